@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Skelmore's one entry point for building and running.
+#   ./build.sh run [script] [args...]  install packages, build Release, run the launcher (game/main.cs by default)
+#   ./build.sh test [ctest args...]     install packages, build the sanitizer configuration, run every test
+#   ./build.sh bench                    build Release with the benchmarks and run them
+#   ./build.sh fuzz                     build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60)
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$(pwd)
+cmd=${1:-run}
+shift || true
+
+jobs=$(nproc 2>/dev/null || echo 4)
+launcher_flags=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher_flags=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+configure() { # build-dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja "${launcher_flags[@]}" "$@" >/dev/null
+}
+
+case "$cmd" in
+  run)
+    tools/install-deps.sh
+    configure build/release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build/release -j "$jobs"
+    exec build/release/game/skelmore "$@"
+    ;;
+  test)
+    tools/install-deps.sh
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DSKELMORE_SANITIZE=ON
+    cmake --build build/test -j "$jobs"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+    ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+    ;;
+  bench)
+    tools/install-deps.sh
+    configure build/bench -DCMAKE_BUILD_TYPE=Release -DSKELMORE_BENCH=ON
+    cmake --build build/bench -j "$jobs"
+    if [[ -x bench/run-all.sh ]]; then
+      exec bench/run-all.sh build/bench
+    fi
+    for b in build/bench/bench/bench_*; do [[ -x "$b" ]] && "$b"; done
+    ;;
+  fuzz)
+    tools/install-deps.sh
+    configure build/fuzz -DCMAKE_BUILD_TYPE=Debug -DSKELMORE_FUZZ=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake --build build/fuzz -j "$jobs"
+    secs=${FUZZ_SECONDS:-60}
+    for t in build/fuzz/fuzz/fuzz_*; do
+      [[ -x "$t" ]] || continue
+      name=$(basename "$t")
+      corpus="fuzz/corpus/${name#fuzz_}"
+      mkdir -p "$corpus" "fuzz/crashes/${name#fuzz_}"
+      echo "== $name for ${secs}s"
+      "$t" -max_total_time="$secs" -artifact_prefix="fuzz/crashes/${name#fuzz_}/" "$corpus"
+    done
+    ;;
+  *)
+    echo "usage: $0 run|test|bench|fuzz" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,67 @@
+// The assertion road: every failed check goes to one report function with its kind, file, line and message.
+#pragma once
+
+#include "platform/types.h"
+
+class PlatformAssert
+{
+public:
+   enum Type
+   {
+      Unknown = 0,
+      Fatal_ISV = 1, ///< internal state violated: report and end the process
+      Fatal = 2,     ///< report; the user may continue
+      Warning = 3,   ///< report and continue
+   };
+
+   PlatformAssert();
+   virtual ~PlatformAssert();
+
+   /// Raises an assertion through the installed handler (or the default report without one).
+   /// True means the caller should break into a debugger.
+   static bool processAssert(Type kind, const char* fileName, U32 line, const char* message);
+
+   /// Installs the given handler, or a new default one; does nothing when one is installed.
+   static void create(PlatformAssert* instance = nullptr);
+   static void destroy();
+
+   static const char* kindName(Type kind);
+
+protected:
+   virtual bool displayMessageBox(const char* title, const char* message, bool retry);
+   virtual bool process(Type kind, const char* fileName, U32 line, const char* message);
+
+private:
+   bool mProcessing = false;
+};
+
+/// Formats an assertion message into a shared buffer (not thread-safe; use at once).
+const char* avar(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void dDebugBreak();
+
+#define AssertISV(cond, msg)                                                                       \
+   do                                                                                              \
+   {                                                                                               \
+      if (!(cond) && PlatformAssert::processAssert(PlatformAssert::Fatal_ISV, __FILE__, __LINE__, msg)) \
+         dDebugBreak();                                                                            \
+   } while (0)
+
+#define AssertWarn(cond, msg)                                                                      \
+   do                                                                                              \
+   {                                                                                               \
+      if (!(cond))                                                                                 \
+         PlatformAssert::processAssert(PlatformAssert::Warning, __FILE__, __LINE__, msg);          \
+   } while (0)
+
+#ifndef NDEBUG
+#define SKELMORE_ENABLE_ASSERTS 1
+#define AssertFatal(cond, msg)                                                                     \
+   do                                                                                              \
+   {                                                                                               \
+      if (!(cond) && PlatformAssert::processAssert(PlatformAssert::Fatal_ISV, __FILE__, __LINE__, msg)) \
+         dDebugBreak();                                                                            \
+   } while (0)
+#else
+#define AssertFatal(cond, msg) ((void)0)
+#endif

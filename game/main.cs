@@ -1,0 +1,3 @@
+// Skelmore start-up script.
+echo("Skelmore");
+quit();
