@@ -7,11 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace
 {
    bool sLastScanHitBadEscape = false;
+
+   std::string lower(const char* text)
+   {
+      std::string out(text);
+      for (char& c : out)
+         c = char(std::tolower(static_cast<unsigned char>(c)));
+      return out;
+   }
 
    std::string quoted(const char* text)
    {
@@ -45,8 +54,9 @@ namespace
          char b[64];
          switch (t)
          {
-            case Scanner::Ident: out += "ident(" + std::string(v.string) + ")"; break;
-            case Scanner::Variable: out += "var(" + std::string(v.string) + ")"; break;
+            // Names are interned without regard to case: their spelling is that of their first use.
+            case Scanner::Ident: out += "ident(" + lower(v.string) + ")"; break;
+            case Scanner::Variable: out += "var(" + lower(v.string) + ")"; break;
             case Scanner::TypeName: std::snprintf(b, sizeof(b), "type(%d)", v.intValue); out += b; break;
             case Scanner::IntConst: std::snprintf(b, sizeof(b), "int(%d)", v.intValue); out += b; break;
             case Scanner::FloatConst: std::snprintf(b, sizeof(b), "float(%.9g)", v.floatValue); out += b; break;
@@ -99,11 +109,11 @@ TEST(Scanner, TokensAndValues)
       {"0.1", "float(0.100000001)"},
       {"1. .5 1e 1e+ 1.5.3", "int(1) . . int(5) int(1) ident(e) int(1) ident(e) + float(1.5) . int(3)"},
       {"12abc", "int(12) ident(abc)"},
-      {"NL TAB SPC @ NLx", "concat(10) concat(9) concat(32) concat(0) ident(NLx)"},
-      {"If if switch$ switch namespace", "ident(If) if switch$ switch namespace"},
+      {"NL TAB SPC @ NLx", "concat(10) concat(9) concat(32) concat(0) ident(nlx)"},
+      {"If if switch$ switch namespace", "ident(if) if switch$ switch namespace"},
       {"or break return else assert while do for continue function new singleton datablock case default package",
        "or break return else assert while do for continue function new singleton datablock case default package"},
-      {"true false True", "int(1) int(0) ident(True)"},
+      {"true false True", "int(1) int(0) ident(true)"},
       {"== != >= <= && || :: -- ++ $= !$= << >> += -= *= /= %= &= ^= |= <<= >>= -> -->",
        "== != >= <= && || :: -- ++ $= !$= << >> += -= *= /= %= &= ^= |= <<= >>= -> -->"},
       {"?[]()+-*/<>|.!:;{},&%^~=", "? [ ] ( ) + - * / < > | . ! : ; { } , & % ^ ~ ="},
@@ -133,7 +143,7 @@ TEST(Scanner, TypeNamesComeFromTheConsoleTypes)
    CompilerConsole::setTypeLookup(typeNames);
    EXPECT_EQ(scan("TypeF32 x TypeString typef32"), "type(5) ident(x) type(7) ident(typef32)");
    CompilerConsole::setTypeLookup(nullptr);
-   EXPECT_EQ(scan("TypeString"), "ident(TypeString)");
+   EXPECT_EQ(scan("TypeString"), "ident(typestring)");
 }
 
 TEST(Scanner, NamesAreInternedWithoutCase)
