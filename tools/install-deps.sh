@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
+  # fuzz targets (clang libFuzzer)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -72,7 +72,10 @@ namespace
          U32 count = 0;
          const Opcode::OperandKind* kinds = Opcode::operands(block.code[ip], &count);
          for (U32 i = 1; i < length; ++i)
-            isName[ip + i] = (i <= count ? kinds[i - 1] : Opcode::Name) == Opcode::Name;
+         {
+            const Opcode::OperandKind kind = i <= count ? kinds[i - 1] : Opcode::Name;
+            isName[ip + i] = kind == Opcode::Name || kind == Opcode::Entry;
+         }
          ip += length;
       }
       std::string out;
@@ -189,6 +192,8 @@ namespace
       "   %c = %a @ \"x\" @ %b;\n"
       "   for (%i = 0; %i < 3; %i++)\n"
       "      %c = %c SPC %i * 0.5;\n"
+      "   %c.go(%a);\n"
+      "   Parent::run(%a, %b);\n"
       "   return %c;\n"
       "}\n"
       "new ScriptObject(Thing : Base, 1) { field = \"v\"; list[1] = 2; new ScriptObject() {}; };\n"

@@ -47,7 +47,7 @@ namespace
          const U8* bytes = static_cast<const U8*>(data);
          mBytes.insert(mBytes.end(), bytes, bytes + size);
       }
-      const std::vector<U8>& bytes() const { return mBytes; }
+      std::vector<U8>& bytes() { return mBytes; }
 
    private:
       std::vector<U8> mBytes;
@@ -353,6 +353,20 @@ void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
 
 bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script, bool writeFile)
 {
+   std::vector<U8> bytes;
+   if (!compileFile(fileName, script, writeFile, &bytes))
+      return false;
+   return writeFileReplacing(codeFileName, bytes);
+}
+
+bool CodeBlock::compileToBytes(StringTableEntry fileName, const char* script, std::vector<U8>* bytes)
+{
+   bytes->clear();
+   return compileFile(fileName, script, true, bytes);
+}
+
+bool CodeBlock::compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes)
+{
    CompileGuard guard;
    if (!guard.entered())
    {
@@ -377,7 +391,7 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    parser->parse();
    Scanner::setScanBuffer(nullptr, nullptr); // the text belongs to the caller
 
-   if (Scanner::hasSyntaxError() || !writeFile)
+   if (Scanner::hasSyntaxError() || !generate)
    {
       Parser::clearStatementList();
       CompilerArena::reset();
@@ -451,7 +465,8 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
 
    CompilerArena::reset();
    smCurrentCodeBlock = previous;
-   return writeFileReplacing(codeFileName, out.bytes());
+   bytes->swap(out.bytes());
+   return true;
 }
 
 bool CodeBlock::compileForRun(const char* fileName, const char* script)

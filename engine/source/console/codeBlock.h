@@ -11,6 +11,8 @@
 #include "core/stringTable.h"
 #include "core/util/tVector.h"
 
+#include <vector>
+
 class CodeBlock
 {
 public:
@@ -49,6 +51,9 @@ public:
    /// Compiles a script text and, when writeFile is set, writes it as a compiled file at codeFileName.
    /// True only when the file was written. fileName names the script in messages and picks the parser.
    bool compile(const char* codeFileName, StringTableEntry fileName, const char* script, bool writeFile);
+   /// The same compilation into memory: the compiled file's bytes, version word first. False after a syntax
+   /// error.
+   bool compileToBytes(StringTableEntry fileName, const char* script, std::vector<U8>* bytes);
 
    /// Fills the block from a compiled file's bytes after its version word. Every size, offset, position and
    /// jump target is checked first; a bad file leaves the block as it was and gives false (with an error).
@@ -95,6 +100,7 @@ public:
    void removeFromList();
 
 private:
+   bool compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes);
    void setNames(StringTableEntry fileName, bool withRoot);
    void freeContents();
 
