@@ -250,3 +250,42 @@ TEST(Stream, NetAddressesUseSixteenBytes)
    EXPECT_EQ(std::memcmp(back.ip, ip, 4), 0);
    EXPECT_FALSE(stream.readNetAddress(&back));
 }
+
+TEST(Stream, StringsUseOneOrThreeLengthBytes)
+{
+   const struct
+   {
+      U32 length;
+      U32 written; ///< bytes the stream holds afterwards
+   } cases[] = {{0, 1}, {254, 1 + 254}, {255, 3 + 255}, {65535, 3 + 65535}};
+   for (const auto& c : cases)
+   {
+      MemStream stream(1024);
+      const std::string text(c.length, 'q');
+      EXPECT_TRUE(stream.write(String(text.data(), c.length)));
+      EXPECT_EQ(stream.getStreamSize(), c.written) << c.length;
+      stream.setPosition(0);
+      String back("not read");
+      EXPECT_TRUE(stream.read(back));
+      EXPECT_EQ(back.length(), c.length);
+      EXPECT_EQ(std::string(back.utf8()), text);
+   }
+}
+
+TEST(Stream, StringsTooLongForTheLengthFieldAreRefused)
+{
+   MemStream stream(1024);
+   const std::string text(65536, 'z');
+   EXPECT_FALSE(stream.write(String(text.data(), U32(text.size()))));
+   EXPECT_EQ(stream.getStatus(), Stream::IOError);
+   EXPECT_EQ(stream.getStreamSize(), 0u);
+}
+
+TEST(Stream, TruncatedStringReadFails)
+{
+   const U8 bytes[] = {255, 0x10, 0x00, 'a', 'b'}; // claims 16 bytes, holds 2
+   MemStream stream(sizeof(bytes), const_cast<U8*>(bytes), true, false);
+   String out("old");
+   EXPECT_FALSE(stream.read(out));
+   EXPECT_TRUE(out.isEmpty());
+}

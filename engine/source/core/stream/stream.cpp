@@ -1,6 +1,7 @@
 // The typed and text operations every stream shares, built on its two byte operations.
 #include "core/stream/stream.h"
 
+#include "core/util/str.h"
 #include "platform/platformNetAddress.h"
 
 #include <algorithm>
@@ -182,6 +183,62 @@ bool Stream::writeLine(const char* text)
 {
    writeText(text);
    return writeBytes(2, "\r\n");
+}
+
+bool Stream::write(const String& text)
+{
+   const U32 length = text.length();
+   if (length > U16_MAX)
+   {
+      setStatus(IOError);
+      return false;
+   }
+   bool ok;
+   if (length >= 255)
+   {
+      ok = write(U8(255));
+      ok = write(U16(length)) && ok;
+   }
+   else
+      ok = write(U8(length));
+   if (length)
+      ok = writeBytes(length, text.utf8()) && ok;
+   return ok;
+}
+
+bool Stream::read(String& out)
+{
+   U8 shortLength = 0;
+   if (!read(&shortLength))
+   {
+      out = String();
+      return false;
+   }
+   U32 length = shortLength;
+   if (shortLength == 255)
+   {
+      U16 longLength = 0;
+      if (!read(&longLength))
+      {
+         out = String();
+         return false;
+      }
+      length = longLength;
+   }
+   if (length == 0)
+   {
+      out = String();
+      return true;
+   }
+
+   // At most 65,535 bytes: a heap block only for texts that do not fit on the stack.
+   char local[1024];
+   char* buffer = length <= sizeof(local) ? local : static_cast<char*>(dMalloc(length));
+   const bool ok = readBytes(length, buffer);
+   out = ok ? String(buffer, length) : String();
+   if (buffer != local)
+      dFree(buffer);
+   return ok;
 }
 
 //-----------------------------------------------------------------------------

@@ -7,12 +7,12 @@
 
 #include "core/stringTable.h"
 #include "core/util/rawData.h"
+#include "core/util/str.h"
 #include "platform/platform.h"
 
 #include <bit>
 #include <type_traits>
 
-class String;
 struct NetAddress;
 
 class Stream
@@ -46,6 +46,11 @@ public:
    static const char* getStatusString(Status status);
 
    // --- the operations each stream provides
+   /// Reads a String in the long-string form (one length byte, or 255 and a U16 length).
+   virtual bool read(String& out);
+   /// Writes a String in the long-string form. A text of 65,536 bytes or more does not fit the U16 length:
+   /// nothing is written, the status becomes IOError and the result is false.
+   virtual bool write(const String& text);
    virtual bool readBytes(U32 size, void* buffer) = 0;
    virtual bool writeBytes(U32 size, const void* buffer) = 0;
    /// True when the stream has any of the asked capability bits.
