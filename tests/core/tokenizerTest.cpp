@@ -213,3 +213,37 @@ TEST_F(TokenizerTest, OpeningAMissingFileChangesNothing)
    EXPECT_FALSE(tok.advanceToken(true));
    EXPECT_STREQ(tok.getNextToken(), "");
 }
+
+TEST_F(TokenizerTest, ArbitraryBytesAlwaysMakeProgressAndStayInTheBuffer)
+{
+   U32 seed = 2024;
+   auto next = [&seed]() {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 24;
+   };
+   const char alphabet[] = "ab \t\r\n\"/;={}()x\x80\xFF";
+   for (int round = 0; round < 300; ++round)
+   {
+      std::string text;
+      const U32 length = next() % 64;
+      for (U32 i = 0; i < length; ++i)
+         text.push_back(alphabet[next() % (sizeof(alphabet) - 1)]);
+      open(text);
+
+      U32 steps = 0;
+      while (tok.getCurrentPos() < S32(tok.getBufferSize()))
+      {
+         const S32 before = tok.getCurrentPos();
+         tok.advanceToken(true);
+         ASSERT_GT(tok.getCurrentPos(), before) << testing::PrintToString(text);
+         ASSERT_LE(tok.getCurrentPos(), S32(tok.getBufferSize()));
+         ASSERT_LT(++steps, 1000u);
+      }
+      steps = 0;
+      while (tok.regressToken(true))
+      {
+         ASSERT_GE(tok.getStartPos(), 0);
+         ASSERT_LT(++steps, 1000u) << testing::PrintToString(text);
+      }
+   }
+}
