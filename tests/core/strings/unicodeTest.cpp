@@ -317,3 +317,29 @@ TEST(Unicode, ByteOrderMarks)
    EXPECT_FALSE(chompUTF8BOM(shortText, &out));
    EXPECT_EQ(out, shortText);
 }
+
+TEST(Unicode, ArbitraryBytesConvertWithinTheirBuffers)
+{
+   U32 seed = 99;
+   auto next = [&seed]() {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 24;
+   };
+   for (int round = 0; round < 2000; ++round)
+   {
+      std::string bytes;
+      const U32 length = 1 + next() % 24;
+      for (U32 i = 0; i < length; ++i)
+         bytes.push_back(char(next() | 0x80 * (next() & 1)));
+      // Exactly sized buffers, so any write or read past them is caught by the address sanitizer.
+      std::vector<UTF16> units(bytes.size() + 1);
+      const U32 n = convertUTF8toUTF16N(bytes.data(), U32(bytes.size()), units.data(), U32(units.size()));
+      ASSERT_LE(n, bytes.size());
+      std::vector<UTF8> back(3 * n + 1);
+      const U32 m = convertUTF16toUTF8(units.data(), back.data(), U32(back.size()));
+      ASSERT_LE(m, 3 * n);
+      // Every unit is a BMP character that is not a surrogate.
+      for (U32 i = 0; i < n; ++i)
+         ASSERT_FALSE(units[i] >= 0xD800 && units[i] <= 0xDFFF);
+   }
+}
