@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include "support/runTool.h"
+
 #include <sstream>
 #include <string>
+#include <vector>
 
 using Varnok::Time;
 
@@ -12,19 +14,7 @@ namespace
 {
    std::string runPython(const char* script)
    {
-      std::string command = "/usr/bin/python3 -c '";
-      command += script;
-      command += "'";
-      std::string output;
-      FILE* pipe = popen(command.c_str(), "r");
-      if (!pipe)
-         return output;
-      char buffer[4096];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-         output.append(buffer, n);
-      pclose(pipe);
-      return output;
+      return runTool({"/usr/bin/python3", "-c", script}).output;
    }
 }
 

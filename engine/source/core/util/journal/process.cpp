@@ -1,5 +1,7 @@
-// The process singleton: start-up, per-frame and shutdown signals.
+// The process singleton: start-up, per-frame and shutdown signals, and journal playback per frame.
 #include "core/util/journal/process.h"
+
+#include "core/util/journal/journal.h"
 
 
 Process& Process::get()
@@ -29,6 +31,9 @@ bool Process::processEvents()
       process.mShutdownRequested = false;
       return false;
    }
+   // Playback advances one entry per frame; the main loop ends when the journal is exhausted.
+   if (Journal::isPlaying())
+      return Journal::playNext();
    return true;
 }
 
