@@ -534,9 +534,10 @@ namespace Varnok
 
       MountSystem* GetMountSystem()
       {
-         // Emptied by its destructor at exit.
-         static MountSystem sMountSystem;
-         return &sMountSystem;
+         // Lives until the process ends: file nodes and resources held by static objects may still reach
+         // it during static destruction. The application shell empties it at shutdown (clear).
+         static MountSystem* sMountSystem = new MountSystem;
+         return sMountSystem;
       }
 
       bool Mount(const String& root, FileSystemRef fs) { return GetMountSystem()->mount(root, fs); }
