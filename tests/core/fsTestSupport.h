@@ -69,6 +69,15 @@ namespace fstest
 
    inline std::string text(const String& s) { return std::string(s.utf8(), s.length()); }
 
+   /// Console lines, one after the other, each ended by a line feed.
+   inline std::string joined(const std::vector<std::string>& lines)
+   {
+      std::string out;
+      for (const std::string& line : lines)
+         out += line + "\n";
+      return out;
+   }
+
    inline std::string pattern(size_t size)
    {
       std::string data(size, 0);

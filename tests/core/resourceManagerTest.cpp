@@ -3,6 +3,7 @@
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 
+#include "console/consoleCapture.h"
 #include "fsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,9 +143,9 @@ TEST_F(Resources, EditingTheFileReloadsIt)
    EXPECT_EQ(old->contents, "alpha"); // the old handle keeps the old object
    EXPECT_NE(fresh.getHeader(), old.getHeader());
 
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    old = ResourceBase();
-   const std::string output = testing::internal::GetCapturedStdout();
+   const std::string output = fstest::joined(console.texts());
    EXPECT_EQ(output.find("non-existent"), std::string::npos) << output;
    EXPECT_EQ(TextFile::sDestroyed, 1);
    EXPECT_EQ(fresh->contents, "beta");
@@ -154,13 +155,13 @@ TEST_F(Resources, EditingTheFileReloadsIt)
 
 TEST_F(Resources, UnreadableFilesLeaveAnUnloadedHandle)
 {
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    Resource<TextFile> missing = ResourceManager::get().load(Path("res:/art/none.txt"));
    EXPECT_FALSE(missing.isValid());
    EXPECT_EQ(missing.getPointer(), nullptr);
    Resource<TextFile> retry = ResourceManager::get().load(Path("res:/art/none.txt"));
    EXPECT_FALSE(retry.isValid());
-   const std::string output = testing::internal::GetCapturedStdout();
+   const std::string output = fstest::joined(console.texts());
 
    const std::string warning = "Failed to create resource: [res:/art/none.txt]";
    const size_t first = output.find(warning);
@@ -224,8 +225,8 @@ TEST_F(Resources, ChecksumsAndListing)
    EXPECT_EQ(ResourceManager::get().startResourceList(0x1234).getHeader(), ResourceBase::getBlankHeader());
 
    std::filesystem::remove(temp / "art/b.txt");
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    EXPECT_EQ(b.getChecksum(), 0u);
-   const std::string output = testing::internal::GetCapturedStdout();
+   const std::string output = fstest::joined(console.texts());
    EXPECT_NE(output.find("ResourceBase::getChecksum could not access file: [res:/art/b.txt]"), std::string::npos);
 }

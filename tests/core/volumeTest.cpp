@@ -2,6 +2,7 @@
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 
+#include "console/consoleCapture.h"
 #include "fsTestSupport.h"
 #include "support/runTool.h"
 
@@ -331,13 +332,13 @@ TEST_F(MountedVolumes, ReadOnlyFileSystemsRefuseChanges)
    FS::FileSystemRef readOnly = new ReadOnlyMemFileSystem("ro:/");
    FS::Mount("ro", readOnly);
 
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    EXPECT_TRUE(FS::CreateFile(Path("ro:/a.txt")).isNull());
    EXPECT_TRUE(FS::CreateDirectory(Path("ro:/d/")).isNull());
    EXPECT_FALSE(FS::Remove(Path("ro:/a.txt")));
    EXPECT_FALSE(FS::Rename(Path("ro:/a.txt"), Path("ro:/b.txt")));
    EXPECT_FALSE(FS::Rename(Path("mem:/a.txt"), Path("disk:/b.txt")));
-   const std::string output = testing::internal::GetCapturedStdout();
+   const std::string output = fstest::joined(console.texts());
 
    EXPECT_NE(output.find("MountSystem: Cannot create file ro:/a.txt, filesystem is read-only"), std::string::npos);
    EXPECT_NE(output.find("MountSystem: Cannot create directory ro:/d, filesystem is read-only"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "core/util/journal/process.h"
 #include "platform/platformVolume.h"
 
+#include "console/consoleCapture.h"
 #include "core/fsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -133,9 +134,9 @@ TEST_F(ChangeNotifications, PathsOfOtherLetterCaseWatchTheSameDirectory)
 TEST_F(ChangeNotifications, UnwatchableDirectoriesAreRefused)
 {
    Listener listener;
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    EXPECT_FALSE(notifier->addNotification(Path("watch:/missing/x.txt"), {&listener, &Listener::changed}));
-   const std::string output = testing::internal::GetCapturedStdout();
+   const std::string output = fstest::joined(console.texts());
    EXPECT_NE(output.find("[Win32FileSystemChangeNotifier::internalAddNotification] : failed on [" + temp.path() +
                          "/missing]"),
              std::string::npos)

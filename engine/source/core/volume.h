@@ -256,7 +256,7 @@ namespace Varnok
          /// (case-insensitive wildcards; tab-separated alternatives with multiMatch). Returns the number of
          /// texts in the list, or -1 when the path names no directory.
          virtual S32 findByPattern(const Path& basePath, const String& pattern, bool recursive, Vector<String>& outList,
-                                   bool includeDirs = false, bool multiMatch = true);
+                                   bool includeDirs = false, bool multiMatch = false);
 
          bool isFile(const Path& path);
          /// With a file system given, the path is resolved on it directly (not normalised).

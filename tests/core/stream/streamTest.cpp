@@ -1,3 +1,4 @@
+#include "core/color.h"
 #include "core/stream/memStream.h"
 #include "platform/platformNetAddress.h"
 
@@ -288,4 +289,40 @@ TEST(Stream, TruncatedStringReadFails)
    String out("old");
    EXPECT_FALSE(stream.read(out));
    EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(Stream, ColoursAreFourBytes)
+{
+   MemStream stream(64);
+   EXPECT_TRUE(stream.writeColorI(ColorI(1, 2, 3, 4)));
+   EXPECT_TRUE(stream.writeColorF(ColorF(1.0f, 0.5f, 0.0f, 0.2f)));
+   EXPECT_EQ(bytesOf(stream), (std::vector<U8>{1, 2, 3, 4, 255, 128, 0, 51}));
+
+   stream.setPosition(0);
+   ColorI i;
+   EXPECT_TRUE(stream.readColorI(i));
+   EXPECT_EQ(i, ColorI(1, 2, 3, 4));
+   ColorF f;
+   EXPECT_TRUE(stream.readColorF(f));
+   EXPECT_FLOAT_EQ(f.red, 1.0f);
+   EXPECT_FLOAT_EQ(f.green, 128 * 0.003921569f);
+   EXPECT_FLOAT_EQ(f.alpha, 51 * 0.003921569f);
+}
+
+TEST(Stream, ColoursFailUnlessAllFourBytesMove)
+{
+   // Three bytes left: the read fails although three of its four byte reads succeed.
+   const U8 bytes[] = {9, 8, 7};
+   MemStream source(sizeof(bytes), const_cast<U8*>(bytes), true, false);
+   ColorI color;
+   EXPECT_FALSE(source.readColorI(color));
+   source.setPosition(0);
+   ColorF colorF;
+   EXPECT_FALSE(source.readColorF(colorF));
+
+   U8 room[3];
+   MemStream target(sizeof(room), room);
+   EXPECT_FALSE(target.writeColorI(ColorI(1, 2, 3, 4)));
+   target.setPosition(0);
+   EXPECT_FALSE(target.writeColorF(ColorF(1, 1, 1, 1)));
 }

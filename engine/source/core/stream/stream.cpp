@@ -1,6 +1,7 @@
 // The typed and text operations every stream shares, built on its two byte operations.
 #include "core/stream/stream.h"
 
+#include "core/color.h"
 #include "core/util/str.h"
 #include "platform/platformNetAddress.h"
 
@@ -24,6 +25,51 @@ const char* Stream::getStatusString(Status status)
       return "UnknownError";
    }
    return "Invalid";
+}
+
+//-----------------------------------------------------------------------------
+// Colours
+
+// A float channel as a byte: times 255 plus 0.5, truncated; out-of-range values wrap rather than clamp.
+static U8 channelToByte(F32 channel)
+{
+   const F64 scaled = F64(channel) * 255.0 + 0.5;
+   if (!(scaled > -2147483648.0 && scaled < 2147483648.0))
+      return 0; // NaN and values no integer holds
+   return U8(S32(scaled));
+}
+
+bool Stream::writeColorI(const ColorI& color)
+{
+   bool ok = write(color.red);
+   ok = write(color.green) && ok;
+   ok = write(color.blue) && ok;
+   ok = write(color.alpha) && ok;
+   return ok;
+}
+
+bool Stream::readColorI(ColorI& color)
+{
+   bool ok = read(&color.red);
+   ok = read(&color.green) && ok;
+   ok = read(&color.blue) && ok;
+   ok = read(&color.alpha) && ok;
+   return ok;
+}
+
+bool Stream::writeColorF(const ColorF& color)
+{
+   return writeColorI(ColorI(channelToByte(color.red), channelToByte(color.green), channelToByte(color.blue),
+                             channelToByte(color.alpha)));
+}
+
+bool Stream::readColorF(ColorF& color)
+{
+   ColorI bytes;
+   const bool ok = readColorI(bytes);
+   const F32 scale = 0.003921569f; // 1 / 255
+   color.set(bytes.red * scale, bytes.green * scale, bytes.blue * scale, bytes.alpha * scale);
+   return ok;
 }
 
 //-----------------------------------------------------------------------------

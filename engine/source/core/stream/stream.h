@@ -13,6 +13,8 @@
 #include <bit>
 #include <type_traits>
 
+class ColorI;
+class ColorF;
 struct NetAddress;
 
 class Stream
@@ -111,6 +113,14 @@ public:
    bool writeF32(F32 v) { return write(v); }
    bool readF64(F64* v) { return read(v); }
    bool writeF64(F64 v) { return write(v); }
+
+   /// Colours travel as four bytes red, green, blue, alpha; true only when all four moved. ColorF
+   /// channels are scaled by 255 (plus 0.5, truncated to a byte) on the way out and divided by 255 on the
+   /// way in.
+   bool readColorI(ColorI& color);
+   bool writeColorI(const ColorI& color);
+   bool readColorF(ColorF& color);
+   bool writeColorF(const ColorF& color);
 
    /// U32 type, U16 port, then the four address and six node bytes.
    bool readNetAddress(NetAddress* address);
