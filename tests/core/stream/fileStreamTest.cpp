@@ -388,3 +388,63 @@ TEST_F(FileStreams, CapabilitiesFollowTheMode)
    stream.close();
    EXPECT_EQ(contents("disk:/caps.txt"), ""); // Write truncated it
 }
+
+// Random reads, writes and seeks across block boundaries, checked against a plain byte string.
+TEST_F(FileStreams, RandomOperationsMatchAModel)
+{
+   for (const char* path : {"disk:/random.bin", "rec:/random.bin"})
+   {
+      SCOPED_TRACE(path);
+      std::string model = fstest::pattern(30000);
+      makeFile(path, model);
+      FileStream stream;
+      ASSERT_TRUE(stream.open(path, FileStream::ReadWrite));
+
+      U32 state = 12345;
+      auto next = [&state](U32 bound) {
+         state = state * 1103515245u + 12345u;
+         return (state >> 8) % bound;
+      };
+      const U32 sizes[] = {1, 7, 100, 4000, 8191, 8192, 8193, 12000};
+      U32 position = 0;
+      for (int step = 0; step < 3000; ++step)
+      {
+         const U32 op = next(10);
+         const U32 size = sizes[next(8)];
+         if (op < 4)
+         {
+            std::string out(size, 0);
+            const bool ok = stream.readBytes(size, out.data());
+            const bool fits = position + size <= model.size();
+            ASSERT_EQ(ok, fits) << "step " << step;
+            const U32 delivered = fits ? size : U32(model.size() - position);
+            ASSERT_EQ(out.substr(0, delivered), model.substr(position, delivered)) << "step " << step;
+            position += delivered;
+            if (!ok)
+            {
+               // After the end has been reached, the next operation is a seek.
+               position = next(U32(model.size()) + 1);
+               ASSERT_TRUE(stream.setPosition(position));
+            }
+         }
+         else if (op < 7)
+         {
+            const std::string data = fstest::pattern(size + step).substr(step % 13, size);
+            ASSERT_TRUE(stream.writeBytes(size, data.data())) << "step " << step;
+            if (position + size > model.size())
+               model.resize(position + size);
+            model.replace(position, size, data);
+            position += size;
+         }
+         else
+         {
+            position = next(U32(model.size()) + 1);
+            ASSERT_TRUE(stream.setPosition(position)) << "step " << step;
+         }
+         ASSERT_EQ(stream.getPosition(), position) << "step " << step;
+         ASSERT_EQ(stream.getStreamSize(), model.size()) << "step " << step;
+      }
+      stream.close();
+      EXPECT_TRUE(contents(path) == model);
+   }
+}
