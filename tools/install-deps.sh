@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
+  python3-numpy
 )
 
 missing=()
