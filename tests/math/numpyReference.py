@@ -189,7 +189,8 @@ for l, r, t, b, n, f in [(-1, 1, 1, -1, 1, 10), (-0.5, 0.7, 0.4, -0.3, 0.1, 1000
                    [0, 2 * n / (t - b), (t + b) / (t - b), 0],
                    [0, 0, f / (n - f), n * f / (n - f)],
                    [0, 0, -1, 0]])
-    turn = affine(np.array([[1, 0, 0], [0, 0, -1], [0, 1, 0]]), [0, 0, 0])
+    # Columns are the images of the axes: x stays, y (forward) becomes -z, z (up) becomes y.
+    turn = affine(np.column_stack([[1, 0, 0], [0, 0, -1], [0, 1, 0]]), [0, 0, 0])
     emit("projection", f32([l, r, t, b, n, f]), p0 @ turn)
 
 # Real roots of polynomials (numpy.roots), ascending; imaginary parts below 1e-9 count as real.

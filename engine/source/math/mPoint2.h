@@ -11,7 +11,7 @@ public:
    S32 y = 0;
 
    Point2I() = default;
-   Point2I(S32 inX, S32 inY) : x(inX), y(inY) {}
+   constexpr Point2I(S32 inX, S32 inY) : x(inX), y(inY) {}
 
    void set(S32 inX, S32 inY) { x = inX; y = inY; }
    void setMin(const Point2I& p) { x = x < p.x ? x : p.x; y = y < p.y ? y : p.y; }
@@ -39,7 +39,7 @@ public:
    F32 y = 0.0f;
 
    Point2F() = default;
-   Point2F(F32 inX, F32 inY) : x(inX), y(inY) {}
+   constexpr Point2F(F32 inX, F32 inY) : x(inX), y(inY) {}
 
    void set(F32 inX, F32 inY) { x = inX; y = inY; }
    void setMin(const Point2F& p) { x = x < p.x ? x : p.x; y = y < p.y ? y : p.y; }
@@ -78,7 +78,7 @@ public:
    F64 y = 0.0;
 
    Point2D() = default;
-   Point2D(F64 inX, F64 inY) : x(inX), y(inY) {}
+   constexpr Point2D(F64 inX, F64 inY) : x(inX), y(inY) {}
 
    void set(F64 inX, F64 inY) { x = inX; y = inY; }
    F64 lenSquared() const { return x * x + y * y; }

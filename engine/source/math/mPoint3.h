@@ -12,8 +12,8 @@ public:
    F32 z = 0.0f;
 
    Point3F() = default;
-   Point3F(F32 inX, F32 inY, F32 inZ) : x(inX), y(inY), z(inZ) {}
-   explicit Point3F(F32 all) : x(all), y(all), z(all) {}
+   constexpr Point3F(F32 inX, F32 inY, F32 inZ) : x(inX), y(inY), z(inZ) {}
+   constexpr explicit Point3F(F32 all) : x(all), y(all), z(all) {}
 
    void set(F32 inX, F32 inY, F32 inZ) { x = inX; y = inY; z = inZ; }
    void zero() { x = y = z = 0.0f; }
@@ -75,7 +75,7 @@ public:
    F64 z = 0.0;
 
    Point3D() = default;
-   Point3D(F64 inX, F64 inY, F64 inZ) : x(inX), y(inY), z(inZ) {}
+   constexpr Point3D(F64 inX, F64 inY, F64 inZ) : x(inX), y(inY), z(inZ) {}
    explicit Point3D(const Point3F& p) : x(p.x), y(p.y), z(p.z) {}
 
    void set(F64 inX, F64 inY, F64 inZ) { x = inX; y = inY; z = inZ; }

@@ -12,7 +12,7 @@ public:
    F32 w = 0.0f;
 
    Point4F() = default;
-   Point4F(F32 inX, F32 inY, F32 inZ, F32 inW) : x(inX), y(inY), z(inZ), w(inW) {}
+   constexpr Point4F(F32 inX, F32 inY, F32 inZ, F32 inW) : x(inX), y(inY), z(inZ), w(inW) {}
    Point4F(const Point3F& p, F32 inW) : x(p.x), y(p.y), z(p.z), w(inW) {}
 
    void set(F32 inX, F32 inY, F32 inZ, F32 inW) { x = inX; y = inY; z = inZ; w = inW; }
