@@ -20,7 +20,7 @@ def f32(a):
 
 
 def emit(kind, inputs, expected):
-    ins = " ".join("%.9g" % v for v in np.ravel(inputs))
+    ins = " ".join("%.17g" % v for v in np.ravel(inputs))
     outs = " ".join("%.17g" % v for v in np.ravel(expected))
     print("%s | %s | %s" % (kind, ins, outs))
 
@@ -206,8 +206,62 @@ poly_cases = {
     "quartic": [[1, -10, 35, -50, 24], [1, 0, -5, 0, 4], [1, 0, 0, 0, 1], [2, -4, -22, 24, 0.5],
                 [1, 2, -13, -14, 24], [1, 0, 1, 0, -2], [-1, 1, 7, -1, -6]],
 }
+# Polynomials from random well-separated real roots, some with a complex pair as well.
+def separated_roots(n):
+    while True:
+        roots = np.sort(np.round(rng.uniform(-4, 4, n), 2))
+        if n < 2 or np.min(np.diff(roots)) > 0.6:
+            return roots
+
+
+for _ in range(12):
+    poly_cases["cubic"].append(list(np.round(rng.uniform(0.5, 2), 2) * np.poly(separated_roots(3))))
+    poly_cases["quartic"].append(list(np.round(rng.uniform(0.5, 2), 2) * np.poly(separated_roots(4))))
+    def complex_pair():
+        root = complex(rng.uniform(-2, 2), rng.uniform(0.5, 2))
+        return np.real(np.poly([root, root.conjugate()]))
+
+    pair = complex_pair()
+    poly_cases["cubic"].append(list(np.polymul(pair, np.poly(separated_roots(1)))))
+    poly_cases["quartic"].append(list(np.polymul(pair, np.poly(separated_roots(2)))))
+    poly_cases["quartic"].append(list(np.polymul(pair, complex_pair())))
+
 for kind, cases in poly_cases.items():
     for c in cases:
         c = f32(c)
         roots = real_roots(c)
         emit(kind, c, np.concatenate([[len(roots)], roots]))
+
+# The R250 generator written out from its definition in plain Python: the minimal standard generator
+# fills the 250 words, a second run sets their top bits, 32 words are made independent, then each draw
+# is word[j] ^ word[j + 103].
+def park_miller(state):
+    return (16807 * state) % 2147483647
+
+
+def r250_outputs(seed, count):
+    state = seed
+    words = []
+    for _ in range(250):
+        state = park_miller(state)
+        words.append(state)
+    for i in range(250):
+        state = park_miller(state)
+        if state > 0x40000000:
+            words[i] |= 0x80000000
+    mask, bit = 0xFFFFFFFF, 0x80000000
+    for k in range(32):
+        words[3 + 7 * k] = (words[3 + 7 * k] & mask) | bit
+        mask >>= 1
+        bit >>= 1
+    out, index = [], 0
+    for _ in range(count):
+        w = words[index] ^ words[(index + 103) % 250]
+        words[index] = w
+        index = (index + 1) % 250
+        out.append(w >> 1)
+    return out
+
+
+for seed in (1, 12345, 2147483646):
+    emit("r250", [seed], r250_outputs(seed, 300))
