@@ -43,8 +43,8 @@ inline F32 mFastCeil(F32 v) { return (F32)std::lrint(v + 0.49999994f); }
 inline F64 mFastFloor(F64 v) { return (F64)std::llrint(v - 0.4999999999995); }
 inline F64 mFastCeil(F64 v) { return (F64)std::llrint(v + 0.4999999999995); }
 
-inline F32 mDegToRad(F32 d) { return d * (M_PI_F / 180.0f); }
-inline F32 mRadToDeg(F32 r) { return r * (180.0f / M_PI_F); }
+inline F32 mDegToRad(F32 d) { return d * M_PI_F / 180.0f; }
+inline F32 mRadToDeg(F32 r) { return r * 180.0f / M_PI_F; }
 inline F64 mDegToRad(F64 d) { return d * (M_PI_F64 / 180.0); }
 inline F64 mRadToDeg(F64 r) { return r * (180.0 / M_PI_F64); }
 
