@@ -54,9 +54,13 @@ TEST(Solvers, DegenerateQuadratics)
       F32 x[2] = {0, 0};
       ASSERT_EQ(mSolveQuadratic(c.a, c.b, c.c, x), c.count) << c.a << " " << c.b << " " << c.c;
       if (c.count > 0)
+      {
          EXPECT_FLOAT_EQ(x[0], c.x0);
+      }
       if (c.count > 1)
+      {
          EXPECT_FLOAT_EQ(x[1], c.x1);
+      }
    }
 }
 
