@@ -1,4 +1,5 @@
 // The routine table's vector, plane and box entries, the start-up that fills it, and PlaneF.
+#include "console/consoleCapture.h"
 #include "math/mBox.h"
 #include "math/mMathInit.h"
 #include "math/mMatrix.h"
@@ -125,24 +126,22 @@ TEST(MathInit, InstallsTheCRoutinesAndTheSSEMultiplyOnlyWhenAllowed)
    const bool hasSSE = (Platform::SystemInfo.processor.properties & CPU_PROP_SSE) != 0;
    EXPECT_TRUE(Platform::SystemInfo.processor.properties & CPU_PROP_C);
 
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    Math::init(CPU_PROP_C);
-   const std::string cOnly = testing::internal::GetCapturedStdout();
    const auto cMultiply = gMathRoutines.matrixMultiply;
-   EXPECT_EQ(cOnly.find("Math Init:"), 0u);
-   EXPECT_NE(cOnly.find("   Installing Standard C extensions"), std::string::npos);
-   EXPECT_EQ(cOnly.find("SSE"), std::string::npos);
+   const std::vector<std::string> expected = {"Math Init:", "   Installing Standard C extensions",
+                                              "   Installing Assembly extensions", " "};
+   EXPECT_EQ(console.texts(), expected);
 
-   testing::internal::CaptureStdout();
+   console.clear();
    Math::init(0);
-   const std::string detected = testing::internal::GetCapturedStdout();
    if (hasSSE && mathHasSSEMultiply())
    {
-      EXPECT_NE(detected.find("   Installing SSE extensions"), std::string::npos);
+      EXPECT_TRUE(console.contains("   Installing SSE extensions"));
       EXPECT_NE(gMathRoutines.matrixMultiply, cMultiply);
       EXPECT_NE(gMathRoutines.matrixMultiplyB, cMultiply);
    }
-   EXPECT_EQ(detected.find("3DNow"), std::string::npos); // never detected on this host
+   EXPECT_FALSE(console.contains("   Installing 3DNow extensions")); // never detected on this host
 
    // Whatever is installed computes the same product.
    const MatrixF a(Point3F(0.1f, 0.2f, 0.3f), Point3F(1.0f, 2.0f, 3.0f));

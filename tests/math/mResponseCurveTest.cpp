@@ -1,4 +1,5 @@
 // ResponseCurve: sorted samples, interpolation, end values and duplicate times.
+#include "console/consoleCapture.h"
 #include "math/mResponseCurve.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,11 @@ TEST(ResponseCurve, RefusesADuplicateTimeWithAWarning)
    ResponseCurve<F32> curve;
    curve.addPoint(0.0f, 0.0f);
    curve.addPoint(100.0f, 10.0f);
-   testing::internal::CaptureStdout();
+   ConsoleCapture console;
    curve.addPoint(7.0f, 10.0f);
-   const std::string out = testing::internal::GetCapturedStdout();
-   EXPECT_NE(out.find("Warn: ResponseCurve<T>::AddPoint, Duplicate values are not allowed."), std::string::npos);
+   ASSERT_EQ(console.all().size(), 1u);
+   EXPECT_EQ(console.all()[0].text, "Warn: ResponseCurve<T>::AddPoint, Duplicate values are not allowed.");
+   EXPECT_EQ(console.all()[0].level, (U32)Con::Warning);
    EXPECT_EQ(curve.getCount(), 2u);
    EXPECT_EQ(curve.getVal(10.0f), 100.0f);
 
