@@ -265,3 +265,19 @@ def r250_outputs(seed, count):
 
 for seed in (1, 12345, 2147483646):
     emit("r250", [seed], r250_outputs(seed, 300))
+
+# Transform texts (position, axis, angle in radians) composed left x right, and points moved by one.
+for _ in range(12):
+    def transform():
+        axis = rng.normal(size=3)
+        axis = f32(axis / np.linalg.norm(axis))
+        return f32(rng.uniform(-5, 5, 3)), axis, f32([rng.uniform(-3, 3)])[0]
+
+    (p1, a1, t1), (p2, a2, t2) = transform(), transform()
+    left = affine(engine_rot(a1, t1), p1)
+    right = affine(engine_rot(a2, t2), p2)
+    product = left @ right
+    point = f32(rng.uniform(-5, 5, 3))
+    emit("transformProduct", np.concatenate([p1, a1, [t1], p2, a2, [t2], point]),
+         np.concatenate([product[:3, :3].ravel(), product[:3, 3], (left @ np.append(point, 1.0))[:3],
+                         left[:3, :3] @ point]))
