@@ -110,7 +110,8 @@ ConsoleType(TypeString, const char*, "string")
 
 ConsoleGetType(TypeString)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeString)
@@ -125,7 +126,8 @@ ConsoleType(TypeCaseString, const char*, "caseString")
 
 ConsoleGetType(TypeCaseString)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeCaseString)
@@ -200,7 +202,8 @@ ConsoleType(TypeName, const char*, "name")
 
 ConsoleGetType(TypeName)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeName)
@@ -214,7 +217,8 @@ ConsolePrepType(TypeFilename, const char*, "filename")
 
 ConsoleGetType(TypeFilename)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeFilename)
