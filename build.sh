@@ -24,7 +24,7 @@ configure() { # build-dir, extra cmake args...
 case "$cmd" in
   run)
     tools/install-deps.sh
-    configure build/release -DCMAKE_BUILD_TYPE=Release
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DSKELMORE_TESTS=OFF
     cmake --build build/release -j "$jobs"
     exec build/release/game/skelmore "$@"
     ;;

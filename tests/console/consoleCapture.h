@@ -1,48 +1,62 @@
-// Captures what the console prints while a test runs (the console prints to standard output).
+// Test helper: records every console line (with its level) printed while it exists.
 #pragma once
 
-#include <cstdio>
+#include "console/console.h"
+
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 class ConsoleCapture
 {
 public:
+   struct Line
+   {
+      U32 level;
+      std::string text;
+   };
+
    ConsoleCapture()
    {
-      std::fflush(stdout);
-      mFile = std::tmpfile();
-      mSaved = dup(fileno(stdout));
-      dup2(fileno(mFile), fileno(stdout));
+      lines().clear();
+      Con::addConsumer(&record);
    }
-   ~ConsoleCapture() { finish(); }
+   ~ConsoleCapture() { Con::removeConsumer(&record); }
+   ConsoleCapture(const ConsoleCapture&) = delete;
+   ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
-   /// Everything printed so far; ends the capture.
-   const std::string& text()
+   const std::vector<Line>& all() const { return lines(); }
+   std::vector<std::string> texts() const
    {
-      finish();
-      return mText;
+      std::vector<std::string> out;
+      for (const Line& line : lines())
+         out.push_back(line.text);
+      return out;
    }
-   bool contains(const std::string& part) { return text().find(part) != std::string::npos; }
+   /// True when a whole line equals text.
+   bool contains(const std::string& text) const
+   {
+      for (const Line& line : lines())
+         if (line.text == text)
+            return true;
+      return false;
+   }
+   /// True when any line holds part.
+   bool mentions(const std::string& part) const { return text().find(part) != std::string::npos; }
+   void clear() { lines().clear(); }
+   /// Every line so far, each ended by a line break.
+   std::string text() const
+   {
+      std::string joined;
+      for (const Line& line : lines())
+         joined += line.text + "\n";
+      return joined;
+   }
 
 private:
-   void finish()
+   static std::vector<Line>& lines()
    {
-      if (mSaved < 0)
-         return;
-      std::fflush(stdout);
-      dup2(mSaved, fileno(stdout));
-      close(mSaved);
-      mSaved = -1;
-      std::rewind(mFile);
-      char buffer[4096];
-      size_t got;
-      while ((got = std::fread(buffer, 1, sizeof(buffer), mFile)) > 0)
-         mText.append(buffer, got);
-      std::fclose(mFile);
+      static std::vector<Line> recorded;
+      return recorded;
    }
-
-   FILE* mFile = nullptr;
-   int mSaved = -1;
-   std::string mText;
+   static void record(U32 level, const char* text) { lines().push_back({level, text}); }
 };

@@ -2,7 +2,7 @@
 #include "console/compiler.h"
 #include "console/compilerConsole.h"
 #include "console/scanner.h"
-#include "console/stringEscape.h"
+#include "console/console.h"
 #include "consoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +201,7 @@ TEST(Scanner, UnterminatedBlockCommentIsASyntaxError)
    EXPECT_EQ(Scanner::nextToken(&v), Scanner::End);
    EXPECT_TRUE(Scanner::hasSyntaxError());
    EXPECT_EQ(Scanner::getCurrentLine(), 2);
-   EXPECT_TRUE(capture.contains("unexpected end of file found in comment"));
+   EXPECT_TRUE(capture.mentions("unexpected end of file found in comment"));
    Scanner::clearSyntaxError();
 }
 

@@ -10,7 +10,7 @@
 
 #include "console/compiler.h"
 #include "console/compilerConsole.h"
-#include "console/stringEscape.h"
+#include "console/console.h"
 #include "core/stringTable.h"
 
 #include <cstdio>

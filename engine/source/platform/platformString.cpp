@@ -62,13 +62,28 @@ char* dStrupr(char* s)
 
 bool dStrStartsWith(const char* s, const char* prefix)
 {
-   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+   return strncasecmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
 bool dStrEndsWith(const char* s, const char* suffix)
 {
    const dsize_t ls = std::strlen(s), lf = std::strlen(suffix);
-   return lf <= ls && std::strcmp(s + ls - lf, suffix) == 0;
+   return lf <= ls && strcasecmp(s + ls - lf, suffix) == 0;
+}
+
+U32 dScanfConversionCount(const char* fmt)
+{
+   U32 count = 0;
+   for (const char* p = fmt; *p; ++p)
+   {
+      if (p[0] != '%')
+         continue;
+      if (p[1] == '%')
+         ++p; // "%%" is a literal percent sign
+      else
+         ++count;
+   }
+   return count;
 }
 
 S32 dVsprintf(char* buf, dsize_t size, const char* fmt, va_list args)

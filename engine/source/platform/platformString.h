@@ -4,6 +4,7 @@
 #include "platform/types.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,8 @@ inline int dStrcmp(const char* a, const char* b) { return std::strcmp(a, b); }
 inline int dStrncmp(const char* a, const char* b, dsize_t n) { return std::strncmp(a, b, n); }
 inline int dStricmp(const char* a, const char* b) { return strcasecmp(a, b); }
 inline int dStrnicmp(const char* a, const char* b, dsize_t n) { return strncasecmp(a, b, n); }
-inline bool dStrEqual(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+/// Byte equality; false when either text is null.
+inline bool dStrEqual(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 inline char* dStrchr(char* s, int c) { return std::strchr(s, c); }
 inline const char* dStrchr(const char* s, int c) { return std::strchr(s, c); }
@@ -36,13 +38,29 @@ char* dStrdup(const char* s);
 
 char* dStrlwr(char* s);
 char* dStrupr(char* s);
+/// Case-insensitive prefix and suffix tests (false when the prefix or suffix is longer than the text).
 bool dStrStartsWith(const char* s, const char* prefix);
 bool dStrEndsWith(const char* s, const char* suffix);
 
 // Formats into buf (always terminated); returns the length written, never more than size - 1.
 S32 dSprintf(char* buf, dsize_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 S32 dVsprintf(char* buf, dsize_t size, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
-#define dSscanf std::sscanf
+
+/// The number of pointer arguments a scanf format takes: each '%' that does not begin a "%%".
+U32 dScanfConversionCount(const char* fmt);
+
+/// scanf over a text. A format taking more than 20 pointers scans nothing and returns 0.
+template <class... Pointers>
+inline S32 dSscanf(const char* text, const char* fmt, Pointers... pointers)
+{
+   if (dScanfConversionCount(fmt) > 20)
+      return 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+   return std::sscanf(text, fmt, pointers...);
+#pragma GCC diagnostic pop
+}
 
 inline S32 dAtoi(const char* s) { return (S32)std::strtol(s, nullptr, 10); }
 inline F64 dAtod(const char* s) { return std::strtod(s, nullptr); }

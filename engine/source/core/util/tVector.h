@@ -146,7 +146,10 @@ public:
    void decrement()
    {
       if (mCount)
-         destroyRange(--mCount, mCount + 1);
+      {
+         --mCount;
+         destroyRange(mCount, mCount + 1);
+      }
    }
    void decrement(U32 count)
    {
