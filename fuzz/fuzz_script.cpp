@@ -1,6 +1,9 @@
 // libFuzzer driver for the script compiler (fuzzScriptTarget).
 #include "scriptTarget.h"
 
+#include "console/console.h"
+#include "gfx/frameAllocator.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +12,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    // Syntax errors and warnings go to the console, which prints to standard output.
    if (!std::freopen("/dev/null", "w", stdout))
       return 0;
+   FrameAllocator::init();
+   Con::init(); // registers the script parser
    return 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "console/codeBlock.h"
 #include "console/compiler.h"
-#include "console/compilerConsole.h"
+#include "console/console.h"
 #include "console/parser.h"
 #include "console/scanner.h"
 
@@ -20,7 +20,7 @@ inline int fuzzScriptTarget(const uint8_t* data, size_t size)
 {
    const std::string text(reinterpret_cast<const char*>(data), size);
    StringTableEntry fileName = StringTable::insert("fuzz.cs", true);
-   CompilerConsole::setVariable("$ScriptError", ""); // every syntax error appends to it
+   Con::setVariable("$ScriptError", ""); // every syntax error appends to it
 
    // Scan and parse, then size and emit by hand to compare the two passes.
    CompilerArena::reset();

@@ -1,9 +1,12 @@
 // Code blocks and compiled script files: writing and reading back, the file's layout as an independent reader
 // sees it, refusing damaged files, the block list, line lookup and breakpoints.
 #include "console/codeBlock.h"
-#include "console/compilerConsole.h"
 #include "console/identTable.h"
 #include "console/opcodes.h"
+#include "core/stream/memStream.h"
+#include "core/volume.h"
+#include "platform/platformFileIO.h"
+#include "platform/platformVolume.h"
 #include "codeText.h"
 #include "consoleCapture.h"
 
@@ -11,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,19 +26,34 @@
 
 namespace
 {
+   /// A fresh host directory mounted in the file system under a root of its own; file() names a file
+   /// there for the engine, host() the same file for the host.
    class TempDir
    {
    public:
       TempDir()
       {
-         char pattern[] = "/tmp/skelmore-codeblock-XXXXXX";
-         mPath = mkdtemp(pattern);
+         static int sCount = 0;
+         std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-codeblock-XXXXXX").string();
+         std::vector<char> buffer(pattern.begin(), pattern.end());
+         buffer.push_back(0);
+         const char* made = mkdtemp(buffer.data());
+         mPath = made ? made : "";
+         mRoot = "codeblocktest" + std::to_string(++sCount);
+         Varnok::FS::Mount(mRoot.c_str(), Platform::FS::createNativeFS(mPath.c_str()));
       }
-      ~TempDir() { std::system(("rm -rf '" + mPath + "'").c_str()); }
-      std::string file(const char* name) const { return mPath + "/" + name; }
+      ~TempDir()
+      {
+         Varnok::FS::Unmount(mRoot.c_str());
+         std::error_code error;
+         std::filesystem::remove_all(mPath, error);
+      }
+      std::string file(const char* name) const { return mRoot + ":/" + name; }
+      std::string host(const char* name) const { return mPath + "/" + name; }
 
    private:
       std::string mPath;
+      std::string mRoot;
    };
 
    std::vector<U8> readBytes(const std::string& path)
@@ -239,7 +258,7 @@ TEST(CodeBlock, AnIndependentReaderSeesTheFileLayout)
       ConsoleCapture quiet;
       ASSERT_TRUE(compiled.compile(dso.c_str(), StringTable::insert("sample.cs", true), sSample, true));
    }
-   std::map<std::string, std::string> facts = pythonRead(dso);
+   std::map<std::string, std::string> facts = pythonRead(dir.host("sample.cs.dso"));
    ASSERT_EQ(facts["status"], "0") << facts["status"];
    EXPECT_EQ(facts["version"], "46");
    EXPECT_EQ(facts["globalStrings"], hex(compiled.globalStrings, compiled.globalStringsMaxLen));
@@ -274,7 +293,7 @@ TEST(CodeBlock, NameRecordsComeInTheFileOrder)
    const std::string dso = dir.file("names.cs.dso");
    // %a at 3, %b at 9, %a at 15 and 21.
    ASSERT_TRUE(compileToFile(dso, "%a = 1; %b = 2; %a = 3; %a = 4;"));
-   std::map<std::string, std::string> facts = pythonRead(dso);
+   std::map<std::string, std::string> facts = pythonRead(dir.host("names.cs.dso"));
    ASSERT_EQ(facts["status"], "0");
    // Names in reverse order of first use; within one, the first position, then the rest newest first.
    EXPECT_EQ(facts["record"], "%b 9\n%a 3 21 15");
@@ -289,26 +308,45 @@ TEST(CodeBlock, CompileWritesOnlyWhenAskedAndTheTextIsSound)
       ConsoleCapture quiet;
       EXPECT_FALSE(block.compile(dso.c_str(), StringTable::insert("a.cs", true), "%a = 1;", false));
    }
-   EXPECT_FALSE(fileExists(dso));
+   EXPECT_FALSE(fileExists(dir.host("a.cs.dso")));
 
    std::string output;
    EXPECT_FALSE(compileToFile(dso, "%a = 1;\n%b = ;\n", "a.cs", &output));
    EXPECT_NE(output.find("a.cs Line: 2 - parse error"), std::string::npos) << output;
-   EXPECT_FALSE(fileExists(dso));
+   EXPECT_FALSE(fileExists(dir.host("a.cs.dso")));
 
    // A text without statements is a lone Return and no pairs.
    ASSERT_TRUE(compileToFile(dso, "// nothing here\n"));
-   std::map<std::string, std::string> facts = pythonRead(dso);
+   std::map<std::string, std::string> facts = pythonRead(dir.host("a.cs.dso"));
    EXPECT_EQ(facts["codeSize"], "1");
    EXPECT_EQ(facts["words"], "12");
    EXPECT_EQ(facts["pairs"], "");
 
    // Compiling again replaces the file whole, leaving no temporary file behind.
    ASSERT_TRUE(compileToFile(dso, "%x = 2;"));
-   EXPECT_EQ(pythonRead(dso)["codeSize"], "7");
-   EXPECT_FALSE(fileExists(dso + ".tmp"));
+   EXPECT_EQ(pythonRead(dir.host("a.cs.dso"))["codeSize"], "7");
+   EXPECT_FALSE(fileExists(dir.host("a.cs.dso.tmp")));
 
-   EXPECT_FALSE(compileToFile(dir.file("missing/dir/a.cs.dso"), "%x = 2;"));
+   // Directories are made as needed; a file system that is not mounted cannot be written.
+   EXPECT_TRUE(compileToFile(dir.file("new/dir/a.cs.dso"), "%x = 2;"));
+   EXPECT_TRUE(fileExists(dir.host("new/dir/a.cs.dso")));
+   EXPECT_FALSE(compileToFile("nosuchroot:/a.cs.dso", "%x = 2;"));
+}
+
+TEST(CodeBlock, ReadsFromAnyStreamAfterItsVersionWord)
+{
+   CodeBlock compiled;
+   std::vector<U8> bytes;
+   ASSERT_TRUE(compiled.compileToBytes(StringTable::insert("stream.cs", true), sSample, &bytes));
+   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+   U32 version = 0;
+   ASSERT_TRUE(stream.read(&version));
+   EXPECT_EQ(version, CodeBlock::Version);
+   CodeBlock read;
+   ASSERT_TRUE(read.read(StringTable::insert("stream.cs", true), stream));
+   CodeBlock direct;
+   ASSERT_TRUE(direct.compileForRun(nullptr, sSample));
+   EXPECT_EQ(CodeText::code(read), CodeText::code(direct));
 }
 
 TEST(CodeBlock, ReadRefusesAWrongVersionAndMissingFiles)
@@ -316,9 +354,9 @@ TEST(CodeBlock, ReadRefusesAWrongVersionAndMissingFiles)
    TempDir dir;
    const std::string dso = dir.file("v.cs.dso");
    ASSERT_TRUE(compileToFile(dso, "%a = 1;"));
-   std::vector<U8> bytes = readBytes(dso);
+   std::vector<U8> bytes = readBytes(dir.host("v.cs.dso"));
    bytes[0] = 45;
-   std::ofstream(dso, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+   std::ofstream(dir.host("v.cs.dso"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
    CodeBlock block;
    EXPECT_FALSE(block.readFile(StringTable::insert("v.cs", true), dso.c_str()));
    EXPECT_FALSE(block.readFile(StringTable::insert("v.cs", true), dir.file("none.dso").c_str()));
@@ -520,7 +558,7 @@ TEST(CodeBlock, EveryCutAndDamagedByteOfARealFileIsHandled)
    TempDir dir;
    const std::string dso = dir.file("sample.cs.dso");
    ASSERT_TRUE(compileToFile(dso, sSample));
-   const std::vector<U8> whole = readBytes(dso);
+   const std::vector<U8> whole = readBytes(dir.host("sample.cs.dso"));
    const std::vector<U8> body(whole.begin() + 4, whole.end());
    ConsoleCapture quiet;
    for (U32 size = 0; size < body.size(); ++size)
@@ -624,7 +662,7 @@ TEST(CodeBlock, ParameterTextNamesTheFunctionsParameters)
 
 TEST(CodeBlock, NamedBlocksAreListedOncePerName)
 {
-   const std::string cwd = CompilerConsole::getCurrentDirectory();
+   const std::string cwd = Platform::getCurrentDirectory();
    const std::string path = cwd + "/scripts/list.cs";
    auto first = std::make_unique<CodeBlock>();
    ASSERT_TRUE(first->compileForRun(path.c_str(), "%a = 1;"));
