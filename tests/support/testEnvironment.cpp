@@ -1,14 +1,17 @@
 // Start-up and shutdown of the engine services that tests rely on, in the main loop's order.
 #include "support/testEnvironment.h"
 
+#include "console/console.h"
 #include "gfx/frameAllocator.h"
 
 void SkelmoreTestEnvironment::SetUp()
 {
    FrameAllocator::init();
+   Con::init();
 }
 
 void SkelmoreTestEnvironment::TearDown()
 {
+   Con::shutdown();
    FrameAllocator::destroy();
 }

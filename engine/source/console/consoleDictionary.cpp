@@ -1,0 +1,649 @@
+// Variable dictionaries (globals and local frames), the evaluation state, and the variable console
+// functions.
+#include "console/consoleInternal.h"
+
+#include "console/consoleTypes.h"
+#include "console/dynamicTypes.h"
+#include "console/simObject.h"
+#include "core/strings/findMatch.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace
+{
+   // The shared text of every variable that holds no text of its own; never written.
+   char sEmptyValue[1] = {0};
+
+   constexpr S32 InitialBuckets = 15;
+
+   // Base-10 integer of a text as a 32-bit value, clamped; no digits give 0.
+   S32 textToS32(const char* text)
+   {
+      const long long value = std::strtoll(text, nullptr, 10);
+      if (value > S32_MAX)
+         return S32_MAX;
+      if (value < S32_MIN)
+         return S32_MIN;
+      return S32(value);
+   }
+
+   Dictionary::HashTableData* newTable(Dictionary* owner)
+   {
+      Dictionary::HashTableData* table = new Dictionary::HashTableData;
+      table->owner = owner;
+      table->size = InitialBuckets;
+      table->count = 0;
+      table->data = static_cast<Dictionary::Entry**>(dMalloc(sizeof(Dictionary::Entry*) * InitialBuckets));
+      dMemset(table->data, 0, sizeof(Dictionary::Entry*) * InitialBuckets);
+      return table;
+   }
+}
+
+ExprEvalState gEvalState;
+
+// --- entries ---------------------------------------------------------------------------------------------
+
+Dictionary::Entry::Entry(StringTableEntry in_name) : name(in_name), sval(sEmptyValue) {}
+
+Dictionary::Entry::~Entry()
+{
+   freeBuffer();
+}
+
+void Dictionary::Entry::freeBuffer()
+{
+   if (sval != sEmptyValue)
+      dFree(sval);
+   sval = sEmptyValue;
+   bufferLen = 0;
+}
+
+S32 Dictionary::Entry::getIntValue()
+{
+   if (type < 0)
+      return ival;
+   return textToS32(getStringValue());
+}
+
+F32 Dictionary::Entry::getFloatValue()
+{
+   if (type < 0)
+      return fval;
+   return dAtof(getStringValue());
+}
+
+const char* Dictionary::Entry::getStringValue()
+{
+   switch (type)
+   {
+   case TypeInternalInt:
+      return Con::getData(TypeS32, &ival, 0);
+   case TypeInternalFloat:
+      return Con::getData(TypeF32, &fval, 0);
+   case TypeInternalString:
+      return sval;
+   default:
+      return Con::getData(type, dataPtr, 0);
+   }
+}
+
+void Dictionary::Entry::setIntValue(S32 val)
+{
+   if (type >= 0)
+   {
+      char text[32];
+      dSprintf(text, sizeof(text), "%d", val);
+      const char* argv[1] = {text};
+      Con::setData(type, dataPtr, 0, 1, argv);
+      return;
+   }
+   ival = val;
+   fval = F32(val);
+   freeBuffer();
+   type = TypeInternalInt;
+}
+
+void Dictionary::Entry::setFloatValue(F32 val)
+{
+   if (type >= 0)
+   {
+      char text[32];
+      dSprintf(text, sizeof(text), "%g", double(val));
+      const char* argv[1] = {text};
+      Con::setData(type, dataPtr, 0, 1, argv);
+      return;
+   }
+   fval = val;
+   // Through 64 bits, like the interpreter's float-to-integer conversion; out-of-range values saturate.
+   if (val != val)
+      ival = 0;
+   else if (val >= 9.2e18f)
+      ival = S32(S64_MAX);
+   else if (val <= -9.2e18f)
+      ival = S32(S64_MIN);
+   else
+      ival = S32(S64(val));
+   freeBuffer();
+   type = TypeInternalFloat;
+}
+
+void Dictionary::Entry::setStringValue(const char* value)
+{
+   if (!value)
+      value = "";
+
+   if (type >= 0)
+   {
+      const char* argv[1] = {value};
+      Con::setData(type, dataPtr, 0, 1, argv);
+      return;
+   }
+
+   const U32 len = U32(dStrlen(value));
+   if (len < 256)
+   {
+      fval = dAtof(value);
+      ival = textToS32(value);
+   }
+   else
+   {
+      fval = 0.0f;
+      ival = 0;
+   }
+   type = TypeInternalString;
+
+   const U32 newLen = (len + 16) & ~15u;
+   if (sval == sEmptyValue)
+      sval = static_cast<char*>(dMalloc(newLen));
+   else if (newLen > bufferLen)
+      sval = static_cast<char*>(dRealloc(sval, newLen));
+   bufferLen = newLen;
+   dMemmove(sval, value, len + 1);
+}
+
+// --- dictionaries ----------------------------------------------------------------------------------------
+
+Dictionary::Dictionary()
+{
+   setState(nullptr, nullptr);
+}
+
+Dictionary::Dictionary(ExprEvalState* state, Dictionary* ref)
+{
+   setState(state, ref);
+}
+
+Dictionary::~Dictionary()
+{
+   if (hashTable && hashTable->owner == this)
+   {
+      reset();
+      freeTable(hashTable);
+   }
+   hashTable = nullptr;
+}
+
+void Dictionary::freeTable(HashTableData* table)
+{
+   dFree(table->data);
+   delete table;
+}
+
+void Dictionary::setState(ExprEvalState* state, Dictionary* ref)
+{
+   exprState = state;
+   if (hashTable && hashTable->owner == this)
+   {
+      reset();
+      freeTable(hashTable);
+   }
+   hashTable = ref ? ref->hashTable : newTable(this);
+}
+
+Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
+{
+   Entry* walk = hashTable->data[HashPointer(name) % U32(hashTable->size)];
+   while (walk)
+   {
+      if (walk->name == name)
+         return walk;
+      walk = walk->nextEntry;
+   }
+   return nullptr;
+}
+
+Dictionary::Entry* Dictionary::add(StringTableEntry name)
+{
+   if (Entry* existing = lookup(name))
+      return existing;
+
+   hashTable->count++;
+   if (hashTable->count > hashTable->size * 2)
+   {
+      // Gather every entry into one chain, then spread them over size * 4 - 1 buckets.
+      Entry* head = nullptr;
+      for (S32 i = 0; i < hashTable->size; ++i)
+      {
+         Entry* walk = hashTable->data[i];
+         while (walk)
+         {
+            Entry* next = walk->nextEntry;
+            walk->nextEntry = head;
+            head = walk;
+            walk = next;
+         }
+      }
+      dFree(hashTable->data);
+      hashTable->size = hashTable->size * 4 - 1;
+      hashTable->data = static_cast<Entry**>(dMalloc(sizeof(Entry*) * U32(hashTable->size)));
+      dMemset(hashTable->data, 0, sizeof(Entry*) * U32(hashTable->size));
+      while (head)
+      {
+         Entry* next = head->nextEntry;
+         const U32 index = HashPointer(head->name) % U32(hashTable->size);
+         head->nextEntry = hashTable->data[index];
+         hashTable->data[index] = head;
+         head = next;
+      }
+   }
+
+   Entry* ret = new Entry(name);
+   const U32 index = HashPointer(name) % U32(hashTable->size);
+   ret->nextEntry = hashTable->data[index];
+   hashTable->data[index] = ret;
+   return ret;
+}
+
+void Dictionary::remove(Entry* ent)
+{
+   Entry** walk = &hashTable->data[HashPointer(ent->name) % U32(hashTable->size)];
+   while (*walk && *walk != ent)
+      walk = &((*walk)->nextEntry);
+   if (!*walk)
+      return;
+   *walk = ent->nextEntry;
+   if (exprState && exprState->currentVariable == ent)
+      exprState->currentVariable = nullptr;
+   delete ent;
+   hashTable->count--;
+}
+
+void Dictionary::reset()
+{
+   for (S32 i = 0; i < hashTable->size; ++i)
+   {
+      Entry* walk = hashTable->data[i];
+      while (walk)
+      {
+         Entry* next = walk->nextEntry;
+         delete walk;
+         walk = next;
+      }
+      hashTable->data[i] = nullptr;
+   }
+   // The bucket array stays allocated; only the first 15 buckets are used again.
+   hashTable->size = InitialBuckets;
+   hashTable->count = 0;
+   if (exprState)
+      exprState->currentVariable = nullptr;
+}
+
+const char* Dictionary::getVariable(StringTableEntry name, bool* valid)
+{
+   if (Entry* ent = lookup(name))
+   {
+      if (valid)
+         *valid = true;
+      return ent->getStringValue();
+   }
+   if (valid)
+      *valid = false;
+   if (Con::gWarnUndefinedScriptVariables)
+      Con::warnf(" *** Accessed undefined variable '%s'", name);
+   return "";
+}
+
+void Dictionary::setVariable(StringTableEntry name, const char* value)
+{
+   Entry* ent = add(name);
+   ent->setStringValue(value ? value : "");
+}
+
+void Dictionary::addVariable(const char* name, S32 type, void* dataPtr)
+{
+   StringTableEntry interned;
+   if (name[0] != '$')
+   {
+      const dsize_t len = dStrlen(name);
+      char* scratch = static_cast<char*>(dMalloc(len + 2));
+      scratch[0] = '$';
+      dMemcpy(scratch + 1, name, len + 1);
+      interned = StringTable::insert(scratch);
+      dFree(scratch);
+   }
+   else
+      interned = StringTable::insert(name);
+
+   Entry* ent = add(interned);
+   ent->type = type;
+   ent->freeBuffer();
+   ent->dataPtr = dataPtr;
+}
+
+bool Dictionary::removeVariable(StringTableEntry name)
+{
+   if (Entry* ent = lookup(name))
+   {
+      remove(ent);
+      return true;
+   }
+   return false;
+}
+
+const char* Dictionary::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   const char* bestMatch = nullptr;
+   for (S32 i = 0; i < hashTable->size; ++i)
+      for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+         if (Namespace::canTabComplete(prevText, bestMatch, walk->name, baseLen, forward))
+            bestMatch = walk->name;
+   return bestMatch;
+}
+
+// --- the evaluation state --------------------------------------------------------------------------------
+
+ExprEvalState::ExprEvalState()
+{
+   globalVars.setState(this);
+}
+
+ExprEvalState::~ExprEvalState()
+{
+   while (stack.size())
+      popFrame();
+}
+
+void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+   Dictionary* frame = new Dictionary(this);
+   frame->scopeName = frameName;
+   frame->scopeNamespace = ns;
+   stack.push_back(frame);
+   currentVariable = nullptr;
+}
+
+void ExprEvalState::pushFrameRef(S32 stackIndex)
+{
+   if (stackIndex < 0 || U32(stackIndex) >= stack.size())
+   {
+      pushFrame(nullptr, nullptr);
+      return;
+   }
+   Dictionary* frame = new Dictionary(this, stack[U32(stackIndex)]);
+   stack.push_back(frame);
+   currentVariable = nullptr;
+}
+
+void ExprEvalState::popFrame()
+{
+   if (!stack.size())
+      return;
+   Dictionary* last = stack.last();
+   stack.pop_back();
+   delete last;
+   currentVariable = nullptr;
+}
+
+// --- selection by pattern, export ------------------------------------------------------------------------
+
+void Dictionary::collectMatching(const char* pattern, Vector<Entry*>& out)
+{
+   for (S32 i = 0; i < hashTable->size; ++i)
+      for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+         if (FindMatch::isMatch(pattern, walk->name, false))
+            out.push_back(walk);
+}
+
+void Dictionary::deleteVariables(const char* pattern)
+{
+   Vector<Entry*> matches;
+   collectMatching(pattern, matches);
+   for (Entry* entry : matches)
+      remove(entry);
+}
+
+namespace
+{
+   // The escaped text of a variable, as written between quotes.
+   String escapedText(const char* text)
+   {
+      const dsize_t length = dStrlen(text);
+      char* buffer = static_cast<char*>(dMalloc(length * 4 + 1));
+      Con::expandEscape(buffer, text);
+      String result(buffer);
+      dFree(buffer);
+      return result;
+   }
+
+   // One exported line without its line end. Lines are never cut, so long values survive a round trip.
+   String exportLine(Dictionary::Entry* entry)
+   {
+      switch (entry->type)
+      {
+      case Dictionary::Entry::TypeInternalInt:
+         return String::ToString("%s = %d;", entry->name, entry->ival);
+      case Dictionary::Entry::TypeInternalFloat:
+         return String::ToString("%s = %g;", entry->name, double(entry->fval));
+      default:
+         return String::ToString("%s = \"", entry->name) + escapedText(entry->getStringValue()) + "\";";
+      }
+   }
+
+   // Writes the export text: appended to the file, or replacing it through a sibling temporary file so a
+   // failed write keeps the old file.
+   bool writeExportFile(const char* fileName, const String& text, bool append)
+   {
+      if (append)
+      {
+         std::FILE* file = std::fopen(fileName, "ab");
+         if (!file)
+            return false;
+         const bool ok = std::fwrite(text.utf8(), 1, text.length(), file) == text.length();
+         return std::fclose(file) == 0 && ok;
+      }
+
+      const String temporary = String(fileName) + ".tmp";
+      std::FILE* file = std::fopen(temporary.utf8(), "wb");
+      if (!file)
+         return false;
+      bool ok = std::fwrite(text.utf8(), 1, text.length(), file) == text.length();
+      ok = std::fclose(file) == 0 && ok;
+      if (ok)
+         ok = std::rename(temporary.utf8(), fileName) == 0;
+      if (!ok)
+         std::remove(temporary.utf8());
+      return ok;
+   }
+
+   void sortByName(Vector<Dictionary::Entry*>& entries)
+   {
+      entries.sort([](const Dictionary::Entry* a, const Dictionary::Entry* b) {
+         return dStricmp(a->name, b->name) < 0;
+      });
+   }
+}
+
+void Dictionary::exportVariables(const char* pattern, const char* fileName, bool append)
+{
+   Vector<Entry*> matches;
+   collectMatching(pattern, matches);
+   if (!matches.size())
+      return;
+   sortByName(matches);
+
+   if (!fileName)
+   {
+      for (Entry* entry : matches)
+         Con::printf("%s", exportLine(entry).utf8());
+      return;
+   }
+
+   String text;
+   for (Entry* entry : matches)
+   {
+      text += exportLine(entry);
+      text += "\r\n";
+   }
+   if (!writeExportFile(fileName, text, append))
+      Con::errorf("Unable to open file '%s for writing.", fileName);
+}
+
+void Dictionary::exportVariables(const char* pattern, Vector<String>* names, Vector<String>* values)
+{
+   Vector<Entry*> matches;
+   collectMatching(pattern, matches);
+   sortByName(matches);
+   for (Entry* entry : matches)
+   {
+      if (names)
+         names->push_back(String(entry->name));
+      if (!values)
+         continue;
+      switch (entry->type)
+      {
+      case Entry::TypeInternalInt:
+         values->push_back(String::ToString("%u", U32(entry->ival)));
+         break;
+      case Entry::TypeInternalFloat:
+         values->push_back(String::ToString("%g", double(entry->fval)));
+         break;
+      default:
+         values->push_back(escapedText(entry->getStringValue()));
+         break;
+      }
+   }
+}
+
+// --- console functions -----------------------------------------------------------------------------------
+
+ConsoleFunction(getVariable, const char*, 2, 2, "(string varName)")
+{
+   return Con::getVariable(argv[1]);
+}
+
+ConsoleFunction(export, void, 2, 4, "export(searchString [, relativeFileName [,append]])")
+{
+   const bool append = argc == 4 ? stringToBool(argv[3]) : false;
+   char fileName[1024];
+   const char* file = nullptr;
+   if (argc >= 3 && Con::expandScriptFilename(fileName, sizeof(fileName), argv[2]))
+      file = fileName;
+   gEvalState.globalVars.exportVariables(argv[1], file, append);
+}
+
+ConsoleFunction(deleteVariables, void, 2, 2, "deleteVariables(wildCard)")
+{
+   gEvalState.globalVars.deleteVariables(argv[1]);
+}
+
+namespace
+{
+   // Reads a field with both field kinds allowed for the duration of the read.
+   const char* readFieldOpen(SimObject* object, StringTableEntry field)
+   {
+      const bool staticOn = object->isModStaticFields();
+      const bool dynamicOn = object->isModDynamicFields();
+      object->setModStaticFields(true);
+      object->setModDynamicFields(true);
+      const char* value = object->getDataField(field, nullptr);
+      object->setModStaticFields(staticOn);
+      object->setModDynamicFields(dynamicOn);
+      return value;
+   }
+
+   bool isDefinedPath(const char* name, const char* value)
+   {
+      String path(name);
+      Vector<String> parts;
+      S32 start = 0;
+      while (true)
+      {
+         const S32 dot = path.find('.', U32(start));
+         if (dot < 0)
+         {
+            parts.push_back(path.substr(U32(start)));
+            break;
+         }
+         parts.push_back(path.substr(U32(start), U32(dot - start)));
+         start = dot + 1;
+      }
+
+      SimObject* object = Sim::findObject(parts[0].utf8());
+      if (!object)
+         return false;
+      for (U32 i = 1; i < parts.size(); ++i)
+      {
+         StringTableEntry field = StringTable::insert(parts[i].utf8());
+         const char* fieldValue = readFieldOpen(object, field);
+         if (!fieldValue || !fieldValue[0])
+         {
+            if (value)
+               object->setDataField(field, nullptr, value);
+            return false;
+         }
+         if (i + 1 == parts.size())
+            return true;
+         object = Sim::findObject(fieldValue);
+         if (!object)
+            return false;
+      }
+      return false;
+   }
+}
+
+ConsoleFunction(isDefined, bool, 2, 3, "isDefined(variable name [, value if not defined])")
+{
+   const char* name = argv[1];
+   const char* value = argc == 3 ? argv[2] : nullptr;
+
+   if (!name[0])
+   {
+      Con::errorf("isDefined() - did you forget to put quotes around the variable name?");
+      return false;
+   }
+
+   if (dStrchr(name, '.'))
+      return isDefinedPath(name, value);
+
+   if (name[0] == '%')
+   {
+      if (!gEvalState.getStackDepth())
+      {
+         Con::errorf("%s() - no local variable frame.", "cisDefined");
+         return false;
+      }
+      StringTableEntry interned = StringTable::insert(name);
+      if (gEvalState.getCurrentFrame().lookup(interned))
+         return true;
+      if (value)
+         gEvalState.getCurrentFrame().setVariable(interned, value);
+      return false;
+   }
+
+   if (name[0] == '$')
+   {
+      StringTableEntry interned = StringTable::insert(name);
+      if (gEvalState.globalVars.lookup(interned))
+         return true;
+      if (value)
+         gEvalState.globalVars.setVariable(interned, value);
+      return false;
+   }
+
+   if (dStrcmp(name, "0") != 0 && Sim::findObject(name))
+      return true;
+   if (value)
+      Con::errorf("%s() - can't assign a value to a variable of the form \"%s\"", "cisDefined", name);
+   return false;
+}

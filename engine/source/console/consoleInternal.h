@@ -1,0 +1,293 @@
+// The console's internal tables: namespaces of functions (with packages and parent links), dictionaries
+// of variables, and the evaluation state that holds the globals and the stack of local frames.
+#pragma once
+
+#include "console/console.h"
+#include "core/dataChunker.h"
+#include "core/util/str.h"
+#include "core/util/tVector.h"
+
+class AbstractClassRep;
+class Dictionary;
+
+/// A named table of console functions with a parent link. Lookup walks from a namespace up its parents
+/// through one table that is rebuilt lazily after any change; packages layer replacement functions over
+/// existing namespaces and can be switched on and off.
+class Namespace
+{
+public:
+   /// One function (or documentation marker) of a namespace.
+   struct Entry
+   {
+      enum
+      {
+         ScriptCallbackType = -4,
+         GroupMarker = -3,
+         OverloadMarker = -2,
+         InvalidFunctionType = -1,
+         ConsoleFunctionType = 0,
+         StringCallbackType,
+         IntCallbackType,
+         FloatCallbackType,
+         VoidCallbackType,
+         BoolCallbackType,
+      };
+
+      Namespace* mNamespace = nullptr;
+      Entry* mNext = nullptr;
+      StringTableEntry mFunctionName = nullptr;
+      S32 mType = InvalidFunctionType;
+      S32 mMinArgs = 0;
+      S32 mMaxArgs = 0;
+      const char* mUsage = nullptr;
+      StringTableEntry mPackage = nullptr;
+      bool mToolOnly = false;
+      CodeBlock* mCode = nullptr;
+      U32 mFunctionOffset = 0;
+      union
+      {
+         StringCallback mStringCallbackFunc;
+         IntCallback mIntCallbackFunc;
+         FloatCallback mFloatCallbackFunc;
+         VoidCallback mVoidCallbackFunc;
+         BoolCallback mBoolCallbackFunc;
+         const char* mGroupName;
+      } cb = {nullptr};
+
+      /// Drops the code reference and, for script functions, the owned usage text.
+      void clear();
+      /// Runs the entry: checks tools-only and the argument count, calls the callback and converts its
+      /// result to text. Wrong counts print the usage and return "".
+      const char* execute(S32 argc, const char** argv, ExprEvalState* state);
+   };
+
+   StringTableEntry mName = nullptr;
+   StringTableEntry mPackage = nullptr;
+   Namespace* mParent = nullptr;
+   Namespace* mNext = nullptr;
+   AbstractClassRep* mClassRep = nullptr;
+   S32 mRefCountToParent = 0;
+   const char* mUsage = nullptr;
+   bool mCleanUpUsage = false;
+   Entry* mEntryList = nullptr;
+   Entry** mHashTable = nullptr;
+   U32 mHashSize = 0;
+   U32 mHashSequence = 0;
+   const char* lastUsage = nullptr;
+
+   // --- the namespace list
+   static void init();
+   static void shutdown();
+   static Namespace* global();
+   static Namespace* getGlobalNamespace() { return global(); }
+   /// The namespace of (name, package), created at the head of the list when missing.
+   static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);
+   static Namespace* getFirst() { return mNamespaceList; }
+   Namespace* getNext() const { return mNext; }
+   Namespace* getParent() const { return mParent; }
+   StringTableEntry getName() const { return mName; }
+   StringTableEntry getPackage() const { return mPackage; }
+   const char* getUsage() const { return mUsage; }
+   void setUsage(const char* usage);
+   AbstractClassRep* getClassRep() const { return mClassRep; }
+
+   // --- parent links
+   bool classLinkTo(Namespace* parent);
+   bool unlinkClass(Namespace* parent);
+
+   // --- definitions
+   Entry* createLocalEntry(StringTableEntry name);
+   void addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage = nullptr);
+   void addCommand(StringTableEntry name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void addCommand(StringTableEntry name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                   bool toolOnly = false);
+   void markGroup(const char* groupName, const char* usage);
+   void addOverload(const char* name, const char* usage);
+   void addScriptCallback(const char* callbackName, const char* usage);
+   /// Releases every entry's code and script usage.
+   void clearEntries();
+
+   // --- lookup
+   Entry* lookupRecursive(StringTableEntry name);
+   Entry* lookup(StringTableEntry name);
+   /// Every visible entry (nearest definition of each name), sorted by name ignoring case.
+   void getEntryList(Vector<Entry*>* outList);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+   /// Invalidates every namespace's lookup table.
+   static void trashCache();
+   static U32 getCacheSequence() { return mCacheSequence; }
+
+   // --- packages
+   static bool isPackage(StringTableEntry name);
+   static void activatePackage(StringTableEntry name);
+   static void deactivatePackage(StringTableEntry name);
+   static void unlinkPackages();
+   static void relinkPackages();
+   static U32 getActivePackagesCount() { return mNumActivePackages; }
+   static StringTableEntry getActivePackage(U32 index);
+
+   /// The tab-completion rule shared by functions and variables (all comparisons ignore case).
+   static bool canTabComplete(const char* prevText, const char* bestMatch, const char* newText, S32 baseLen,
+                              bool forward);
+
+private:
+   Namespace* getBase();
+   void buildHashTable();
+   void setEntryOwners();
+   static Entry* allocEntry();
+   static void swapEntryLists(Namespace* a, Namespace* b);
+
+   static Namespace* mNamespaceList;
+   static Namespace* mGlobalNamespace;
+   static U32 mCacheSequence;
+   static U32 mNumActivePackages;
+   static U32 mOldNumActivePackages;
+   static StringTableEntry mActivePackages[Con::MaxActivePackages];
+};
+
+/// A table of variables: the globals ("$" names) or the locals of one running function ("%" names).
+class Dictionary
+{
+public:
+   /// One variable: a text, an integer or a float, or a binding to native storage of a console type.
+   struct Entry
+   {
+      enum
+      {
+         TypeInternalInt = -3,
+         TypeInternalFloat = -2,
+         TypeInternalString = -1,
+      };
+
+      StringTableEntry name;
+      Entry* nextEntry = nullptr;
+      S32 type = TypeInternalString;
+      char* sval;
+      S32 ival = 0;
+      F32 fval = 0.0f;
+      U32 bufferLen = 0;
+      void* dataPtr = nullptr;
+
+      explicit Entry(StringTableEntry name);
+      ~Entry();
+      Entry(const Entry&) = delete;
+      Entry& operator=(const Entry&) = delete;
+
+      S32 getIntValue();
+      F32 getFloatValue();
+      const char* getStringValue();
+      void setIntValue(S32 val);
+      void setFloatValue(F32 val);
+      void setStringValue(const char* value);
+      /// Frees the text buffer, returning to the shared empty text.
+      void freeBuffer();
+   };
+
+   /// Buckets shared by every frame that refers to the same locals; freed only by its owner.
+   struct HashTableData
+   {
+      Dictionary* owner;
+      S32 size;
+      S32 count;
+      Entry** data;
+   };
+
+   HashTableData* hashTable = nullptr;
+   ExprEvalState* exprState = nullptr;
+   StringTableEntry scopeName = nullptr;
+   Namespace* scopeNamespace = nullptr;
+   CodeBlock* code = nullptr;
+   U32 ip = 0;
+
+   Dictionary();
+   Dictionary(ExprEvalState* state, Dictionary* ref = nullptr);
+   ~Dictionary();
+   Dictionary(const Dictionary&) = delete;
+   Dictionary& operator=(const Dictionary&) = delete;
+
+   /// Stores the state and shares ref's table, or makes a table of 15 empty buckets of its own.
+   void setState(ExprEvalState* state, Dictionary* ref = nullptr);
+
+   Entry* lookup(StringTableEntry name);
+   Entry* add(StringTableEntry name);
+   void remove(Entry* entry);
+   /// Frees every entry; back to 15 buckets.
+   void reset();
+
+   const char* getVariable(StringTableEntry name, bool* valid = nullptr);
+   void setVariable(StringTableEntry name, const char* value);
+   void addVariable(const char* name, S32 type, void* dataPtr);
+   bool removeVariable(StringTableEntry name);
+   /// Removes every variable whose name matches the wildcard pattern, ignoring case.
+   void deleteVariables(const char* pattern);
+   const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
+
+   /// Writes "name = value;" for every variable matching the pattern, sorted by name ignoring case: to
+   /// fileName (lines end in CR LF; appended when append is set) or, without one, to the console.
+   void exportVariables(const char* pattern, const char* fileName, bool append);
+   /// The same selection as lists of names and values.
+   void exportVariables(const char* pattern, Vector<String>* names, Vector<String>* values);
+
+   S32 getCount() const { return hashTable ? hashTable->count : 0; }
+   S32 getBucketCount() const { return hashTable ? hashTable->size : 0; }
+
+private:
+   void collectMatching(const char* pattern, Vector<Entry*>& out);
+   static void freeTable(HashTableData* table);
+};
+
+/// The interpreter's evaluation state: the current "this" object, the global variables and the stack of
+/// local frames (its depth is the call depth).
+class ExprEvalState
+{
+public:
+   SimObject* thisObject = nullptr;
+   Dictionary::Entry* currentVariable = nullptr;
+   bool traceOn = false;
+   Dictionary globalVars;
+   Vector<Dictionary*> stack;
+
+   ExprEvalState();
+   ~ExprEvalState();
+   ExprEvalState(const ExprEvalState&) = delete;
+   ExprEvalState& operator=(const ExprEvalState&) = delete;
+
+   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   /// A frame sharing the locals of the frame at stackIndex.
+   void pushFrameRef(S32 stackIndex);
+   void popFrame();
+
+   U32 getStackDepth() const { return stack.size(); }
+   Dictionary& getCurrentFrame() { return *stack.last(); }
+};
+
+extern ExprEvalState gEvalState;
+
+namespace Con
+{
+   /// Native storage of the console's own bound variables.
+   extern bool gWarnUndefinedScriptVariables; ///< $Con::warnUndefinedVariables
+   extern bool gLogBufferEnabled;             ///< $Con::logBufferEnabled
+   extern bool gUseTimestamp;                 ///< $pref::Console::useTimestamp
+   extern S32 gPrintLevel;                    ///< $Con::printLevel
+   extern StringTableEntry gCurrentFile;      ///< $Con::File
+   extern StringTableEntry gCurrentRoot;      ///< $Con::Root
+   extern bool gAlwaysUseDebugOutput;         ///< $pref::Console::alwaysUseDebugOutput
+   extern String gInstantGroup;               ///< $instantGroup
+
+   /// Enables or disables printing (Con::init and Con::shutdown).
+   void setActive(bool active);
+}
+
+/// Hash of an interned name: its address without the low bits that alignment fixes.
+inline U32 HashPointer(StringTableEntry ptr)
+{
+   return U32(reinterpret_cast<uintptr_t>(ptr) >> 2);
+}

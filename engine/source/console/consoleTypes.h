@@ -1,0 +1,94 @@
+// The console's own types (numbers, strings, file names, vectors, enumerations, flags, colours, object
+// pointers) and the datablock-pointer family, plus the text-to-value parsers used by material code.
+#pragma once
+
+#include "console/dynamicTypes.h"
+#include "console/sim.h"
+#include "console/simObject.h"
+
+class String;
+
+DefineConsoleType(TypeString, const char*)
+DefineConsoleType(TypeCaseString, const char*)
+DefineConsoleType(TypeRealString, String)
+DefineConsoleType(TypeCommand, String)
+DefineConsoleType(TypeFilename, const char*)
+DefineConsoleType(TypeStringFilename, String)
+DefineConsoleType(TypeImageFilename, String)
+DefineConsoleType(TypeS8, S8)
+DefineConsoleType(TypeS32, S32)
+DefineConsoleType(TypeBitMask32, U32)
+DefineConsoleType(TypeF32, F32)
+DefineConsoleType(TypeBool, bool)
+DefineConsoleType(TypeS32Vector, Vector<S32>)
+DefineConsoleType(TypeF32Vector, Vector<F32>)
+DefineConsoleType(TypeBoolVector, Vector<bool>)
+DefineConsoleType(TypeEnum, S32)
+DefineConsoleType(TypeModifiedEnum, S32)
+DefineConsoleType(TypeFlag, S32)
+DefineConsoleType(TypeColorF, ColorF)
+DefineConsoleType(TypeColorI, ColorI)
+DefineConsoleType(TypeSimObjectPtr, SimObject*)
+DefineConsoleType(TypeSimObjectName, SimObject*)
+DefineConsoleType(TypeName, const char*)
+DefineConsoleType(TypeMaterialName, String)
+DefineConsoleType(TypeCubemapName, String)
+
+/// The pointer type of one datablock class: set from the name (or id) of an object of that class or a
+/// subclass, read back as the datablock's name. Each datablock class's subsystem defines its own with
+/// ConsoleDataBlockPtrType and declares it with DefineConsoleType(TypeXPtr, X*).
+template <class T>
+class ConsoleTypeDataBlockPtr : public ConsoleBaseType
+{
+public:
+   ConsoleTypeDataBlockPtr(S32* idPtr, const char* typeName, const char* className)
+      : ConsoleBaseType(S32(sizeof(T*)), idPtr, typeName), mClassName(className)
+   {
+   }
+
+   void setData(void* dptr, S32 argc, const char** argv, const EnumTable*, U32) override
+   {
+      if (argc != 1)
+      {
+         Con::printf("Cannot set multiple args to a single pointer.");
+         return;
+      }
+      T** slot = static_cast<T**>(dptr);
+      *slot = nullptr;
+      if (!argv[0] || !argv[0][0])
+         return;
+      T* found = dynamic_cast<T*>(Sim::findObject(argv[0]));
+      if (!found)
+      {
+         Con::printf("Object '%s' is not a member of the '%s' data block class", argv[0], mClassName);
+         return;
+      }
+      *slot = found;
+   }
+
+   const char* getData(void* dptr, const EnumTable*, U32) override
+   {
+      T* block = *static_cast<T**>(dptr);
+      if (!block || !block->getName())
+         return "";
+      return block->getName();
+   }
+
+   const char* getTypeClassName() override { return mClassName; }
+   void* getNativeVariable() override { return new T(); }
+   void deleteNativeVariable(void* var) override { delete static_cast<T*>(var); }
+   bool isDatablock() override { return true; }
+
+private:
+   const char* mClassName;
+};
+
+/// Defines the datablock pointer type typeName for className (in the class's source file).
+#define ConsoleDataBlockPtrType(typeName, className)                                                            \
+   S32 typeName = -1;                                                                                            \
+   static ConsoleTypeDataBlockPtr<className> g##typeName##Instance(&typeName, #typeName, #className);
+
+/// Text-to-value parsers: true when the value was set; components the text does not supply are kept.
+bool parseValueFromString(const String& text, String* value);
+bool parseValueFromString(const String& text, F32* value);
+bool parseValueFromString(const String& text, S32* value);

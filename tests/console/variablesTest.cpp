@@ -1,0 +1,375 @@
+#include "console/consoleInternal.h"
+#include "console/consoleTypes.h"
+#include "consoleCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+   StringTableEntry ste(const char* text)
+   {
+      return StringTable::insert(text);
+   }
+
+   std::string readFile(const std::string& path)
+   {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream out;
+      out << in.rdbuf();
+      return out.str();
+   }
+
+   std::string tempPath(const char* name)
+   {
+      return std::string(testing::TempDir()) + name + "_" + std::to_string(getpid());
+   }
+}
+
+TEST(ConsoleVariables, TextValuesCacheTheirNumbers)
+{
+   Con::setVariable("varTestFoo", "12.5");
+   EXPECT_EQ(Con::getIntVariable("$varTestFoo"), 12);
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("$varTestFoo"), 12.5f);
+   EXPECT_STREQ(Con::getVariable("varTestFoo"), "12.5");
+
+   Dictionary::Entry* entry = gEvalState.globalVars.lookup(ste("$varTestFoo"));
+   ASSERT_NE(entry, nullptr);
+   EXPECT_EQ(entry->type, Dictionary::Entry::TypeInternalString);
+   EXPECT_EQ(entry->ival, 12);
+   EXPECT_FLOAT_EQ(entry->fval, 12.5f);
+
+   // Texts of 256 characters or more cache no numbers.
+   std::string longText = "7" + std::string(299, '1');
+   Con::setVariable("varTestLong", longText.c_str());
+   entry = gEvalState.globalVars.lookup(ste("$varTestLong"));
+   EXPECT_EQ(entry->ival, 0);
+   EXPECT_EQ(entry->fval, 0.0f);
+   EXPECT_EQ(std::string(Con::getVariable("varTestLong")), longText);
+
+   // Buffers are reused for shorter texts and grow for longer ones.
+   Con::setVariable("varTestFoo", "a");
+   EXPECT_STREQ(Con::getVariable("varTestFoo"), "a");
+   Con::setVariable("varTestFoo", longText.c_str());
+   EXPECT_EQ(std::string(Con::getVariable("varTestFoo")), longText);
+   Con::setVariable("varTestFoo", nullptr);
+   EXPECT_STREQ(Con::getVariable("varTestFoo"), "");
+}
+
+TEST(ConsoleVariables, TypedGettersUseTheDefaultOnlyForEmptyTexts)
+{
+   Con::setVariable("varTestEmpty", "");
+   EXPECT_EQ(Con::getIntVariable("varTestEmpty", 9), 9);
+   EXPECT_TRUE(Con::getBoolVariable("varTestEmpty", true));
+   EXPECT_FLOAT_EQ(Con::getFloatVariable("varTestNeverSet", 2.5f), 2.5f);
+
+   Con::setBoolVariable("varTestBool", true);
+   EXPECT_STREQ(Con::getVariable("varTestBool"), "1");
+   Con::setVariable("varTestBool", "TRUE");
+   EXPECT_TRUE(Con::getBoolVariable("varTestBool", false));
+   Con::setVariable("varTestBool", "0");
+   EXPECT_FALSE(Con::getBoolVariable("varTestBool", true));
+   Con::setIntVariable("varTestInt", -42);
+   EXPECT_STREQ(Con::getVariable("$varTestInt"), "-42");
+   Con::setFloatVariable("varTestFloat", 0.25f);
+   EXPECT_STREQ(Con::getVariable("varTestFloat"), "0.25");
+   Con::setVariable("varTestHuge", "99999999999");
+   EXPECT_EQ(Con::getIntVariable("varTestHuge"), S32_MAX);
+}
+
+TEST(ConsoleVariables, IntegerAndFloatStoresKeepNumbersUntilTextIsStored)
+{
+   Dictionary::Entry* entry = gEvalState.globalVars.add(ste("$varTestNumbers"));
+   entry->setIntValue(5);
+   EXPECT_EQ(entry->type, Dictionary::Entry::TypeInternalInt);
+   EXPECT_STREQ(entry->getStringValue(), "5");
+   EXPECT_FLOAT_EQ(entry->getFloatValue(), 5.0f);
+
+   entry->setFloatValue(2.75f);
+   EXPECT_EQ(entry->type, Dictionary::Entry::TypeInternalFloat);
+   EXPECT_STREQ(entry->getStringValue(), "2.75");
+   EXPECT_EQ(entry->getIntValue(), 2);
+
+   entry->setStringValue("x");
+   EXPECT_EQ(entry->type, Dictionary::Entry::TypeInternalString);
+   EXPECT_EQ(entry->getIntValue(), 0);
+}
+
+TEST(ConsoleVariables, BoundVariablesConvertThroughTheirConsoleTypes)
+{
+   static S32 boundInt = 3;
+   static bool boundBool = false;
+   static F32 boundFloat = 0.0f;
+   static String boundString;
+   ASSERT_TRUE(Con::addVariable("varTestBoundInt", TypeS32, &boundInt));
+   Con::addVariable("$varTestBoundBool", TypeBool, &boundBool);
+   Con::addVariable("varTestBoundFloat", TypeF32, &boundFloat);
+   Con::addVariable("varTestBoundString", TypeRealString, &boundString);
+
+   EXPECT_STREQ(Con::getVariable("varTestBoundInt"), "3");
+   Con::setVariable("varTestBoundInt", "42abc");
+   EXPECT_EQ(boundInt, 42);
+   boundInt = -8;
+   EXPECT_EQ(Con::getIntVariable("varTestBoundInt"), -8);
+
+   Con::setVariable("varTestBoundBool", "true");
+   EXPECT_TRUE(boundBool);
+   EXPECT_STREQ(Con::getVariable("varTestBoundBool"), "1");
+
+   Dictionary::Entry* entry = gEvalState.globalVars.lookup(ste("$varTestBoundFloat"));
+   ASSERT_NE(entry, nullptr);
+   entry->setFloatValue(1.5f);
+   EXPECT_FLOAT_EQ(boundFloat, 1.5f);
+   entry->setIntValue(4);
+   EXPECT_FLOAT_EQ(boundFloat, 4.0f);
+   EXPECT_FLOAT_EQ(entry->getFloatValue(), 4.0f);
+   EXPECT_EQ(entry->type, TypeF32);
+
+   Con::setVariable("varTestBoundString", "hello there");
+   EXPECT_EQ(boundString, String("hello there"));
+
+   EXPECT_TRUE(Con::removeVariable("varTestBoundInt"));
+   EXPECT_FALSE(Con::removeVariable("varTestBoundInt"));
+   EXPECT_FALSE(Con::removeVariable("varTestNeverInternedAnywhere123"));
+   Con::removeVariable("varTestBoundBool");
+   Con::removeVariable("varTestBoundFloat");
+   Con::removeVariable("varTestBoundString");
+}
+
+TEST(ConsoleVariables, TheConsoleBindsItsOwnVariables)
+{
+   EXPECT_STREQ(Con::getVariable("Con::prompt"), "% ");
+   EXPECT_STREQ(Con::getVariable("Con::logBufferEnabled"), "1");
+   EXPECT_STREQ(Con::getVariable("Con::printLevel"), "10");
+   EXPECT_STREQ(Con::getVariable("pref::Console::alwaysUseDebugOutput"), "1");
+   EXPECT_STREQ(Con::getVariable("pref::Console::useTimestamp"), "0");
+   EXPECT_STREQ(Con::getVariable("instantGroup"), "");
+   Con::setVariable("instantGroup", "MissionGroup");
+   EXPECT_STREQ(Con::getVariable("$instantGroup"), "MissionGroup");
+   Con::setVariable("instantGroup", "");
+}
+
+TEST(ConsoleVariables, UndefinedReadsWarnOnlyWhenAsked)
+{
+   ConsoleCapture capture;
+   EXPECT_STREQ(Con::getVariable("varTestUndefined"), "");
+   EXPECT_TRUE(capture.all().empty());
+
+   Con::setBoolVariable("Con::warnUndefinedVariables", true);
+   EXPECT_STREQ(Con::getVariable("varTestUndefined"), "");
+   Con::setBoolVariable("Con::warnUndefinedVariables", false);
+   EXPECT_TRUE(capture.contains(" *** Accessed undefined variable '$varTestUndefined'"));
+}
+
+TEST(ConsoleVariables, TablesGrowByFourMinusOne)
+{
+   Dictionary dict(&gEvalState);
+   EXPECT_EQ(dict.getBucketCount(), 15);
+   char name[32];
+   for (U32 i = 0; i < 30; ++i)
+   {
+      dSprintf(name, sizeof(name), "$growth%u", i);
+      dict.setVariable(ste(name), "x");
+   }
+   EXPECT_EQ(dict.getBucketCount(), 15);
+   dict.setVariable(ste("$growth30"), "x");
+   EXPECT_EQ(dict.getBucketCount(), 59);
+   EXPECT_EQ(dict.getCount(), 31);
+   for (U32 i = 0; i <= 30; ++i)
+   {
+      dSprintf(name, sizeof(name), "$growth%u", i);
+      EXPECT_NE(dict.lookup(ste(name)), nullptr) << name;
+   }
+   for (U32 i = 31; i < 119; ++i)
+   {
+      dSprintf(name, sizeof(name), "$growth%u", i);
+      dict.setVariable(ste(name), "x");
+   }
+   EXPECT_EQ(dict.getBucketCount(), 235);
+
+   dict.reset();
+   EXPECT_EQ(dict.getCount(), 0);
+   EXPECT_EQ(dict.getBucketCount(), 15);
+   EXPECT_EQ(dict.lookup(ste("$growth1")), nullptr);
+}
+
+TEST(ConsoleVariables, DeleteVariablesByPatternIgnoresCase)
+{
+   Con::setVariable("tmp1", "a");
+   Con::setVariable("TMP2", "b");
+   Con::setVariable("varTestOther", "c");
+   const char* argv[] = {"deleteVariables", "$tmp*"};
+   Con::executeGlobal(2, argv);
+   EXPECT_EQ(gEvalState.globalVars.lookup(ste("$tmp1")), nullptr);
+   EXPECT_EQ(gEvalState.globalVars.lookup(ste("$TMP2")), nullptr);
+   EXPECT_STREQ(Con::getVariable("varTestOther"), "c");
+}
+
+TEST(ConsoleVariables, ExportToTheConsoleWritesOneLinePerVariable)
+{
+   Con::setVariable("pref::VarTest::A", "x");
+   Con::setVariable("pref::VarTest::c", "say \"hi\"\n");
+   Dictionary::Entry* number = gEvalState.globalVars.add(ste("$pref::VarTest::B"));
+   number->setIntValue(5);
+   Dictionary::Entry* real = gEvalState.globalVars.add(ste("$pref::VarTest::D"));
+   real->setFloatValue(0.5f);
+
+   ConsoleCapture capture;
+   const char* argv[] = {"export", "$pref::VarTest::*"};
+   Con::executeGlobal(2, argv);
+   EXPECT_EQ(capture.texts(),
+             (std::vector<std::string>{"$pref::VarTest::A = \"x\";", "$pref::VarTest::B = 5;",
+                                       "$pref::VarTest::c = \"say \\\"hi\\\"\\n\";", "$pref::VarTest::D = 0.5;"}));
+
+   capture.clear();
+   gEvalState.globalVars.exportVariables("$pref::VarTest::nothing*", nullptr, false);
+   EXPECT_TRUE(capture.all().empty());
+
+   Vector<String> names;
+   Vector<String> values;
+   gEvalState.globalVars.exportVariables("$pref::VarTest::*", &names, &values);
+   ASSERT_EQ(names.size(), 4u);
+   EXPECT_EQ(names[1], String("$pref::VarTest::B"));
+   EXPECT_EQ(values[1], String("5"));
+   EXPECT_EQ(values[2], String("say \\\"hi\\\"\\n"));
+   EXPECT_EQ(values[3], String("0.5"));
+}
+
+TEST(ConsoleVariables, ExportToAFileEndsLinesWithCrLfAndCanAppend)
+{
+   Con::setVariable("varExport::A", "x");
+   Dictionary::Entry* number = gEvalState.globalVars.add(ste("$varExport::B"));
+   number->setIntValue(5);
+   // A long value is written whole.
+   const std::string longValue(3000, 'v');
+   Con::setVariable("varExport::C", longValue.c_str());
+
+   const std::string path = tempPath("consoleExport.cs");
+   std::remove(path.c_str());
+   gEvalState.globalVars.exportVariables("$varExport::*", path.c_str(), false);
+   const std::string expected =
+      "$varExport::A = \"x\";\r\n$varExport::B = 5;\r\n$varExport::C = \"" + longValue + "\";\r\n";
+   EXPECT_EQ(readFile(path), expected);
+
+   gEvalState.globalVars.exportVariables("$varExport::A", path.c_str(), true);
+   EXPECT_EQ(readFile(path), expected + "$varExport::A = \"x\";\r\n");
+
+   // Replacing writes the file anew.
+   gEvalState.globalVars.exportVariables("$varExport::B", path.c_str(), false);
+   EXPECT_EQ(readFile(path), "$varExport::B = 5;\r\n");
+   std::remove(path.c_str());
+
+   ConsoleCapture capture;
+   const std::string badPath = std::string(testing::TempDir()) + "no/such/dir/x.cs";
+   gEvalState.globalVars.exportVariables("$varExport::A", badPath.c_str(), false);
+   EXPECT_TRUE(capture.contains("Unable to open file '" + badPath + " for writing."));
+}
+
+TEST(ConsoleVariables, IsDefinedStoresTheDefaultOnce)
+{
+   const char* first[] = {"isDefined", "$varTestIsDef", "7"};
+   EXPECT_STREQ(Con::executeGlobal(3, first), "0");
+   EXPECT_STREQ(Con::getVariable("varTestIsDef"), "7");
+   EXPECT_STREQ(Con::executeGlobal(3, first), "1");
+
+   ConsoleCapture capture;
+   const char* empty[] = {"isDefined", ""};
+   EXPECT_STREQ(Con::executeGlobal(2, empty), "0");
+   EXPECT_TRUE(capture.contains("isDefined() - did you forget to put quotes around the variable name?"));
+
+   const char* local[] = {"isDefined", "%x", "3"};
+   EXPECT_STREQ(Con::executeGlobal(3, local), "0");
+   EXPECT_TRUE(capture.contains("cisDefined() - no local variable frame."));
+
+   gEvalState.pushFrame(ste("fn"), nullptr);
+   EXPECT_STREQ(Con::executeGlobal(3, local), "0");
+   EXPECT_STREQ(Con::getLocalVariable("x"), "3");
+   EXPECT_STREQ(Con::executeGlobal(3, local), "1");
+   gEvalState.popFrame();
+
+   const char* bare[] = {"isDefined", "varTestNoObject", "1"};
+   EXPECT_STREQ(Con::executeGlobal(3, bare), "0");
+   EXPECT_TRUE(capture.contains("cisDefined() - can't assign a value to a variable of the form \"varTestNoObject\""));
+   const char* path[] = {"isDefined", "noSuchObject.field"};
+   EXPECT_STREQ(Con::executeGlobal(2, path), "0");
+}
+
+TEST(ConsoleVariables, GetVariableConsoleFunction)
+{
+   Con::setVariable("varTestViaScript", "abc");
+   const char* argv[] = {"getVariable", "varTestViaScript"};
+   EXPECT_STREQ(Con::executeGlobal(2, argv), "abc");
+}
+
+TEST(ConsoleVariables, LocalFramesHoldTheirOwnVariables)
+{
+   EXPECT_STREQ(Con::getLocalVariable("x"), "");
+   {
+      ConsoleCapture capture;
+      Con::setLocalVariable("x", "1");
+      EXPECT_EQ(capture.all().size(), 1u);
+   }
+
+   gEvalState.pushFrame(ste("outer"), nullptr);
+   Con::setLocalVariable("x", "outer");
+   EXPECT_STREQ(Con::getLocalVariable("%x"), "outer");
+
+   gEvalState.pushFrame(ste("inner"), nullptr);
+   EXPECT_STREQ(Con::getLocalVariable("x"), "");
+   Con::setLocalVariable("x", "inner");
+
+   // A frame that refers to the outer frame sees and changes its variables.
+   gEvalState.pushFrameRef(0);
+   EXPECT_STREQ(Con::getLocalVariable("x"), "outer");
+   Con::setLocalVariable("y", "shared");
+   gEvalState.popFrame();
+
+   EXPECT_STREQ(Con::getLocalVariable("x"), "inner");
+   gEvalState.popFrame();
+   EXPECT_STREQ(Con::getLocalVariable("x"), "outer");
+   EXPECT_STREQ(Con::getLocalVariable("y"), "shared");
+   gEvalState.popFrame();
+   EXPECT_EQ(gEvalState.getStackDepth(), 0u);
+
+   // Locals never reach the globals.
+   EXPECT_EQ(gEvalState.globalVars.lookup(ste("%x")), nullptr);
+}
+
+TEST(ConsoleVariables, ObjectFieldPathsWithoutAnObjectAddressNothing)
+{
+   Con::setVariable("noSuchObject.prop", "3");
+   EXPECT_STREQ(Con::getVariable("noSuchObject.prop"), "");
+   EXPECT_EQ(gEvalState.globalVars.lookup(ste("$noSuchObject.prop")), nullptr);
+   // A "$" name with a dot is a plain global.
+   Con::setVariable("$pref::Dotted.Name", "ok");
+   EXPECT_STREQ(Con::getVariable("$pref::Dotted.Name"), "ok");
+}
+
+TEST(ConsoleVariables, TabCompletionOfGlobals)
+{
+   Con::setVariable("zzVarTabOne", "1");
+   Con::setVariable("zzVarTabTwo", "2");
+   char line[4096] = "echo($zzVarTab";
+   U32 cursor = Con::tabComplete(line, 14, sizeof(line), true);
+   EXPECT_STREQ(line, "echo($zzVarTabOne");
+   Con::tabComplete(line, cursor, sizeof(line), true);
+   EXPECT_STREQ(line, "echo($zzVarTabTwo");
+}
+
+TEST(ConsoleVariables, FormattedDataIsTheCanonicalText)
+{
+   EXPECT_STREQ(Con::getFormattedData(TypeS32, "12abc"), "12");
+   EXPECT_STREQ(Con::getFormattedData(TypeBool, "TRUE"), "1");
+   EXPECT_STREQ(Con::getFormattedData(TypeF32, "1.50"), "1.5");
+   const std::string longText(5000, 'q');
+   EXPECT_EQ(std::string(Con::getFormattedData(TypeRealString, longText.c_str())), longText);
+   // A text that names a variable gives the variable's value.
+   Con::setVariable("varTestFormatted", "99");
+   EXPECT_STREQ(Con::getFormattedData(TypeS32, "varTestFormatted"), "99");
+   EXPECT_STREQ(Con::getFormattedData(-1, "as is"), "as is");
+}
