@@ -7,8 +7,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
-  # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion)
+  # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
   libc-bin
+  python3-numpy
 )
 
 missing=()

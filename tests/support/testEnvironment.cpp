@@ -3,11 +3,13 @@
 
 #include "console/console.h"
 #include "gfx/frameAllocator.h"
+#include "platform/platformCPU.h"
 
 void SkelmoreTestEnvironment::SetUp()
 {
    FrameAllocator::init();
    Con::init();
+   Platform::initProcessor();
 }
 
 void SkelmoreTestEnvironment::TearDown()

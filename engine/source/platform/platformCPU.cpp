@@ -3,6 +3,7 @@
 #include "platform/platformCPU.h"
 
 #include "console/console.h"
+#include "math/mMathInit.h"
 #include "platform/platform.h"
 
 Platform::SystemInfo_struct Platform::SystemInfo;
@@ -285,6 +286,11 @@ void Platform::initProcessor()
       Con::printf("   MP detected [%i cores, %i logical, %i physical]", S32(cpu.numCores),
                   S32(cpu.numLogicalProcessors), S32(cpu.numPhysicalProcessors));
    Con::printf(" ");
+}
+
+void Platform::initMath(U32 allowedProperties)
+{
+   Math::init(allowedProperties);
 }
 
 U16 Platform::getFpuControlWord()

@@ -10,3 +10,23 @@ namespace Platform
    /// Suspends the calling thread.
    void sleep(U32 ms);
 }
+
+namespace Platform
+{
+   /// A local calendar time as the system clock gives it.
+   struct LocalTime
+   {
+      U8 sec;      ///< 0-59 (60 in a leap second)
+      U8 min;      ///< 0-59
+      U8 hour;     ///< 0-23
+      U8 month;    ///< 0-11
+      U8 monthday; ///< 1-31
+      U8 weekday;  ///< 0-6, Sunday first
+      U16 year;    ///< years since 1900
+      U16 yearday; ///< 0-365
+      bool isdst;  ///< daylight saving time is in effect
+   };
+
+   /// Fills the record with the current local time.
+   void getLocalTime(LocalTime& localTime);
+}

@@ -19,3 +19,19 @@ void Platform::sleep(U32 ms)
    {
    }
 }
+
+void Platform::getLocalTime(LocalTime& localTime)
+{
+   const time_t now = time(nullptr);
+   tm local;
+   localtime_r(&now, &local);
+   localTime.sec = U8(local.tm_sec);
+   localTime.min = U8(local.tm_min);
+   localTime.hour = U8(local.tm_hour);
+   localTime.month = U8(local.tm_mon);
+   localTime.monthday = U8(local.tm_mday);
+   localTime.weekday = U8(local.tm_wday);
+   localTime.year = U16(local.tm_year);
+   localTime.yearday = U16(local.tm_yday);
+   localTime.isdst = local.tm_isdst > 0;
+}

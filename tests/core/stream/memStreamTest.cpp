@@ -1,0 +1,106 @@
+#include "core/stream/memStream.h"
+
+#include <gtest/gtest.h>
+
+TEST(MemStream, GrowsByWholeIncrements)
+{
+   MemStream stream(1024);
+   EXPECT_EQ(stream.getStatus(), Stream::Ok);
+   EXPECT_TRUE(stream.writeBytes(10, "0123456789"));
+   EXPECT_EQ(stream.getBufferSize(), 1024u);
+   EXPECT_EQ(stream.getStreamSize(), 10u);
+   EXPECT_EQ(stream.getPosition(), 10u);
+   EXPECT_EQ(stream.getStatus(), Stream::EOS);
+
+   // An excess that is already a multiple of the increment still gets a whole extra increment.
+   MemStream small(16);
+   char block[64] = {};
+   small.writeBytes(16, block);
+   EXPECT_EQ(small.getBufferSize(), 32u);
+   small.writeBytes(17, block);
+   EXPECT_EQ(small.getBufferSize(), 48u);
+   EXPECT_EQ(small.getStreamSize(), 33u);
+}
+
+TEST(MemStream, FixedStreamsTakeOnlyWhatFits)
+{
+   char buffer[8] = {};
+   MemStream stream(sizeof(buffer), buffer);
+   EXPECT_TRUE(stream.writeBytes(8, "abcdefgh"));
+   EXPECT_FALSE(stream.writeBytes(1, "i"));
+   EXPECT_EQ(stream.getStreamSize(), 8u);
+
+   stream.setPosition(6);
+   EXPECT_FALSE(stream.writeBytes(4, "WXYZ"));
+   EXPECT_EQ(std::string(buffer, 8), "abcdefWX");
+   EXPECT_EQ(stream.getPosition(), 8u);
+}
+
+TEST(MemStream, ReadsAreClippedToTheSize)
+{
+   char data[] = "abcdef";
+   MemStream stream(6, data, true, false);
+   char out[8] = {};
+   EXPECT_TRUE(stream.readBytes(6, out));
+   EXPECT_EQ(stream.getStatus(), Stream::Ok); // ending exactly at the end is not EOS
+   stream.setPosition(4);
+   EXPECT_EQ(stream.getStatus(), Stream::Ok);
+   EXPECT_FALSE(stream.readBytes(4, out));
+   EXPECT_EQ(std::string(out, 2), "ef");
+   EXPECT_EQ(stream.getStatus(), Stream::EOS);
+   EXPECT_TRUE(stream.readBytes(0, out));
+}
+
+TEST(MemStream, CapabilitiesAreEnforced)
+{
+   char data[4] = {};
+   MemStream readOnly(4, data, true, false);
+   EXPECT_FALSE(readOnly.writeBytes(1, "x"));
+   EXPECT_EQ(readOnly.getStatus(), Stream::IllegalCall);
+   EXPECT_TRUE(readOnly.hasCapability(Stream::CapRead | Stream::CapWrite));
+   EXPECT_FALSE(readOnly.hasCapability(Stream::CapWrite));
+   EXPECT_TRUE(readOnly.hasCapability(Stream::CapPosition));
+
+   MemStream writeOnly(4, data, false, true);
+   char out;
+   EXPECT_FALSE(writeOnly.readBytes(1, &out));
+   EXPECT_EQ(writeOnly.getStatus(), Stream::IllegalCall);
+}
+
+TEST(MemStream, PositionsBeyondTheSizeAreRefused)
+{
+   MemStream stream(32);
+   stream.writeBytes(4, "abcd");
+   EXPECT_TRUE(stream.setPosition(2));
+   EXPECT_EQ(stream.getStatus(), Stream::Ok);
+   EXPECT_FALSE(stream.setPosition(5));
+   EXPECT_EQ(stream.getStatus(), Stream::UnknownError);
+   EXPECT_EQ(stream.getPosition(), 2u);
+   EXPECT_TRUE(stream.setPosition(4));
+   EXPECT_EQ(stream.getStatus(), Stream::EOS);
+}
+
+TEST(MemStream, TakeBufferLeavesAnEmptyStream)
+{
+   MemStream stream(16);
+   stream.writeBytes(3, "xyz");
+   char* taken = static_cast<char*>(stream.takeBuffer());
+   ASSERT_NE(taken, nullptr);
+   EXPECT_EQ(std::string(taken, 3), "xyz");
+   dFree(taken);
+   EXPECT_EQ(stream.getStreamSize(), 0u);
+   EXPECT_EQ(stream.getPosition(), 0u);
+   EXPECT_EQ(stream.getStatus(), Stream::EOS);
+
+   // It can be written again and allocates a new buffer.
+   EXPECT_TRUE(stream.writeBytes(2, "ab"));
+   EXPECT_EQ(stream.getStreamSize(), 2u);
+}
+
+TEST(MemStream, NullBufferIsAllocatedAndOwned)
+{
+   MemStream stream(12, nullptr);
+   ASSERT_NE(stream.getBuffer(), nullptr);
+   EXPECT_EQ(stream.getStreamSize(), 12u);
+   EXPECT_TRUE(stream.writeBytes(12, "0123456789ab"));
+}

@@ -1,0 +1,77 @@
+// Runs the numpy reference script with the system's Python and keeps its cases by kind.
+#include "math/numpyReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace
+{
+   std::map<std::string, std::vector<ReferenceCase>> loadAll(std::string& error)
+   {
+      std::map<std::string, std::vector<ReferenceCase>> cases;
+      const std::string command =
+         std::string("/usr/bin/python3 ") + SKELMORE_TEST_SOURCE_DIR + "/math/numpyReference.py 2>&1";
+      FILE* pipe = popen(command.c_str(), "r");
+      if (!pipe)
+      {
+         error = "cannot start " + command;
+         return cases;
+      }
+      std::string text;
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+         text.append(buffer, n);
+      const int status = pclose(pipe);
+      if (status != 0)
+      {
+         error = "numpyReference.py failed (is python3-numpy installed?):\n" + text;
+         return cases;
+      }
+
+      std::istringstream lines(text);
+      std::string line;
+      while (std::getline(lines, line))
+      {
+         const size_t bar1 = line.find('|');
+         const size_t bar2 = line.find('|', bar1 + 1);
+         if (bar1 == std::string::npos || bar2 == std::string::npos)
+            continue;
+         std::istringstream kindText(line.substr(0, bar1));
+         std::string kind;
+         kindText >> kind;
+         ReferenceCase c;
+         std::istringstream ins(line.substr(bar1 + 1, bar2 - bar1 - 1));
+         std::istringstream outs(line.substr(bar2 + 1));
+         double v;
+         while (ins >> v)
+            c.in.push_back(v);
+         while (outs >> v)
+            c.out.push_back(v);
+         cases[kind].push_back(c);
+      }
+      return cases;
+   }
+}
+
+const std::vector<ReferenceCase>& referenceCases(const std::string& kind)
+{
+   static std::string error;
+   static const std::map<std::string, std::vector<ReferenceCase>> all = loadAll(error);
+   static const std::vector<ReferenceCase> none;
+   EXPECT_TRUE(error.empty()) << error;
+   const auto it = all.find(kind);
+   EXPECT_TRUE(it != all.end() && !it->second.empty()) << "no reference cases of kind " << kind;
+   return it == all.end() ? none : it->second;
+}
+
+MatrixF matrixFrom(const std::vector<double>& values, size_t first)
+{
+   MatrixF m(false);
+   for (size_t i = 0; i < 16 && first + i < values.size(); ++i)
+      m.m[i] = (F32)values[first + i];
+   return m;
+}
