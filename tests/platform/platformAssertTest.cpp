@@ -1,9 +1,12 @@
+#include "console/console.h"
 #include "platform/platformAlerts.h"
 #include "platform/platformAssert.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -14,6 +17,14 @@ namespace
    protected:
       void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
    };
+
+   std::vector<U32> sLevels;
+   std::vector<std::string> sTexts;
+   void collect(U32 level, const char* line)
+   {
+      sLevels.push_back(level);
+      sTexts.push_back(line);
+   }
 
    bool raise(PlatformAssert::Type kind)
    {
@@ -125,6 +136,36 @@ TEST_F(PlatformAssertDeathTest, WithoutAHandlerFatalKindsReportAndEndTheProcess)
          std::_Exit(0);
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(PlatformAssertDeathTest, DisableAssertsEndsAtTheFirstFailedCheckWithoutABox)
+{
+   EXPECT_EXIT(
+      {
+         PlatformAssert::create();
+         Con::setBoolVariable("$FP::DisableAsserts", true);
+         Platform::AlertStandIn::queueAnswer(true); // a Retry that is never asked for
+         const bool warned = raise(PlatformAssert::Warning); // warnings still only report
+         if (!warned)
+            std::_Exit(9);
+         raise(PlatformAssert::Fatal);
+         std::_Exit(Platform::AlertStandIn::getShownCount() == 0 ? 7 : 8);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST(PlatformAssert, ReportsGoToTheConsoleAsWarningOrError)
+{
+   PlatformAssert::create();
+   sLevels.clear();
+   sTexts.clear();
+   Con::addConsumer(collect);
+   EXPECT_TRUE(raise(PlatformAssert::Warning));
+   Con::removeConsumer(collect);
+   PlatformAssert::destroy();
+   ASSERT_EQ(sTexts.size(), 1u);
+   EXPECT_EQ(sTexts[0], "game/thing.cpp(42) : Warning - the invariant");
+   EXPECT_EQ(sLevels[0], U32(ConsoleLogEntry::Warning));
 }
 
 TEST(PlatformAssert, CreateKeepsTheInstalledHandler)

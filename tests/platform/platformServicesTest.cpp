@@ -1,3 +1,4 @@
+#include "console/console.h"
 #include "platform/event.h"
 #include "platform/platform.h"
 #include "platform/platformDebugOutput.h"
@@ -6,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
    std::string sCaptured;
+   std::vector<std::string> sLines;
+   void collectLine(U32, const char* line) { sLines.push_back(line); }
    void capture(const char* text) { sCaptured += text; }
 
    InputEvent keyEvent(U32 code, U32 modifiers)
@@ -86,4 +90,30 @@ TEST(PlatformServices, AlignedBlocksHonourTheirAlignment)
    }
    EXPECT_EQ(dAlignedMalloc(16, 24), nullptr); // not a power of two
    dAlignedFree(nullptr);
+}
+
+TEST(PlatformServices, RandomNumbersStayInTheUnitInterval)
+{
+   F32 previous = -1.0f;
+   bool varied = false;
+   for (int i = 0; i < 1000; ++i)
+   {
+      const F32 value = Platform::getRandom();
+      ASSERT_GE(value, 0.0f);
+      ASSERT_LT(value, 1.0f);
+      varied = varied || (previous >= 0.0f && value != previous);
+      previous = value;
+   }
+   EXPECT_TRUE(varied);
+}
+
+TEST(PlatformServices, FreeMemoryDumpReportsAnEmptyPool)
+{
+   sLines.clear();
+   Con::addConsumer(collectLine);
+   const char* argv[] = {"FreeMemoryDump"};
+   Con::executeGlobal(1, argv);
+   Con::removeConsumer(collectLine);
+   ASSERT_EQ(sLines.size(), 1u);
+   EXPECT_EQ(sLines[0], "Total free blocks: 0  Max Depth: 0  Min Depth: 1000  Average Depth: 0");
 }

@@ -81,6 +81,10 @@ bool PlatformAssert::process(Type kind, const char* fileName, U32 line, const ch
    }
    Con::errorf("%s(%ld) : %s - %s", fileName, (long)line, kindName(kind), message);
 
+   // Unattended runs set this: no box, and the process ends at the first failed check.
+   if (Con::getBoolVariable("$FP::DisableAsserts"))
+      Platform::forceShutdown(1);
+
    char title[2048];
    dSprintf(title, sizeof(title), "%s(%ld) : %s", fileName, (long)line, kindName(kind));
    if (!displayMessageBox(title, message, kind == Fatal))

@@ -2,6 +2,7 @@
 #include "platform/platformServices.h"
 
 #include "core/util/tVector.h"
+#include "math/mRandom.h"
 #include "platform/event.h"
 #include "platform/platform.h"
 #include "platform/platformDebugOutput.h"
@@ -9,6 +10,7 @@
 namespace
 {
    bool sWebDeployment = false;
+   MRandomLCG sPlatformRandom;
 
    // A key combination the platform keeps: the key, at least one of orModifiers, all of andModifiers.
    struct ReservedKey
@@ -72,4 +74,9 @@ bool Platform::excludeKeyboardInput(const InputEvent& event)
          return true;
    }
    return false;
+}
+
+F32 Platform::getRandom()
+{
+   return sPlatformRandom.randF();
 }

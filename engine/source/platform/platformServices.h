@@ -22,4 +22,7 @@ namespace Platform
 
    /// True for a key event that the platform keeps for itself (Alt+Tab): no action map may take it.
    bool excludeKeyboardInput(const InputEvent& event);
+
+   /// A number in [0, 1) from the platform's own generator (not the scripts' global one).
+   F32 getRandom();
 }
