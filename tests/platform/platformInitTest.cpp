@@ -1,3 +1,4 @@
+#include "console/console.h"
 #include "platform/platformInit.h"
 #include "platform/platformServices.h"
 #include "platformWin32/winInstanceLock.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -102,4 +104,23 @@ TEST(PlatformQuit, ForceShutdownEndsTheProcessWithItsCode)
 {
    GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(Platform::forceShutdown(4), ::testing::ExitedWithCode(4), "");
+}
+
+namespace
+{
+   std::vector<std::string> sInitLines;
+   void collectInit(U32, const char* line) { sInitLines.push_back(line); }
+}
+
+TEST(PlatformStartUp, InitAnnouncesItselfAndNamesThePlatform)
+{
+   sInitLines.clear();
+   Con::addConsumer(collectInit);
+   Platform::init();
+   Con::removeConsumer(collectInit);
+   ASSERT_GE(sInitLines.size(), 2u);
+   EXPECT_EQ(sInitLines.front(), "Initializing platform...");
+   EXPECT_EQ(sInitLines.back(), "Done");
+   EXPECT_STREQ(Con::getVariable("$platform"), "windows");
+   Platform::shutdown();
 }

@@ -9,6 +9,7 @@
 void Platform::init()
 {
    Con::printf("Initializing platform...");
+   Con::setVariable("$platform", "windows");
    Con::printf("Done");
 }
 

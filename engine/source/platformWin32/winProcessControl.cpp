@@ -1,6 +1,8 @@
 // The process-level services: the single-instance guard, the quit request and the immediate exit.
 #include "platform/platformInit.h"
 
+#include "app/mainLoop.h"
+#include "console/console.h"
 #include "core/strings/unicode.h"
 #include "core/util/hashFunction.h"
 #include "core/util/str.h"
@@ -109,4 +111,10 @@ void Platform::postQuitMessage(S32 exitCode)
 void Platform::forceShutdown(S32 exitCode)
 {
    std::exit(exitCode);
+}
+
+ConsoleToolFunction(restartInstance, void, 1, 1, "restartInstance()")
+{
+   StandardMainLoop::setRestart(true);
+   Platform::postQuitMessage(0);
 }

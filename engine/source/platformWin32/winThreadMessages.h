@@ -11,6 +11,7 @@ namespace WinMessage
    /// Message ids keep the system's numbering, so a host can pass its messages on unchanged.
    enum : U32
    {
+      Close = 0x0010,
       Quit = 0x0012,
    };
 }
