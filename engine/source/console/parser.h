@@ -1,0 +1,26 @@
+// The script parser: reads the scanner's tokens and builds the program's statement list, reporting syntax
+// errors through the scanner. A table-driven LALR(1) parser over the grammar of grammar.h.
+#pragma once
+
+#include "console/compilerConsole.h"
+#include "console/lalrTables.h"
+
+struct StmtNode;
+
+namespace Parser
+{
+   /// Parses the text set into the scanner. 0 on success, 1 after a syntax error ("parse error"), 2 after
+   /// "parser stack overflow". Top-level declarations reduced before an error stay in the statement list.
+   S32 parse();
+
+   /// The program's statement list: each top-level declaration is appended as soon as it is reduced.
+   StmtNode* getStatementList();
+   void clearStatementList();
+   void appendDeclaration(StmtNode* declaration);
+
+   /// The scanner and parser as the console's parser registry records them (extension "cs").
+   const ScriptParserFunctions& scriptParserFunctions();
+
+   /// The parse tables (built on first use).
+   const Lalr::Tables& tables();
+}
