@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "platformWin32/platformWin32.h"
+#include "platformWin32/winConsole.h"
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@ void Platform::init()
 {
    Con::printf("Initializing platform...");
    Con::setVariable("$platform", "windows");
+   WinConsole::create();
    Con::printf("Done");
 }
 
@@ -18,4 +20,5 @@ void Platform::shutdown()
    for (S32 fd : winState.instanceLocks)
       close(fd);
    winState.instanceLocks.clear();
+   WinConsole::destroy();
 }
