@@ -136,9 +136,23 @@ TEST(ProcessorDetection, ClockSpeedLineSwitchesToGigahertzAtOneThousand)
 TEST(ProcessorDetection, StartUpReportDescribesThisProcessor)
 {
    sLines.clear();
+   struct Subscriber
+   {
+      U32 calls = 0;
+      StringTableEntry nameSeen = nullptr;
+      void onDetected()
+      {
+         ++calls;
+         nameSeen = Platform::SystemInfo.processor.name;
+      }
+   } subscriber;
+   ProcessorDetection::getDetectedSignal().notify(&subscriber, &Subscriber::onDetected);
    Con::addConsumer(collect);
    Platform::initProcessor();
    Con::removeConsumer(collect);
+   ProcessorDetection::getDetectedSignal().remove(&subscriber, &Subscriber::onDetected);
+   EXPECT_EQ(subscriber.calls, 1u);
+   EXPECT_EQ(subscriber.nameSeen, Platform::SystemInfo.processor.name); // told once the record is filled
 
    const Platform::SystemInfo_struct::Processor& cpu = Platform::SystemInfo.processor;
    ASSERT_GE(sLines.size(), 3u);

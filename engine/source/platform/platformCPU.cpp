@@ -122,6 +122,12 @@ namespace
    }
 }
 
+Signal<void()>& ProcessorDetection::getDetectedSignal()
+{
+   static Signal<void()> detected;
+   return detected;
+}
+
 ProcessorDetection::Identity ProcessorDetection::identify(const char* vendor, U32 signature, U32 features)
 {
    Identity out;
@@ -259,6 +265,7 @@ void Platform::initProcessor()
       cpu.isMultiCore = counts.status == MultiCoreNoHyperThreading || counts.status == MultiCoreHyperThreadingOn ||
                         counts.status == MultiCoreHyperThreadingOff;
    }
+   getDetectedSignal().trigger();
 
    char line[256];
    cpu.mhz = readClockSpeedMhz();

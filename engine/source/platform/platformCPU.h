@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/stringTable.h"
+#include "core/util/tSignal.h"
 #include "core/util/tVector.h"
 #include "platform/types.h"
 
@@ -88,6 +89,9 @@ namespace Platform
 /// The pieces of detection, apart for tests and for the native side.
 namespace ProcessorDetection
 {
+   /// Fired at the end of identification, so code with processor-specific variants can pick its own.
+   Signal<void()>& getDetectedSignal();
+
    /// What the identification instruction answered (all zero without one).
    struct Identification
    {
