@@ -2,16 +2,19 @@
 #include "support/testEnvironment.h"
 
 #include "console/console.h"
+#include "console/sim.h"
 #include "gfx/frameAllocator.h"
 
 void SkelmoreTestEnvironment::SetUp()
 {
    FrameAllocator::init();
    Con::init();
+   Sim::init();
 }
 
 void SkelmoreTestEnvironment::TearDown()
 {
+   Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
 }
