@@ -1,7 +1,8 @@
 // The script parser: the trees built for each construct, precedence and grouping, what is refused, and the
 // error reports.
 #include "console/compiler.h"
-#include "console/compilerConsole.h"
+#include "console/console.h"
+#include "console/dynamicTypes.h"
 #include "console/grammar.h"
 #include "console/parser.h"
 #include "console/scanner.h"
@@ -27,7 +28,7 @@ namespace
       CompilerArena::reset();
       Parser::clearStatementList();
       Scanner::clearSyntaxError();
-      CompilerConsole::setVariable("$ScriptError", "");
+      Con::setVariable("$ScriptError", "");
       ParseResult r;
       {
          ConsoleCapture capture;
@@ -43,16 +44,18 @@ namespace
       return r;
    }
 
-   S32 typeNames(const char* name)
+   /// The text with "{Type...}" replaced by that console type's id.
+   std::string withTypeIds(std::string text)
    {
-      return std::string(name) == "TypeF32" ? 5 : std::string(name) == "TypeString" ? 7 : -1;
+      for (const char* name : {"TypeF32", "TypeString"})
+      {
+         const std::string key = std::string("{") + name + "}";
+         const std::string id = std::to_string(ConsoleBaseType::getTypeByName(name)->getTypeID());
+         for (size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, key.size(), id);
+      }
+      return text;
    }
-
-   struct TypeNamesInstalled
-   {
-      TypeNamesInstalled() { CompilerConsole::setTypeLookup(typeNames); }
-      ~TypeNamesInstalled() { CompilerConsole::setTypeLookup(nullptr); }
-   };
 }
 
 struct TreeCase
@@ -63,7 +66,6 @@ struct TreeCase
 
 TEST(Parser, BuildsTheTreeOfEachConstruct)
 {
-   TypeNamesInstalled types;
    const TreeCase cases[] = {
       // assignments
       {"%a = 1;", "(= %a 1)"},
@@ -89,7 +91,7 @@ TEST(Parser, BuildsTheTreeOfEachConstruct)
       {"new C(x) { a = 1; b[2] = 3; datablock = d; new D(); new E(y) { z = 1; }; };",
        "(new c x {(.= _ a 1); (.= _ b[2] 3); (.= _ datablock d)} [(new d \"\"); (new e y {(.= _ z 1)})])"},
       {"new C() { TypeF32 x = 5; TypeString y[1] = \"s\"; };",
-       "(new c \"\" {(.= _ x 5 :type5); (.= _ y[1] \"s\" :type7)})"},
+       "(new c \"\" {(.= _ x 5 :type{TypeF32}); (.= _ y[1] \"s\" :type{TypeString})})"},
       {"singleton S(n) { a = 1; };", "(new s n {(.= _ a 1)} singleton)"},
       {"new (%c)(%n);", "(new %c %n)"},
       {"datablock D(x : y) { a = 1; };", "(new d x :y {(.= _ a 1)} datablock)"},
@@ -127,7 +129,7 @@ TEST(Parser, BuildsTheTreeOfEachConstruct)
    {
       ParseResult r = parseText(c.source);
       EXPECT_EQ(r.result, 0) << c.source << "\n" << r.output;
-      EXPECT_EQ(r.tree, c.tree) << c.source;
+      EXPECT_EQ(r.tree, withTypeIds(c.tree)) << c.source;
    }
 }
 
@@ -172,7 +174,6 @@ struct RefusedCase
 
 TEST(Parser, RefusesWhatTheGrammarDoesNotHold)
 {
-   TypeNamesInstalled types;
    const RefusedCase cases[] = {
       {"namespace", 1},
       {"namespace N { }", 1},
@@ -257,7 +258,7 @@ TEST(Parser, ErrorsWithoutAFileNameOnlyPrintTheMessage)
    ParseResult r = parseText("%a = ;", nullptr);
    EXPECT_EQ(r.result, 1);
    EXPECT_EQ(r.output, "parse error\n");
-   EXPECT_STREQ(CompilerConsole::getVariable("$ScriptError"), "");
+   EXPECT_STREQ(Con::getVariable("$ScriptError"), "");
 }
 
 TEST(Parser, DeepNestingIsAStackOverflowNotACrash)

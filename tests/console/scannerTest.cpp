@@ -1,6 +1,6 @@
 // The script scanner: tokens and their values, lines, escapes, and the syntax-error report.
 #include "console/compiler.h"
-#include "console/compilerConsole.h"
+#include "console/dynamicTypes.h"
 #include "console/scanner.h"
 #include "console/console.h"
 #include "consoleCapture.h"
@@ -73,14 +73,6 @@ namespace
       return out;
    }
 
-   S32 typeNames(const char* name)
-   {
-      if (std::string(name) == "TypeF32")
-         return 5;
-      if (std::string(name) == "TypeString")
-         return 7;
-      return -1;
-   }
 }
 
 struct ScanCase
@@ -140,10 +132,10 @@ TEST(Scanner, TokensAndValues)
 
 TEST(Scanner, TypeNamesComeFromTheConsoleTypes)
 {
-   CompilerConsole::setTypeLookup(typeNames);
-   EXPECT_EQ(scan("TypeF32 x TypeString typef32"), "type(5) ident(x) type(7) ident(typef32)");
-   CompilerConsole::setTypeLookup(nullptr);
-   EXPECT_EQ(scan("TypeString"), "ident(typestring)");
+   const std::string f32 = std::to_string(ConsoleBaseType::getTypeByName("TypeF32")->getTypeID());
+   const std::string string = std::to_string(ConsoleBaseType::getTypeByName("TypeString")->getTypeID());
+   EXPECT_EQ(scan("TypeF32 x TypeString typef32 TypeNoSuch"),
+             "type(" + f32 + ") ident(x) type(" + string + ") ident(typef32) ident(typenosuch)");
 }
 
 TEST(Scanner, NamesAreInternedWithoutCase)
@@ -284,19 +276,19 @@ TEST(StringEscape, ExpandThenCollapseGivesTheBytesBack)
 
 TEST(SyntaxError, WithoutAFileOnlyTheMessageIsPrinted)
 {
-   CompilerConsole::setVariable("$ScriptError", "");
+   Con::setVariable("$ScriptError", "");
    Scanner::setScanBuffer("x", nullptr);
    ConsoleCapture capture;
    Scanner::syntaxError("parse error");
    EXPECT_EQ(capture.text(), "parse error\n");
-   EXPECT_STREQ(CompilerConsole::getVariable("$ScriptError"), "");
+   EXPECT_STREQ(Con::getVariable("$ScriptError"), "");
    EXPECT_TRUE(Scanner::hasSyntaxError());
    Scanner::clearSyntaxError();
 }
 
 TEST(SyntaxError, WithAFileReportsLineContextAndScriptError)
 {
-   CompilerConsole::setVariable("$ScriptError", "");
+   Con::setVariable("$ScriptError", "");
    CompilerArena::reset();
    const char* text = "%a = 1;\n%b = 2;\n%c = 3;\n";
    Scanner::setScanBuffer(text, "scripts/test.cs");
@@ -312,23 +304,23 @@ TEST(SyntaxError, WithAFileReportsLineContextAndScriptError)
    // The scanner has read the line holding the error, so the mark falls at the start of the next line.
    EXPECT_NE(out.find("%b = 2;\n##%##c = 3;"), std::string::npos) << out;
    EXPECT_NE(out.find(">>> Error report complete.\n\n"), std::string::npos) << out;
-   EXPECT_STREQ(CompilerConsole::getVariable("$ScriptError"), "scripts/test.cs Line: 2 - Syntax error.");
+   EXPECT_STREQ(Con::getVariable("$ScriptError"), "scripts/test.cs Line: 2 - Syntax error.");
 
-   const U32 hash = U32(std::stoul(CompilerConsole::getVariable("$ScriptErrorHash")));
+   const U32 hash = U32(std::stoul(Con::getVariable("$ScriptErrorHash")));
    {
       ConsoleCapture quiet;
       Scanner::syntaxError("parse error");
    }
-   EXPECT_STREQ(CompilerConsole::getVariable("$ScriptError"),
+   EXPECT_STREQ(Con::getVariable("$ScriptError"),
                 "scripts/test.cs Line: 2 - Syntax error.\nscripts/test.cs Line: 2 - Syntax error.");
-   EXPECT_EQ(U32(std::stoul(CompilerConsole::getVariable("$ScriptErrorHash"))), hash + 1);
+   EXPECT_EQ(U32(std::stoul(Con::getVariable("$ScriptErrorHash"))), hash + 1);
    Scanner::clearSyntaxError();
    Scanner::setScanBuffer(nullptr, nullptr);
 }
 
 TEST(SyntaxError, ContextIsBoundedAndLoneCarriageReturnsBecomeLineFeeds)
 {
-   CompilerConsole::setVariable("$ScriptError", "");
+   Con::setVariable("$ScriptError", "");
    CompilerArena::reset();
    std::string text = std::string(3000, 'x') + " " + std::string(100, 'y') + "\r" + std::string(50, 'z') + ";";
    Scanner::setScanBuffer(text.c_str(), "long.cs");

@@ -2,6 +2,7 @@
 #include "support/testEnvironment.h"
 
 #include "console/console.h"
+#include "console/sim.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformCPU.h"
 
@@ -10,10 +11,12 @@ void SkelmoreTestEnvironment::SetUp()
    FrameAllocator::init();
    Con::init();
    Platform::initProcessor();
+   Sim::init();
 }
 
 void SkelmoreTestEnvironment::TearDown()
 {
+   Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
 }

@@ -1,22 +1,25 @@
 // Code blocks: compiling to a compiled file, reading one back with full checks, compiling text for running,
 // the block list, line lookup and breakpoints.
 //
-// Compiled files are produced and parsed in memory through the small little-endian writer and reader below,
-// then written to disk beside a temporary name and renamed over the old file, so a failed write never leaves
-// a damaged file behind.
+// Compiled files are produced and parsed in memory through the small little-endian writer and reader below.
+// They are written through a file stream beside a temporary name that is then renamed over the old file, so a
+// failed write never leaves a damaged file behind.
 #include "console/codeBlock.h"
 
 #include "console/ast.h"
 #include "console/codeVerifier.h"
 #include "console/compiler.h"
-#include "console/compilerConsole.h"
 #include "console/console.h"
+#include "console/consoleParser.h"
 #include "console/identTable.h"
 #include "console/opcodes.h"
 #include "console/parser.h"
 #include "console/scanner.h"
+#include "core/stream/fileStream.h"
+#include "core/volume.h"
+#include "platform/platformFileIO.h"
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@ namespace
          const U8* bytes = static_cast<const U8*>(data);
          mBytes.insert(mBytes.end(), bytes, bytes + size);
       }
-      const std::vector<U8>& bytes() const { return mBytes; }
+      std::vector<U8>& bytes() { return mBytes; }
 
    private:
       std::vector<U8> mBytes;
@@ -118,44 +121,58 @@ namespace
          out.writeF64(table.values()[i]);
    }
 
+   bool writeStream(const String& path, const std::vector<U8>& bytes)
+   {
+      FileStream* stream = FileStream::createAndOpen(path, FileStream::Write);
+      if (!stream)
+         return false;
+      bool ok = bytes.empty() || stream->writeBytes(U32(bytes.size()), bytes.data());
+      ok = stream->flush() && ok;
+      stream->close();
+      delete stream;
+      return ok;
+   }
+
    /// Writes the bytes to a sibling temporary file, then renames it over path.
    bool writeFileReplacing(const char* path, const std::vector<U8>& bytes)
    {
-      if (!path || !*path)
+      if (!path || !*path || bytes.size() > U32_MAX)
          return false;
-      std::string temporary = std::string(path) + ".tmp";
-      FILE* file = std::fopen(temporary.c_str(), "wb");
-      if (!file)
-         return false;
-      const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-      const bool closed = std::fclose(file) == 0;
-      if (!written || !closed || std::rename(temporary.c_str(), path) != 0)
+      const String target(path);
+      const String temporary = target + ".tmp";
+      if (!writeStream(temporary, bytes))
       {
-         std::remove(temporary.c_str());
+         Varnok::FS::Remove(temporary);
          return false;
       }
-      return true;
+      if (Varnok::FS::Rename(temporary, target))
+         return true;
+      // A file system that cannot replace by renaming gets the file written in place.
+      Varnok::FS::Remove(temporary);
+      return writeStream(target, bytes);
    }
 
-   bool readWholeFile(const char* path, std::vector<U8>* bytes)
+   /// The main script directory (the executable's directory): not known to the platform layer yet, so
+   /// names are taken relative to the current directory.
+   const char* mainScriptDirectory()
    {
-      FILE* file = path ? std::fopen(path, "rb") : nullptr;
-      if (!file)
-         return false;
-      U8 chunk[65536];
-      size_t got;
-      while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-      {
-         bytes->insert(bytes->end(), chunk, chunk + got);
-         if (bytes->size() > U32_MAX)
-         {
-            std::fclose(file);
-            return false;
-         }
-      }
-      const bool ok = !std::ferror(file);
-      std::fclose(file);
-      return ok;
+      return "";
+   }
+
+   /// The full form of a relative path against the current directory, "." and ".." resolved.
+   void makeFullPath(const char* path, char* buffer, U32 bufferSize)
+   {
+      std::filesystem::path full = std::filesystem::path(Platform::getCurrentDirectory()) / path;
+      std::string text = full.lexically_normal().generic_string();
+      if (text.size() > 1 && text.back() == '/')
+         text.pop_back();
+      dStrcpy(buffer, text.c_str(), bufferSize);
+   }
+
+   /// The first directory of a path below the main script directory; none until that directory is known.
+   StringTableEntry modNameFromPath(const char*)
+   {
+      return nullptr;
    }
 
    const char* skipByteOrderMark(const char* script)
@@ -320,7 +337,7 @@ void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
 {
    const char* path = fileName;
    const char* relative = path;
-   for (const char* base : {CompilerConsole::getMainScriptDirectory(), CompilerConsole::getCurrentDirectory()})
+   for (const char* base : {mainScriptDirectory(), static_cast<const char*>(Platform::getCurrentDirectory())})
    {
       const dsize_t length = base ? dStrlen(base) : 0;
       if (length && dStrnicmp(path, base, length) == 0 && path[length] == '/')
@@ -331,15 +348,15 @@ void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
    }
    name = StringTable::insert(relative, true);
 
-   if (CompilerConsole::isFullPath(path))
+   if (Platform::isFullPath(path))
       fullPath = StringTable::insert(path, true);
    else
    {
       char full[1024];
-      CompilerConsole::makeFullPath(path, full, sizeof(full));
+      makeFullPath(path, full, sizeof(full));
       fullPath = StringTable::insert(full, true);
    }
-   modPath = CompilerConsole::getModNameFromPath(path);
+   modPath = modNameFromPath(path);
 
    if (withRoot)
    {
@@ -352,6 +369,20 @@ void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
 // Compiling
 
 bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, const char* script, bool writeFile)
+{
+   std::vector<U8> bytes;
+   if (!compileFile(fileName, script, writeFile, &bytes))
+      return false;
+   return writeFileReplacing(codeFileName, bytes);
+}
+
+bool CodeBlock::compileToBytes(StringTableEntry fileName, const char* script, std::vector<U8>* bytes)
+{
+   bytes->clear();
+   return compileFile(fileName, script, true, bytes);
+}
+
+bool CodeBlock::compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes)
 {
    CompileGuard guard;
    if (!guard.entered())
@@ -366,18 +397,18 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
    Compiler::setNameMode(Compiler::NameMode::File);
    Parser::clearStatementList();
 
-   const ScriptParserFunctions* parser = CompilerConsole::findParser(fileName);
+   const ScriptParser* parser = Con::getScriptParserForFile(fileName);
    if (!parser)
    {
       AssertFatal(false, avar("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
       return false;
    }
    parser->setScanBuffer(script, fileName);
-   parser->restart();
+   parser->restart(nullptr);
    parser->parse();
    Scanner::setScanBuffer(nullptr, nullptr); // the text belongs to the caller
 
-   if (Scanner::hasSyntaxError() || !writeFile)
+   if (Scanner::hasSyntaxError() || !generate)
    {
       Parser::clearStatementList();
       CompilerArena::reset();
@@ -451,7 +482,8 @@ bool CodeBlock::compile(const char* codeFileName, StringTableEntry fileName, con
 
    CompilerArena::reset();
    smCurrentCodeBlock = previous;
-   return writeFileReplacing(codeFileName, out.bytes());
+   bytes->swap(out.bytes());
+   return true;
 }
 
 bool CodeBlock::compileForRun(const char* fileName, const char* script)
@@ -474,14 +506,14 @@ bool CodeBlock::compileForRun(const char* fileName, const char* script)
    }
 
    Parser::clearStatementList();
-   const ScriptParserFunctions* parser = CompilerConsole::findParser(file);
+   const ScriptParser* parser = Con::getScriptParserForFile(file);
    if (!parser)
    {
       AssertFatal(false, avar("CodeBlock::compileAndRun - no parser available for '%s'!", file ? file : ""));
       return false;
    }
    parser->setScanBuffer(script, file);
-   parser->restart();
+   parser->restart(nullptr);
    parser->parse();
    Scanner::setScanBuffer(nullptr, nullptr);
 
@@ -644,15 +676,40 @@ bool CodeBlock::read(StringTableEntry fileName, const U8* data, U32 size)
    return true;
 }
 
-bool CodeBlock::readFile(StringTableEntry fileName, const char* codeFileName)
+bool CodeBlock::read(StringTableEntry fileName, Stream& stream)
 {
    std::vector<U8> bytes;
-   if (!readWholeFile(codeFileName, &bytes) || bytes.size() < 4)
+   if (stream.hasCapability(Stream::CapPosition))
+   {
+      const U32 position = stream.getPosition();
+      const U32 size = stream.getStreamSize();
+      if (size > position)
+      {
+         bytes.resize(size - position);
+         if (!stream.readBytes(U32(bytes.size()), bytes.data()))
+            bytes.clear();
+      }
+   }
+   else
+   {
+      U8 byte;
+      while (bytes.size() < U32_MAX && stream.readBytes(1, &byte))
+         bytes.push_back(byte);
+   }
+   return read(fileName, bytes.data(), U32(bytes.size()));
+}
+
+bool CodeBlock::readFile(StringTableEntry fileName, const char* codeFileName)
+{
+   if (!codeFileName)
       return false;
-   const U32 version = U32(bytes[0]) | U32(bytes[1]) << 8 | U32(bytes[2]) << 16 | U32(bytes[3]) << 24;
-   if (version != Version)
+   FileStream* stream = FileStream::createAndOpen(String(codeFileName), FileStream::Read);
+   if (!stream)
       return false;
-   return read(fileName, bytes.data() + 4, U32(bytes.size() - 4));
+   U32 version = 0;
+   const bool ok = stream->read(&version) && version == Version && read(fileName, *stream);
+   delete stream;
+   return ok;
 }
 
 // ------------------------------------------------------------------------------------------------------------

@@ -11,6 +11,10 @@
 #include "core/stringTable.h"
 #include "core/util/tVector.h"
 
+#include <vector>
+
+class Stream;
+
 class CodeBlock
 {
 public:
@@ -49,11 +53,17 @@ public:
    /// Compiles a script text and, when writeFile is set, writes it as a compiled file at codeFileName.
    /// True only when the file was written. fileName names the script in messages and picks the parser.
    bool compile(const char* codeFileName, StringTableEntry fileName, const char* script, bool writeFile);
+   /// The same compilation into memory: the compiled file's bytes, version word first. False after a syntax
+   /// error.
+   bool compileToBytes(StringTableEntry fileName, const char* script, std::vector<U8>* bytes);
 
-   /// Fills the block from a compiled file's bytes after its version word. Every size, offset, position and
-   /// jump target is checked first; a bad file leaves the block as it was and gives false (with an error).
+   /// Fills the block from a compiled file whose version word the caller has read and accepted: the rest
+   /// of the stream. Every size, offset, position and jump target is checked first; a bad file leaves the
+   /// block as it was and gives false (with an error), and the caller compiles the script instead.
+   bool read(StringTableEntry fileName, Stream& stream);
+   /// The same over the file's bytes after its version word, in memory.
    bool read(StringTableEntry fileName, const U8* data, U32 size);
-   /// Reads a compiled file from disk: its version word must be Version; then as read.
+   /// Opens a compiled file, checks that its version word is Version, then reads it as above.
    bool readFile(StringTableEntry fileName, const char* codeFileName);
 
    /// Compiles a text for running at once, with name words in memory form. With a fileName the block gets
@@ -95,6 +105,7 @@ public:
    void removeFromList();
 
 private:
+   bool compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes);
    void setNames(StringTableEntry fileName, bool withRoot);
    void freeContents();
 

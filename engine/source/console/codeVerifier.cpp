@@ -53,8 +53,12 @@ namespace CodeVerifier
          const U32 length = Opcode::instructionLength(code, codeSize, ip);
          if (!length)
             return fail(error, op >= Opcode::Invalid ? "an unknown opcode" : "an instruction runs past the code");
-         if (op == Opcode::Call || op == Opcode::Break)
+         if (op == Opcode::Break)
             return fail(error, "an opcode that only running code holds");
+         // Method and parent calls are compiled as Call, their second operand a namespace name. A function
+         // call becomes a Call only when running code has resolved it.
+         if (op == Opcode::Call && code[ip + 3] == CallType::FunctionCall)
+            return fail(error, "a call resolved by running code");
 
          const bool inFunction = functionEnd != 0;
          const U32 region = inFunction ? functionStart + 1 : 0;
@@ -69,7 +73,9 @@ namespace CodeVerifier
          {
             const U32 at = ip + i;
             const U32 word = code[at];
-            const Opcode::OperandKind kind = i <= kindCount ? operandKinds[i - 1] : Opcode::Name; // parameters
+            Opcode::OperandKind kind = i <= kindCount ? operandKinds[i - 1] : Opcode::Name; // parameters
+            if (kind == Opcode::Entry)
+               kind = Opcode::Name;
             regionOf[at] = region;
             wordKinds[at] = kind == Opcode::Name ? NameOperand : PlainOperand;
             switch (kind)

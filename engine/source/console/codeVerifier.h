@@ -4,8 +4,8 @@
 // rules the compiler itself keeps: known opcodes whose operands fit; jump targets on instruction starts in the
 // same region (file code or one function body); string offsets and float indices inside the table that region
 // uses; function bodies not nested, ending in a return; the code ending in Return. Code that passes can be run
-// without further bounds checks on its operands. Call and Break never appear in a file (they only arise in
-// memory while code runs), and name words are 0 until the file's name records fill them.
+// without further bounds checks on its operands. Break and resolved function calls never appear in a file
+// (they only arise in memory while code runs), and name words are 0 until the file's name records fill them.
 #pragma once
 
 #include "core/util/tVector.h"

@@ -3,8 +3,10 @@
 // Code is a flat array of 32-bit words: an opcode word followed by its inline operands. The numbers are part
 // of the compiled-file format and never change. Operands of kind Name hold an identifier word (see
 // identTable.h): 0 for "no name", else the 32-bit index of an interned name. In a compiled file name words are
-// 0 and the file's name records put them back on load. The Entry operand of Call holds whatever the
-// interpreter stored there when CallResolve resolved the function (an index into its own table of entries).
+// 0 and the file's name records put them back on load. The Entry operand of Call is a name word (the namespace)
+// for method and parent calls, which are compiled as Call; for a function call it holds whatever the
+// interpreter stored there when CallResolve resolved the function and rewrote itself into Call (an index
+// into the interpreter's own table of entries), so a Call with call type FunctionCall never comes from a file.
 //
 // Stacks: I (64-bit integers), F (64-bit floats), S (strings, current string S.cur). Two-operand instructions
 // find the LEFT operand on top and the RIGHT operand beneath it; the code generator compiles the right one
@@ -137,7 +139,7 @@ namespace Opcode
       Bool,  ///< 0 or 1
       Type,  ///< console type id
       Line,  ///< source line number
-      Entry, ///< Call's resolved entry (or the namespace name before resolution)
+      Entry, ///< Call's namespace name word, or the entry a resolved function call stored there
    };
 
    /// The instruction's name as written in the instruction set ("Invalid" for 86 and above).

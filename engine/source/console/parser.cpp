@@ -2,8 +2,20 @@
 // starting at 200 entries and doubling up to 10000.
 #include "console/parser.h"
 
+#include "console/consoleParser.h"
 #include "console/grammar.h"
 #include "console/scanner.h"
+
+namespace
+{
+   void restartScanner(void*)
+   {
+      Scanner::restart();
+   }
+
+   ScriptParserRecord sScriptParser("cs", Scanner::getCurrentFile, Scanner::getCurrentLine, Parser::parse,
+                                    restartScanner, Scanner::setScanBuffer, true);
+}
 
 namespace Parser
 {
@@ -175,11 +187,4 @@ namespace Parser
       list.last = declaration->getTail();
    }
 
-   const ScriptParserFunctions& scriptParserFunctions()
-   {
-      static const ScriptParserFunctions sFunctions = {
-         Scanner::getCurrentFile, Scanner::getCurrentLine, Parser::parse, Scanner::restart, Scanner::setScanBuffer,
-      };
-      return sFunctions;
-   }
 }

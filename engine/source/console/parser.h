@@ -1,8 +1,8 @@
 // The script parser: reads the scanner's tokens and builds the program's statement list, reporting syntax
-// errors through the scanner. A table-driven LALR(1) parser over the grammar of grammar.h.
+// errors through the scanner. A table-driven LALR(1) parser over the grammar of grammar.h, registered with
+// the console's parser registry for "cs" files and as the default parser.
 #pragma once
 
-#include "console/compilerConsole.h"
 #include "console/lalrTables.h"
 
 struct StmtNode;
@@ -17,9 +17,6 @@ namespace Parser
    StmtNode* getStatementList();
    void clearStatementList();
    void appendDeclaration(StmtNode* declaration);
-
-   /// The scanner and parser as the console's parser registry records them (extension "cs").
-   const ScriptParserFunctions& scriptParserFunctions();
 
    /// The parse tables (built on first use).
    const Lalr::Tables& tables();

@@ -9,8 +9,8 @@
 #include "console/scanner.h"
 
 #include "console/compiler.h"
-#include "console/compilerConsole.h"
 #include "console/console.h"
+#include "console/dynamicTypes.h"
 #include "core/stringTable.h"
 
 #include <cstdio>
@@ -219,10 +219,9 @@ namespace Scanner
             return IntConst;
          }
          std::string word(chars, length);
-         const S32 typeId = CompilerConsole::findTypeId(word.c_str());
-         if (typeId >= 0)
+         if (ConsoleBaseType* type = ConsoleBaseType::getTypeByName(word.c_str()))
          {
-            value->intValue = typeId;
+            value->intValue = type->getTypeID();
             return TypeName;
          }
          value->string = StringTable::insertn(chars, length, false);
@@ -758,10 +757,10 @@ namespace Scanner
       s.syntaxError = true;
       if (!s.fileName)
       {
-         CompilerConsole::errorfScript("%s", message);
+         Con::errorfTyped(ConsoleLogEntry::Script, "%s", message);
          return;
       }
-      CompilerConsole::errorfScript("%s Line: %d - %s", s.fileName, s.line, message);
+      Con::errorfTyped(ConsoleLogEntry::Script, "%s Line: %d - %s", s.fileName, s.line, message);
 
       // The text around the read position: back to a line start and forward to a line end once more than
       // 256 bytes were taken on that side, up to 1016 bytes in all.
@@ -800,26 +799,26 @@ namespace Scanner
          if (context[i] == '\r' && (i + 1 == context.size() || context[i + 1] != '\n'))
             context[i] = '\n';
 
-      CompilerConsole::warnfScript(">>> Advanced script error report.  Line %d.", s.line);
-      CompilerConsole::warnfScript(">>> Some error context, with ## on sides of error halt:");
-      CompilerConsole::errorfScript("%s", context.c_str());
-      CompilerConsole::warnfScript(">>> Error report complete.\n");
+      Con::warnfTyped(ConsoleLogEntry::Script, ">>> Advanced script error report.  Line %d.", s.line);
+      Con::warnfTyped(ConsoleLogEntry::Script, ">>> Some error context, with ## on sides of error halt:");
+      Con::errorfTyped(ConsoleLogEntry::Script, "%s", context.c_str());
+      Con::warnfTyped(ConsoleLogEntry::Script, ">>> Error report complete.\n");
 
       char entry[1200];
       dSprintf(entry, sizeof(entry), "%s Line: %d - Syntax error.", s.fileName, s.line);
-      const char* previous = CompilerConsole::getVariable("$ScriptError");
+      const char* previous = Con::getVariable("$ScriptError");
       if (!previous || !*previous)
-         CompilerConsole::setVariable("$ScriptError", entry);
+         Con::setVariable("$ScriptError", entry);
       else
       {
          std::string joined(previous);
          joined += '\n';
          joined += entry;
-         CompilerConsole::setVariable("$ScriptError", joined.c_str());
+         Con::setVariable("$ScriptError", joined.c_str());
       }
       char hash[16];
       dSprintf(hash, sizeof(hash), "%u", s.errorHash++);
-      CompilerConsole::setVariable("$ScriptErrorHash", hash);
+      Con::setVariable("$ScriptErrorHash", hash);
    }
 
    const char* tokenName(S32 token)
