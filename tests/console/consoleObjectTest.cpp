@@ -227,26 +227,29 @@ TEST(ClassRegistry, ClassNamespacesLinkToTheirParents)
 
 TEST(ClassRegistry, FieldsAreInheritedFirstAndMarkersAreNamed)
 {
+   // SimObject's own fields come first; the class's follow them.
+   const U32 o = SimObject::getStaticClassRep()->getFieldList().size();
    const AbstractClassRep::FieldList& base = RegistryBase::getStaticClassRep()->getFieldList();
-   ASSERT_GE(base.size(), 10u);
-   EXPECT_STREQ(base[0].pFieldname, "Light_Settings_begingroup");
-   EXPECT_STREQ(base[0].pGroupname, "Light Settings");
-   EXPECT_STREQ(base[0].pFieldDocs, "Lights.");
-   EXPECT_EQ(base[0].type, S32(AbstractClassRep::StartGroupFieldType));
-   EXPECT_EQ(base[0].elementCount, 0);
-   EXPECT_STREQ(base[4].pFieldname, "Light_Settings_endgroup");
-   EXPECT_EQ(base[4].type, S32(AbstractClassRep::EndGroupFieldType));
-   EXPECT_STREQ(base[5].pFieldname, "Slot_Array_beginarray");
-   EXPECT_EQ(base[5].type, S32(AbstractClassRep::StartArrayFieldType));
-   EXPECT_EQ(base[5].elementCount, 3);
-   EXPECT_STREQ(base[7].pFieldname, "Slot_Array_endarray");
-   EXPECT_EQ(base[2].validator->fieldIndex, 2);
-   EXPECT_EQ(base[3].validator->fieldIndex, 3);
-   EXPECT_FALSE(base[1].groupExpand);
+   ASSERT_GE(base.size(), o + 10u);
+   EXPECT_STREQ(base[0].pFieldname, "name");
+   EXPECT_STREQ(base[o + 0].pFieldname, "Light_Settings_begingroup");
+   EXPECT_STREQ(base[o + 0].pGroupname, "Light Settings");
+   EXPECT_STREQ(base[o + 0].pFieldDocs, "Lights.");
+   EXPECT_EQ(base[o + 0].type, S32(AbstractClassRep::StartGroupFieldType));
+   EXPECT_EQ(base[o + 0].elementCount, 0);
+   EXPECT_STREQ(base[o + 4].pFieldname, "Light_Settings_endgroup");
+   EXPECT_EQ(base[o + 4].type, S32(AbstractClassRep::EndGroupFieldType));
+   EXPECT_STREQ(base[o + 5].pFieldname, "Slot_Array_beginarray");
+   EXPECT_EQ(base[o + 5].type, S32(AbstractClassRep::StartArrayFieldType));
+   EXPECT_EQ(base[o + 5].elementCount, 3);
+   EXPECT_STREQ(base[o + 7].pFieldname, "Slot_Array_endarray");
+   EXPECT_EQ(base[o + 2].validator->fieldIndex, S32(o + 2));
+   EXPECT_EQ(base[o + 3].validator->fieldIndex, S32(o + 3));
+   EXPECT_FALSE(base[o + 1].groupExpand);
 
    const AbstractClassRep::FieldList& derived = RegistryDerived::getStaticClassRep()->getFieldList();
    EXPECT_EQ(derived.size(), base.size());
-   EXPECT_STREQ(derived[0].pFieldname, "Light_Settings_begingroup");
+   EXPECT_STREQ(derived[o + 0].pFieldname, "Light_Settings_begingroup");
    EXPECT_STREQ(derived.last().pFieldname, "extra");
    EXPECT_EQ(RegistryDerived::getStaticClassRep()->findField(StringTable::insert("locked")), nullptr);
    EXPECT_NE(RegistryBase::getStaticClassRep()->findField(StringTable::insert("locked")), nullptr);
@@ -390,10 +393,8 @@ TEST(ClassRegistry, DescribeSelfAndLogMessagesNameTheObject)
    ConsoleObject::logWarning(&object, "bad value %d", 3);
    ConsoleObject::logError(&object, "worse");
    ASSERT_EQ(capture.all().size(), 2u);
-   char address[32];
-   std::snprintf(address, sizeof(address), "%llx",
-                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(static_cast<ConsoleObject*>(&object))));
-   EXPECT_EQ(capture.all()[0].text, std::string("RegistryDerived - Object at ") + address + " - bad value 3");
+   // Sim objects name themselves by name and id.
+   EXPECT_EQ(capture.all()[0].text, "RegistryDerived - Unnamed(0) - bad value 3");
    EXPECT_EQ(capture.all()[0].level, 1u);
    EXPECT_EQ(capture.all()[1].level, 2u);
 }

@@ -213,10 +213,10 @@ TEST(SimFieldDictionary, PrintFieldsListsEveryUndeclaredField)
    FieldTestObject object;
    object.setDataField(ste("zeta"), nullptr, "z\"");
    object.setDataField(ste("Eta"), nullptr, "e");
-   object.setDataField(ste("name"), nullptr, "shown");
+   object.setDataField(ste("owner"), nullptr, "shown");
    ConsoleCapture capture;
    object.getFieldDictionary()->printFields(&object);
-   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"  Eta = \"e\"", "  name = \"shown\"", "  zeta = \"z\\\"\""}));
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"  Eta = \"e\"", "  owner = \"shown\"", "  zeta = \"z\\\"\""}));
 }
 
 TEST(SimFieldDictionary, ObjectsRouteUndeclaredAndIndexedFieldsHere)

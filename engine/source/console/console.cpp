@@ -7,6 +7,7 @@
 #include "console/consoleParser.h"
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
+#include "console/simEvents.h"
 #include "console/simObject.h"
 #include "platform/threads/thread.h"
 
@@ -577,10 +578,8 @@ const char* Con::executeGlobal(S32 argc, const char** argv)
       return "";
    if (!ThreadManager::isMainThread())
    {
-      // Calls from other threads are handed to the main thread through the event queue, which is not
-      // here yet; until then they are refused.
-      AssertWarn(false, "Con::executeGlobal - a call from another thread was refused.");
-      return "";
+      // Calls from other threads run on the main thread at its next event processing; this thread waits.
+      return Sim::postThreadCall(argc, argv);
    }
    if (!Namespace::global())
       return "";
