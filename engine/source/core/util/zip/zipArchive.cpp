@@ -132,7 +132,13 @@ namespace Zip
       if (readCentralDirectory())
          return true;
       if (mode == Read)
+      {
+         // What was read before the failure is dropped: an archive that failed to open is empty.
+         deleteTree();
+         mEntries.clear();
+         mRoot = newRoot();
          return false;
+      }
 
       // ReadWrite: a file without an archive opens as an empty one. A damaged archive does not: writing
       // it back would drop the entries that could not be read.
