@@ -14,6 +14,8 @@ packages=(
   python3-numpy
   # zip and unzip (archives made and checked by the zip tests)
   zip unzip
+  # fuzz targets (clang libFuzzer)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,16 +2,21 @@
 #include "support/testEnvironment.h"
 
 #include "console/console.h"
+#include "console/sim.h"
 #include "gfx/frameAllocator.h"
+#include "platform/platformCPU.h"
 
 void SkelmoreTestEnvironment::SetUp()
 {
    FrameAllocator::init();
    Con::init();
+   Platform::initProcessor();
+   Sim::init();
 }
 
 void SkelmoreTestEnvironment::TearDown()
 {
+   Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
 }

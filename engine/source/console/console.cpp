@@ -7,6 +7,7 @@
 #include "console/consoleParser.h"
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
+#include "console/simEvents.h"
 #include "console/simObject.h"
 #include "platform/threads/thread.h"
 
@@ -577,10 +578,8 @@ const char* Con::executeGlobal(S32 argc, const char** argv)
       return "";
    if (!ThreadManager::isMainThread())
    {
-      // Calls from other threads are handed to the main thread through the event queue, which is not
-      // here yet; until then they are refused.
-      AssertWarn(false, "Con::executeGlobal - a call from another thread was refused.");
-      return "";
+      // Calls from other threads run on the main thread at its next event processing; this thread waits.
+      return Sim::postThreadCall(argc, argv);
    }
    if (!Namespace::global())
       return "";
@@ -783,28 +782,37 @@ U32 Con::tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool
       sCompletionBaseStart = start;
       sCompletionBaseLen = cursorPos - start;
 
+      sHaveTabObject = false;
       if (start > 0 && inputBuffer[start - 1] == '.')
       {
+         // Nothing to complete: forget the text so the next call looks again.
          if (start <= 1)
+         {
+            sTabBuffer[0] = 0;
             return cursorPos;
+         }
          const U32 objectEnd = start - 1;
          U32 objectStart = objectEnd;
          while (objectStart > 0 && inputBuffer[objectStart - 1] != ' ' && inputBuffer[objectStart - 1] != '(')
             objectStart--;
          if (objectStart == objectEnd)
+         {
+            sTabBuffer[0] = 0;
             return cursorPos;
+         }
 
          char objectName[4096];
          dStrncpy(objectName, inputBuffer + objectStart, objectEnd - objectStart, sizeof(objectName));
          SimObject* object = Sim::findObject(objectName);
          if (!object)
+         {
+            sTabBuffer[0] = 0;
             return cursorPos;
+         }
          // Remembered by id, so a deleted object is simply no longer found.
          sTabObjectId = object->getId();
          sHaveTabObject = true;
       }
-      else
-         sHaveTabObject = false;
    }
 
    if (sCompletionBaseStart > cursorPos)

@@ -184,6 +184,10 @@ namespace Con
 
    // --- calling into script ---------------------------------------------------------------------------
 
+   /// Compiles and runs script text (echoed first when echo is set) and returns the run's result. The
+   /// script interpreter defines it; until it is linked in, nothing runs and the result is "".
+   const char* evaluate(const char* string, bool echo = false, const char* fileName = nullptr);
+
    /// Calls the global function argv[0]; "%s: Unknown command." when there is none.
    const char* executeGlobal(S32 argc, const char** argv);
    /// Calls the method argv[0] on object; argv[1] receives the object's id. Silent when it has no such method.
@@ -228,6 +232,10 @@ namespace Con
    /// Expands "~/" (the running script's first directory) and "./" (its own directory) at the start of
    /// name into buffer; false with buffer emptied when the result does not fit or cannot be formed.
    bool expandScriptFilename(char* buffer, U32 size, const char* name);
+
+   /// Shortens a full file name to its script-relative form in buffer (the name itself when no known
+   /// directory begins it). The script file functions define it; until then the name is copied.
+   bool collapseScriptFilename(char* buffer, U32 size, const char* name);
 
    /// Turns the escapes of a string literal (\n \r \t \cN \cr \cp \co \xHH, backslash + byte) into
    /// their bytes, in place; false on a malformed escape.
