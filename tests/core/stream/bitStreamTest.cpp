@@ -3,6 +3,7 @@
 #include "core/stream/stringHuffmanCoder.h"
 #include "core/util/bitVector.h"
 #include "math/mConstants.h"
+#include "platform/platformNetAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -516,6 +517,8 @@ TEST(BitStream, SharedPacketStreamKeepsToItsBuffer)
 
    s->setCompressionPoint(Point3F(1, 2, 3));
    s->writeInt(1, 9);
+   EXPECT_EQ(s->getPosition(), 2u); // what a send carries: (bits + 7) / 8 bytes
+   BitStream::sendSharedPacketStream(NetAddress());
    s = BitStream::getSharedPacketStream();
    EXPECT_EQ(s->getCurPos(), 0u);
    EXPECT_FALSE(s->hasError());

@@ -7,6 +7,7 @@
 #include "math/mConstants.h"
 #include "math/mMathFn.h"
 #include "math/mQuat.h"
+#include "platform/platformNet.h"
 
 #include <bit>
 #include <cmath>
@@ -441,14 +442,29 @@ void BitStream::readString(char buffer[256])
 //-----------------------------------------------------------------------------
 // The shared packet stream
 
+namespace
+{
+   BitStream& sharedPacketStream()
+   {
+      static BitStream stream(sPacketBuffer, BitStream::MaxPacketDataSize);
+      return stream;
+   }
+}
+
 BitStream* BitStream::getSharedPacketStream(U32 size)
 {
-   static BitStream stream(sPacketBuffer, MaxPacketDataSize);
    // A larger size would let reads run past the fixed buffer.
    if (size == 0 || size > MaxPacketDataSize)
       size = MaxPacketDataSize;
+   BitStream& stream = sharedPacketStream();
    stream.setBuffer(sPacketBuffer, S32(size), S32(MaxPacketDataSize));
    return &stream;
+}
+
+void BitStream::sendSharedPacketStream(const NetAddress& address)
+{
+   const BitStream& stream = sharedPacketStream();
+   Net::sendto(address, sPacketBuffer, S32(stream.getPosition()));
 }
 
 void resetPacketFlag()
