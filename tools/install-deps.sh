@@ -10,6 +10,8 @@ packages=(
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
   libc-bin
   python3-numpy
+  # fuzz targets (clang libFuzzer)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -32,6 +32,7 @@ public:
          out.push_back(line.text);
       return out;
    }
+   /// True when a whole line equals text.
    bool contains(const std::string& text) const
    {
       for (const Line& line : lines())
@@ -39,7 +40,17 @@ public:
             return true;
       return false;
    }
+   /// True when any line holds part.
+   bool mentions(const std::string& part) const { return text().find(part) != std::string::npos; }
    void clear() { lines().clear(); }
+   /// Every line so far, each ended by a line break.
+   std::string text() const
+   {
+      std::string joined;
+      for (const Line& line : lines())
+         joined += line.text + "\n";
+      return joined;
+   }
 
 private:
    static std::vector<Line>& lines()

@@ -5,6 +5,7 @@
 #include "console/simObject.h"
 #include "console/typeValidators.h"
 #include "consoleCapture.h"
+#include "core/color.h"
 
 #include <gtest/gtest.h>
 
@@ -412,4 +413,125 @@ TEST(ClassRegistry, ParserRegistryChoosesByExtensionIgnoringCase)
    ScriptParser* fallback = Con::getScriptParserForFile(nullptr);
    EXPECT_EQ(Con::getScriptParserForFile("noExtension"), fallback);
    EXPECT_EQ(Con::getScriptParserForFile("notes.txt"), fallback);
+}
+
+// --- a field of every console type -----------------------------------------------------------------------
+
+class AllTypesObject : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   const char* mString = nullptr;
+   const char* mCaseString = nullptr;
+   String mRealString;
+   String mCommand;
+   const char* mFilename = nullptr;
+   String mStringFilename;
+   String mImageFilename;
+   S8 mS8 = 0;
+   S32 mS32 = 0;
+   U32 mMask = 0;
+   F32 mF32 = 0.0f;
+   bool mBool = false;
+   Vector<S32> mInts;
+   Vector<F32> mFloats;
+   Vector<bool> mBools;
+   S32 mEnum = 0;
+   S32 mModEnum = 0;
+   ColorF mColorF;
+   ColorI mColorI;
+   SimObject* mObject = nullptr;
+   SimObject* mObjectName = nullptr;
+   String mMaterial;
+   String mCubemap;
+
+   static const EnumTable sEnumTable;
+   static const EnumTable sModTable;
+
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      addField("string", TypeString, Offset(mString, AllTypesObject));
+      addField("caseString", TypeCaseString, Offset(mCaseString, AllTypesObject));
+      addField("realString", TypeRealString, Offset(mRealString, AllTypesObject));
+      addField("command", TypeCommand, Offset(mCommand, AllTypesObject));
+      addField("filename", TypeFilename, Offset(mFilename, AllTypesObject));
+      addField("stringFilename", TypeStringFilename, Offset(mStringFilename, AllTypesObject));
+      addField("imageFilename", TypeImageFilename, Offset(mImageFilename, AllTypesObject));
+      addField("s8", TypeS8, Offset(mS8, AllTypesObject));
+      addField("s32", TypeS32, Offset(mS32, AllTypesObject));
+      addField("mask", TypeBitMask32, Offset(mMask, AllTypesObject));
+      addField("f32", TypeF32, Offset(mF32, AllTypesObject));
+      addField("bool", TypeBool, Offset(mBool, AllTypesObject));
+      addField("ints", TypeS32Vector, Offset(mInts, AllTypesObject));
+      addField("floats", TypeF32Vector, Offset(mFloats, AllTypesObject));
+      addField("bools", TypeBoolVector, Offset(mBools, AllTypesObject));
+      addField("enum", TypeEnum, Offset(mEnum, AllTypesObject), 1, &sEnumTable);
+      addField("modEnum", TypeModifiedEnum, Offset(mModEnum, AllTypesObject), 1, &sModTable);
+      addField("colorF", TypeColorF, Offset(mColorF, AllTypesObject));
+      addField("colorI", TypeColorI, Offset(mColorI, AllTypesObject));
+      addField("object", TypeSimObjectPtr, Offset(mObject, AllTypesObject));
+      addField("objectName", TypeSimObjectName, Offset(mObjectName, AllTypesObject));
+      addField("material", TypeMaterialName, Offset(mMaterial, AllTypesObject));
+      addField("cubemap", TypeCubemapName, Offset(mCubemap, AllTypesObject));
+   }
+   DECLARE_CONOBJECT(AllTypesObject);
+};
+static const EnumTable::Enums sAllTypesEnums[] = {{0, "Off"}, {1, "On"}, {2, "Auto"}};
+const EnumTable AllTypesObject::sEnumTable(3, sAllTypesEnums);
+static const EnumTable::Enums sAllTypesMods[] = {{0, "Plain"}, {1, "Fancy"}, {EnumTable::ModifierMarker | 4, "Bold"}};
+const EnumTable AllTypesObject::sModTable(3, sAllTypesMods);
+IMPLEMENT_CONOBJECT(AllTypesObject);
+
+TEST(ClassRegistry, FieldsOfEveryConsoleTypeReadAndWriteAsText)
+{
+   struct Case
+   {
+      const char* field;
+      const char* text;
+      const char* expected;
+   };
+   const std::vector<Case> cases = {
+      {"string", "Some Text", "Some Text"},
+      {"caseString", "MiXeD", "MiXeD"},
+      {"realString", "a \"real\" string", "a \"real\" string"},
+      {"command", "echo(1);", "echo(1);"},
+      {"filename", "art/x.png", "art/x.png"},
+      {"stringFilename", "$dir/x.dts", "$dir/x.dts"},
+      {"imageFilename", "art/y.png", "art/y.png"},
+      {"s8", "300", "44"},
+      {"s32", "-12", "-12"},
+      {"mask", "0x10", "0x00000010"},
+      {"f32", "0.5", "0.5"},
+      {"bool", "true", "1"},
+      {"ints", "1 2 3", "1 2 3"},
+      {"floats", "0.5 1.5", "0.5 1.5"},
+      {"bools", "1 0 7", "1 0 1"},
+      {"enum", "auto", "Auto"},
+      {"modEnum", "Fancy Bold", "Fancy Bold"},
+      {"colorF", "0.5 0.5 0.5", "0.5 0.5 0.5 1"},
+      {"colorI", "300 0 0", "44 0 0 255"},
+      {"object", "NoSuchObject", ""},
+      {"objectName", "NoSuchObject", ""},
+      {"material", "Rock", "Rock"},
+      {"cubemap", "Sky", "Sky"},
+   };
+
+   AllTypesObject* object = dynamic_cast<AllTypesObject*>(ConsoleObject::create("AllTypesObject"));
+   ASSERT_NE(object, nullptr);
+   for (const Case& c : cases)
+   {
+      StringTableEntry field = StringTable::insert(c.field);
+      ASSERT_NE(object->findField(field), nullptr) << c.field;
+      object->setDataField(field, nullptr, c.text);
+      EXPECT_STREQ(object->getDataField(field, nullptr), c.expected) << c.field;
+      EXPECT_STREQ(object->getDataField(field, "0"), c.expected) << c.field;
+   }
+   // Neighbouring members were not disturbed by any of the writes.
+   EXPECT_EQ(object->mS32, -12);
+   EXPECT_EQ(object->mInts.size(), 3u);
+   EXPECT_EQ(object->mColorI, ColorI(44, 0, 0, 255));
+   EXPECT_EQ(object->getFieldDictionary(), nullptr);
+   delete object;
 }

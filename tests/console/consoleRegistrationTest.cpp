@@ -220,3 +220,52 @@ TEST(ConsoleRegistration, NothingIsPrintedWhilePrintingIsDisabled)
    EXPECT_EQ(after, before);
    EXPECT_TRUE(Con::isActive());
 }
+
+// Methods of a class are found through the namespaces of its subclasses, and refuse objects of other classes.
+class RegistrationTestChild : public RegistrationTestObject
+{
+   typedef RegistrationTestObject Parent;
+
+public:
+   DECLARE_CONOBJECT(RegistrationTestChild);
+};
+IMPLEMENT_CONOBJECT(RegistrationTestChild);
+
+TEST(ConsoleRegistration, MethodsAreFoundThroughParentClassNamespaces)
+{
+   RegistrationTestChild child;
+   child.setTestIdentity(12, "RegistrationTestChild");
+   const char* argv[] = {"twoArgs", "", "x", "y"};
+   EXPECT_STREQ(Con::execute(&child, 4, argv), "done");
+   EXPECT_EQ(sLastMethodArgs, (std::vector<std::string>{"twoArgs", "12", "x", "y"}));
+
+   // The object has no such method: silent and empty.
+   ConsoleCapture capture;
+   const char* missing[] = {"noSuchMethod", ""};
+   EXPECT_STREQ(Con::execute(&child, 2, missing), "");
+   EXPECT_TRUE(capture.all().empty());
+}
+
+class RegistrationStranger : public SimObject
+{
+public:
+   void borrowNamespace(const char* nsName) { mNameSpace = Con::lookupNamespace(nsName); }
+};
+
+TEST(ConsoleRegistration, MethodCalledOnAnObjectOfAnotherClassIsRefused)
+{
+   ConsoleCapture capture;
+   RegistrationStranger stranger;
+   stranger.borrowNamespace("RegistrationTestObject");
+   sLastMethodArgs.clear();
+   const char* argv[] = {"twoArgs", "", "a", "b"};
+   EXPECT_STREQ(Con::execute(&stranger, 4, argv), "");
+   EXPECT_TRUE(sLastMethodArgs.empty());
+   EXPECT_TRUE(capture.contains("RegistrationTestObject::twoArgs - called on SimObject, which is not a RegistrationTestObject."));
+
+   // Objects without a namespace are reported.
+   RegistrationStranger lost;
+   capture.clear();
+   EXPECT_STREQ(Con::execute(&lost, 4, argv), "");
+   EXPECT_TRUE(capture.contains("Con::execute - 0 has no namespace: twoArgs"));
+}

@@ -3,6 +3,8 @@
 #include "console/simObject.h"
 #include "consoleCapture.h"
 #include "core/color.h"
+#include "math/mMatrix.h"
+#include "math/mPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -533,4 +535,37 @@ TEST(ConsoleTypes, TextParsersForMaterialConstants)
    S32 i = 0;
    EXPECT_TRUE(parseValueFromString(String("-9x"), &i));
    EXPECT_EQ(i, -9);
+}
+
+TEST(ConsoleTypes, PointAndMatrixParsersKeepWhatTheTextDoesNotSupply)
+{
+   Point3F p3(9.0f, 9.0f, 9.0f);
+   EXPECT_TRUE(parseValueFromString(String("1 2"), &p3));
+   EXPECT_EQ(p3, Point3F(1.0f, 2.0f, 9.0f));
+   Point2F p2;
+   EXPECT_TRUE(parseValueFromString(String("0.5 -1.5"), &p2));
+   EXPECT_FLOAT_EQ(p2.x, 0.5f);
+   EXPECT_FLOAT_EQ(p2.y, -1.5f);
+   Point4F p4(7.0f, 7.0f, 7.0f, 7.0f);
+   EXPECT_TRUE(parseValueFromString(String("1 2 3 4"), &p4));
+   EXPECT_FLOAT_EQ(p4.w, 4.0f);
+
+   Point2I i2(5, 5);
+   EXPECT_TRUE(parseValueFromString(String("3 -4"), &i2));
+   EXPECT_EQ(i2, Point2I(3, -4));
+   EXPECT_TRUE(parseValueFromString(String("1.7 -2.2"), &i2));
+   EXPECT_EQ(i2, Point2I(1, -3));
+   EXPECT_TRUE(parseValueFromString(String("8"), &i2));
+   EXPECT_EQ(i2, Point2I(8, -3));
+
+   MatrixF m(true);
+   EXPECT_FALSE(parseValueFromString(String("1 2 3"), &m));
+   EXPECT_TRUE(m.isIdentity());
+   EXPECT_TRUE(parseValueFromString(String("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16"), &m));
+   // Column order: the first four numbers are the first column.
+   EXPECT_FLOAT_EQ(m(0, 0), 1.0f);
+   EXPECT_FLOAT_EQ(m(1, 0), 2.0f);
+   EXPECT_FLOAT_EQ(m(3, 0), 4.0f);
+   EXPECT_FLOAT_EQ(m(0, 1), 5.0f);
+   EXPECT_FLOAT_EQ(m(3, 3), 16.0f);
 }

@@ -2,10 +2,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObject.h"
 #include "consoleCapture.h"
-#if __has_include("core/stream/stream.h")
 #include "core/stream/stream.h"
-#define SKELMORE_HAVE_STREAM 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -20,7 +17,6 @@ namespace
       return StringTable::insert(text);
    }
 
-#ifdef SKELMORE_HAVE_STREAM
    // A write-only stream that keeps what is written.
    class TextSink : public Stream
    {
@@ -39,7 +35,6 @@ namespace
 
       std::string text;
    };
-#endif
 
 }
 
@@ -162,7 +157,6 @@ TEST(SimFieldDictionary, AssignFromCopiesValuesAndTypes)
    EXPECT_EQ(target.getFieldType(ste("typeOnly")), TypeS32);
 }
 
-#ifdef SKELMORE_HAVE_STREAM
 TEST(SimFieldDictionary, WriteFieldsSortsEscapesAndSkipsDeclaredFields)
 {
    FieldTestObject object;
@@ -192,7 +186,6 @@ TEST(SimFieldDictionary, WriteFieldsSortsEscapesAndSkipsDeclaredFields)
    object.getFieldDictionary()->writeFields(&object, deeper, 1);
    EXPECT_EQ(deeper.text.substr(0, 12), "      alpha ");
 }
-#endif
 
 TEST(SimFieldDictionary, EscapedValuesReadBackUnchanged)
 {

@@ -1,14 +1,18 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "consoleCapture.h"
+#include "core/volume.h"
+#include "platform/platformVolume.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -25,10 +29,24 @@ namespace
       return out.str();
    }
 
-   std::string tempPath(const char* name)
+   // A fresh host directory, removed with everything in it at the end of the test.
+   struct TempDirectory
    {
-      return std::string(testing::TempDir()) + name + "_" + std::to_string(getpid());
-   }
+      std::string path;
+      TempDirectory()
+      {
+         std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-console-XXXXXX").string();
+         std::vector<char> buffer(pattern.begin(), pattern.end());
+         buffer.push_back(0);
+         const char* made = mkdtemp(buffer.data());
+         path = made ? made : "";
+      }
+      ~TempDirectory()
+      {
+         std::error_code error;
+         std::filesystem::remove_all(path, error);
+      }
+   };
 }
 
 TEST(ConsoleVariables, TextValuesCacheTheirNumbers)
@@ -249,25 +267,36 @@ TEST(ConsoleVariables, ExportToAFileEndsLinesWithCrLfAndCanAppend)
    const std::string longValue(3000, 'v');
    Con::setVariable("varExport::C", longValue.c_str());
 
-   const std::string path = tempPath("consoleExport.cs");
-   std::remove(path.c_str());
-   gEvalState.globalVars.exportVariables("$varExport::*", path.c_str(), false);
+   TempDirectory dir;
+   ASSERT_TRUE(Varnok::FS::Mount("exporttest", Platform::FS::createNativeFS(dir.path.c_str())));
+   const std::string hostPath = dir.path + "/prefs.cs";
+
+   gEvalState.globalVars.exportVariables("$varExport::*", "exporttest:/prefs.cs", false);
    const std::string expected =
       "$varExport::A = \"x\";\r\n$varExport::B = 5;\r\n$varExport::C = \"" + longValue + "\";\r\n";
-   EXPECT_EQ(readFile(path), expected);
+   EXPECT_EQ(readFile(hostPath), expected);
 
-   gEvalState.globalVars.exportVariables("$varExport::A", path.c_str(), true);
-   EXPECT_EQ(readFile(path), expected + "$varExport::A = \"x\";\r\n");
+   gEvalState.globalVars.exportVariables("$varExport::A", "exporttest:/prefs.cs", true);
+   EXPECT_EQ(readFile(hostPath), expected + "$varExport::A = \"x\";\r\n");
 
-   // Replacing writes the file anew.
-   gEvalState.globalVars.exportVariables("$varExport::B", path.c_str(), false);
-   EXPECT_EQ(readFile(path), "$varExport::B = 5;\r\n");
-   std::remove(path.c_str());
+   // Replacing writes the file anew and leaves no temporary file behind.
+   gEvalState.globalVars.exportVariables("$varExport::B", "exporttest:/prefs.cs", false);
+   EXPECT_EQ(readFile(hostPath), "$varExport::B = 5;\r\n");
+   EXPECT_FALSE(std::filesystem::exists(hostPath + ".tmp"));
+
+   // Appending creates a missing file.
+   gEvalState.globalVars.exportVariables("$varExport::B", "exporttest:/new.cs", true);
+   EXPECT_EQ(readFile(dir.path + "/new.cs"), "$varExport::B = 5;\r\n");
+
+   // The console function expands the name and appends on request.
+   const char* argv[] = {"export", "$varExport::A", "exporttest:/prefs.cs", "true"};
+   Con::executeGlobal(4, argv);
+   EXPECT_EQ(readFile(hostPath), "$varExport::B = 5;\r\n$varExport::A = \"x\";\r\n");
 
    ConsoleCapture capture;
-   const std::string badPath = std::string(testing::TempDir()) + "no/such/dir/x.cs";
-   gEvalState.globalVars.exportVariables("$varExport::A", badPath.c_str(), false);
-   EXPECT_TRUE(capture.contains("Unable to open file '" + badPath + " for writing."));
+   gEvalState.globalVars.exportVariables("$varExport::A", "nosuchmount:/x.cs", false);
+   EXPECT_TRUE(capture.contains("Unable to open file 'nosuchmount:/x.cs for writing."));
+   Varnok::FS::Unmount("exporttest");
 }
 
 TEST(ConsoleVariables, IsDefinedStoresTheDefaultOnce)

@@ -1,11 +1,13 @@
 #include "core/tokenizer.h"
 
+#include "core/volume.h"
+#include "platform/platformVolume.h"
+
+#include "fsTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -15,26 +17,17 @@ namespace
    protected:
       void SetUp() override
       {
-         char pattern[] = "/tmp/tokenizerTestXXXXXX";
-         ASSERT_NE(mkdtemp(pattern), nullptr);
-         mDir = pattern;
+         mFs = Platform::FS::createNativeFS(mDir.path().c_str());
+         Varnok::FS::Mount("tok", mFs);
       }
-      void TearDown() override
-      {
-         for (const std::string& f : mFiles)
-            std::remove(f.c_str());
-         rmdir(mDir.c_str());
-      }
+      void TearDown() override { Varnok::FS::Unmount(mFs); }
 
       // Writes text to a file of its own and opens the tokenizer on it.
       void open(const std::string& text, const char* singleTokens = "(){};=:")
       {
-         const std::string path = mDir + "/file" + std::to_string(mFiles.size()) + ".cs";
-         std::FILE* f = std::fopen(path.c_str(), "wb");
-         ASSERT_NE(f, nullptr);
-         std::fwrite(text.data(), 1, text.size(), f);
-         std::fclose(f);
-         mFiles.push_back(path);
+         const std::string name = "file" + std::to_string(mFileCount++) + ".cs";
+         fstest::writeHostFile(mDir / name, text);
+         const std::string path = "tok:/" + name;
          tok.clear();
          ASSERT_TRUE(tok.openFile(path.c_str()));
          tok.setSingleTokens(singleTokens);
@@ -54,8 +47,9 @@ namespace
       }
 
       Tokenizer tok;
-      std::string mDir;
-      std::vector<std::string> mFiles;
+      fstest::TempDir mDir;
+      Varnok::FS::FileSystemRef mFs;
+      int mFileCount = 0;
    };
 }
 
@@ -204,7 +198,7 @@ TEST_F(TokenizerTest, LongTokensAreKeptWhole)
 TEST_F(TokenizerTest, OpeningAMissingFileChangesNothing)
 {
    open("kept");
-   EXPECT_FALSE(tok.openFile((mDir + "/missing.cs").c_str()));
+   EXPECT_FALSE(tok.openFile("tok:/missing.cs"));
    EXPECT_FALSE(tok.advanceToken(true));
    EXPECT_STREQ(tok.getToken(), "kept");
    EXPECT_TRUE(tok.tokenICmp("KEPT"));

@@ -4,11 +4,13 @@
 #include "console/console.h"
 #include "console/sim.h"
 #include "gfx/frameAllocator.h"
+#include "platform/platformCPU.h"
 
 void SkelmoreTestEnvironment::SetUp()
 {
    FrameAllocator::init();
    Con::init();
+   Platform::initProcessor();
    Sim::init();
 }
 

@@ -782,28 +782,37 @@ U32 Con::tabComplete(char* inputBuffer, U32 cursorPos, U32 maxResultLength, bool
       sCompletionBaseStart = start;
       sCompletionBaseLen = cursorPos - start;
 
+      sHaveTabObject = false;
       if (start > 0 && inputBuffer[start - 1] == '.')
       {
+         // Nothing to complete: forget the text so the next call looks again.
          if (start <= 1)
+         {
+            sTabBuffer[0] = 0;
             return cursorPos;
+         }
          const U32 objectEnd = start - 1;
          U32 objectStart = objectEnd;
          while (objectStart > 0 && inputBuffer[objectStart - 1] != ' ' && inputBuffer[objectStart - 1] != '(')
             objectStart--;
          if (objectStart == objectEnd)
+         {
+            sTabBuffer[0] = 0;
             return cursorPos;
+         }
 
          char objectName[4096];
          dStrncpy(objectName, inputBuffer + objectStart, objectEnd - objectStart, sizeof(objectName));
          SimObject* object = Sim::findObject(objectName);
          if (!object)
+         {
+            sTabBuffer[0] = 0;
             return cursorPos;
+         }
          // Remembered by id, so a deleted object is simply no longer found.
          sTabObjectId = object->getId();
          sHaveTabObject = true;
       }
-      else
-         sHaveTabObject = false;
    }
 
    if (sCompletionBaseStart > cursorPos)

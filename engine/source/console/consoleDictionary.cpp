@@ -6,9 +6,10 @@
 #include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/strings/findMatch.h"
+#include "core/stream/fileStream.h"
+#include "core/volume.h"
 
 #include <cerrno>
-#include <cstdio>
 
 namespace
 {
@@ -440,30 +441,39 @@ namespace
       }
    }
 
-   // Writes the export text: appended to the file, or replacing it through a sibling temporary file so a
-   // failed write keeps the old file.
+   // Writes the export text through the file system: appended at the end of the file, or replacing it
+   // through a sibling temporary file so that a failed write keeps the old file.
+   bool writeStreamText(const String& path, FileStream::AccessMode mode, bool toEnd, const String& text)
+   {
+      FileStream* stream = FileStream::createAndOpen(path, mode);
+      if (!stream)
+         return false;
+      if (toEnd)
+         stream->setPosition(stream->getStreamSize());
+      bool ok = stream->writeBytes(text.length(), text.utf8());
+      ok = stream->flush() && ok;
+      stream->close();
+      delete stream;
+      return ok;
+   }
+
    bool writeExportFile(const char* fileName, const String& text, bool append)
    {
+      const String path(fileName);
       if (append)
-      {
-         std::FILE* file = std::fopen(fileName, "ab");
-         if (!file)
-            return false;
-         const bool ok = std::fwrite(text.utf8(), 1, text.length(), file) == text.length();
-         return std::fclose(file) == 0 && ok;
-      }
+         return writeStreamText(path, FileStream::ReadWrite, true, text);
 
-      const String temporary = String(fileName) + ".tmp";
-      std::FILE* file = std::fopen(temporary.utf8(), "wb");
-      if (!file)
+      const String temporary = path + ".tmp";
+      if (!writeStreamText(temporary, FileStream::Write, false, text))
+      {
+         Varnok::FS::Remove(temporary);
          return false;
-      bool ok = std::fwrite(text.utf8(), 1, text.length(), file) == text.length();
-      ok = std::fclose(file) == 0 && ok;
-      if (ok)
-         ok = std::rename(temporary.utf8(), fileName) == 0;
-      if (!ok)
-         std::remove(temporary.utf8());
-      return ok;
+      }
+      if (Varnok::FS::Rename(temporary, path))
+         return true;
+      // A file system that cannot replace by renaming gets the file written in place.
+      Varnok::FS::Remove(temporary);
+      return writeStreamText(path, FileStream::Write, false, text);
    }
 
    void sortByName(Vector<Dictionary::Entry*>& entries)

@@ -37,9 +37,9 @@ bool Con::collapseEscape(char* buf)
       switch (code)
       {
       case 0:
-         // A backslash that ends the text escapes nothing.
+         // A backslash that ends the text takes the terminator, so the text simply ends.
          *out = 0;
-         return false;
+         return true;
       case 'n':
          *out++ = '\n';
          in += 2;

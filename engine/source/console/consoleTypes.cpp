@@ -3,9 +3,13 @@
 
 #include "console/simObject.h"
 #include "core/color.h"
+#include "core/strings/stringUnit.h"
 #include "core/util/str.h"
+#include "math/mMatrix.h"
+#include "math/mPoint.h"
 
 #include <cerrno>
+#include <cmath>
 
 namespace
 {
@@ -110,7 +114,8 @@ ConsoleType(TypeString, const char*, "string")
 
 ConsoleGetType(TypeString)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeString)
@@ -125,7 +130,8 @@ ConsoleType(TypeCaseString, const char*, "caseString")
 
 ConsoleGetType(TypeCaseString)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeCaseString)
@@ -200,7 +206,8 @@ ConsoleType(TypeName, const char*, "name")
 
 ConsoleGetType(TypeName)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeName)
@@ -214,7 +221,8 @@ ConsolePrepType(TypeFilename, const char*, "filename")
 
 ConsoleGetType(TypeFilename)
 {
-   return *static_cast<const char**>(dptr);
+   const char* text = *static_cast<const char**>(dptr);
+   return text ? text : "";
 }
 
 ConsoleSetType(TypeFilename)
@@ -697,5 +705,62 @@ bool parseValueFromString(const String& text, F32* value)
 bool parseValueFromString(const String& text, S32* value)
 {
    *value = parseS32(text.utf8());
+   return true;
+}
+
+bool parseValueFromString(const String& text, Point2F* value)
+{
+   dSscanf(text.utf8(), "%g %g", &value->x, &value->y);
+   return true;
+}
+
+bool parseValueFromString(const String& text, Point3F* value)
+{
+   dSscanf(text.utf8(), "%g %g %g", &value->x, &value->y, &value->z);
+   return true;
+}
+
+bool parseValueFromString(const String& text, Point4F* value)
+{
+   dSscanf(text.utf8(), "%g %g %g %g", &value->x, &value->y, &value->z, &value->w);
+   return true;
+}
+
+bool parseValueFromString(const String& text, Point2I* value)
+{
+   if (text.find('.') < 0)
+   {
+      dSscanf(text.utf8(), "%d %d", &value->x, &value->y);
+      return true;
+   }
+   F32 c[2] = {F32(value->x), F32(value->y)};
+   const S32 read = dSscanf(text.utf8(), "%f %f", &c[0], &c[1]);
+   // Rounded down, saturating where the float lies outside the integer range.
+   S32* out[2] = {&value->x, &value->y};
+   for (S32 i = 0; i < read && i < 2; ++i)
+   {
+      const F64 floored = std::floor(F64(c[i]));
+      if (floored != floored)
+         *out[i] = 0;
+      else if (floored >= F64(S32_MAX))
+         *out[i] = S32_MAX;
+      else if (floored <= F64(S32_MIN))
+         *out[i] = S32_MIN;
+      else
+         *out[i] = S32(floored);
+   }
+   return true;
+}
+
+bool parseValueFromString(const String& text, MatrixF* value)
+{
+   if (StringUnit::getUnitCount(text.utf8(), " ") < 16)
+      return false;
+   F32 v[16];
+   const S32 read = dSscanf(text.utf8(), "%g %g %g %g %g %g %g %g %g %g %g %g %g %g %g %g", &v[0], &v[1], &v[2],
+                            &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13],
+                            &v[14], &v[15]);
+   for (S32 i = 0; i < read && i < 16; ++i)
+      (*value)(i % 4, i / 4) = v[i];
    return true;
 }

@@ -7,6 +7,11 @@
 #include "console/simObject.h"
 
 class String;
+class Point2I;
+class Point2F;
+class Point3F;
+class Point4F;
+class MatrixF;
 
 DefineConsoleType(TypeString, const char*)
 DefineConsoleType(TypeCaseString, const char*)
@@ -92,3 +97,10 @@ private:
 bool parseValueFromString(const String& text, String* value);
 bool parseValueFromString(const String& text, F32* value);
 bool parseValueFromString(const String& text, S32* value);
+bool parseValueFromString(const String& text, Point2F* value);
+bool parseValueFromString(const String& text, Point3F* value);
+bool parseValueFromString(const String& text, Point4F* value);
+/// Integers, or floats rounded down when the text has a '.'.
+bool parseValueFromString(const String& text, Point2I* value);
+/// False when the text has fewer than 16 space-separated units; the values fill the columns in turn.
+bool parseValueFromString(const String& text, MatrixF* value);

@@ -5,10 +5,7 @@
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
 #include "console/simObject.h"
-#if __has_include("core/stream/stream.h")
 #include "core/stream/stream.h"
-#define SKELMORE_HAVE_STREAM 1
-#endif
 #include "core/util/str.h"
 
 namespace
@@ -193,7 +190,6 @@ void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
    }
 }
 
-#ifdef SKELMORE_HAVE_STREAM
 void SimFieldDictionary::writeFields(SimObject* obj, Stream& stream, U32 tabStop)
 {
    Vector<Entry*> fields;
@@ -218,7 +214,6 @@ void SimFieldDictionary::writeFields(SimObject* obj, Stream& stream, U32 tabStop
       stream.writeText(line.utf8());
    }
 }
-#endif
 
 void SimFieldDictionary::printFields(SimObject* obj)
 {

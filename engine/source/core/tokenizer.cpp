@@ -1,9 +1,10 @@
 // Tokenizer scanning, forwards and backwards, over a buffer that holds the whole file.
 #include "core/tokenizer.h"
 
+#include "core/stream/fileStream.h"
+
 #include "console/console.h"
 
-#include <cstdio>
 
 namespace
 {
@@ -42,30 +43,22 @@ bool Tokenizer::openFile(const char* fileName)
 {
    if (!fileName)
       return false;
-   std::FILE* file = std::fopen(fileName, "rb");
-   if (!file)
+   FileStream* stream = FileStream::createAndOpen(String(fileName), FileStream::Read);
+   if (!stream)
       return false;
-
-   Vector<char> contents;
-   char chunk[8192];
-   for (;;)
+   const U32 size = stream->getStreamSize();
+   char* contents = static_cast<char*>(dMalloc(size ? size : 1));
+   const bool readAll = size == 0 || stream->readBytes(size, contents);
+   delete stream;
+   if (!readAll)
    {
-      const dsize_t n = std::fread(chunk, 1, sizeof(chunk), file);
-      if (n == 0)
-         break;
-      const U32 at = contents.size();
-      contents.setSize(at + U32(n));
-      dMemcpy(contents.address() + at, chunk, n);
-   }
-   const bool failed = std::ferror(file) != 0;
-   std::fclose(file);
-   if (failed)
+      dFree(contents);
       return false;
+   }
 
    dFree(mBuffer);
-   mBufferSize = contents.size();
-   mBuffer = static_cast<char*>(dMalloc(mBufferSize ? mBufferSize : 1));
-   dMemcpy(mBuffer, contents.address(), mBufferSize);
+   mBuffer = contents;
+   mBufferSize = size;
    mFileName = fileName;
    mCurrentPos = 0;
    mStartPos = 0;

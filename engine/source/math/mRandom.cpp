@@ -1,6 +1,8 @@
 // The random generators, the default seed sequence and the global generator.
 #include "math/mRandom.h"
 
+#include "core/util/journal/journal.h"
+
 namespace
 {
    // The default seeds' sequence word; generators built at static initialisation draw from it, so it is
@@ -93,8 +95,17 @@ F32 randomFloat()
    return globalRandom.randF();
 }
 
+// The seed passes through the journal, so a played-back run draws the numbers of the recorded one.
 void setGlobalRandomSeed(S32 seed)
 {
+   if (Journal::isPlaying())
+   {
+      U32 recorded = 0;
+      if (Journal::getStream()->read(&recorded))
+         seed = S32(recorded);
+   }
+   else if (Journal::isRecording())
+      Journal::getStream()->write(U32(seed));
    lastRandomSeed = seed;
    globalRandom.setSeed(seed);
 }

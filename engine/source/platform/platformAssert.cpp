@@ -1,14 +1,26 @@
-// Assertion reporting. Without a message box on this host, a fatal assertion reports and ends the process.
+// Assertion reporting: the installed handler reports each failed check on the console, shows its box
+// and, at most once a process, asks whether to use the debugger.
 #include "platform/platformAssert.h"
 
+#include "console/console.h"
+#include "platform/platformAlerts.h"
+#include "platform/platformDebugOutput.h"
+#include "platform/platformInit.h"
+#include "platform/platformString.h"
+
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
-#include <fstream>
-#include <string>
 
-static PlatformAssert* gPlatformAssert = nullptr;
+namespace
+{
+   PlatformAssert* sPlatformAssert = nullptr;
+
+   // The answer to "Use debugger?", asked at most once per process.
+   bool sDebuggerAsked = false;
+   bool sDebuggerAnswer = false;
+}
 
 PlatformAssert::PlatformAssert() = default;
 PlatformAssert::~PlatformAssert() = default;
@@ -26,50 +38,77 @@ const char* PlatformAssert::kindName(Type kind)
 
 void PlatformAssert::create(PlatformAssert* instance)
 {
-   if (gPlatformAssert)
+   if (sPlatformAssert)
    {
-      if (instance != gPlatformAssert)
+      if (instance != sPlatformAssert)
          delete instance;
       return;
    }
-   gPlatformAssert = instance ? instance : new PlatformAssert;
+   sPlatformAssert = instance ? instance : new PlatformAssert;
 }
 
 void PlatformAssert::destroy()
 {
-   delete gPlatformAssert;
-   gPlatformAssert = nullptr;
+   delete sPlatformAssert;
+   sPlatformAssert = nullptr;
 }
 
-bool PlatformAssert::displayMessageBox(const char*, const char*, bool)
+bool PlatformAssert::isInstalled()
 {
+   return sPlatformAssert != nullptr;
+}
+
+bool PlatformAssert::displayMessageBox(const char* title, const char* message, bool retry)
+{
+   if (retry)
+      return Platform::AlertRetry(title, message);
+   Platform::AlertOK(title, message);
    return false;
 }
 
 bool PlatformAssert::process(Type kind, const char* fileName, U32 line, const char* message)
 {
+   // Not re-entrant: an assertion raised while one is handled only breaks into the debugger first.
    if (mProcessing)
-      return true;
+      dDebugBreak();
    mProcessing = true;
-   std::fprintf(stderr, "%s(%ld) : %s - %s\n", fileName, (long)line, kindName(kind), message);
-   std::fflush(stderr);
+
    if (kind == Warning)
    {
+      Con::warnf("%s(%ld) : %s - %s", fileName, (long)line, kindName(kind), message);
       mProcessing = false;
-      return false;
+      return true;
    }
+   Con::errorf("%s(%ld) : %s - %s", fileName, (long)line, kindName(kind), message);
+
+   // Unattended runs set this: no box, and the process ends at the first failed check.
+   if (Con::getBoolVariable("$FP::DisableAsserts"))
+      Platform::forceShutdown(1);
+
    char title[2048];
-   std::snprintf(title, sizeof(title), "%s(%ld) : %s", fileName, (long)line, kindName(kind));
+   dSprintf(title, sizeof(title), "%s(%ld) : %s", fileName, (long)line, kindName(kind));
    if (!displayMessageBox(title, message, kind == Fatal))
-      std::exit(1);
+      Platform::forceShutdown(1);
+
+   if (!sDebuggerAsked)
+   {
+      char question[1024];
+      dSprintf(question, sizeof(question),
+               "Varnok has encountered an assertion with message\n\n%s\n\nWould you like to use the debugger? "
+               "If you cancel, you won't be asked again until you restart Varnok.",
+               message);
+      sDebuggerAnswer = Platform::alertOKCancel("Use debugger?", question);
+      sDebuggerAsked = true;
+   }
+
    mProcessing = false;
-   return false;
+   return sDebuggerAnswer;
 }
 
 bool PlatformAssert::processAssert(Type kind, const char* fileName, U32 line, const char* message)
 {
-   if (gPlatformAssert)
-      return gPlatformAssert->process(kind, fileName, line, message);
+   if (sPlatformAssert)
+      return sPlatformAssert->process(kind, fileName, line, message);
 
    // No handler installed yet (or any more): report; fatal kinds still end the process, since
    // continuing past a broken invariant could corrupt data.
@@ -77,7 +116,7 @@ bool PlatformAssert::processAssert(Type kind, const char* fileName, U32 line, co
    std::fflush(stdout);
    if (kind != Warning)
       std::exit(1);
-   return false;
+   return true;
 }
 
 const char* avar(const char* fmt, ...)
@@ -90,18 +129,9 @@ const char* avar(const char* fmt, ...)
    return buffer;
 }
 
-// Breaks only when a debugger is attached; a trap without one would kill the process.
+// A trap without a debugger would kill the process, so it is raised only when one is attached.
 void dDebugBreak()
 {
-   std::ifstream status("/proc/self/status");
-   std::string line;
-   while (std::getline(status, line))
-   {
-      if (line.rfind("TracerPid:", 0) == 0)
-      {
-         if (std::atoi(line.c_str() + 10) != 0)
-            std::raise(SIGTRAP);
-         return;
-      }
-   }
+   if (Platform::isDebuggerAttached())
+      std::raise(SIGTRAP);
 }

@@ -9,6 +9,11 @@ void* dMalloc_r(dsize_t size, const char* fileName, U32 line);
 void* dRealloc_r(void* ptr, dsize_t size, const char* fileName, U32 line);
 void dFree(void* ptr);
 
+/// A block aligned to a power-of-two boundary; null for any other alignment. Freed with dAlignedFree,
+/// which accepts null.
+void* dAlignedMalloc(dsize_t size, dsize_t alignment);
+void dAlignedFree(void* ptr);
+
 #define dMalloc(size) dMalloc_r((size), __FILE__, __LINE__)
 #define dRealloc(ptr, size) dRealloc_r((ptr), (size), __FILE__, __LINE__)
 

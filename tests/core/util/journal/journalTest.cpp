@@ -1,5 +1,6 @@
 #include "core/util/journal/journaledSignal.h"
 #include "core/util/journal/process.h"
+#include "math/mRandom.h"
 #include "platform/platformVolume.h"
 
 #include "../../fsTestSupport.h"
@@ -261,4 +262,22 @@ TEST_F(Journals, DeclaringTwiceKeepsOneId)
    EXPECT_EQ(Journal::findFunctorId(&target, &Target::g), 0u);
    Journal::removeFunction(&target, &Target::f);
    EXPECT_EQ(Journal::findFunctorId(&target, &Target::f), 0u);
+}
+
+// The global seed is written while recording and read back in place of the argument while playing.
+TEST_F(Journals, GlobalRandomSeedPassesThroughTheJournal)
+{
+   Journal::record("jnl:/seed.jnl");
+   setGlobalRandomSeed(12345);
+   const U32 recordedDraw = globalRandom.randI();
+   Journal::stop();
+
+   Journal::play("jnl:/seed.jnl");
+   setGlobalRandomSeed(999);
+   EXPECT_EQ(lastRandomSeed, 12345);
+   EXPECT_EQ(globalRandom.randI(), recordedDraw);
+   Journal::stop();
+
+   setGlobalRandomSeed(999);
+   EXPECT_EQ(lastRandomSeed, 999);
 }

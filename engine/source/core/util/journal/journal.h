@@ -38,6 +38,9 @@ public:
    static bool isPlaying() { return smState == PlayState; }
    static bool isRecording() { return smState == RecordState; }
    static Mode getState() { return smState; }
+   /// The journal's file while recording or playing (null when stopped), for values that pass through the
+   /// journal outside a call, such as the global random seed.
+   static Stream* getStream() { return smState == StopState ? nullptr : getFile(); }
 
    /// Plays one entry; false when nothing is being played or the last entry has been played.
    static bool playNext();

@@ -1,0 +1,14 @@
+// The console input signal: carries a typed command line (its bytes and the terminating zero) to the
+// console, which evaluates it. The platform console window, the telnet console and the script debugger
+// trigger it; it goes through the journal, so a recorded run replays what was typed.
+#pragma once
+
+#include "core/util/journal/journaledSignal.h"
+#include "core/util/rawData.h"
+
+namespace Con
+{
+   typedef JournaledSignal<void(RawData)> ConsoleInputSignal;
+   /// Declared with the journal during static initialisation.
+   extern ConsoleInputSignal consoleInputSignal;
+}

@@ -1,0 +1,177 @@
+// The processor's own answers: the identification instruction, the initial APIC id of each processor
+// (read by running on it) and the nominal clock speed from the system.
+#include "platform/platformCPU.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#define SKELMORE_HAS_CPUID 1
+#endif
+
+namespace
+{
+#ifdef SKELMORE_HAS_CPUID
+   U8 currentApicId()
+   {
+      unsigned a, b, c, d;
+      __cpuid(1, a, b, c, d);
+      return U8(b >> 24);
+   }
+#endif
+
+   // The processors the system has online, from its "0-3,8-11" list (every configured one without it).
+   bool readOnlineProcessors(cpu_set_t& set)
+   {
+      CPU_ZERO(&set);
+      std::FILE* file = std::fopen("/sys/devices/system/cpu/online", "r");
+      if (file)
+      {
+         char text[4096] = {};
+         const size_t length = std::fread(text, 1, sizeof(text) - 1, file);
+         std::fclose(file);
+         text[length] = 0;
+         const char* p = text;
+         while (*p >= '0' && *p <= '9')
+         {
+            char* end = nullptr;
+            const long first = std::strtol(p, &end, 10);
+            long last = first;
+            p = end;
+            if (*p == '-')
+            {
+               last = std::strtol(p + 1, &end, 10);
+               p = end;
+            }
+            for (long cpu = first; cpu <= last && cpu < CPU_SETSIZE; ++cpu)
+               CPU_SET(cpu, &set);
+            if (*p == ',')
+               ++p;
+         }
+         if (CPU_COUNT(&set) > 0)
+            return true;
+      }
+      const long count = sysconf(_SC_NPROCESSORS_ONLN);
+      for (long cpu = 0; cpu < count && cpu < CPU_SETSIZE; ++cpu)
+         CPU_SET(cpu, &set);
+      return count > 0;
+   }
+
+   // A kHz value from a cpufreq file, in MHz.
+   U32 readKHzFile(const char* path)
+   {
+      std::FILE* file = std::fopen(path, "r");
+      if (!file)
+         return 0;
+      unsigned long khz = 0;
+      const bool read = std::fscanf(file, "%lu", &khz) == 1;
+      std::fclose(file);
+      return read ? U32((khz + 500) / 1000) : 0;
+   }
+}
+
+bool ProcessorDetection::readIdentification(Identification& id)
+{
+   id = Identification();
+#ifdef SKELMORE_HAS_CPUID
+   unsigned a, b, c, d;
+   if (!__get_cpuid(0, &a, &b, &c, &d))
+      return false;
+   id.available = true;
+   id.maxLeaf = a;
+   dMemcpy(id.vendor + 0, &b, 4);
+   dMemcpy(id.vendor + 4, &d, 4);
+   dMemcpy(id.vendor + 8, &c, 4);
+   id.vendor[12] = 0;
+   if (id.maxLeaf >= 1)
+   {
+      __cpuid(1, a, b, c, d);
+      id.signature = a & ~((3u << 14) | (0xFu << 28));
+      id.features = d;
+      id.leaf1Ebx = b;
+   }
+   if (id.maxLeaf >= 4)
+   {
+      __cpuid_count(4, 0, a, b, c, d);
+      id.leaf4Eax = a;
+   }
+   if (__get_cpuid_max(0x80000000, nullptr) >= 0x80000001)
+   {
+      __cpuid(0x80000001, a, b, c, d);
+      id.features |= d & (1u << 31);
+   }
+   return true;
+#else
+   return false;
+#endif
+}
+
+bool ProcessorDetection::readApicIds(Vector<U8>& apicIds)
+{
+   apicIds.clear();
+#ifdef SKELMORE_HAS_CPUID
+   cpu_set_t processMask, systemMask;
+   if (sched_getaffinity(0, sizeof(processMask), &processMask) != 0 || !readOnlineProcessors(systemMask))
+      return false;
+   if (!CPU_EQUAL(&processMask, &systemMask))
+      return false;
+
+   const pthread_t self = pthread_self();
+   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+   {
+      if (!CPU_ISSET(cpu, &systemMask))
+         continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      if (pthread_setaffinity_np(self, sizeof(one), &one) != 0)
+         continue;
+      sched_yield();
+      apicIds.push_back(currentApicId());
+   }
+   pthread_setaffinity_np(self, sizeof(processMask), &processMask);
+   sched_yield();
+   return true;
+#else
+   return false;
+#endif
+}
+
+U32 ProcessorDetection::readClockSpeedMhz()
+{
+   // The nominal speed first (as the system's processor description holds it), then the highest.
+   if (U32 mhz = readKHzFile("/sys/devices/system/cpu/cpu0/cpufreq/base_frequency"))
+      return mhz;
+#ifdef SKELMORE_HAS_CPUID
+   if (__get_cpuid_max(0, nullptr) >= 0x16)
+   {
+      unsigned a, b, c, d;
+      __cpuid(0x16, a, b, c, d);
+      if (a & 0xFFFF)
+         return a & 0xFFFF;
+   }
+#endif
+   if (U32 mhz = readKHzFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))
+      return mhz;
+   std::FILE* file = std::fopen("/proc/cpuinfo", "r");
+   if (!file)
+      return 0;
+   char line[512];
+   U32 mhz = 0;
+   while (std::fgets(line, sizeof(line), file))
+   {
+      double value = 0;
+      if (std::sscanf(line, "cpu MHz : %lf", &value) == 1 || std::sscanf(line, "cpu MHz\t: %lf", &value) == 1)
+      {
+         mhz = U32(value + 0.5);
+         break;
+      }
+   }
+   std::fclose(file);
+   return mhz;
+}

@@ -1,0 +1,24 @@
+// The platform's start and stop.
+#include "platform/platformInit.h"
+
+#include "console/console.h"
+#include "platformWin32/platformWin32.h"
+#include "platformWin32/winConsole.h"
+
+#include <unistd.h>
+
+void Platform::init()
+{
+   Con::printf("Initializing platform...");
+   Con::setVariable("$platform", "windows");
+   WinConsole::create();
+   Con::printf("Done");
+}
+
+void Platform::shutdown()
+{
+   for (S32 fd : winState.instanceLocks)
+      close(fd);
+   winState.instanceLocks.clear();
+   WinConsole::destroy();
+}

@@ -1,0 +1,41 @@
+// Per-thread queues of posted messages.
+#include "platformWin32/winThreadMessages.h"
+
+#include <deque>
+
+namespace
+{
+   std::deque<ThreadMessage>& queue()
+   {
+      thread_local std::deque<ThreadMessage> messages;
+      return messages;
+   }
+}
+
+void WinThreadMessages::post(U32 message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+   ThreadMessage entry;
+   entry.message = message;
+   entry.wParam = wParam;
+   entry.lParam = lParam;
+   queue().push_back(entry);
+}
+
+bool WinThreadMessages::take(ThreadMessage& message)
+{
+   if (queue().empty())
+      return false;
+   message = queue().front();
+   queue().pop_front();
+   return true;
+}
+
+U32 WinThreadMessages::getCount()
+{
+   return U32(queue().size());
+}
+
+void WinThreadMessages::clear()
+{
+   queue().clear();
+}

@@ -1,0 +1,2 @@
+/* open comment
+%a = 1;

@@ -1,0 +1,25 @@
+// libFuzzer driver for the compiled-file reader (fuzzDsoTarget).
+#include "dsoTarget.h"
+
+#include "console/console.h"
+#include "gfx/frameAllocator.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+   // Refused files are reported on the console, which prints to standard output.
+   if (!std::freopen("/dev/null", "w", stdout))
+      return 0;
+   FrameAllocator::init();
+   Con::init(); // registers the script parser
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   if (fuzzDsoTarget(data, size))
+      std::abort();
+   return 0;
+}
