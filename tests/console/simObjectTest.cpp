@@ -7,7 +7,9 @@
 #include "core/memVolume.h"
 #include "core/stream/fileStream.h"
 #include "core/stream/memStream.h"
+#include "platform/platformVolume.h"
 #include "simTestSupport.h"
+#include "../core/fsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -452,4 +454,37 @@ TEST_F(SimObjectSave, AFailedWriteLeavesTheOldFileAsItWas)
    EXPECT_EQ(readAll("budget:/keep.cs"), "precious\r\n");
    EXPECT_FALSE(Varnok::FS::IsFile("budget:/keep.cs.new"));
    EXPECT_TRUE(capture.contains("SimObject::save - cannot write budget:/keep.cs; it is left unchanged."));
+}
+
+TEST_F(SimObjectSave, ReplacesAFileOnTheHostDisk)
+{
+   fstest::TempDir temp;
+   Varnok::FS::FileSystemRef disk = Platform::FS::createNativeFS(temp.path().c_str());
+   Varnok::FS::Mount("savedisk", disk);
+   fstest::writeHostFile(temp / "scripts/d.cs", "// header\r\n");
+
+   SimObject* object = make<SimObject>("Saved");
+   ASSERT_TRUE(object->save("savedisk:/scripts/d.cs"));
+   EXPECT_EQ(fstest::readHostFile(temp / "scripts/d.cs"), "// header\r\n" + kBlock);
+   ASSERT_TRUE(object->save("savedisk:/scripts/d.cs", true));
+   // Selected-only writes an empty block for an unselected object.
+   EXPECT_EQ(fstest::readHostFile(temp / "scripts/d.cs"),
+             "// header\r\n//--- OBJECT WRITE BEGIN ---\r\n//--- OBJECT WRITE END ---\r\n");
+   EXPECT_FALSE(fstest::hostExists(temp / "scripts/d.cs.new"));
+   Varnok::FS::Unmount(disk);
+}
+
+TEST_F(SimObjectTest, LinkingBeforeRegistrationIsUndoneOnce)
+{
+   ScriptObject* source = make<ScriptObject>();
+   source->setClassNamespace("EarlyLinkClass");
+   ScriptObject* copy = new ScriptObject;
+   source->copyTo(copy);
+   copy->linkNamespaces();
+   ASSERT_TRUE(copy->registerObject());
+   root->addObject(copy);
+   EXPECT_STREQ(copy->getNamespace()->getName(), "EarlyLinkClass");
+   copy->deleteObject();
+   source->deleteObject();
+   EXPECT_EQ(Con::lookupNamespace("EarlyLinkClass")->getParent(), nullptr);
 }
