@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  # libraries the engine links: zlib (zip archives)
-  zlib1g-dev
+  # libraries the engine links: zlib (zip archives), TinyXML 1 (XML documents for scripts)
+  zlib1g-dev libtinyxml-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
@@ -14,6 +14,8 @@ packages=(
   python3-numpy
   # zip and unzip (archives made and checked by the zip tests)
   zip unzip
+  # xmllint (XML documents and settings files checked by the XML tests)
+  libxml2-utils
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

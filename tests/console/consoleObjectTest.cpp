@@ -231,7 +231,8 @@ TEST(ClassRegistry, FieldsAreInheritedFirstAndMarkersAreNamed)
    const U32 o = SimObject::getStaticClassRep()->getFieldList().size();
    const AbstractClassRep::FieldList& base = RegistryBase::getStaticClassRep()->getFieldList();
    ASSERT_GE(base.size(), o + 10u);
-   EXPECT_STREQ(base[0].pFieldname, "name");
+   EXPECT_STREQ(base[0].pFieldname, "Ungrouped_begingroup");
+   EXPECT_STREQ(base[1].pFieldname, "name");
    EXPECT_STREQ(base[o + 0].pFieldname, "Light_Settings_begingroup");
    EXPECT_STREQ(base[o + 0].pGroupname, "Light Settings");
    EXPECT_STREQ(base[o + 0].pFieldDocs, "Lights.");

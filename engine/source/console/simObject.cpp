@@ -133,8 +133,10 @@ SimObject::~SimObject()
 
 void SimObject::initPersistFields()
 {
+   addGroup("Ungrouped");
    addProtectedField("name", TypeName, Offset(mObjectName, SimObject), &setProtectedName, &defaultProtectedGetFn, 1,
                      nullptr, "Optional global name of this object.");
+   endGroup("Ungrouped");
 
    addGroup("SimBase");
    addField("internalName", TypeString, Offset(mInternalName, SimObject),

@@ -212,6 +212,10 @@ public:
    /// The field lines of the text form, declared fields first, then the dynamic ones.
    virtual void writeFields(Stream& stream, U32 tabStop);
    virtual void buildFilterList();
+   /// The object's record in an object stream, from its name on (console/simObjectStream.h has the rest);
+   /// readObject is false when the stream ends or fails inside the record.
+   virtual bool writeObject(Stream* stream);
+   virtual bool readObject(Stream* stream);
    /// Copies the script class names to object and re-links this object's chain.
    virtual void copyTo(SimObject* object);
    virtual bool handlesConsoleMethod(const char* methodName, S32* routingId);

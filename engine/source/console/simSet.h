@@ -65,6 +65,9 @@ public:
    void onDeleteNotify(SimObject* object) override;
    SimObject* findObject(const char* name) override;
    void write(Stream& stream, U32 tabStop, U32 flags = 0) override;
+   /// The object's record, then the member count and each member's class name and record.
+   bool writeObject(Stream* stream) override;
+   bool readObject(Stream* stream) override;
 
    DECLARE_CONOBJECT(SimSet);
 
