@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_CONOBJECT(SimXMLDocument);
 
@@ -26,6 +27,85 @@ namespace
    const char* orEmpty(const char* text)
    {
       return text ? text : "";
+   }
+
+   // Deeper element nesting is refused before the library sees the text: its parser, printer and
+   // destructor recurse once per level, so a hostile file could exhaust the call stack.
+   constexpr U32 sMaxElementDepth = 256;
+
+   // The position just past the next occurrence of marker at or after from, or size when there is none.
+   size_t pastMarker(const char* text, size_t size, size_t from, const char* marker)
+   {
+      const size_t length = dStrlen(marker);
+      if (from >= size)
+         return size;
+      const void* found = memmem(text + from, size - from, marker, length);
+      return found ? size_t(static_cast<const char*>(found) - text) + length : size;
+   }
+
+   bool startsWith(const char* text, size_t size, size_t at, const char* prefix)
+   {
+      const size_t length = dStrlen(prefix);
+      return at + length <= size && dStrncmp(text + at, prefix, length) == 0;
+   }
+
+   bool nestsTooDeep(const char* text, size_t size)
+   {
+      U32 depth = 0;
+      size_t i = 0;
+      while (i < size)
+      {
+         if (text[i] != '<')
+         {
+            ++i;
+            continue;
+         }
+         if (startsWith(text, size, i, "<!--"))
+            i = pastMarker(text, size, i + 4, "-->");
+         else if (startsWith(text, size, i, "<![CDATA["))
+            i = pastMarker(text, size, i + 9, "]]>");
+         else if (startsWith(text, size, i, "<?"))
+            i = pastMarker(text, size, i + 2, "?>");
+         else if (startsWith(text, size, i, "<!"))
+            i = pastMarker(text, size, i + 2, ">");
+         else if (startsWith(text, size, i, "</"))
+         {
+            if (depth > 0)
+               --depth;
+            i = pastMarker(text, size, i + 2, ">");
+         }
+         else
+         {
+            // A start tag ends at the first '>' outside quoted attribute values.
+            size_t j = i + 1;
+            char quote = 0;
+            for (; j < size; ++j)
+            {
+               const char c = text[j];
+               if (quote)
+               {
+                  if (c == quote)
+                     quote = 0;
+               }
+               else if (c == '"' || c == '\'')
+                  quote = c;
+               else if (c == '>')
+                  break;
+            }
+            if (j >= size)
+               return false;
+            if (text[j - 1] != '/' && ++depth > sMaxElementDepth)
+               return true;
+            i = j + 1;
+         }
+      }
+      return false;
+   }
+
+   void refuseDeepNesting(TiXmlDocument* document)
+   {
+      document->ClearError();
+      document->SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
    }
 }
 
@@ -93,12 +173,15 @@ bool SimXMLDocument::loadFile(const char* fileName)
    U32 size = 0;
    if (!Varnok::FS::ReadFile(fileName, data, size, false))
    {
+      mDocument->ClearError();
       mDocument->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
       return false;
    }
    mDocument->SetValue(fileName);
    bool loaded = false;
-   if (size == 0)
+   if (nestsTooDeep(static_cast<const char*>(data), size))
+      refuseDeepNesting(mDocument);
+   else if (size == 0)
       loaded = mDocument->Parse("") != nullptr && !mDocument->Error();
    else if (FILE* memory = fmemopen(data, size, "rb"))
    {
@@ -106,7 +189,10 @@ bool SimXMLDocument::loadFile(const char* fileName)
       fclose(memory);
    }
    else
+   {
+      mDocument->ClearError();
       mDocument->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+   }
    dFree(data);
    return loaded;
 }
@@ -132,8 +218,14 @@ bool SimXMLDocument::saveFile(const char* fileName)
 void SimXMLDocument::parse(const char* text)
 {
    reset();
-   if (mDocument)
-      mDocument->Parse(text ? text : "");
+   if (!mDocument)
+      return;
+   if (!text)
+      text = "";
+   if (nestsTooDeep(text, dStrlen(text)))
+      refuseDeepNesting(mDocument);
+   else
+      mDocument->Parse(text);
 }
 
 const char* SimXMLDocument::getErrorDesc() const
