@@ -278,6 +278,7 @@ void Con::init()
 void Con::shutdown()
 {
    setActive(false);
+   closeLogFile();
    Namespace::shutdown();
    AbstractClassRep::shutdown();
    freeScriptParsers();
