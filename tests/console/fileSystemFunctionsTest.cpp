@@ -2,6 +2,7 @@
 // pieces, path expansion and collapse, copies and the desktop hand-off.
 #include "console/consoleCapture.h"
 #include "console/fakeOpener.h"
+#include "console/runningScript.h"
 #include "console/scriptDirFixture.h"
 #include "core/fsTestSupport.h"
 #include "platform/platformFileIO.h"
@@ -22,29 +23,6 @@ namespace
    {
       return Con::executeGlobal(S32(argv.size()), argv.data());
    }
-
-   /// Makes the console believe a script of the given name runs (and whether it is a tools script).
-   class RunningScript
-   {
-   public:
-      RunningScript(const char* fileName, bool tools = false) : mSaved(Con::getScriptHooks())
-      {
-         sFileName = fileName;
-         sTools = tools;
-         Con::ScriptHooks hooks = mSaved;
-         hooks.currentScriptFileName = []() -> const char* { return sFileName; };
-         hooks.isCurrentScriptToolScript = []() { return sTools; };
-         Con::setScriptHooks(hooks);
-      }
-      ~RunningScript() { Con::setScriptHooks(mSaved); }
-      RunningScript(const RunningScript&) = delete;
-      RunningScript& operator=(const RunningScript&) = delete;
-
-   private:
-      Con::ScriptHooks mSaved;
-      static inline const char* sFileName = nullptr;
-      static inline bool sTools = false;
-   };
 
    class FileFunctions : public ScriptDirTest
    {
