@@ -62,10 +62,13 @@ namespace
       return buffer;
    }
 
-   /// A copy of the text with every ASCII letter lowered, for the case-insensitive tests.
-   const char* lowered(const char* text)
+   /// Whether n bytes of a and b agree with ASCII letters lowered; a text ending first disagrees.
+   bool equalLowered(const char* a, const char* b, dsize_t n)
    {
-      return dStrlwr(Con::getReturnBuffer(text));
+      for (dsize_t i = 0; i < n; ++i)
+         if (!a[i] || !b[i] || dTolower(a[i]) != dTolower(b[i]))
+            return false;
+      return true;
    }
 
    // --- strformat ---------------------------------------------------------------------------------------
@@ -810,9 +813,7 @@ ConsoleFunction(startswith, bool, 3, 3, "(src string, target string) case insens
       return true;
    if (!argv[1][0])
       return false;
-   const char* src = lowered(argv[1]);
-   const char* target = lowered(argv[2]);
-   return dStrncmp(src, target, dStrlen(target)) == 0;
+   return equalLowered(argv[1], argv[2], dStrlen(argv[2]));
 }
 
 ConsoleFunction(endswith, bool, 3, 3, "(src string, target string) case insensitive")
@@ -821,13 +822,11 @@ ConsoleFunction(endswith, bool, 3, 3, "(src string, target string) case insensit
       return true;
    if (!argv[1][0])
       return false;
-   const char* src = lowered(argv[1]);
-   const char* target = lowered(argv[2]);
-   const dsize_t srcLength = dStrlen(src);
-   const dsize_t targetLength = dStrlen(target);
+   const dsize_t srcLength = dStrlen(argv[1]);
+   const dsize_t targetLength = dStrlen(argv[2]);
    if (targetLength > srcLength)
       return false;
-   return dStrcmp(src + srcLength - targetLength, target) == 0;
+   return equalLowered(argv[1] + srcLength - targetLength, argv[2], targetLength);
 }
 
 ConsoleFunction(strrchrpos, S32, 3, 3, "strrchrpos(string,char)")

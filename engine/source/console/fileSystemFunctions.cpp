@@ -34,9 +34,10 @@ namespace
 
    String expandoKey(const char* name)
    {
-      char* lowered = Con::getReturnBuffer(name ? name : "");
-      dStrlwr(lowered);
-      return String(lowered);
+      String key;
+      for (const char* p = name ? name : ""; *p; ++p)
+         key += dTolower(*p);
+      return key;
    }
 
    // Entries are told apart by their whole names: two names that merely hash alike stay two expandos.

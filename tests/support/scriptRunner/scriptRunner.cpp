@@ -5,6 +5,9 @@
 //    script_runner <scripts directory> <area/name.cs>
 //
 // With SKELMORE_UPDATE_SCRIPT_OUTPUT=1 in the environment it writes the .out file from the run instead.
+//
+// Scripts that write files get a fresh directory of their own, mounted as "temp:/" with its host path in
+// $Test::tempDir; it is removed when the run ends.
 #include "console/console.h"
 #include "console/sim.h"
 #include "core/volume.h"
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -148,6 +152,16 @@ int main(int argc, char** argv)
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));
    Varnok::FS::SetCwd("game:/");
 
+   std::string tempDir = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
+   if (!mkdtemp(tempDir.data()))
+   {
+      std::printf("cannot make a temporary directory\n");
+      return 1;
+   }
+   tempDir = std::filesystem::canonical(tempDir).string();
+   Varnok::FS::Mount("temp", Platform::FS::createNativeFS(tempDir.c_str()));
+   Con::setVariable("Test::tempDir", tempDir.c_str());
+
    Con::addConsumer(recordLine);
    const char* result = Con::executefGlobal2("exec", script.c_str());
    const bool executed = stringToBool(result);
@@ -156,6 +170,8 @@ int main(int argc, char** argv)
    Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
+   std::error_code removeError;
+   std::filesystem::remove_all(tempDir, removeError);
 
    if (!executed)
    {
