@@ -28,8 +28,9 @@ namespace
 
    Vector<PathExpando>& pathExpandos()
    {
-      static Vector<PathExpando> expandos;
-      return expandos;
+      // Lives for the process: it may be asked during static destruction, after String's own statics.
+      static Vector<PathExpando>* expandos = new Vector<PathExpando>;
+      return *expandos;
    }
 
    String expandoKey(const char* name)
