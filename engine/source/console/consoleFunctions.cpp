@@ -20,7 +20,6 @@
 #include "platform/platformShellOpen.h"
 #include "platform/platformSplash.h"
 
-#include <climits>
 
 namespace
 {
@@ -28,7 +27,7 @@ namespace
    const char* const FieldSeparators = "\t\n";
    const char* const RecordSeparators = "\n";
 
-   /// The separators of a getWords-style call when no end index is given.
+   /// The end index of a getWords-style call that gives none.
    constexpr U32 DefaultEndIndex = 1000000;
 
    /// A base-10 integer as a 32-bit C library would read it: out-of-range values stop at the limits.
