@@ -1,18 +1,21 @@
 // script_runner: runs one script test. It starts the engine as the test programs do, mounts the scripts
-// directory as "game:/" (the current directory), execs one .cs file, and compares every console line the
-// run printed with the .out file beside the script, showing a unified diff when they differ.
+// directory as "game:/" (the current directory) and a fresh empty directory as "scratch:/", execs one .cs
+// file, lets ten seconds of simulation time pass (so that scheduled calls run), and compares every console
+// line the run printed with the .out file beside the script, showing a unified diff when they differ.
 //
 //    script_runner <scripts directory> <area/name.cs>
 //
 // With SKELMORE_UPDATE_SCRIPT_OUTPUT=1 in the environment it writes the .out file from the run instead.
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -148,14 +151,28 @@ int main(int argc, char** argv)
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));
    Varnok::FS::SetCwd("game:/");
 
+   // A writable directory of the run's own, removed afterwards: tests write files there, never in game:/.
+   std::string scratchPattern = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
+   const char* scratch = mkdtemp(scratchPattern.data());
+   if (scratch)
+      Varnok::FS::Mount("scratch", Platform::FS::createNativeFS(scratch));
+
    Con::addConsumer(recordLine);
    const char* result = Con::executefGlobal2("exec", script.c_str());
    const bool executed = stringToBool(result);
+   // Ten seconds of simulation time in the main loop's 32 ms steps: scheduled calls run and print.
+   for (U32 elapsed = 0; elapsed < 10000; elapsed += 32)
+      Sim::advanceTime(32);
    Con::removeConsumer(recordLine);
 
    Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
+   if (scratch)
+   {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratch, ignored);
+   }
 
    if (!executed)
    {

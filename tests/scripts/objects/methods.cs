@@ -1,0 +1,26 @@
+// Object methods that run script: dynamic calls, signal over code held in a field, spawning from text,
+// unique names and the field listing.
+new ScriptObject(MethodsThing) {
+   greeting = "echo(\"signalled \" @ %this.getName());";
+   adder = "echo(\"sum \" @ (%arg0 + %arg1));";
+};
+MethodsThing.signal("greeting");
+MethodsThing.signal("adder", "2, 3");
+MethodsThing.signal("nothingHere");
+
+function MethodsThing::twice(%this, %value)
+{
+   return %value * 2;
+}
+echo("call " @ MethodsThing.call("twice", 21));
+echo("isMethod " @ MethodsThing.isMethod("twice") SPC MethodsThing.isMethod("thrice"));
+
+%spawned = spawnObject("ScriptObject", "", "MethodsSpawned", "colour = \"blue\";", "echo(\"spawn script ran\");");
+echo("spawned " @ (%spawned == MethodsSpawned.getId()) SPC MethodsSpawned.colour);
+echo("unique " @ getUniqueName("MethodsSpawned") SPC getUniqueName("MethodsFree"));
+
+for (%i = 0; %i < MethodsThing.getFieldCount(); %i++)
+   %fields = %fields SPC MethodsThing.getField(%i);
+echo("fields" @ %fields);
+echo("types " @ MethodsThing.getFieldType("name") SPC MethodsThing.getFieldType("greeting"));
+echo("dynamic " @ MethodsThing.getDynamicFieldCount());

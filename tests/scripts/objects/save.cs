@@ -1,0 +1,46 @@
+// A tree saved to a file and executed back is the same tree: names, classes, fields (quotes and line
+// breaks escaped), internal names, members in order, and datablocks.
+function SaveClass::onAdd(%this, %id)
+{
+   echo("onAdd " @ %this.getName());
+}
+
+datablock SimDataBlock(SaveData) {
+   speed = "1.5";
+};
+new SimGroup(SaveTop) {
+   new ScriptObject(SaveFirst) {
+      class = "SaveClass";
+      note = "say \"hi\"\nand bye";
+      count = 3;
+   };
+   new SimGroup(SaveInner) {
+      new SimObject() {
+         internalName = "anonymous";
+         path = "a\\b";
+      };
+      new SimObject(SaveSecond);
+   };
+};
+
+echo("saved " @ SaveTop.save("scratch:/tree.cs"));
+echo("saved datablock " @ SaveData.save("scratch:/data.cs"));
+SaveTop.delete();
+SaveData.delete();
+echo("gone " @ isObject(SaveTop) SPC isObject(SaveFirst) SPC isObject(SaveData));
+
+echo("exec " @ exec("scratch:/tree.cs"));
+echo("exec datablock " @ exec("scratch:/data.cs"));
+echo("top " @ SaveTop.getCount() SPC SaveTop.getFullCount());
+echo("first " @ SaveFirst.getClassNamespace() SPC SaveFirst.count);
+echo(SaveFirst.note);
+echo("order " @ (SaveTop.getObject(0) == SaveFirst.getId()) SPC (SaveInner.getObject(1) == SaveSecond.getId()));
+%anonymous = SaveInner.getObject(0);
+echo("anonymous " @ %anonymous.getName() @ "|" @ %anonymous.internalName SPC %anonymous.path);
+echo("datablock " @ SaveData.speed SPC (SaveData.getGroup() == DataBlockGroup.getId()));
+
+// The tree read back saves and reads back the same again.
+echo("saved again " @ SaveTop.save("scratch:/tree2.cs"));
+SaveTop.delete();
+echo("exec again " @ exec("scratch:/tree2.cs"));
+echo("top " @ SaveTop.getCount() SPC SaveTop.getFullCount() SPC SaveFirst.count SPC SaveInner.getObject(0).internalName);
