@@ -91,3 +91,10 @@ singleton ScriptObject(CreationOnly) {
    mark = 2;
 };
 echo("singleton " @ (CreationOnly.getId() == %only) SPC CreationOnly.mark);
+
+// Outermost objects go to the group $instantGroup names.
+new SimGroup(CreationInstant);
+$instantGroup = "CreationInstant";
+new ScriptObject(CreationPlaced);
+$instantGroup = "";
+echo("instant group " @ (CreationPlaced.getGroup() == CreationInstant.getId()));

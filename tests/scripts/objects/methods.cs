@@ -17,6 +17,9 @@ echo("isMethod " @ MethodsThing.isMethod("twice") SPC MethodsThing.isMethod("thr
 
 %spawned = spawnObject("ScriptObject", "", "MethodsSpawned", "colour = \"blue\";", "echo(\"spawn script ran\");");
 echo("spawned " @ (%spawned == MethodsSpawned.getId()) SPC MethodsSpawned.colour);
+// A datablock text of none is left out of the declaration.
+spawnObject("ScriptObject", "NONE", "MethodsNoData");
+echo("no datablock field [" @ MethodsNoData.getFieldValue("datablock") @ "]");
 echo("unique " @ getUniqueName("MethodsSpawned") SPC getUniqueName("MethodsFree"));
 
 for (%i = 0; %i < MethodsThing.getFieldCount(); %i++)
