@@ -8,6 +8,13 @@ MethodsThing.signal("greeting");
 MethodsThing.signal("adder", "2, 3");
 MethodsThing.signal("nothingHere");
 
+// Code longer than any fixed buffer runs whole.
+%pad = "";
+for (%i = 0; %i < 70; %i++)
+   %pad = %pad @ "0123456789";
+MethodsThing.longCode = "%pad = \"" @ %pad @ "\"; echo(\"long code ran with \" @ %arg0 @ \" and \" @ %pad);";
+MethodsThing.signal("longCode", "\"the argument\"");
+
 function MethodsThing::twice(%this, %value)
 {
    return %value * 2;
