@@ -23,14 +23,14 @@ new SimGroup(SaveTop) {
    };
 };
 
-echo("saved " @ SaveTop.save("scratch:/tree.cs"));
-echo("saved datablock " @ SaveData.save("scratch:/data.cs"));
+echo("saved " @ SaveTop.save("temp:/tree.cs"));
+echo("saved datablock " @ SaveData.save("temp:/data.cs"));
 SaveTop.delete();
 SaveData.delete();
 echo("gone " @ isObject(SaveTop) SPC isObject(SaveFirst) SPC isObject(SaveData));
 
-echo("exec " @ exec("scratch:/tree.cs"));
-echo("exec datablock " @ exec("scratch:/data.cs"));
+echo("exec " @ exec("temp:/tree.cs"));
+echo("exec datablock " @ exec("temp:/data.cs"));
 echo("top " @ SaveTop.getCount() SPC SaveTop.getFullCount());
 echo("first " @ SaveFirst.getClassNamespace() SPC SaveFirst.count);
 echo(SaveFirst.note);
@@ -40,7 +40,7 @@ echo("anonymous " @ %anonymous.getName() @ "|" @ %anonymous.internalName SPC %an
 echo("datablock " @ SaveData.speed SPC (SaveData.getGroup() == DataBlockGroup.getId()));
 
 // The tree read back saves and reads back the same again.
-echo("saved again " @ SaveTop.save("scratch:/tree2.cs"));
+echo("saved again " @ SaveTop.save("temp:/tree2.cs"));
 SaveTop.delete();
-echo("exec again " @ exec("scratch:/tree2.cs"));
+echo("exec again " @ exec("temp:/tree2.cs"));
 echo("top " @ SaveTop.getCount() SPC SaveTop.getFullCount() SPC SaveFirst.count SPC SaveInner.getObject(0).internalName);

@@ -1,11 +1,14 @@
 // script_runner: runs one script test. It starts the engine as the test programs do, mounts the scripts
-// directory as "game:/" (the current directory) and a fresh empty directory as "scratch:/", execs one .cs
-// file, lets ten seconds of simulation time pass (so that scheduled calls run), and compares every console
-// line the run printed with the .out file beside the script, showing a unified diff when they differ.
+// directory as "game:/" (the current directory), execs one .cs file, lets ten seconds of simulation time
+// pass (so that scheduled calls run), and compares every console line the run printed with the .out file
+// beside the script, showing a unified diff when they differ.
 //
 //    script_runner <scripts directory> <area/name.cs>
 //
 // With SKELMORE_UPDATE_SCRIPT_OUTPUT=1 in the environment it writes the .out file from the run instead.
+//
+// Scripts that write files get a fresh directory of their own, mounted as "temp:/" with its host path in
+// $Test::tempDir; it is removed when the run ends.
 #include "console/console.h"
 #include "console/sim.h"
 #include "console/simEvents.h"
@@ -151,11 +154,15 @@ int main(int argc, char** argv)
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));
    Varnok::FS::SetCwd("game:/");
 
-   // A writable directory of the run's own, removed afterwards: tests write files there, never in game:/.
-   std::string scratchPattern = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
-   const char* scratch = mkdtemp(scratchPattern.data());
-   if (scratch)
-      Varnok::FS::Mount("scratch", Platform::FS::createNativeFS(scratch));
+   std::string tempDir = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
+   if (!mkdtemp(tempDir.data()))
+   {
+      std::printf("cannot make a temporary directory\n");
+      return 1;
+   }
+   tempDir = std::filesystem::canonical(tempDir).string();
+   Varnok::FS::Mount("temp", Platform::FS::createNativeFS(tempDir.c_str()));
+   Con::setVariable("Test::tempDir", tempDir.c_str());
 
    Con::addConsumer(recordLine);
    const char* result = Con::executefGlobal2("exec", script.c_str());
@@ -168,11 +175,8 @@ int main(int argc, char** argv)
    Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
-   if (scratch)
-   {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratch, ignored);
-   }
+   std::error_code removeError;
+   std::filesystem::remove_all(tempDir, removeError);
 
    if (!executed)
    {

@@ -1,4 +1,5 @@
 #include "core/util/zip/zipObject.h"
+#include "core/stream/fileStreamObject.h"
 
 #include "../../../console/consoleCapture.h"
 #include "console/sim.h"
