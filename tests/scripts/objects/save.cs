@@ -44,3 +44,35 @@ echo("saved again " @ SaveTop.save("temp:/tree2.cs"));
 SaveTop.delete();
 echo("exec again " @ exec("temp:/tree2.cs"));
 echo("top " @ SaveTop.getCount() SPC SaveTop.getFullCount() SPC SaveFirst.count SPC SaveInner.getObject(0).internalName);
+
+// Both saved texts are the same, line for line.
+function saveReadAll(%file)
+{
+   %reader = new FileObject();
+   %reader.openForRead(%file);
+   %text = "";
+   while (!%reader.isEOF())
+      %text = %text @ %reader.readLine() @ "|";
+   %reader.close();
+   %reader.delete();
+   return %text;
+}
+%before = saveReadAll("temp:/tree.cs");
+%after = saveReadAll("temp:/tree2.cs");
+echo("same text " @ (%before $= %after) SPC (strlen(%before) > 100));
+
+// Saving into a file that holds other text replaces only the marked block.
+%writer = new FileObject();
+%writer.openForWrite("temp:/mixed.cs");
+%writer.writeLine("echo(\"text before\");");
+%writer.writeLine("//--- OBJECT WRITE BEGIN ---");
+%writer.writeLine("echo(\"old block\");");
+%writer.writeLine("//--- OBJECT WRITE END ---");
+%writer.writeLine("echo(\"text after\");");
+%writer.close();
+%writer.delete();
+SaveSecond.save("temp:/mixed.cs");
+SaveSecond.delete();
+exec("temp:/mixed.cs");
+echo("second back " @ isObject(SaveSecond) SPC (SaveSecond.getGroup() == RootGroup.getId()));
+
