@@ -1,6 +1,7 @@
 // script_runner: runs one script test. It starts the engine as the test programs do, mounts the scripts
-// directory as "game:/" (the current directory), execs one .cs file, and compares every console line the
-// run printed with the .out file beside the script, showing a unified diff when they differ.
+// directory as "game:/" (the current directory), execs one .cs file, lets ten seconds of simulation time
+// pass (so that scheduled calls run), and compares every console line the run printed with the .out file
+// beside the script, showing a unified diff when they differ.
 //
 //    script_runner <scripts directory> <area/name.cs>
 //
@@ -10,6 +11,7 @@
 // $Test::tempDir; it is removed when the run ends.
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"
@@ -165,6 +167,9 @@ int main(int argc, char** argv)
    Con::addConsumer(recordLine);
    const char* result = Con::executefGlobal2("exec", script.c_str());
    const bool executed = stringToBool(result);
+   // Ten seconds of simulation time in the main loop's 32 ms steps: scheduled calls run and print.
+   for (U32 elapsed = 0; elapsed < 10000; elapsed += 32)
+      Sim::advanceTime(32);
    Con::removeConsumer(recordLine);
 
    Sim::shutdown();
