@@ -255,6 +255,13 @@ namespace
           setField(o, "label", "yyy");
        },
        "new PersistTestObject(Renamed) { count = 22; label = \"yyy\"; }; // same line\n", 1},
+      {"a name that is no identifier is written in quotes",
+       "new PersistTestObject(Subject) {\n   count = 1;\n};\n",
+       [](PersistTestObject* o, PersistenceManager*) {
+          setField(o, "count", "1");
+          o->assignName("Two Words");
+       },
+       "new PersistTestObject(\"Two Words\") {\n   count = 1;\n};\n", 3},
       {"a one-line block gains a field before its own closing line",
        "new PersistTestObject(Subject) { count = 1; };\n// after\n",
        [](PersistTestObject* o, PersistenceManager*) {

@@ -309,3 +309,62 @@ TEST(SimObjectMemento, KeepsTheTextFormAndTheName)
    memento.save(nullptr);
    EXPECT_EQ(memento.getState(), nullptr);
 }
+
+class SimObjectMementoRestore : public SimTest
+{
+};
+
+TEST_F(SimObjectMementoRestore, ReCreatesTheObjectUnderAFreeName)
+{
+   SimObject* original = make<SimObject>("MementoBox");
+   original->setInternalName("kept");
+   original->setDataField(ste("weight"), nullptr, "5");
+   SimObjectMemento memento;
+   memento.save(original);
+
+   // While the name is taken the copy gets a numbered one.
+   SimObject* copy = memento.restore();
+   ASSERT_NE(copy, nullptr);
+   EXPECT_NE(copy, original);
+   EXPECT_STREQ(copy->getName(), "MementoBox0");
+   EXPECT_STREQ(copy->getInternalName(), "kept");
+   EXPECT_STREQ(copy->getDataField(ste("weight"), nullptr), "5");
+   copy->deleteObject();
+
+   // Once the object is gone the memento brings it back under its own name, with a new id.
+   const SimObjectId oldId = original->getId();
+   original->deleteObject();
+   SimObject* back = memento.restore();
+   ASSERT_NE(back, nullptr);
+   EXPECT_STREQ(back->getName(), "MementoBox");
+   EXPECT_NE(back->getId(), oldId);
+   back->deleteObject();
+
+   // An unnamed object comes back unnamed, after the unique-name error for its empty name.
+   SimObject* unnamed = make<SimObject>();
+   memento.save(unnamed);
+   ConsoleCapture capture;
+   SimObject* unnamedBack = memento.restore();
+   ASSERT_NE(unnamedBack, nullptr);
+   EXPECT_EQ(unnamedBack->getName(), nullptr);
+   EXPECT_TRUE(capture.contains("getUniqueName() - passed a null baseName"));
+   unnamedBack->deleteObject();
+}
+
+TEST_F(SimObjectMementoRestore, ADatablockIsRedefinedInPlace)
+{
+   Con::evaluate("datablock SimDataBlock(MementoData) { speed = 3; };");
+   SimDataBlock* block = dynamic_cast<SimDataBlock*>(Sim::findObject("MementoData"));
+   ASSERT_NE(block, nullptr);
+   SimObjectMemento memento;
+   memento.save(block);
+   EXPECT_TRUE(memento.isDatablock());
+
+   block->setDataField(ste("speed"), nullptr, "9");
+   SimObject* restored = memento.restore();
+   EXPECT_EQ(restored, block);
+   EXPECT_STREQ(block->getDataField(ste("speed"), nullptr), "3");
+   // The name was taken while the unique name was chosen, so the datablock ends up numbered.
+   EXPECT_STREQ(block->getName(), "MementoData0");
+   block->deleteObject();
+}

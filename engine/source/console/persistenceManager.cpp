@@ -109,6 +109,24 @@ namespace
       return *p == 0;
    }
 
+   bool isIdentifier(const char* text)
+   {
+      if (!((*text >= 'a' && *text <= 'z') || (*text >= 'A' && *text <= 'Z') || *text == '_'))
+         return false;
+      for (const char* p = text + 1; *p; ++p)
+         if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '_'))
+            return false;
+      return true;
+   }
+
+   // An object name as a declaration writes it: bare when it is an identifier (or empty), else quoted.
+   String declaredName(const char* name)
+   {
+      if (!name[0] || isIdentifier(name))
+         return String(name);
+      return "\"" + escaped(String(name)) + "\"";
+   }
+
    bool equalNoCase(const String& a, const String& b)
    {
       return dStricmp(a.utf8(), b.utf8()) == 0;
@@ -117,9 +135,10 @@ namespace
    bool isEmptyLine(const String& text)
    {
       const char* p = text.utf8();
-      while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+      const char* end = p + text.length();
+      while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
          ++p;
-      return *p == 0 || (p[0] == '/' && p[1] == '/');
+      return p == end || (p + 1 < end && p[0] == '/' && p[1] == '/');
    }
 
    String rightTrimmed(const String& text)
@@ -339,6 +358,7 @@ void PersistenceManager::clearFileData()
       delete parsed;
    mObjectBuffer.clear();
    mLineBuffer.clear();
+   mDeclaredObjects.clear();
 }
 
 bool PersistenceManager::readFile(const char* fileName)
@@ -461,6 +481,7 @@ bool PersistenceManager::parseFile(const char* fileName)
    if (!readFile(fileName))
       return false;
 
+   collectDeclaredObjects();
    Vector<Token> tokens;
    tokenize(tokens);
    U32 index = 0;
@@ -471,13 +492,59 @@ bool PersistenceManager::parseFile(const char* fileName)
       else
          ++index;
    }
+   mDeclaredObjects.clear();
    return true;
+}
+
+void PersistenceManager::collectDeclaredObjects()
+{
+   mDeclaredObjects.clear();
+   SimGroup* root = Sim::getRootGroup();
+   if (!mCurrentFile || !root)
+      return;
+   StringTableEntry file = StringTable::insert(mCurrentFile);
+   for (SimSetIterator it(root); *it; ++it)
+   {
+      SimObject* object = *it;
+      if (object->getFilename() == file && object->getDeclarationLine() > 0)
+         mDeclaredObjects.push_back({object->getDeclarationLine(), object, false});
+   }
+   std::stable_sort(mDeclaredObjects.begin(), mDeclaredObjects.end(),
+                    [](const DeclaredObject& a, const DeclaredObject& b) { return a.line < b.line; });
 }
 
 void PersistenceManager::closeObject(ParsedObject* parsed)
 {
-   if (mCurrentFile && parsed->endLine >= 0)
-      parsed->simObject = Sim::findObjectByLine(mCurrentFile, parsed->endLine + 1);
+   // The object the file made at the declaration's closing line. Several declarations can end on one
+   // line: the object of the declared class and name wins, else one of the class; each object belongs to
+   // one declaration.
+   if (parsed->endLine >= 0)
+   {
+      const S32 line = parsed->endLine + 1;
+      DeclaredObject* first = std::lower_bound(mDeclaredObjects.begin(), mDeclaredObjects.end(), line,
+                                               [](const DeclaredObject& d, S32 l) { return d.line < l; });
+      DeclaredObject* byClass = nullptr;
+      DeclaredObject* byName = nullptr;
+      for (DeclaredObject* d = first; d != mDeclaredObjects.end() && d->line == line; ++d)
+      {
+         if (d->claimed || dStricmp(d->object->getClassName(), parsed->className) != 0)
+            continue;
+         if (!byClass)
+            byClass = d;
+         StringTableEntry declared = d->object->getOriginalName() ? d->object->getOriginalName()
+                                                                   : StringTable::insert("");
+         if (declared == parsed->name)
+         {
+            byName = d;
+            break;
+         }
+      }
+      if (DeclaredObject* chosen = byName ? byName : byClass)
+      {
+         chosen->claimed = true;
+         parsed->simObject = chosen->object;
+      }
+   }
    mObjectBuffer.push_back(parsed);
 }
 
@@ -531,6 +598,7 @@ U32 PersistenceManager::parseObject(const Vector<Token>& tokens, U32 index, Pars
          return discard(i);
       parsed->name = StringTable::insert(tokens[i].text.utf8());
       parsed->nameRaw = tokens[i].raw;
+      parsed->nameQuoted = tokens[i].quoted;
       parsed->nameLine = tokens[i].line;
       parsed->namePosition = tokens[i].position;
       ++i;
@@ -665,6 +733,11 @@ PersistenceManager::ParsedObject* PersistenceManager::findParsedObject(SimObject
 
    for (ParsedObject* parsed : mObjectBuffer)
       if (!parsed->removed && parsed->simObject.getObject() == object && parsed->parentObject == parentObject)
+         return parsed;
+   // The declaration that made the object, wherever it sits: a member declared inside a set's block
+   // belongs to another group than the set.
+   for (ParsedObject* parsed : mObjectBuffer)
+      if (!parsed->removed && parsed->simObject.getObject() == object)
          return parsed;
    if (object->getName())
       for (ParsedObject* parsed : mObjectBuffer)
@@ -819,7 +892,8 @@ void PersistenceManager::removeTextBlock(S32 startLine, S32 endLine, S32 startPo
 
 void PersistenceManager::removeProperty(ParsedProperty& property)
 {
-   if (property.removed)
+   // A value that is an expression has no known end; the parse reported it, and it is left in place.
+   if (property.removed || !property.wellFormed)
       return;
    removeTextBlock(property.startLine, property.endLine, property.startPosition, property.endPosition, true);
    property.removed = true;
@@ -839,6 +913,10 @@ void PersistenceManager::removeParsedObject(ParsedObject* parsed)
          }
    if (parsed->endLine >= 0)
       removeTextBlock(parsed->startLine, parsed->endLine, parsed->startPosition, parsed->endPosition, true);
+   // The live object is no longer declared there; its old line would now name another declaration.
+   if (SimObject* live = parsed->simObject)
+      if (mCurrentFile && live->getFilename() == StringTable::insert(mCurrentFile))
+         live->setDeclarationLine(-1);
    parsed->removed = true;
    parsed->parentObject = nullptr;
    parsed->simObject = nullptr;
@@ -986,20 +1064,23 @@ PersistenceManager::ParsedObject* PersistenceManager::createNewObject(SimObject*
 
    ParsedObject* parsed = new ParsedObject;
    parsed->name = StringTable::insert(name);
-   parsed->nameRaw = name;
+   parsed->nameQuoted = name[0] && !isIdentifier(name);
+   parsed->nameRaw = parsed->nameQuoted ? escaped(String(name)) : String(name);
    parsed->className = StringTable::insert(object->getClassName());
    parsed->simObject = object;
    parsed->parentObject = parentObject;
    parsed->startLine = parsed->nameLine = index + 1;
    parsed->startPosition = S32(indent.length());
-   parsed->namePosition = S32(indent.length() + dStrlen(keyword) + dStrlen(object->getClassName())) + 2;
+   parsed->namePosition =
+      S32(indent.length() + dStrlen(keyword) + dStrlen(object->getClassName())) + 2 + (parsed->nameQuoted ? 1 : 0);
    parsed->closeLine = parsed->endLine = index + 3;
    parsed->closePosition = S32(indent.length());
    parsed->endPosition = S32(indent.length()) + 1;
    parsed->updated = true;
 
    mLineBuffer.insert(U32(index), String());
-   mLineBuffer.insert(U32(index) + 1, indent + String::ToString("%s %s(%s)", keyword, object->getClassName(), name));
+   mLineBuffer.insert(U32(index) + 1, indent + String::ToString("%s %s(%s)", keyword, object->getClassName(),
+                                                                  declaredName(name).utf8()));
    mLineBuffer.insert(U32(index) + 2, indent + "{");
    mLineBuffer.insert(U32(index) + 3, indent + "};");
    updatePositions(index, 4);
@@ -1168,12 +1249,25 @@ void PersistenceManager::updateObject(SimObject* object, ParsedObject* parentObj
       StringTableEntry currentName = StringTable::insert(orEmpty(object->getName()));
       if (currentName != parsed->name)
       {
+         // A quoted name stays quoted; a bare one gets quotes when the new name is no identifier.
          const S32 position = parsed->namePosition;
-         updateToken(parsed->nameLine, position, parsed->nameRaw, String(currentName));
-         parsed->namePosition = position;
-         parsed->name = currentName;
-         parsed->nameRaw = currentName;
-         object->setOriginalName(currentName);
+         const bool becomesQuoted = !parsed->nameQuoted && currentName[0] && !isIdentifier(currentName);
+         const String fileText = parsed->nameQuoted ? escaped(String(currentName)) : declaredName(currentName);
+         const U32 lengthBefore = parsed->nameLine >= 0 && parsed->nameLine < S32(mLineBuffer.size())
+                                     ? U32(mLineBuffer[parsed->nameLine].length())
+                                     : 0;
+         updateToken(parsed->nameLine, position, parsed->nameRaw, fileText);
+         const bool replaced = parsed->nameLine >= 0 && parsed->nameLine < S32(mLineBuffer.size()) &&
+                               mLineBuffer[parsed->nameLine].length() + parsed->nameRaw.length() ==
+                                  lengthBefore + fileText.length();
+         if (replaced)
+         {
+            parsed->namePosition = position + (becomesQuoted ? 1 : 0);
+            parsed->nameQuoted = parsed->nameQuoted || becomesQuoted;
+            parsed->nameRaw = parsed->nameQuoted ? escaped(String(currentName)) : String(currentName);
+            parsed->name = currentName;
+            object->setOriginalName(currentName);
+         }
       }
 
       if (!newFields.empty())

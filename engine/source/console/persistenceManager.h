@@ -55,7 +55,8 @@ public:
    struct ParsedObject
    {
       StringTableEntry name = nullptr; ///< "" for an unnamed declaration
-      String nameRaw;                  ///< the name token's text in the file
+      String nameRaw;                  ///< the name token's text in the file (inside the quotes when quoted)
+      bool nameQuoted = false;
       StringTableEntry className = nullptr;
       ParsedObject* parentObject = nullptr;
       SimObjectPtr<SimObject> simObject;
@@ -114,8 +115,9 @@ public:
    const Vector<String>& getLines() const { return mLineBuffer; }
    const Vector<ParsedObject*>& getParsedObjects() const { return mObjectBuffer; }
    const char* getCurrentFile() const { return mCurrentFile; }
-   /// The declaration of a live object: the one linked to it, else the one of its name, under parent (or
-   /// under the declaration of the object's group when no parent is given).
+   /// The declaration of a live object under parent (or under the declaration of the object's group when
+   /// no parent is given): the one that made it, else the one of its name. The declaration that made it
+   /// is found under any parent too.
    ParsedObject* findParsedObject(SimObject* object, ParsedObject* parentObject = nullptr) const;
 
    DECLARE_CONOBJECT(PersistenceManager);
@@ -128,6 +130,8 @@ private:
    void tokenize(Vector<Token>& tokens) const;
    U32 parseObject(const Vector<Token>& tokens, U32 index, ParsedObject* parentObject);
    void closeObject(ParsedObject* parsed);
+   /// Collects the live objects that the open file declared, by declaration line.
+   void collectDeclaredObjects();
 
    // --- editing the line buffer
    void updateToken(S32 line, S32 position, const String& oldText, const String& newText);
@@ -158,4 +162,14 @@ private:
    char* mCurrentFile = nullptr;
    Vector<String> mLineBuffer;
    Vector<ParsedObject*> mObjectBuffer;
+
+   /// While a file is parsed: the live objects it declared, sorted by declaration line, and whether a
+   /// declaration has claimed each.
+   struct DeclaredObject
+   {
+      S32 line;
+      SimObject* object;
+      bool claimed;
+   };
+   Vector<DeclaredObject> mDeclaredObjects;
 };

@@ -1,0 +1,125 @@
+// Fuzz entry point for the persistence manager: any bytes as a script file that it edits in place.
+//
+// The bytes become a file of a memory volume. Every declaration the manager finds gets a live object of
+// its class at its line (inside the object of the enclosing block, as a script makes them), with a changed
+// or new field, a field scheduled for removal, every third one renamed and every fourth one given a new
+// member; then everything is saved. Besides not crashing, the
+// saved file must parse again and hold a declaration for every object that was written.
+#pragma once
+
+#include "console/persistenceManager.h"
+#include "console/simSet.h"
+#include "core/memVolume.h"
+#include "core/replaceFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Returns 0, or 1 when the saved file lost the declaration of an object that was written to it.
+inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
+{
+   if (size > (64u << 10))
+      return 0;
+   const char* const file = "fuzzpm:/level.cs";
+   Varnok::FS::FileSystemRef mem = new Varnok::Mem::MemFileSystem("fuzzpm:/");
+   Varnok::FS::Mount("fuzzpm", mem);
+   Varnok::FS::ReplaceFile(file, data, uint32_t(size));
+
+   // Declared objects are found by line through the object tree, so the live ones hang under RootGroup.
+   SimGroup* holder = new SimGroup;
+   holder->registerObject();
+   Sim::getRootGroup()->addObject(holder);
+   PersistenceManager* manager = new PersistenceManager;
+   manager->registerObject();
+
+   // One live object per declaration (at most 32), made as the file's script would have made it: in the
+   // group whose block holds the declaration. Blocks close after the declarations inside them, so the
+   // list is walked from its end to meet each group before its members.
+   std::vector<SimObjectPtr<SimObject>> made;
+   std::vector<PersistenceManager::ParsedObject*> makers;
+   // A block left open swallows whatever is appended after it, so such a file promises nothing.
+   bool everyBlockCloses = true;
+   if (manager->parseFile(file))
+   {
+      for (PersistenceManager::ParsedObject* parsed : manager->getParsedObjects())
+         if (parsed->endLine < 0)
+            everyBlockCloses = false;
+      const Vector<PersistenceManager::ParsedObject*>& parsedObjects = manager->getParsedObjects();
+      for (uint32_t i = parsedObjects.size(); i-- > 0 && made.size() < 32;)
+      {
+         PersistenceManager::ParsedObject* parsed = parsedObjects[i];
+         // A script makes nothing inside a block whose own object could not be made.
+         SimObject* enclosing = nullptr;
+         if (parsed->parentObject)
+         {
+            for (uint32_t m = 0; m < makers.size(); ++m)
+               if (makers[m] == parsed->parentObject)
+                  enclosing = made[m];
+            if (!enclosing)
+               continue;
+         }
+         ConsoleObject* created = ConsoleObject::create(parsed->className);
+         SimObject* object = dynamic_cast<SimObject*>(created);
+         if (!object)
+         {
+            delete created;
+            continue;
+         }
+         if (parsed->name && parsed->name[0] && !dStrchr(parsed->name, '/'))
+            object->assignName(parsed->name);
+         object->setOriginalName(parsed->name);
+         if (!object->registerObject())
+         {
+            delete object;
+            continue;
+         }
+         SimGroup* group = dynamic_cast<SimGroup*>(enclosing);
+         (group ? group : holder)->addObject(object);
+         if (SimSet* set = dynamic_cast<SimSet*>(enclosing); set && !group)
+            set->addObject(object);
+         object->setFilename(file);
+         object->setDeclarationLine(parsed->endLine + 1);
+         object->setDataField(StringTable::insert("fuzzed"), nullptr, made.size() % 2 ? "a \"quoted\" value" : "7");
+         if (!parsed->properties.empty())
+            manager->addRemoveField(object, parsed->properties[0].name);
+         made.push_back(object);
+         makers.push_back(parsed);
+      }
+   }
+   manager->clearFileData();
+
+   for (uint32_t i = 0; i < made.size(); ++i)
+   {
+      SimObject* object = made[i];
+      if (!object)
+         continue;
+      if (i % 3 == 2)
+         object->assignName(String::ToString("FuzzRenamed%u", i).utf8());
+      if (i % 4 == 3)
+         if (SimSet* set = dynamic_cast<SimSet*>(object))
+         {
+            SimObject* member = new SimObject;
+            if (member->registerObject())
+               set->addObject(member);
+            else
+               delete member;
+         }
+      manager->setDirty(object);
+   }
+   manager->saveDirty();
+
+   // Every object written is declared in the saved file on the line it now knows.
+   int broken = 0;
+   if (manager->parseFile(file) && everyBlockCloses)
+      for (SimObjectPtr<SimObject>& object : made)
+         if (object && object->getDeclarationLine() > 0 && !manager->findParsedObject(object))
+            broken = 1;
+   manager->clearAll();
+
+   manager->deleteObject();
+   holder->deleteObject();
+   Varnok::FS::Unmount(mem);
+   return broken;
+}
