@@ -4,7 +4,8 @@
 // its class at its line (inside the object of the enclosing block, as a script makes them), with a changed
 // or new field, a field scheduled for removal, every third one renamed and every fourth one given a new
 // member; then everything is saved. Besides not crashing, the
-// saved file must parse again and hold a declaration for every object that was written.
+// saved file must parse again with a declaration of each written object's class ending on the line that
+// object now holds.
 #pragma once
 
 #include "console/persistenceManager.h"
@@ -13,6 +14,7 @@
 #include "core/replaceFile.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,9 +36,8 @@ inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
    PersistenceManager* manager = new PersistenceManager;
    manager->registerObject();
 
-   // One live object per declaration (at most 32), made as the file's script would have made it: in the
-   // group whose block holds the declaration. Blocks close after the declarations inside them, so the
-   // list is walked from its end to meet each group before its members.
+   // One live object per declaration (at most 32), made as the file's script would have made it: in file
+   // order, outer blocks before the declarations inside them, each in the group whose block holds it.
    std::vector<SimObjectPtr<SimObject>> made;
    std::vector<PersistenceManager::ParsedObject*> makers;
    // A block left open swallows whatever is appended after it, so such a file promises nothing.
@@ -46,10 +47,15 @@ inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
       for (PersistenceManager::ParsedObject* parsed : manager->getParsedObjects())
          if (parsed->endLine < 0)
             everyBlockCloses = false;
-      const Vector<PersistenceManager::ParsedObject*>& parsedObjects = manager->getParsedObjects();
-      for (uint32_t i = parsedObjects.size(); i-- > 0 && made.size() < 32;)
+      std::vector<PersistenceManager::ParsedObject*> order(manager->getParsedObjects().begin(),
+                                                           manager->getParsedObjects().end());
+      std::stable_sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+         return a->startLine != b->startLine ? a->startLine < b->startLine : a->startPosition < b->startPosition;
+      });
+      for (PersistenceManager::ParsedObject* parsed : order)
       {
-         PersistenceManager::ParsedObject* parsed = parsedObjects[i];
+         if (made.size() >= 32)
+            break;
          // A script makes nothing inside a block whose own object could not be made.
          SimObject* enclosing = nullptr;
          if (parsed->parentObject)
@@ -100,9 +106,13 @@ inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
       if (i % 4 == 3)
          if (SimSet* set = dynamic_cast<SimSet*>(object))
          {
+            // Owned by the holder; a set that is no group only refers to it.
             SimObject* member = new SimObject;
             if (member->registerObject())
+            {
+               holder->addObject(member);
                set->addObject(member);
+            }
             else
                delete member;
          }
@@ -110,12 +120,22 @@ inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
    }
    manager->saveDirty();
 
-   // Every object written is declared in the saved file on the line it now knows.
+   // Every object written knows where its declaration now ends: a declaration of its class closes on
+   // the line it holds, so the next save finds it again.
    int broken = 0;
    if (manager->parseFile(file) && everyBlockCloses)
       for (SimObjectPtr<SimObject>& object : made)
-         if (object && object->getDeclarationLine() > 0 && !manager->findParsedObject(object))
+      {
+         if (!object || object->getDeclarationLine() <= 0)
+            continue;
+         bool declared = false;
+         for (PersistenceManager::ParsedObject* parsed : manager->getParsedObjects())
+            if (parsed->endLine + 1 == object->getDeclarationLine() &&
+                dStricmp(parsed->className, object->getClassName()) == 0)
+               declared = true;
+         if (!declared)
             broken = 1;
+      }
    manager->clearAll();
 
    manager->deleteObject();

@@ -523,3 +523,22 @@ TEST_F(PersistenceManagerTest, ConsoleMethods)
    call(manager, {"clearAll"});
    EXPECT_EQ(call(manager, {"hasDirty"}), "0");
 }
+
+TEST_F(PersistenceManagerTest, DeclarationsEndingOnOneLineFindTheirOwnObjects)
+{
+   // Two groups of one declared name and a member, all closing on line 1.
+   writeFile("oneline.cs", "new SimGroup(Outer) { tag = \"o\"; new SimGroup(Outer) { tag = \"i\"; "
+                           "new SimObject() { a = 1; }; }; };\n");
+   SimGroup* outer = declared<SimGroup>("Outer", root, "oneline.cs", 1);
+   SimGroup* inner = declared<SimGroup>("Outer", outer, "oneline.cs", 1);
+   SimObject* leaf = declared<SimObject>(nullptr, inner, "oneline.cs", 1);
+   outer->setOriginalName("Outer");
+   inner->setOriginalName("Outer");
+   set(outer, "tag", "outer");
+   set(inner, "tag", "inner");
+   set(leaf, "a", "2");
+   manager->setDirty(outer);
+   EXPECT_TRUE(manager->saveDirty());
+   EXPECT_EQ(readFile("oneline.cs"), "new SimGroup(Outer) { tag = \"outer\"; new SimGroup(Outer) { tag = \"inner\"; "
+                                     "new SimObject() { a = 2; }; }; };\n");
+}

@@ -228,3 +228,31 @@ TEST_F(SimXMLDocumentTest, SetObjectAttributesDescribesTheWrittenFields)
    EXPECT_EQ(xpath("object.xml", "string(/Object/Property[@name='canSaveDynamicFields']/@type)"), "TypeBool");
    EXPECT_EQ(xpath("object.xml", "string(/Object/Property[@name='Enabled']/@data)"), "1");
 }
+
+TEST_F(SimXMLDocumentTest, ScriptBuiltDocumentsAndSettingsPassXmllint)
+{
+   ASSERT_TRUE(toolAvailable(Xmllint));
+   Con::evaluate("%doc = new SimXMLDocument();"
+                 "%doc.addHeader();"
+                 "%doc.pushNewElement(\"Scores\");"
+                 "for (%i = 0; %i < 3; %i++) {"
+                 "   %doc.pushNewElement(\"Score\");"
+                 "   %doc.setAttribute(\"rank\", %i + 1);"
+                 "   %doc.addText(\"player \" @ %i @ \" <&>\");"
+                 "   %doc.popElement();"
+                 "}"
+                 "%doc.saveFile(\"xmltest:/scores.xml\");"
+                 "%doc.delete();"
+                 "%prefs = new Settings(ScriptPrefs) { file = \"xmltest:/prefs.xml\"; };"
+                 "%prefs.beginGroup(\"Net\");"
+                 "%prefs.setValue(\"port\", 28000);"
+                 "%prefs.beginGroup(\"Master \\\"list\\\"\");"
+                 "%prefs.setValue(\"address\", \"a&b\");"
+                 "%prefs.write();"
+                 "%prefs.delete();");
+   EXPECT_EQ(runTool({Xmllint, "--noout", temp / "scores.xml"}).exitCode, 0);
+   EXPECT_EQ(xpath("scores.xml", "string(/Scores/Score[@rank='3'])"), "player 2 <&>");
+   EXPECT_EQ(runTool({Xmllint, "--noout", temp / "prefs.xml"}).exitCode, 0);
+   EXPECT_EQ(xpath("prefs.xml", "string(/ScriptPrefs/Group[@name='Net']/Setting[@name='port'])"), "28000");
+   EXPECT_EQ(xpath("prefs.xml", "string(//Group[@name='Master \"list\"']/Setting[@name='address'])"), "a&b");
+}

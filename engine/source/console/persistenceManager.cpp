@@ -10,6 +10,7 @@
 #include "core/volume.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 IMPLEMENT_CONOBJECT(PersistenceManager);
 
@@ -492,6 +493,7 @@ bool PersistenceManager::parseFile(const char* fileName)
       else
          ++index;
    }
+   linkDeclarations();
    mDeclaredObjects.clear();
    return true;
 }
@@ -515,37 +517,73 @@ void PersistenceManager::collectDeclaredObjects()
 
 void PersistenceManager::closeObject(ParsedObject* parsed)
 {
-   // The object the file made at the declaration's closing line. Several declarations can end on one
-   // line: the object of the declared class and name wins, else one of the class; each object belongs to
-   // one declaration.
-   if (parsed->endLine >= 0)
+   mObjectBuffer.push_back(parsed);
+}
+
+void PersistenceManager::linkDeclarations()
+{
+   if (mDeclaredObjects.empty())
+      return;
+   StringTableEntry file = StringTable::insert(mCurrentFile);
+
+   // Outer declarations first (a declaration starts before those inside it), in file order, so that
+   // each one can ask whether a candidate sits in the object of the block around it.
+   // Objects that sit in a set (not a group) which this file declared: a declaration inside that set's
+   // block made them, not one at the top of the file.
+   std::unordered_set<SimObject*> inDeclaredSets;
+   for (const DeclaredObject& d : mDeclaredObjects)
+      if (SimSet* set = dynamic_cast<SimSet*>(d.object); set && !dynamic_cast<SimGroup*>(set))
+         for (SimObject* member : *set)
+            inDeclaredSets.insert(member);
+
+   Vector<ParsedObject*> order = mObjectBuffer;
+   std::stable_sort(order.begin(), order.end(), [](const ParsedObject* a, const ParsedObject* b) {
+      return a->startLine != b->startLine ? a->startLine < b->startLine : a->startPosition < b->startPosition;
+   });
+
+   for (ParsedObject* parsed : order)
    {
+      if (parsed->endLine < 0)
+         continue;
+      // Candidates: the unclaimed objects of the declared class that the file made at the closing line.
+      // Several declarations can end on one line; the declared name and the enclosing object decide.
       const S32 line = parsed->endLine + 1;
+      SimObject* enclosing = parsed->parentObject ? parsed->parentObject->simObject.getObject() : nullptr;
+      DeclaredObject* best = nullptr;
+      S32 bestScore = -1;
       DeclaredObject* first = std::lower_bound(mDeclaredObjects.begin(), mDeclaredObjects.end(), line,
                                                [](const DeclaredObject& d, S32 l) { return d.line < l; });
-      DeclaredObject* byClass = nullptr;
-      DeclaredObject* byName = nullptr;
       for (DeclaredObject* d = first; d != mDeclaredObjects.end() && d->line == line; ++d)
       {
-         if (d->claimed || dStricmp(d->object->getClassName(), parsed->className) != 0)
+         SimObject* object = d->object;
+         if (d->claimed || dStricmp(object->getClassName(), parsed->className) != 0)
             continue;
-         if (!byClass)
-            byClass = d;
-         StringTableEntry declared = d->object->getOriginalName() ? d->object->getOriginalName()
-                                                                   : StringTable::insert("");
-         if (declared == parsed->name)
+         StringTableEntry declared = object->getOriginalName() ? object->getOriginalName() : StringTable::insert("");
+         bool placed;
+         if (parsed->parentObject)
          {
-            byName = d;
-            break;
+            SimSet* set = dynamic_cast<SimSet*>(enclosing);
+            placed = enclosing && (object->getGroup() == enclosing || (set && set->isMember(object)));
+         }
+         else
+         {
+            SimGroup* group = object->getGroup();
+            placed = (!group || group->getFilename() != file || group->getDeclarationLine() <= 0) &&
+                     !inDeclaredSets.count(object);
+         }
+         const S32 score = (declared == parsed->name ? 2 : 0) + (placed ? 1 : 0);
+         if (score > bestScore)
+         {
+            best = d;
+            bestScore = score;
          }
       }
-      if (DeclaredObject* chosen = byName ? byName : byClass)
+      if (best)
       {
-         chosen->claimed = true;
-         parsed->simObject = chosen->object;
+         best->claimed = true;
+         parsed->simObject = best->object;
       }
    }
-   mObjectBuffer.push_back(parsed);
 }
 
 U32 PersistenceManager::parseObject(const Vector<Token>& tokens, U32 index, ParsedObject* parentObject)
@@ -1306,11 +1344,13 @@ void PersistenceManager::updateObject(SimObject* object, ParsedObject* parentObj
       for (SimObject* member : members)
          updateObject(member, parsed);
 
-      // Declared members that are no longer in the set leave the file.
+      // Declared members that are no longer in the set leave the file. A declaration of a class this
+      // program does not have made nothing that could have left, and stays.
       for (U32 i = 0; i < mObjectBuffer.size(); ++i)
       {
          ParsedObject* other = mObjectBuffer[i];
-         if (!other->removed && other->parentObject == parsed && !other->updated)
+         if (!other->removed && other->parentObject == parsed && !other->updated &&
+             AbstractClassRep::findClassRep(other->className))
             removeParsedObject(other);
       }
    }

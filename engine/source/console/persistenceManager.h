@@ -132,6 +132,8 @@ private:
    void closeObject(ParsedObject* parsed);
    /// Collects the live objects that the open file declared, by declaration line.
    void collectDeclaredObjects();
+   /// Links every declaration to the live object it made, outer declarations before inner ones.
+   void linkDeclarations();
 
    // --- editing the line buffer
    void updateToken(S32 line, S32 position, const String& oldText, const String& newText);
