@@ -505,10 +505,12 @@ void PersistenceManager::collectDeclaredObjects()
    if (!mCurrentFile || !root)
       return;
    StringTableEntry file = StringTable::insert(mCurrentFile);
+   // The walk meets an object once for its group and once for every set it is in; it is listed once.
+   std::unordered_set<SimObject*> seen;
    for (SimSetIterator it(root); *it; ++it)
    {
       SimObject* object = *it;
-      if (object->getFilename() == file && object->getDeclarationLine() > 0)
+      if (object->getFilename() == file && object->getDeclarationLine() > 0 && seen.insert(object).second)
          mDeclaredObjects.push_back({object->getDeclarationLine(), object, false});
    }
    std::stable_sort(mDeclaredObjects.begin(), mDeclaredObjects.end(),
