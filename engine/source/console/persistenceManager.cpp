@@ -133,13 +133,22 @@ namespace
       return dStricmp(a.utf8(), b.utf8()) == 0;
    }
 
+   // A line of blanks, or a line comment. A "//" line that holds "*/" may be closing a block comment
+   // and counts as text.
    bool isEmptyLine(const String& text)
    {
       const char* p = text.utf8();
       const char* end = p + text.length();
       while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
          ++p;
-      return p == end || (p + 1 < end && p[0] == '/' && p[1] == '/');
+      if (p == end)
+         return true;
+      if (!(p + 1 < end && p[0] == '/' && p[1] == '/'))
+         return false;
+      for (const char* q = p; q + 1 < end; ++q)
+         if (q[0] == '*' && q[1] == '/')
+            return false;
+      return true;
    }
 
    String rightTrimmed(const String& text)
