@@ -3,11 +3,12 @@
 // The bytes become a file of a memory volume. Every declaration the manager finds gets a live object of
 // its class at its line (inside the object of the enclosing block, as a script makes them), with a changed
 // or new field, a field scheduled for removal, every third one renamed and every fourth one given a new
-// member; then everything is saved. Besides not crashing, the
-// saved file must parse again with a declaration of each written object's class ending on the line that
+// member; then everything is saved. Besides not crashing: when the compiler accepted the file, it
+// accepts the saved file too, and a declaration of each written object's class ends on the line that
 // object now holds.
 #pragma once
 
+#include "console/codeBlock.h"
 #include "console/persistenceManager.h"
 #include "console/simSet.h"
 #include "core/memVolume.h"
@@ -16,10 +17,26 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
-/// Returns 0, or 1 when the saved file lost the declaration of an object that was written to it.
+namespace pmfuzz
+{
+   /// Whether the script compiler accepts the text (one without NUL bytes, which would end it early).
+   inline bool compiles(const char* text, size_t size)
+   {
+      if (std::memchr(text, 0, size))
+         return false;
+      const std::string copy(text, size);
+      CodeBlock block;
+      std::vector<uint8_t> bytes;
+      return block.compileToBytes(StringTable::insert("fuzzpm.cs", true), copy.c_str(), &bytes);
+   }
+}
+
+/// Returns 0, or 1 when a file the compiler accepted no longer compiles after the edits, or an object
+/// written to it does not find its declaration on the line it holds.
 inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
 {
    if (size > (64u << 10))
@@ -40,7 +57,8 @@ inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
    // order, outer blocks before the declarations inside them, each in the group whose block holds it.
    std::vector<SimObjectPtr<SimObject>> made;
    std::vector<PersistenceManager::ParsedObject*> makers;
-   // A block left open swallows whatever is appended after it, so such a file promises nothing.
+   // Only a file the compiler accepts makes promises: a broken one may swallow what is written into it.
+   const bool valid = pmfuzz::compiles(reinterpret_cast<const char*>(data), size);
    bool everyBlockCloses = true;
    if (manager->parseFile(file))
    {
@@ -123,7 +141,15 @@ inline int fuzzPersistenceTarget(const uint8_t* data, size_t size)
    // Every object written knows where its declaration now ends: a declaration of its class closes on
    // the line it holds, so the next save finds it again.
    int broken = 0;
-   if (manager->parseFile(file) && everyBlockCloses)
+   void* saved = nullptr;
+   U32 savedSize = 0;
+   if (valid && Varnok::FS::ReadFile(file, saved, savedSize, false))
+   {
+      if (!pmfuzz::compiles(static_cast<const char*>(saved), savedSize))
+         broken = 1;
+      dFree(saved);
+   }
+   if (valid && everyBlockCloses && manager->parseFile(file))
       for (SimObjectPtr<SimObject>& object : made)
       {
          if (!object || object->getDeclarationLine() <= 0)

@@ -1,3 +1,4 @@
+#include "console/codeBlock.h"
 #include "console/consoleTypes.h"
 #include "console/persistenceManager.h"
 #include "console/simFieldDictionary.h"
@@ -219,6 +220,14 @@ namespace
       S32 line = 0; ///< the declaration's closing line, for a case that renames the object
    };
 
+   bool compiles(const std::string& text)
+   {
+      CodeBlock block;
+      std::vector<U8> bytes;
+      ConsoleCapture quiet;
+      return block.compileToBytes(StringTable::insert("small.cs", true), text.c_str(), &bytes);
+   }
+
    void setField(SimObject* object, const char* field, const char* value)
    {
       object->setDataField(StringTable::insert(field), nullptr, value);
@@ -262,6 +271,22 @@ namespace
           o->assignName("Two Words");
        },
        "new PersistTestObject(\"Two Words\") {\n   count = 1;\n};\n", 3},
+      {"a field goes before the members of a block, which holds its fields first",
+       "new SimGroup(Holder) {\n   new PersistTestObject(Subject) {\n   };\n};\n",
+       [](PersistTestObject* o, PersistenceManager* m) {
+          SimObject* holder = o->getGroup();
+          holder->setDataField(StringTable::insert("tag"), nullptr, "t");
+          m->setDirty(holder);
+       },
+       "new SimGroup(Holder) {\n   tag = \"t\";\n   new PersistTestObject(Subject) {\n   };\n};\n"},
+      {"a member sharing the block's first line moves onto a line of its own for a new field",
+       "new SimGroup(Holder) { new PersistTestObject(Subject) {}; };\n",
+       [](PersistTestObject* o, PersistenceManager* m) {
+          SimObject* holder = o->getGroup();
+          holder->setDataField(StringTable::insert("tag"), nullptr, "t");
+          m->setDirty(holder);
+       },
+       "new SimGroup(Holder) {\n   tag = \"t\";\n   new PersistTestObject(Subject) {};\n};\n"},
       {"a one-line block gains a field before its own closing line",
        "new PersistTestObject(Subject) { count = 1; };\n// after\n",
        [](PersistTestObject* o, PersistenceManager*) {
@@ -308,6 +333,10 @@ namespace
 
 TEST_F(PersistenceManagerTest, SmallEdits)
 {
+   // The grammar the edits keep: a block holds its fields before its members.
+   EXPECT_TRUE(compiles("new SimGroup(X) { a = 1; new SimObject(Y) {}; };"));
+   EXPECT_FALSE(compiles("new SimGroup(X) { new SimObject(Y) {}; a = 1; };"));
+
    for (const EditCase& c : kEditCases)
    {
       SCOPED_TRACE(c.title);
@@ -318,12 +347,18 @@ TEST_F(PersistenceManagerTest, SmallEdits)
       if (dStrstr(c.before, "Holder"))
       {
          SimGroup* holder = make<SimGroup>("Holder");
+         holder->setFilename(path("small.cs").c_str());
          holder->addObject(subject);
       }
       c.edit(subject, manager);
       ASSERT_TRUE(manager->setDirty(subject));
       EXPECT_TRUE(manager->saveDirty());
       EXPECT_EQ(readFile("small.cs"), c.after);
+      // A file the compiler accepted, it still accepts.
+      if (compiles(c.before))
+      {
+         EXPECT_TRUE(compiles(readFile("small.cs")));
+      }
       subject->deleteObject();
       if (SimObject* holder = Sim::findObject("Holder"))
          holder->deleteObject();

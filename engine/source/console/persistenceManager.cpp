@@ -1005,21 +1005,53 @@ void PersistenceManager::openBlock(ParsedObject* parsed)
    parsed->endPosition = S32(indent.length()) + 1;
 }
 
+bool PersistenceManager::splitLine(S32 line, S32 position, const String& indent)
+{
+   if (line < 0 || line >= S32(mLineBuffer.size()))
+      return false;
+   const String text = mLineBuffer[line];
+   if (position <= 0 || position > S32(text.length()))
+      return false;
+   const String head = rightTrimmed(text.substr(0, U32(position)));
+   if (head.isEmpty())
+      return false;
+   mLineBuffer[line] = head;
+   insertLine(line + 1, indent + text.substr(U32(position)));
+   moveTail(line, position, line + 1, S32(indent.length()));
+   return true;
+}
+
 void PersistenceManager::closeOnOwnLine(ParsedObject* parsed)
 {
-   const S32 line = parsed->closeLine;
-   if (line < 0 || line >= S32(mLineBuffer.size()))
-      return;
-   const String text = mLineBuffer[line];
-   const String head = rightTrimmed(text.substr(0, U32(parsed->closePosition)));
-   if (head.isEmpty() || isEmptyLine(head))
-      return;
+   splitLine(parsed->closeLine, parsed->closePosition, getObjectIndent(parsed));
+}
 
-   const String indent = getObjectIndent(parsed);
-   const S32 brace = parsed->closePosition;
-   mLineBuffer[line] = head;
-   insertLine(line + 1, indent + text.substr(U32(brace)));
-   moveTail(line, brace, line + 1, S32(indent.length()));
+S32 PersistenceManager::newFieldIndex(ParsedObject* parsed)
+{
+   auto before = [](S32 lineA, S32 positionA, S32 lineB, S32 positionB) {
+      return lineA != lineB ? lineA < lineB : positionA < positionB;
+   };
+   const ParsedProperty* last = nullptr;
+   for (const ParsedProperty& property : parsed->properties)
+      if (!property.removed)
+         last = &property;
+   ParsedObject* firstMember = nullptr;
+   for (ParsedObject* other : mObjectBuffer)
+      if (!other->removed && other->parentObject == parsed &&
+          (!firstMember ||
+           before(other->startLine, other->startPosition, firstMember->startLine, firstMember->startPosition)))
+         firstMember = other;
+
+   const bool lastBeforeMember =
+      last && (!firstMember ||
+               before(last->endLine, last->endPosition, firstMember->startLine, firstMember->startPosition));
+   if (!firstMember)
+      return last && last->endLine + 1 <= parsed->closeLine ? last->endLine + 1 : parsed->closeLine;
+   if (lastBeforeMember && last->endLine < firstMember->startLine)
+      return last->endLine + 1;
+   // The first member shares its line with what comes before it: it moves onto a line of its own.
+   splitLine(firstMember->startLine, firstMember->startPosition, getObjectIndent(parsed) + "   ");
+   return firstMember->startLine;
 }
 
 void PersistenceManager::replaceValue(ParsedProperty& property, const String& value)
@@ -1324,23 +1356,7 @@ void PersistenceManager::updateObject(SimObject* object, ParsedObject* parentObj
          openBlock(parsed);
          closeOnOwnLine(parsed);
          if (parsed->closeLine >= 0)
-         {
-            S32 index = parsed->closeLine;
-            const ParsedProperty* last = nullptr;
-            for (const ParsedProperty& property : parsed->properties)
-               if (!property.removed)
-                  last = &property;
-            if (last && last->endLine + 1 <= parsed->closeLine)
-            {
-               bool memberOnLine = false;
-               for (const ParsedObject* other : mObjectBuffer)
-                  if (!other->removed && other->parentObject == parsed && other->startLine == last->endLine)
-                     memberOnLine = true;
-               if (!memberOnLine)
-                  index = last->endLine + 1;
-            }
-            writeNewFields(parsed, newFields, index, getObjectIndent(parsed));
-         }
+            writeNewFields(parsed, newFields, newFieldIndex(parsed), getObjectIndent(parsed));
       }
    }
    else

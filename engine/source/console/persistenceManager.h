@@ -150,6 +150,12 @@ private:
    void openBlock(ParsedObject* parsed);
    /// Moves a closing "}" that shares its line with other text onto a line of its own.
    void closeOnOwnLine(ParsedObject* parsed);
+   /// Moves the text from position on onto a new line after line, behind indent; false when only
+   /// blanks precede it.
+   bool splitLine(S32 line, S32 position, const String& indent);
+   /// Where new field lines go inside parsed's block: after its last field and before its first member
+   /// (a block holds its fields before its members), splitting a line when one holds both.
+   S32 newFieldIndex(ParsedObject* parsed);
    void replaceValue(ParsedProperty& property, const String& value);
    /// Inserts the field lines at index inside parsed's block, recording them as its properties.
    U32 writeNewFields(ParsedObject* parsed, const Vector<NewField>& fields, S32 index, const String& indent);
