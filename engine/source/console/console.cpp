@@ -2,6 +2,7 @@
 // entry points for namespaces and variables, return buffers, calls into script by name, tab completion.
 #include "console/console.h"
 
+#include "console/consoleInputSignal.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/consoleParser.h"
@@ -246,8 +247,10 @@ void Con::init()
 {
    if (sConsoleFunctionsSetUp)
    {
-      // The records are walked once per process; a later init only enables printing again.
+      // The records are walked once per process; a later init only enables printing and input again.
       setActive(true);
+      if (!consoleInputSignal.contains(&Con::postConsoleInput))
+         consoleInputSignal.notify(&Con::postConsoleInput, 0.5f);
       return;
    }
 
@@ -274,11 +277,14 @@ void Con::init()
 
    ConsoleBaseType::initialize();
    AbstractClassRep::initialize();
+
+   consoleInputSignal.notify(&Con::postConsoleInput, 0.5f);
 }
 
 void Con::shutdown()
 {
    setActive(false);
+   consoleInputSignal.remove(&Con::postConsoleInput);
    Namespace::shutdown();
    AbstractClassRep::shutdown();
    freeScriptParsers();
