@@ -75,3 +75,13 @@ class Client:
 
 def show(data):
     print(repr(data))
+
+
+def line_of(client, prefix):
+    """The next whole line that begins with prefix; console output (COUT) lines before it are dropped."""
+    while True:
+        got = client.expect(b"\r\n")
+        if got.startswith(prefix):
+            return got
+        if not got.startswith(b"COUT "):
+            sys.exit("expected a line starting %r, got %r" % (prefix, got))

@@ -18,6 +18,7 @@
 #include "console/scriptNumbers.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
+#include "console/telnetDebugger.h"
 #include "core/strings/stringUnit.h"
 #include "sim/netStringTable.h"
 
@@ -426,6 +427,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    const char* curStringTable;
    const F64* curFloatTable;
    StringTableEntry thisFunctionName = nullptr;
+   bool sharedFrame = false;
    if (argv)
    {
       // A function call: the entry is the DeclareFunction's first operand.
@@ -451,10 +453,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curFloatTable = globalFloats;
       curStringTable = globalStrings;
       if (setFrame >= 0 && U32(setFrame) < state.getStackDepth())
+      {
          state.pushFrameRef(S32(state.getStackDepth()) - 1 - setFrame);
+         sharedFrame = true;
+      }
       else
-         state.pushFrame(nullptr, nullptr);
+         state.pushFrame(nullptr, nullptr); // a selector beyond the stack counts as a new frame
    }
+
+   // The script debugger follows every new frame while its client is connected.
+   const bool newFrame = !sharedFrame;
+   const bool debuggerConnected = TelnetDebugger::get() && TelnetDebugger::get()->isConnected();
+   if (debuggerConnected && newFrame)
+      TelnetDebugger::get()->pushStackFrame();
 
    CodeBlock* saveCodeBlock = getCurrentBlock();
    setCurrentBlock(this);
@@ -1261,7 +1272,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                U32 line, savedOpcode;
                lookupIp(currentIp, &line, &savedOpcode);
                if (PlatformAssert::processAssert(PlatformAssert::Fatal, name ? name : "eval", line, message))
-                  dDebugBreak();
+               {
+                  TelnetDebugger* debugger = TelnetDebugger::get();
+                  if (debugger && debugger->isConnected() && line)
+                     debugger->breakProcess();
+                  else
+                     dDebugBreak();
+               }
             }
             break;
          }
@@ -1276,6 +1293,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             U32 line, savedOpcode;
             lookupIp(currentIp, &line, &savedOpcode);
+            if (line)
+               if (TelnetDebugger* debugger = TelnetDebugger::get())
+                  debugger->executionStopped(this, line);
             if (savedOpcode == Opcode::Break)
                goto execFinished; // a breakpoint that saved itself would never end
             instruction = savedOpcode;
@@ -1311,6 +1331,8 @@ execFinished:
       CompiledEvalObjects::abandon(currentNewObject);
    }
 
+   if (debuggerConnected && newFrame && TelnetDebugger::get())
+      TelnetDebugger::get()->popStackFrame();
    state.popFrame();
 
    if (!argv)
