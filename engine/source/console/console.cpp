@@ -285,6 +285,7 @@ void Con::shutdown()
 {
    setActive(false);
    consoleInputSignal.remove(&Con::postConsoleInput);
+   closeLogFile();
    Namespace::shutdown();
    AbstractClassRep::shutdown();
    freeScriptParsers();
