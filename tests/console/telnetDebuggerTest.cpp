@@ -194,7 +194,7 @@ TEST_F(TelnetDebuggerTest, BreakpointsOnLoadedFilesMoveToCodeOrAreRefused)
                                    "show(line_of(c, b'add'))\n"
                                    "c.send(b'BRKVARCLR $x\\n')\n"
                                    "show(line_of(c, b'remove'))\n"
-                                   "c.send(b'NONSENSE here\\n')\n"
+                                   "c.send(b'\\r\\nNON\\x00SENSE here\\n')\n"  // a zero byte becomes '_'
                                    "show(line_of(c, b'DBGERR'))\n"
                                    "c.send(b'CONTINUE extra\\n')\n"                           // whole-line forms only
                                    "show(line_of(c, b'DBGERR'))\n"
@@ -209,7 +209,7 @@ TEST_F(TelnetDebuggerTest, BreakpointsOnLoadedFilesMoveToCodeOrAreRefused)
                       "b'BRKCLR dbgscripts:/sample.cs 40\\r\\n'\n"
                       "b'addVariableBreakpoint\\r\\n'\n"
                       "b'removeVariableBreakpoint\\r\\n'\n"
-                      "b'DBGERR Invalid command(NONSENSE here\\n)!\\r\\n'\n"
+                      "b'DBGERR Invalid command(NON_SENSE here\\n)!\\r\\n'\n"
                       "b'DBGERR Invalid command(CONTINUE extra\\n)!\\r\\n'\n"),
              std::string::npos)
       << out;
