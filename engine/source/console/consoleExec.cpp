@@ -351,7 +351,8 @@ ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
       record->write(false);
    if (compiledBlock)
    {
-      compiledBlock->exec(0, scriptFileName, nullptr, 0, nullptr, noCalls, nullptr);
+      // The same frame as a run from source, so a file's variables do not depend on its compiled file.
+      compiledBlock->exec(0, scriptFileName, nullptr, 0, nullptr, noCalls, nullptr, 0);
       return true;
    }
 
