@@ -67,9 +67,11 @@ public:
    /// Opens a compiled file, checks that its version word is Version, then reads it as above.
    bool readFile(StringTableEntry fileName, const char* codeFileName);
 
-   /// Compiles a text for running at once, with name words in memory form. With a fileName the block gets
-   /// its names and joins the block list first. False when the text has no statements (the caller then
-   /// destroys the block and returns ""). Statements parsed before a syntax error are kept.
+   /// Compiles a text for running at once, with name words in memory form: the compiling half of
+   /// compileAndRun, which then runs the block from position 0 with exec. With a fileName the block gets its
+   /// names and joins the block list first, and its break list is built. False when the text has no
+   /// statements (the caller then destroys the block and returns ""). Statements parsed before a syntax error
+   /// are kept.
    bool compileForRun(const char* fileName, const char* script);
 
    /// Runs the code from ip (the interpreter, compiledEval.cpp): file or text code from 0 without arguments,
