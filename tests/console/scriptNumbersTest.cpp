@@ -49,6 +49,20 @@ TEST(ScriptNumbers, TextToFloatMatchesTheCLibraryAt32BitPrecision)
    }
 }
 
+TEST(ScriptNumbers, BothValuesAtOnceAgreeWithEachConversion)
+{
+   const char* texts[] = {"", "0", "-0", "7", "-7", "123456789", "1234567890", "-999999999", "2147483648", "12x",
+                          "1.5", "-", "  3", "+4", "1e3", "0x10", "99999999999"};
+   for (const char* text : texts)
+   {
+      S32 intValue = -1;
+      F32 floatValue = -1.0f;
+      textToNumbers(text, &intValue, &floatValue);
+      EXPECT_EQ(intValue, textToS32(text)) << text;
+      EXPECT_EQ(floatValue, F32(textToFloat(text))) << text;
+   }
+}
+
 TEST(ScriptNumbers, NarrowingTo32BitsRoundsAndOverflowsToInfinity)
 {
    EXPECT_EQ(toF32(0.1), 0.1f);

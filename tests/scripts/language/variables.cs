@@ -27,6 +27,15 @@ function recurse(%depth)
 }
 echo("each call has its own locals: " @ recurse(0));
 
+function leaves(%set)
+{
+   if (%set)
+      %left = "from an earlier call";
+   return "[" @ %left @ "]";
+}
+leaves(true);
+echo("a new call starts without the last call's locals: " @ leaves(false));
+
 // Names ignore case.
 $MixedCase = "one";
 echo("$mixedcase = " @ $mixedcase);
