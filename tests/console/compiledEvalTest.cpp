@@ -308,3 +308,14 @@ TEST(Interpreter, TooManyNestedFramesStopTheScript)
    EXPECT_TRUE(capture.mentions("script stack overflow (string stack)"));
    expectCleanMachine();
 }
+
+TEST(Interpreter, RecursionThroughNativeCodeIsBoundedToo)
+{
+   // Each new object's onAdd declares the next one: no script call opens an argument frame on the way.
+   ConsoleCapture capture;
+   run("function Recurring::onAdd(%this) { new ScriptObject() { class = \"Recurring\"; }; }"
+       "new ScriptObject(FirstRecurring) { class = \"Recurring\"; };");
+   EXPECT_TRUE(capture.mentions("too deep a recursion")) << capture.text();
+   expectCleanMachine();
+   run("function Recurring::onAdd(%this) {}");
+}

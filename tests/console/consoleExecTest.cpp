@@ -226,6 +226,38 @@ TEST_F(ScriptFiles, JournalledExecsPlayBackTheRecordedText)
                                        "Executing (journal-read) execfs:/scripts/nested.cs.", "nested run"}));
 }
 
+TEST_F(ScriptFiles, AJournalThatClaimsMoreScriptThanItHoldsIsRefused)
+{
+   // Header (no entries), then what exec records: the name, "read", and a size far beyond the file.
+   std::string journal("\0\0\0\0", 4);
+   const std::string name = "execfs:/scripts/big.cs";
+   journal += char(name.size()) + name;
+   journal += '\x01';
+   journal += std::string("\xf0\xff\xff\x7f", 4);
+   journal += "echo(1);";
+   write("big.jrn", journal, Older);
+
+   Journal::play("execfs:/big.jrn");
+   ASSERT_TRUE(Journal::isPlaying());
+   ConsoleCapture capture;
+   EXPECT_FALSE(stringToBool(Con::executefGlobal4("exec", name.c_str(), "0", "1")));
+   Journal::stop();
+   EXPECT_TRUE(capture.contains("Journal script read (failed) for execfs:/scripts/big.cs"));
+}
+
+TEST(ConsoleExecFunctions, ModNamesAndCompiledFileDirectories)
+{
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", "scripts/client/init.cs"), "scripts");
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", "init.cs"), "");
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", ""), "");
+   EXPECT_STREQ(Con::executefGlobal2("getDSOPath", "scripts/client/init.cs"), "scripts/client");
+   EXPECT_STREQ(Con::executefGlobal2("getDSOPath", "game:init.cs"), "game:");
+   EXPECT_STREQ(Con::executefGlobal2("getDSOPath", "init.cs"), "");
+   // call() forwards its arguments.
+   Con::evaluate("function joinThree(%a, %b, %c) { return %a @ %b @ %c; }");
+   EXPECT_STREQ(Con::executefGlobal4("call", "joinThree", "x", "y"), "xy");
+}
+
 TEST(ConsoleThreads, ACallFromAnotherThreadRunsOnTheMainThread)
 {
    Con::evaluate("function threadTarget(%a, %b) { return %a @ \"+\" @ %b @ \" on \" @ execTestWhichThread(); }");

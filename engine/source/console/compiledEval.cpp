@@ -34,6 +34,7 @@ namespace
    U32 sFloatTop = 0;
 
    // How many CodeBlock::exec calls are running, and whether a fault is unwinding all of them.
+   constexpr U32 MaxExecDepth = 1024;
    U32 sExecDepth = 0;
    bool sUnwinding = false;
 
@@ -480,6 +481,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    StringStack& STR = StringStack::instance();
    if (sUnwinding)
       return "";
+   if (sExecDepth >= MaxExecDepth)
+   {
+      // Script that re-enters itself through native code (an object's onAdd creating another object, a
+      // field hook setting a field ...) opens no argument frames; this bounds the native recursion.
+      Con::errorfTyped(ConsoleLogEntry::Script,
+                       "%s: script calls nested more than %u deep - too deep a recursion; stopping the script.",
+                       describeIp(ip), MaxExecDepth);
+      sUnwinding = true;
+      return "";
+   }
 
    ExprEvalState& state = gEvalState;
    SimObject* const thisObjectAtEntry = state.thisObject;
