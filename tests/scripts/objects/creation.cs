@@ -1,82 +1,100 @@
-// Object declarations: creating objects with fields, naming, methods, groups, internal names and parents.
-
-new ScriptObject(Crate)
-{
-   weight = 12;
-   label = "wooden";
-};
-echo("fields: " @ Crate.weight SPC Crate.label);
-Crate.weight = 20;
-Crate.weight += 5;
-Crate.extra[2] = "indexed";
-echo("assigned: " @ Crate.weight SPC Crate.extra2);
-
-%id = new ScriptObject()
-{
-   kind = "anonymous";
-};
-echo("the value of new is the id: " @ isObject(%id) SPC (%id == %id.getId()) SPC %id.kind);
-
-// Methods receive the object as %this.
-function Crate::describe(%this, %prefix)
-{
-   return %prefix @ %this.label @ " (" @ %this.getName() @ ")";
-}
-echo(Crate.describe("crate: "));
-echo(%id.getClassName());
-
-// Script classes: the class namespace lies between the object's name and its native class.
-function Animal::speak(%this)
-{
-   return "a sound";
-}
-function Dog::speak(%this)
-{
-   return "woof, then " @ Parent::speak(%this);
-}
-new ScriptObject(Dog)
-{
-   class = "Animal";
-};
-echo("Dog: " @ Dog.speak());
-
-// Children go into the group that declares them; the expression's value is the outer object's id.
-%yard = new SimGroup(Yard)
-{
-   new ScriptObject(Ball)
-   {
-      color = "red";
+// Objects declared with new and datablock, nested in groups and sets, and found by id, name and path.
+new SimGroup(CreationTop) {
+   new ScriptObject(CreationFirst) {
+      colour = "red";
    };
-   new ScriptObject([stick])
-   {
-      length = 3;
+   new SimGroup(CreationInner) {
+      new SimObject(CreationLeaf) {
+         internalName = "leafy";
+      };
+   };
+   new SimSet(CreationSet) {
+      new ScriptObject(CreationMember);
    };
 };
-echo("group: " @ (%yard == Yard.getId()) SPC Yard.getCount() SPC (Ball.getGroup() == %yard));
-echo("internal name: " @ Yard->stick.length SPC Yard->stick.getInternalName());
-echo("missing internal name: [" @ Yard->nothing @ "]");
 
-// A parent's fields are copied into the new object.
-new ScriptObject(Heavy : Crate)
+echo("counts " @ CreationTop.getCount() SPC CreationTop.getFullCount() SPC CreationSet.getCount());
+echo("field " @ CreationFirst.colour);
+echo("first in top " @ (CreationFirst.getGroup() == CreationTop.getId()));
+echo("set member owned by the root " @ (CreationMember.getGroup() == RootGroup.getId()));
+echo("path " @ (nameToID("CreationTop/CreationInner/CreationLeaf") == CreationLeaf.getId()));
+echo("root path " @ isObject("/CreationTop/CreationInner/CreationLeaf"));
+echo("missing child " @ isObject("CreationTop/NoSuchChild"));
+echo("id path " @ (nameToID(CreationInner.getId() @ "/CreationLeaf") == CreationLeaf.getId()));
+echo("minus one " @ isObject("-1") SPC "zero " @ isObject(0));
+
+%leaf = CreationLeaf.getId();
+echo("by id " @ %leaf.internalName);
+echo("internal " @ (CreationTop.findObjectByInternalName("leafy", true) == %leaf));
+echo("arrow " @ CreationInner->leafy.getName());
+
+// Inside a function a "%name" text is the local variable holding an id.
+function creationFindLocal(%target)
 {
-   weight = 100;
+   return nameToID("%target");
+}
+echo("local " @ (creationFindLocal(%leaf) == %leaf));
+
+// The value of a declaration is the outermost object's id.
+%group = new SimGroup(CreationValue) {
+   new ScriptObject(CreationValueChild);
 };
-echo("from the parent: " @ Heavy.label SPC Heavy.weight SPC Crate.weight);
-new ScriptObject(Orphan : NoSuchParent);
+echo("value " @ (%group == CreationValue.getId()) SPC (CreationValueChild.getGroup() == %group));
 
-// Fields reach into components of a vector-like text.
-Crate.position = "1 2 3";
-echo("components: " @ Crate.position.x SPC Crate.position.y SPC Crate.position.z SPC "[" @ Crate.position.w @ "]");
-Crate.position.y = 7;
-echo("one component set: " @ Crate.position);
-%color = "0.1 0.2 0.3 0.4";
-echo("rgba: " @ %color.r SPC %color.g SPC %color.b SPC %color.a);
-%color.a = 1;
-echo("alpha set: " @ %color);
-echo("unknown component: [" @ %color.q @ "]");
+// A copy takes its parent's fields.
+new ScriptObject(CreationCopy : CreationFirst) {
+   size = 2;
+};
+echo("copy " @ CreationCopy.colour SPC CreationCopy.size);
 
-// Failures.
-new NoSuchClass(Broken);
-echo("no object for an unknown class: " @ isObject(Broken));
-echo("-> on an object that is not a set: [" @ Crate->child @ "]");
-echo("done");
+// Script objects reach their class namespace and hear of their registration.
+function CreationClass::onAdd(%this, %id)
+{
+   echo("onAdd " @ (%this == %id) SPC %this.getName());
+}
+function CreationClass::describe(%this)
+{
+   return "described " @ %this.getName();
+}
+new ScriptObject(CreationClassed) {
+   class = "CreationClass";
+};
+echo(CreationClassed.describe());
+echo(CreationClassed.call("describe"));
+
+// Datablocks take their own id range and are updated in place when declared again.
+datablock SimDataBlock(CreationData) {
+   size = 3;
+};
+echo("datablock " @ (CreationData.getId() < 1027) SPC (CreationData.getGroup() == DataBlockGroup.getId()));
+%first = CreationData.getId();
+datablock SimDataBlock(CreationData) {
+   size = 4;
+};
+echo("redeclared " @ (CreationData.getId() == %first) SPC CreationData.size);
+datablock ScriptObject(CreationData) {
+   size = 5;
+};
+echo("kept " @ CreationData.size);
+
+// A second object of a taken name follows $Con::redefineBehavior.
+new ScriptObject(CreationTwice);
+new ScriptObject(CreationTwice);
+$Con::redefineBehavior = "renameNew";
+echo("renamed " @ (new ScriptObject(CreationTwice)).getName());
+$Con::redefineBehavior = "";
+singleton ScriptObject(CreationOnly) {
+   mark = 1;
+};
+%only = CreationOnly.getId();
+singleton ScriptObject(CreationOnly) {
+   mark = 2;
+};
+echo("singleton " @ (CreationOnly.getId() == %only) SPC CreationOnly.mark);
+
+// Outermost objects go to the group $instantGroup names.
+new SimGroup(CreationInstant);
+$instantGroup = "CreationInstant";
+new ScriptObject(CreationPlaced);
+$instantGroup = "";
+echo("instant group " @ (CreationPlaced.getGroup() == CreationInstant.getId()));
