@@ -79,4 +79,18 @@ echo("unknown component: [" @ %color.q @ "]");
 new NoSuchClass(Broken);
 echo("no object for an unknown class: " @ isObject(Broken));
 echo("-> on an object that is not a set: [" @ Crate->child @ "]");
+
+// A child that fails leaves its group and the other children; an outer declaration that fails creates
+// none of its children and gives 0.
+%partly = new SimGroup(Partly)
+{
+   new NoSuchClass(Bad);
+   new ScriptObject(Good);
+};
+echo("failed child: " @ Partly.getCount() SPC isObject(Good) SPC (Good.getGroup() == %partly));
+%outer = new NoSuchClass(Outer)
+{
+   new ScriptObject(Inner);
+};
+echo("failed outer: [" @ %outer @ "] " @ isObject(Inner));
 echo("done");
