@@ -14,6 +14,7 @@
 #include "core/util/journal/journal.h"
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformPaths.h"
 
 #include <cstdarg>
 
@@ -133,7 +134,7 @@ namespace
 
 const char* ConsoleExec::mainScriptDirectory()
 {
-   return "";
+   return Platform::getExecutablePath();
 }
 
 bool ConsoleExec::isToolScriptRunning()
