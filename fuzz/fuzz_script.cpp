@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       return 0;
    FrameAllocator::init();
    Con::init(); // registers the script parser
+   // Every refused input prints to the console; keeping those lines would only fill memory.
+   Con::setBoolVariable("Con::logBufferEnabled", false);
    return 0;
 }
 

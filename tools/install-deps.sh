@@ -5,11 +5,15 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
+  # libraries the engine links: zlib (zip archives)
+  zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
   libc-bin
   python3-numpy
+  # zip and unzip (archives made and checked by the zip tests)
+  zip unzip
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

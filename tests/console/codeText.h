@@ -25,9 +25,15 @@ namespace CodeText
       if (!word)
          return "@_";
       StringTableEntry name = IdentTable::nameOf(word);
+      std::string out = "@";
       if (!name)
-         return "@?" + std::to_string(word);
-      return *name ? "@" + lower(name) : "@\"\"";
+      {
+         out += '?';
+         out += std::to_string(word);
+      }
+      else
+         out += *name ? lower(name) : "\"\"";
+      return out;
    }
 
    /// The code as instructions; name words through the identifier table (memory form) unless raw.
@@ -90,7 +96,11 @@ namespace CodeText
       for (U32 i = 0; i < block.lineBreakPairCount; ++i)
       {
          const U32 line = encoded ? block.lineBreakPairs[i * 2] / 256 : block.lineBreakPairs[i * 2];
-         out += (i ? " " : "") + std::to_string(line) + "@" + std::to_string(block.lineBreakPairs[i * 2 + 1]);
+         if (i)
+            out += ' ';
+         out += std::to_string(line);
+         out += '@';
+         out += std::to_string(block.lineBreakPairs[i * 2 + 1]);
       }
       return out;
    }

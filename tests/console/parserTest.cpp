@@ -284,6 +284,14 @@ TEST(Parser, DeepNestingIsAStackOverflowNotACrash)
    r = parseText(ifs.c_str());
    EXPECT_EQ(r.result, 2);
 
+   // A switch's cases nest one inside the other.
+   std::string cases = "switch (%a) {";
+   for (int i = 0; i < 2100; ++i)
+      cases += " case " + std::to_string(i) + ": f();";
+   cases += " }";
+   r = parseText(cases.c_str());
+   EXPECT_EQ(r.result, 2);
+
    std::string fine = "%a = " + std::string(500, '(') + "1" + std::string(500, ')') + ";";
    EXPECT_EQ(parseText(fine.c_str()).result, 0);
 }

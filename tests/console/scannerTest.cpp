@@ -236,7 +236,9 @@ TEST(StringEscape, Collapse)
       std::snprintf(buffer, sizeof(buffer), "%s", c.source);
       EXPECT_EQ(Con::collapseEscape(buffer), c.ok) << c.source;
       if (c.ok)
+      {
          EXPECT_STREQ(buffer, c.collapsed) << c.source;
+      }
    }
 }
 

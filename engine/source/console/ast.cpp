@@ -91,7 +91,11 @@ void IfStmtNode::propagateSwitchExpr(ExprNode* left, bool string)
 {
    // Each case's test becomes: value1 == left || (value2 == left || (...)). Built from the last value
    // backwards, so long value lists need no recursion.
-   for (IfStmtNode* caseNode = this; caseNode;)
+   Vector<IfStmtNode*> cases;
+   for (IfStmtNode* caseNode = this; caseNode;
+        caseNode = caseNode->propagate ? static_cast<IfStmtNode*>(caseNode->elseBlock) : nullptr)
+      cases.push_back(caseNode);
+   for (IfStmtNode* caseNode : cases)
    {
       Vector<ExprNode*> values;
       for (StmtNode* value = caseNode->testExpr; value; value = value->next)
@@ -105,12 +109,10 @@ void IfStmtNode::propagateSwitchExpr(ExprNode* left, bool string)
          test = test ? static_cast<ExprNode*>(IntBinaryExprNode::alloc(Scanner::OpOr, compare, test)) : compare;
       }
       caseNode->testExpr = test;
-      caseNode->setDepthOver({test, caseNode->ifBlock, caseNode->propagate ? nullptr : caseNode->elseBlock});
-
-      if (!caseNode->propagate)
-         break;
-      caseNode = static_cast<IfStmtNode*>(caseNode->elseBlock);
    }
+   // The tests changed the cases' heights; each case holds the ones after it.
+   for (U32 i = cases.size(); i-- > 0;)
+      cases[i]->setDepthOver({cases[i]->testExpr, cases[i]->ifBlock, cases[i]->elseBlock});
 }
 
 LoopStmtNode* LoopStmtNode::alloc(S32 line, ExprNode* initExpr, ExprNode* testExpr, ExprNode* endLoopExpr,

@@ -175,18 +175,29 @@ namespace Con
    bool isNewLogFile();
    void setNewLogFile(bool newFile);
 
-   // --- return buffers --------------------------------------------------------------------------------
+   // --- return and argument buffers (the interpreter's string stack) -----------------------------------
 
    /// Scratch space in which a native callback returns text; valid until the calling script continues.
+   /// It lies above every text the running script holds, so it never overwrites the callback's arguments.
    char* getReturnBuffer(U32 bufferSize);
-   /// A copy of text in a return buffer.
+   /// A copy of text in a return buffer (text may itself be a return buffer).
    char* getReturnBuffer(const char* stringToCopy);
+   /// Space for one argument text of a call that native code builds; argument buffers taken one after the
+   /// other do not overlap each other or a later return buffer, until the next script call starts.
+   char* getArgBuffer(U32 bufferSize);
+   /// "%d" / "%g" of a number, or a copy of a text, in an argument buffer.
+   char* getIntArg(S32 arg);
+   char* getFloatArg(F64 arg);
+   char* getStringArg(const char* arg);
 
    // --- calling into script ---------------------------------------------------------------------------
 
-   /// Compiles and runs script text (echoed first when echo is set) and returns the run's result. The
-   /// script interpreter defines it; until it is linked in, nothing runs and the result is "".
+   /// Compiles and runs script text (echoed first, after $Con::Prompt, when echo is set) and returns the
+   /// run's result. With a file name the text runs in a frame of its own and error messages name the file;
+   /// without one it shares the local variables of the script function that called it.
    const char* evaluate(const char* string, bool echo = false, const char* fileName = nullptr);
+   /// evaluate of a formatted text (at most 4095 bytes), without echo and without a file name.
+   const char* evaluatef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
    /// Calls the global function argv[0]; "%s: Unknown command." when there is none.
    const char* executeGlobal(S32 argc, const char** argv);
@@ -228,6 +239,8 @@ namespace Con
    const ScriptHooks& getScriptHooks();
 
    bool isCurrentScriptToolScript();
+   /// The first directory of a path below the main script directory (interned), or null.
+   const char* getModNameFromPath(const char* path);
 
    /// Expands "~/" (the running script's first directory) and "./" (its own directory) at the start of
    /// name into buffer; false with buffer emptied when the result does not fit or cannot be formed.

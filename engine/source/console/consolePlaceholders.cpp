@@ -1,16 +1,7 @@
 // Stand-ins for console entry points whose real definitions live in parts of the console that are built
-// separately (the script interpreter, the script file functions). They are weak: the real definition
+// separately (the script file functions). They are weak: the real definition
 // replaces them at link time, and this file can be deleted once every one of them exists.
 #include "console/console.h"
-
-// Replaced by the interpreter's Con::evaluate.
-__attribute__((weak)) const char* Con::evaluate(const char* string, bool echo, const char* fileName)
-{
-   VARNOK_UNUSED(string);
-   VARNOK_UNUSED(echo);
-   VARNOK_UNUSED(fileName);
-   return "";
-}
 
 // Replaced by the script file functions' Con::collapseScriptFilename.
 __attribute__((weak)) bool Con::collapseScriptFilename(char* buffer, U32 size, const char* name)

@@ -389,8 +389,7 @@ void SimObject::setSuperClassNamespace(const char* name)
 
 void SimObject::linkNamespaces()
 {
-   if (mNameSpace)
-      unlinkNamespaces();
+   unlinkNamespaces();
 
    StringTableEntry parent = StringTable::insert(getClassName());
    auto link = [&](StringTableEntry child) {
@@ -420,9 +419,6 @@ void SimObject::linkNamespaces()
 
 void SimObject::unlinkNamespaces()
 {
-   if (!mNameSpace)
-      return;
-
    // Exactly the links this object made, from the top down: the names may have changed since, and
    // undoing a link another object made would break that object's chain.
    while (mLinkCount > 0)
@@ -770,7 +766,6 @@ bool SimObject::processArguments(S32 argc, const char** argv)
 bool SimObject::onAdd()
 {
    mFlags |= Added;
-   mNameSpace = nullptr;
    linkNamespaces();
    return true;
 }

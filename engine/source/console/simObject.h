@@ -231,13 +231,13 @@ protected:
    SimObject* nextNameObject;        ///< link in the owning group's child-name dictionary
    SimObject* nextManagerNameObject; ///< link in the global name dictionary
    SimObject* nextIdObject = nullptr;
+   SimObjectId mId = 0; ///< beside the id link: a chain walk reads both
    SimGroup* mGroup = nullptr;
    U32 mFlags = ModStaticFields | ModDynamicFields;
    Notify* mNotifyList = nullptr;
    Vector<StringTableEntry> mFieldFilter;
    StringTableEntry mFilename = nullptr;
    S32 mDeclarationLine = -1;
-   SimObjectId mId = 0;
    Namespace* mNameSpace = nullptr;
    U32 mTypeMask = 0;
    SimFieldDictionary* mFieldDictionary = nullptr;

@@ -1,0 +1,7 @@
+// The engine version number.
+#include "app/version.h"
+
+U32 getVersionNumber()
+{
+   return 1010;
+}
