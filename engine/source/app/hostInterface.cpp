@@ -173,9 +173,11 @@ VARNOK_EXPORT int varnok_directmessage(unsigned int message, std::uintptr_t wPar
 ConsoleFunction(testJavaScriptBridge, const char*, 4, 4, "testBridge(arg1, arg2, arg3)")
 {
    const S32 status = (!dStrcmp(argv[1], "one") && !dStrcmp(argv[2], "two") && !dStrcmp(argv[3], "three")) ? 0 : 2;
+   // The answer lies where the return buffer is handed out: read it before taking the buffer.
    const char* answer = Con::evaluate("JS::bridgeCallback(\"one\",\"two\",\"three\");");
+   const bool answered = answer && !dStrcmp(answer, "42");
    char* result = Con::getReturnBuffer(256);
-   if (answer && !dStrcmp(answer, "42"))
+   if (answered)
       dSprintf(result, 256, "%i", status);
    else
       dStrcpy(result, "3", 256);

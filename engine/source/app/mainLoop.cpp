@@ -36,6 +36,7 @@
 #include "sfx/sfxSystem.h"
 #include "sim/actionMap.h"
 #include "sim/netInterface.h"
+#include "sim/netStringTable.h"
 #include "sim/processList.h"
 #include "util/fpsTracker.h"
 #include "util/sampler.h"
@@ -114,7 +115,7 @@ void StandardMainLoop::initCore()
 
    TimeManager::registerPreferences();
 
-   // The net string table starts here once it is built.
+   NetStringTable::create();
 
    TelnetConsole::create();
    TelnetDebugger::create();
@@ -366,7 +367,7 @@ void StandardMainLoop::teardown()
    GFXDevice::destroy();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
-   // The net string table ends here once it is built.
+   NetStringTable::destroy();
    Con::shutdown();
    StringTable::destroy();
 
