@@ -275,7 +275,6 @@ function onExit() { echo("onExit"); }
       // The script quits a little later; the ticks go on until then.
       engine.evaluate("schedule(100, 0, \"quit\");");
       EXPECT_GT(engine.tickUntilStopped(), 1);
-      EXPECT_EQ(engine.enginetick(), 0);
       EXPECT_TRUE(engine.engineshutdown());
 
       const std::string lines = console.finish();

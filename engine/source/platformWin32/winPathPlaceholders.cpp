@@ -43,11 +43,18 @@ __attribute__((weak)) char* Platform::expandToFullPath(const char* path, char* o
             result.erase(last);
       }
       else if (segment == "~")
-         result += std::string("/") + Con::getVariable("defaultGame");
+      {
+         result.push_back('/');
+         result.append(Con::getVariable("defaultGame"));
+      }
       else if (segment != "." && !segment.empty())
-         result += "/" + segment;
+      {
+         result.push_back('/');
+         result.append(segment);
+      }
    }
-   result += "/" + work.substr(start);
+   result.push_back('/');
+   result.append(work, start, std::string::npos);
    dStrcpy(out, result.c_str(), size);
    return out;
 }
