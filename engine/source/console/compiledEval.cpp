@@ -19,6 +19,7 @@
 #include "console/simObject.h"
 #include "console/stringStack.h"
 #include "core/strings/stringUnit.h"
+#include "gfx/frameAllocator.h"
 #include "sim/netStringTable.h"
 
 #include <unordered_map>
@@ -235,8 +236,11 @@ namespace
       const S32 index = componentIndex(regs.curField);
       if (index < 0)
          return;
-      char value[StringUnit::ResultSize];
-      dStrcpy(value, STR.getStringValue(), sizeof(value));
+      // Copies in scratch memory: the value lives on the string stack and the target in the field or
+      // variable that the write replaces; neither is cut, however long.
+      const char* valueText = STR.getStringValue();
+      FrameTemp<char> value(U32(dStrlen(valueText) + 1));
+      dMemcpy(value.address(), valueText, dStrlen(valueText) + 1);
 
       const bool toField = regs.prevObject && regs.prevField;
       const char* previous = nullptr;
@@ -246,11 +250,12 @@ namespace
          previous = state.currentVariable->getStringValue();
       if (!previous)
          return;
-      char target[StringUnit::ResultSize];
-      dStrcpy(target, previous, sizeof(target));
+      FrameTemp<char> target(U32(dStrlen(previous) + 1));
+      dMemcpy(target.address(), previous, dStrlen(previous) + 1);
 
-      char result[StringUnit::ResultSize];
-      dStrcpy(result, StringUnit::setUnit(target, U32(index), value, WordSeparators), sizeof(result));
+      const char* replaced = StringUnit::setUnit(target, U32(index), value, WordSeparators);
+      FrameTemp<char> result(U32(dStrlen(replaced) + 1));
+      dMemcpy(result.address(), replaced, dStrlen(replaced) + 1);
       if (!result[0])
          return;
       if (toField)

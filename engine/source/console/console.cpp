@@ -279,6 +279,7 @@ void Con::init()
 void Con::shutdown()
 {
    setActive(false);
+   closeLogFile();
    Namespace::shutdown();
    AbstractClassRep::shutdown();
    freeScriptParsers();

@@ -166,10 +166,15 @@ namespace Con
    /// Empties the log buffer unless it is locked.
    void cls();
 
-   /// The log-file mode (0 none; the log file writer gives the others their meaning).
+   /// The log-file mode: 0 no log file; 1 every line is appended to the log file, which is opened and
+   /// closed for it; 2 a new dated file "./log/console_<date>_<time>.log" is kept open. Adding 4 writes the
+   /// lines of the log buffer before the first new line. Only a change of the low two bits takes effect.
    void setLogMode(S32 mode);
    S32 getLogMode();
-   /// Writes one line to the log file in the current mode; nothing in mode 0.
+   /// The file mode 1 appends to: "console.log", or the dated name a mode-2 run chose.
+   const char* getLogFileName();
+   /// Writes one line (and CR LF) to the log file in the current mode, after the date header when the
+   /// file is new; nothing in mode 0.
    void printToLog(const char* line);
    /// True until the log file writer has written the date header that precedes its first line.
    bool isNewLogFile();
@@ -246,9 +251,16 @@ namespace Con
    /// name into buffer; false with buffer emptied when the result does not fit or cannot be formed.
    bool expandScriptFilename(char* buffer, U32 size, const char* name);
 
-   /// Shortens a full file name to its script-relative form in buffer (the name itself when no known
-   /// directory begins it). The script file functions define it; until then the name is copied.
+   /// Shortens a full file name to its script-relative form in buffer: under the path of the expando
+   /// "game" it becomes "~/...", under that of "tools" "^tools/...", under the current directory or the
+   /// main script directory plain relative. Other names are copied (cut to fit). Always true.
    bool collapseScriptFilename(char* buffer, U32 size, const char* name);
+
+   /// Named directories for collapseScriptFilename, by name without regard to case. set creates or
+   /// replaces an entry and returns its interned path.
+   StringTableEntry setScriptPathExpando(const char* expando, const char* path, bool toolsOnly = false);
+   void removeScriptPathExpando(const char* expando);
+   bool isScriptPathExpando(const char* expando);
 
    /// Turns the escapes of a string literal (\n \r \t \cN \cr \cp \co \xHH, backslash + byte) into
    /// their bytes, in place; false on a malformed escape.

@@ -1,18 +1,24 @@
 // script_runner: runs one script test. It starts the engine as the test programs do, mounts the scripts
-// directory as "game:/" (the current directory), execs one .cs file, and compares every console line the
-// run printed with the .out file beside the script, showing a unified diff when they differ.
+// directory as "game:/" (the current directory), execs one .cs file, lets ten seconds of simulation time
+// pass (so that scheduled calls run), and compares every console line the run printed with the .out file
+// beside the script, showing a unified diff when they differ.
 //
 //    script_runner <scripts directory> <area/name.cs>
 //
 // With SKELMORE_UPDATE_SCRIPT_OUTPUT=1 in the environment it writes the .out file from the run instead.
+//
+// Scripts that write files get a fresh directory of their own, mounted as "temp:/" with its host path in
+// $Test::tempDir; it is removed when the run ends.
 #include "console/console.h"
 #include "console/sim.h"
+#include "console/simEvents.h"
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -148,14 +154,29 @@ int main(int argc, char** argv)
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));
    Varnok::FS::SetCwd("game:/");
 
+   std::string tempDir = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
+   if (!mkdtemp(tempDir.data()))
+   {
+      std::printf("cannot make a temporary directory\n");
+      return 1;
+   }
+   tempDir = std::filesystem::canonical(tempDir).string();
+   Varnok::FS::Mount("temp", Platform::FS::createNativeFS(tempDir.c_str()));
+   Con::setVariable("Test::tempDir", tempDir.c_str());
+
    Con::addConsumer(recordLine);
    const char* result = Con::executefGlobal2("exec", script.c_str());
    const bool executed = stringToBool(result);
+   // Ten seconds of simulation time in the main loop's 32 ms steps: scheduled calls run and print.
+   for (U32 elapsed = 0; elapsed < 10000; elapsed += 32)
+      Sim::advanceTime(32);
    Con::removeConsumer(recordLine);
 
    Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
+   std::error_code removeError;
+   std::filesystem::remove_all(tempDir, removeError);
 
    if (!executed)
    {
