@@ -25,6 +25,7 @@
 #include "platform/platformFileIO.h"
 #include "platform/platformInit.h"
 #include "platform/platformNet.h"
+#include "platform/platformPaths.h"
 #include "platform/platformRedBook.h"
 #include "platform/platformServices.h"
 #include "platform/platformTime.h"
@@ -42,11 +43,6 @@
 #include "util/sampler.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
-
-namespace Platform
-{
-   char* expandToFullPath(const char* path, char* out, U32 size, const char* base = nullptr);
-}
 
 namespace
 {
