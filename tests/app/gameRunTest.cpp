@@ -1,5 +1,4 @@
 // The main job: the stand-alone program runs game/main.cs from its own directory and ends by itself.
-#include "console/console.h"
 #include "support/runTool.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +10,6 @@
 
 TEST(GameRun, TheLauncherRunsMainCsToItsEnd)
 {
-   if (!Con::isFunction("quit"))
-      GTEST_SKIP() << "quit() is not built yet";
    const std::string launcher = (std::filesystem::path(SKELMORE_LIBRARY_PATH).parent_path() / "skelmore").string();
    ASSERT_TRUE(toolAvailable(launcher)) << launcher;
 

@@ -2,7 +2,6 @@
 // engine the way the browser plug-in and the stand-alone program do. The library keeps process-wide state
 // and starts once per process, so every scenario runs in a child process of its own.
 #include "app/hostInterface.h"
-#include "console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -296,8 +295,19 @@ function onExit() { echo("onExit"); }
       ASSERT_TRUE(engine.engineinit(2, argv));
       EXPECT_EQ(engine.enginetick(), 1);
       EXPECT_STREQ(engine.getvariable("$started"), "1");
+      engine.addsecurefunction("", "getVersionNumber");
       engine.enginesignalshutdown();
       EXPECT_EQ(engine.enginetick(), 0);
+      EXPECT_TRUE(engine.engineshutdown());
+
+      // A host that goes on calling after the shutdown finds nothing running.
+      EXPECT_EQ(engine.enginetick(), 0);
+      EXPECT_STREQ(engine.evaluate("return 1;"), "");
+      EXPECT_STREQ(engine.getvariable("$started"), "");
+      engine.setvariable("$started", "2");
+      engine.addsecurefunction("", "getEngineName");
+      EXPECT_EQ(engine.call("", "getVersionNumber", {"getVersionNumber"}), "");
+      EXPECT_EQ(engine.exportstringcallback(hostGreet, "Host", "greet", "", 1, 1), 0);
       EXPECT_TRUE(engine.engineshutdown());
       finishScenario();
    }
@@ -430,23 +440,15 @@ quit();
    protected:
       void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
    };
-
-   // Scenarios that stop the engine from script need quit() of the standard library; this program holds
-   // the same console functions as the library.
-#define SKIP_WITHOUT_QUIT()                                                                                 \
-   if (!Con::isFunction("quit"))                                                                            \
-   GTEST_SKIP() << "quit() is not built yet"
 }
 
 TEST_F(LibraryHost, RunsTheEngineThroughItsExports)
 {
-   SKIP_WITHOUT_QUIT();
    EXPECT_EXIT(hostRunsTheEngine(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(LibraryHost, SignalledShutdownStopsTheNextTick)
+TEST_F(LibraryHost, SignalledShutdownStopsTheNextTickAndLaterCallsFindNothingRunning)
 {
-   SKIP_WITHOUT_QUIT();
    EXPECT_EXIT(signalledShutdownStopsTheNextTick(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -461,7 +463,6 @@ TEST_F(LibraryHost, AMissingStartupScriptFailsTheStart)
 
 TEST_F(LibraryHost, TheStandAloneEntryRunsAScriptToItsEnd)
 {
-   SKIP_WITHOUT_QUIT();
    EXPECT_EXIT(standAloneEntryRunsAScriptToItsEnd(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -472,6 +473,5 @@ TEST_F(LibraryHost, WebDeploymentRunsMainCsOfTheCurrentDirectory)
 
 TEST_F(LibraryHost, FrameTimingFollowsTheTimeVariablesAndPreferences)
 {
-   SKIP_WITHOUT_QUIT();
    EXPECT_EXIT(frameTiming(), ::testing::ExitedWithCode(0), "");
 }

@@ -76,6 +76,7 @@ VARNOK_EXPORT bool varnok_engineshutdown()
       return true;
    sState = EngineState::Stopped;
    StandardMainLoop::teardown();
+   SecureFunctions::clear();
 
    WinGDI::deleteBitmap(winState.fontDC, winState.fontBMP);
    winState.fontBMP = nullptr;
@@ -131,6 +132,9 @@ VARNOK_EXPORT int varnok_exportstringcallback(VarnokStringCallback callback, con
 
 VARNOK_EXPORT void varnok_addsecurefunction(const char* nameSpace, const char* functionName)
 {
+   // The set may be filled before the start, but nothing is started again after the shutdown.
+   if (sState == EngineState::Stopped)
+      return;
    SecureFunctions::add(nameSpace, functionName);
 }
 

@@ -41,7 +41,6 @@
 #include "sim/processList.h"
 #include "util/fpsTracker.h"
 #include "util/sampler.h"
-#include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
 
 namespace

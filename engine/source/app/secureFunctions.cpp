@@ -113,6 +113,11 @@ void SecureFunctions::add(const char* nameSpace, const char* functionName)
    secureSet().insert(makeKey(nameSpace, functionName), 0);
 }
 
+void SecureFunctions::clear()
+{
+   secureSet().clear();
+}
+
 bool SecureFunctions::contains(const char* nameSpace, const char* functionName)
 {
    return secureSet().count(makeKey(nameSpace, functionName)) > 0;

@@ -8,8 +8,10 @@
 namespace SecureFunctions
 {
    /// Adds "NAMESPACE::FUNCTION" (upper case; a null namespace counts as empty) to the set. The set is a
-   /// multiset: adding a name twice stores it twice. It lives for the whole process.
+   /// multiset: adding a name twice stores it twice. It lives until the engine shuts down.
    void add(const char* nameSpace, const char* functionName);
+   /// Empties the set; its names are interned, so it goes when the string table does.
+   void clear();
    /// Whether the set holds the name.
    bool contains(const char* nameSpace, const char* functionName);
 
