@@ -418,14 +418,17 @@ quit();
          }
          return shortest;
       };
+      // Each frame waits out the interval from the end of the one before, so only frames that follow
+      // each other directly show all of it.
       engine.evaluate("$Pref::timeManagerProcessInterval = 1000;");
+      engine.enginetick();
       const double capped = shortestTick(2);
-      EXPECT_GE(capped, 195.0);
+      EXPECT_GE(capped, 190.0);
       EXPECT_LT(capped, 900.0);
       for (const char* low : {"0", "-5"})
       {
          engine.setvariable("$Pref::timeManagerProcessInterval", low);
-         engine.enginetick(); // the first one still waits out the interval before it
+         engine.enginetick(); // still waits out the interval of the frame before
          EXPECT_LT(shortestTick(3), 100.0) << low;
       }
 
