@@ -1,9 +1,9 @@
 // Fuzz entry point for the zip archive reader: any bytes as an archive.
 //
 // The bytes are opened as an archive in Read and ReadWrite mode and as a mounted zip volume; every entry
-// is read (decrypting and inflating as needed), seeked back and read again, and the directory tree is
-// listed. Besides not crashing, an entry written into an archive opened for writing must read back as
-// written.
+// is read (decrypting and inflating as needed), seeked back and read again, the directory tree is
+// listed, and the archive is written back with one entry added. Besides not crashing, an entry written
+// into an archive must read back as written, before and after the archive is written back.
 #pragma once
 
 #include "core/memVolume.h"
@@ -81,7 +81,8 @@ namespace zipfuzz
    }
 }
 
-/// Returns 0, or 1 when an entry written into the archive read back differently.
+/// Returns 0, or 1 when an entry written into the archive read back differently, or a rewritten archive
+/// lost it.
 inline int fuzzZipTarget(const uint8_t* data, size_t size)
 {
    if (size > (1u << 20))
@@ -132,6 +133,43 @@ inline int fuzzZipTarget(const uint8_t* data, size_t size)
       {
          Varnok::FS::FileSystemRef zip = new Varnok::ZipFileSystem("fuzzzipmem:/pack.zip", fakeRoot);
          zipfuzz::listVolume(zip, "", 0);
+      }
+
+      // Written back: the raw copy of every entry follows the offsets and sizes the input claims. The
+      // result is the old file, untouched, or an archive that holds the new entry as written.
+      static const char text[] = "added by the fuzz target";
+      bool rewritten = false;
+      {
+         Zip::ZipArchive archive;
+         if (archive.openArchive("fuzzzipmem:/pack.zip", Zip::ZipArchive::ReadWrite))
+         {
+            if (Stream* out = archive.openFile("fuzz/added.txt", Zip::ZipArchive::Write))
+            {
+               out->writeBytes(sizeof(text), text);
+               archive.closeFile(out);
+               rewritten = true;
+            }
+            archive.closeArchive();
+         }
+      }
+      void* after = nullptr;
+      U32 afterSize = 0;
+      if (rewritten && Varnok::FS::ReadFile(Varnok::Path("fuzzzipmem:/pack.zip"), after, afterSize))
+      {
+         const bool unchanged = afterSize == size && (size == 0 || std::memcmp(after, data, size) == 0);
+         if (!unchanged)
+         {
+            Zip::ZipArchive archive;
+            char back[sizeof(text)] = {};
+            Stream* in = archive.openArchive("fuzzzipmem:/pack.zip", Zip::ZipArchive::Read)
+                            ? archive.openFile("fuzz/added.txt", Zip::ZipArchive::Read)
+                            : nullptr;
+            if (!in || !in->readBytes(sizeof(back), back) || std::memcmp(back, text, sizeof(text)) != 0)
+               broken = 1;
+            if (in)
+               archive.closeFile(in);
+         }
+         dFree(after);
       }
       Varnok::FS::Unmount(mem);
    }

@@ -28,13 +28,10 @@ namespace
          Sim::getRootGroup()->addObject(group);
          for (int i = 0; i < kObjects; ++i)
          {
-            // Named after registration: the lookup tables are the same, and the setup skips linking one
-            // script namespace per name (the namespace list is searched linearly, which would make the
-            // setup quadratic in the number of names).
             SimObject* object = new SimObject;
-            object->registerObject();
             names.push_back("BenchObject" + std::to_string(i));
             object->assignName(names.back().c_str());
+            object->registerObject();
             group->addObject(object);
             ids.push_back(object->getId());
             idTexts.push_back(std::to_string(object->getId()));

@@ -192,6 +192,20 @@ TEST_F(SimEventsTest, ScheduledMethodsRunOnTheObjectLater)
    EXPECT_EQ(sCalls.back(), "simEventsTestMethod on " + id + " p @" + std::to_string(now + 100));
 }
 
+TEST_F(SimEventsTest, AnUnregisteredObjectTakesItsEventsAlongWhenDestroyed)
+{
+   const U32 now = Sim::getCurrentTime();
+   U32 sequence = 0;
+   {
+      SimObject loose;
+      sequence = Sim::postEvent(&loose, new LoggingEvent("never"), now + 5);
+      EXPECT_TRUE(Sim::isEventPending(sequence));
+   }
+   EXPECT_FALSE(Sim::isEventPending(sequence));
+   Sim::advanceTime(10);
+   EXPECT_TRUE(eventLog().empty());
+}
+
 TEST_F(SimEventsTest, DeleteLaterWaitsTwoHundredMilliseconds)
 {
    SimObject* object = make<SimObject>();

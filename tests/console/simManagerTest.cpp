@@ -183,3 +183,17 @@ TEST(SimManagerLifecycle, InitMakesTheRootAndTheNamedSetsInOrderAndShutdownLeave
    Sim::init();
    EXPECT_NE(Sim::findObject("RootGroup"), nullptr);
 }
+
+TEST(SimManagerLifecycle, AScriptThatDeletesTheRootLeavesNoDanglingRoot)
+{
+   simtest::call(Sim::getRootGroup(), {"delete"});
+   EXPECT_EQ(Sim::getRootGroup(), nullptr);
+   EXPECT_EQ(Sim::getGuiGroup(), nullptr);
+   EXPECT_EQ(Sim::findObject("/GuiGroup"), nullptr);
+   EXPECT_EQ(Sim::findObject("RootGroup"), nullptr);
+   EXPECT_EQ(Sim::findObjectByLine("x.cs", 1), nullptr);
+
+   Sim::shutdown();
+   Sim::init();
+   EXPECT_NE(Sim::getGuiGroup(), nullptr);
+}

@@ -124,6 +124,19 @@ TEST_F(SimSetTest, RemovalGoesHighestIdFirstAndDestructionFollows)
                                                    "destroy 1800", "destroy 1500"}));
 }
 
+TEST_F(SimSetTest, ADuplicateChildNameIsReportedAndTheNewerWins)
+{
+   SimGroup* group = make<SimGroup>();
+   SimObject* older = makeIn<SimObject>("TwinChild", group);
+   ConsoleCapture capture;
+   SimObject* newer = makeIn<SimObject>("TwinChild", group);
+   EXPECT_TRUE(capture.contains("Warning! You have a duplicate datablock name of TwinChild. This can cause problems. "
+                                "You should rename one of them."));
+   EXPECT_EQ(group->findObject("TwinChild"), newer);
+   newer->deleteObject();
+   EXPECT_EQ(group->findObject("TwinChild"), older);
+}
+
 TEST_F(SimSetTest, ReorderAndIndexes)
 {
    SimSet* set = make<SimSet>();

@@ -10,6 +10,7 @@
 #include "console/codeVerifier.h"
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/consoleExec.h"
 #include "console/consoleParser.h"
 #include "console/identTable.h"
 #include "console/opcodes.h"
@@ -152,11 +153,9 @@ namespace
       return writeStream(target, bytes);
    }
 
-   /// The main script directory (the executable's directory): not known to the platform layer yet, so
-   /// names are taken relative to the current directory.
    const char* mainScriptDirectory()
    {
-      return "";
+      return ConsoleExec::mainScriptDirectory();
    }
 
    /// The full form of a relative path against the current directory, "." and ".." resolved.
@@ -169,10 +168,9 @@ namespace
       dStrcpy(buffer, text.c_str(), bufferSize);
    }
 
-   /// The first directory of a path below the main script directory; none until that directory is known.
-   StringTableEntry modNameFromPath(const char*)
+   StringTableEntry modNameFromPath(const char* path)
    {
-      return nullptr;
+      return Con::getModNameFromPath(path);
    }
 
    const char* skipByteOrderMark(const char* script)

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class Namespace;
 class Stream;
 
 class CodeBlock
@@ -72,6 +73,16 @@ public:
    /// statements (the caller then destroys the block and returns ""). Statements parsed before a syntax error
    /// are kept.
    bool compileForRun(const char* fileName, const char* script);
+
+   /// Runs the code from ip (the interpreter, compiledEval.cpp): file or text code from 0 without arguments,
+   /// or a script function from its entry with argc/argv (argv[0] the function name). setFrame chooses the
+   /// local frame of file code: below 0 a new one, n >= 0 one sharing the variables n levels below the top.
+   /// Returns the result text, valid until the string stack changes.
+   const char* exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                    bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
+   /// Compiles a text for running at once and runs it with exec from 0. The block owns itself from then on:
+   /// it is destroyed when nothing holds it any more (at once when the text has no statements).
+   const char* compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame = -1);
 
    void addRef() { ++refCount; }
    /// Drops a reference; the last one destroys the block.

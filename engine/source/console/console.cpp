@@ -10,6 +10,7 @@
 #include "console/iCallMethod.h"
 #include "console/simEvents.h"
 #include "console/simObject.h"
+#include "console/stringStack.h"
 #include "platform/threads/thread.h"
 
 namespace Con
@@ -279,6 +280,7 @@ void Con::init()
 void Con::shutdown()
 {
    setActive(false);
+   closeLogFile();
    Namespace::shutdown();
    AbstractClassRep::shutdown();
    freeScriptParsers();
@@ -529,36 +531,11 @@ const char* Con::getFormattedData(S32 type, const char* data, const EnumTable* t
    return result;
 }
 
-// --- return buffers --------------------------------------------------------------------------------------
-
-namespace
-{
-   // Until the interpreter's string stack provides them, return buffers come from a ring: a buffer stays
-   // valid while fewer than RingSize further buffers have been taken.
-   struct ReturnSlot
-   {
-      char* data = nullptr;
-      U32 size = 0;
-   };
-   constexpr U32 RingSize = 32;
-   ReturnSlot sReturnRing[RingSize];
-   U32 sNextReturnSlot = 0;
-}
+// --- return and argument buffers ------------------------------------------------------------------------
 
 char* Con::getReturnBuffer(U32 bufferSize)
 {
-   ReturnSlot& slot = sReturnRing[sNextReturnSlot];
-   sNextReturnSlot = (sNextReturnSlot + 1) % RingSize;
-   if (bufferSize < 1)
-      bufferSize = 1;
-   if (slot.size < bufferSize)
-   {
-      dFree(slot.data);
-      slot.size = bufferSize < 256 ? 256 : bufferSize;
-      slot.data = static_cast<char*>(dMalloc(slot.size));
-   }
-   slot.data[0] = 0;
-   return slot.data;
+   return StringStack::instance().getReturnBuffer(bufferSize);
 }
 
 char* Con::getReturnBuffer(const char* stringToCopy)
@@ -567,7 +544,37 @@ char* Con::getReturnBuffer(const char* stringToCopy)
       stringToCopy = "";
    const U32 length = U32(dStrlen(stringToCopy));
    char* buffer = getReturnBuffer(length + 1);
-   dMemcpy(buffer, stringToCopy, length + 1);
+   // The text may already be a return buffer, at the same place or overlapping it.
+   dMemmove(buffer, stringToCopy, length + 1);
+   return buffer;
+}
+
+char* Con::getArgBuffer(U32 bufferSize)
+{
+   return StringStack::instance().getArgBuffer(bufferSize);
+}
+
+char* Con::getIntArg(S32 arg)
+{
+   char* buffer = getArgBuffer(32);
+   dSprintf(buffer, 32, "%d", arg);
+   return buffer;
+}
+
+char* Con::getFloatArg(F64 arg)
+{
+   char* buffer = getArgBuffer(32);
+   dSprintf(buffer, 32, "%g", arg);
+   return buffer;
+}
+
+char* Con::getStringArg(const char* arg)
+{
+   if (!arg)
+      arg = "";
+   const U32 length = U32(dStrlen(arg));
+   char* buffer = getArgBuffer(length + 1);
+   dMemmove(buffer, arg, length + 1);
    return buffer;
 }
 
@@ -589,6 +596,7 @@ const char* Con::executeGlobal(S32 argc, const char** argv)
    if (!entry)
    {
       warnfTyped(ConsoleLogEntry::Script, "%s: Unknown command.", argv[0]);
+      StringStack::instance().clearFunctionOffset();
       return "";
    }
    return entry->execute(argc, argv, &gEvalState);
@@ -624,7 +632,10 @@ const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool th
 
    Namespace::Entry* entry = object->getNamespace()->lookup(StringTable::insert(argv[0]));
    if (!entry)
+   {
+      StringStack::instance().clearFunctionOffset();
       return "";
+   }
 
    SimObject* previous = gEvalState.thisObject;
    gEvalState.thisObject = object;

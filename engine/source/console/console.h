@@ -166,27 +166,43 @@ namespace Con
    /// Empties the log buffer unless it is locked.
    void cls();
 
-   /// The log-file mode (0 none; the log file writer gives the others their meaning).
+   /// The log-file mode: 0 no log file; 1 every line is appended to the log file, which is opened and
+   /// closed for it; 2 a new dated file "./log/console_<date>_<time>.log" is kept open. Adding 4 writes the
+   /// lines of the log buffer before the first new line. Only a change of the low two bits takes effect.
    void setLogMode(S32 mode);
    S32 getLogMode();
-   /// Writes one line to the log file in the current mode; nothing in mode 0.
+   /// The file mode 1 appends to: "console.log", or the dated name a mode-2 run chose.
+   const char* getLogFileName();
+   /// Writes one line (and CR LF) to the log file in the current mode, after the date header when the
+   /// file is new; nothing in mode 0.
    void printToLog(const char* line);
    /// True until the log file writer has written the date header that precedes its first line.
    bool isNewLogFile();
    void setNewLogFile(bool newFile);
 
-   // --- return buffers --------------------------------------------------------------------------------
+   // --- return and argument buffers (the interpreter's string stack) -----------------------------------
 
    /// Scratch space in which a native callback returns text; valid until the calling script continues.
+   /// It lies above every text the running script holds, so it never overwrites the callback's arguments.
    char* getReturnBuffer(U32 bufferSize);
-   /// A copy of text in a return buffer.
+   /// A copy of text in a return buffer (text may itself be a return buffer).
    char* getReturnBuffer(const char* stringToCopy);
+   /// Space for one argument text of a call that native code builds; argument buffers taken one after the
+   /// other do not overlap each other or a later return buffer, until the next script call starts.
+   char* getArgBuffer(U32 bufferSize);
+   /// "%d" / "%g" of a number, or a copy of a text, in an argument buffer.
+   char* getIntArg(S32 arg);
+   char* getFloatArg(F64 arg);
+   char* getStringArg(const char* arg);
 
    // --- calling into script ---------------------------------------------------------------------------
 
-   /// Compiles and runs script text (echoed first when echo is set) and returns the run's result. The
-   /// script interpreter defines it; until it is linked in, nothing runs and the result is "".
+   /// Compiles and runs script text (echoed first, after $Con::Prompt, when echo is set) and returns the
+   /// run's result. With a file name the text runs in a frame of its own and error messages name the file;
+   /// without one it shares the local variables of the script function that called it.
    const char* evaluate(const char* string, bool echo = false, const char* fileName = nullptr);
+   /// evaluate of a formatted text (at most 4095 bytes), without echo and without a file name.
+   const char* evaluatef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
    /// Calls the global function argv[0]; "%s: Unknown command." when there is none.
    const char* executeGlobal(S32 argc, const char** argv);
@@ -228,14 +244,23 @@ namespace Con
    const ScriptHooks& getScriptHooks();
 
    bool isCurrentScriptToolScript();
+   /// The first directory of a path below the main script directory (interned), or null.
+   const char* getModNameFromPath(const char* path);
 
    /// Expands "~/" (the running script's first directory) and "./" (its own directory) at the start of
    /// name into buffer; false with buffer emptied when the result does not fit or cannot be formed.
    bool expandScriptFilename(char* buffer, U32 size, const char* name);
 
-   /// Shortens a full file name to its script-relative form in buffer (the name itself when no known
-   /// directory begins it). The script file functions define it; until then the name is copied.
+   /// Shortens a full file name to its script-relative form in buffer: under the path of the expando
+   /// "game" it becomes "~/...", under that of "tools" "^tools/...", under the current directory or the
+   /// main script directory plain relative. Other names are copied (cut to fit). Always true.
    bool collapseScriptFilename(char* buffer, U32 size, const char* name);
+
+   /// Named directories for collapseScriptFilename, by name without regard to case. set creates or
+   /// replaces an entry and returns its interned path.
+   StringTableEntry setScriptPathExpando(const char* expando, const char* path, bool toolsOnly = false);
+   void removeScriptPathExpando(const char* expando);
+   bool isScriptPathExpando(const char* expando);
 
    /// Turns the escapes of a string literal (\n \r \t \cN \cr \cp \co \xHH, backslash + byte) into
    /// their bytes, in place; false on a malformed escape.

@@ -2,6 +2,9 @@
 // entry, the call-stack trace and tab completion of function names.
 #include "console/consoleInternal.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "console/consoleObject.h"
 
 namespace
@@ -43,6 +46,21 @@ namespace
    }
 
    char sNumericResult[32];
+
+   // Every namespace by (name, package), beside the list, so finding one costs a hash probe however many
+   // named objects have made namespaces of their own.
+   struct NamespaceKeyHash
+   {
+      dsize_t operator()(const std::pair<StringTableEntry, StringTableEntry>& key) const
+      {
+         return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
+      }
+   };
+   std::unordered_map<std::pair<StringTableEntry, StringTableEntry>, Namespace*, NamespaceKeyHash>& namespaceIndex()
+   {
+      static std::unordered_map<std::pair<StringTableEntry, StringTableEntry>, Namespace*, NamespaceKeyHash> index;
+      return index;
+   }
 }
 
 Namespace* Namespace::mNamespaceList = nullptr;
@@ -74,9 +92,9 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
    if (!name && !package)
       return mGlobalNamespace;
 
-   for (Namespace* walk = mNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   Namespace*& slot = namespaceIndex()[{name, package}];
+   if (slot)
+      return slot;
 
    void* memory = namespaceChunker().alloc(S32(sizeof(Namespace)));
    Namespace* ret = new (memory) Namespace;
@@ -84,6 +102,7 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
    ret->mPackage = package;
    ret->mNext = mNamespaceList;
    mNamespaceList = ret;
+   slot = ret;
    return ret;
 }
 

@@ -284,6 +284,8 @@ namespace Con
 
    /// Enables or disables printing (Con::init and Con::shutdown).
    void setActive(bool active);
+   /// Closes a kept-open log file (Con::shutdown).
+   void closeLogFile();
 }
 
 /// Hash of an interned name: its address without the low bits that alignment fixes.

@@ -1,9 +1,11 @@
 // Console output: the one formatting routine (indentation, time stamps), the output consumers, the log
-// buffer of recent lines, and the output console functions.
+// buffer of recent lines, and the log file.
 #include "console/console.h"
 
 #include "console/consoleInternal.h"
 #include "core/dataChunker.h"
+#include "core/stream/fileStream.h"
+#include "platform/platformFileIO.h"
 
 namespace Con
 {
@@ -46,31 +48,6 @@ namespace
    }
 
    bool sLogBufferLocked = false;
-
-   // Prints argv[1..] joined without separators at the given level.
-   void printJoined(S32 argc, const char** argv, ConsoleLogEntry::Level level)
-   {
-      U32 length = 1;
-      for (S32 i = 1; i < argc; ++i)
-         length += U32(dStrlen(argv[i]));
-      char* text = Con::getReturnBuffer(length);
-      text[0] = 0;
-      for (S32 i = 1; i < argc; ++i)
-         dStrcat(text, argv[i], length);
-
-      switch (level)
-      {
-      case ConsoleLogEntry::Warning:
-         Con::warnfTyped(ConsoleLogEntry::General, "%s", text);
-         break;
-      case ConsoleLogEntry::Error:
-         Con::errorfTyped(ConsoleLogEntry::General, "%s", text);
-         break;
-      default:
-         Con::printf("%s", text);
-         break;
-      }
-   }
 }
 
 void Con::setActive(bool active)
@@ -83,8 +60,78 @@ bool Con::isActive()
    return sActive;
 }
 
+// --- the log file ----------------------------------------------------------------------------------------
+//
+// Mode 1 opens the log file for every line and closes it again; mode 2 keeps a dated file under ./log open.
+// The flag 4 asks for the lines of the log buffer to be written before the first new one.
+
+namespace
+{
+   enum
+   {
+      LogModeMask = 3,
+      LogModeFlushBuffer = 4,
+   };
+
+   String& logFileName()
+   {
+      static String* name = new String("console.log");
+      return *name;
+   }
+
+   FileStream& logFile()
+   {
+      static FileStream* stream = new FileStream;
+      return *stream;
+   }
+
+   bool isLogStreamUsable(const FileStream& stream)
+   {
+      return stream.getStatus() == Stream::Ok || stream.getStatus() == Stream::EOS;
+   }
+
+   void writeLogHeader(FileStream& stream)
+   {
+      Platform::LocalTime lt;
+      Platform::getLocalTime(lt);
+      char header[128];
+      dSprintf(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
+               lt.month + 1, lt.monthday, lt.year + 1900, lt.hour, lt.min, lt.sec);
+      stream.writeText(header);
+   }
+
+   void writeBufferedLines(FileStream& stream)
+   {
+      const bool wasLocked = sLogBufferLocked;
+      sLogBufferLocked = true;
+      for (const ConsoleLogEntry& entry : logBuffer())
+         stream.writeLine(entry.mString);
+      sLogBufferLocked = wasLocked;
+   }
+}
+
 void Con::setLogMode(S32 mode)
 {
+   if ((mode & LogModeMask) == (sLogMode & LogModeMask))
+      return;
+
+   if (mode != 0 && sLogMode == 0)
+      sNewLogFile = true;
+
+   if ((sLogMode & LogModeMask) == 2)
+      logFile().close();
+   else if ((mode & LogModeMask) == 2)
+   {
+      Platform::createPath("./log/");
+      Platform::LocalTime lt;
+      Platform::getLocalTime(lt);
+      char name[128];
+      dSprintf(name, sizeof(name), "./log/console_%d.%02d.%02d_%02d.%02d.%02d.log", lt.year + 1900, lt.month + 1,
+               lt.monthday, lt.hour, lt.min, lt.sec);
+      logFileName() = name;
+      logFile().open(logFileName(), FileStream::Write);
+   }
+
    sLogMode = mode;
 }
 
@@ -103,10 +150,46 @@ void Con::setNewLogFile(bool newFile)
    sNewLogFile = newFile;
 }
 
+const char* Con::getLogFileName()
+{
+   return logFileName().utf8();
+}
+
+void Con::closeLogFile()
+{
+   logFile().close();
+}
+
 void Con::printToLog(const char* line)
 {
-   // The log file writer gives the modes other than 0 their files; without one, lines stay in the buffer.
-   VARNOK_UNUSED(line);
+   const S32 mode = sLogMode & LogModeMask;
+   if (mode == 0)
+      return;
+
+   FileStream& stream = logFile();
+   if (mode == 1)
+      stream.open(logFileName(), FileStream::ReadWrite);
+
+   if (stream.hasCapability(Stream::CapWrite) && isLogStreamUsable(stream))
+   {
+      stream.setPosition(stream.getStreamSize());
+      if (sNewLogFile)
+      {
+         writeLogHeader(stream);
+         sNewLogFile = false;
+         if (sLogMode & LogModeFlushBuffer)
+         {
+            sLogMode &= ~S32(LogModeFlushBuffer);
+            writeBufferedLines(stream);
+         }
+      }
+      stream.writeLine(line ? line : "");
+      // A kept-open log must hold every line even when the process ends abruptly.
+      stream.flush();
+   }
+
+   if (mode == 1)
+      stream.close();
 }
 
 void Con::addConsumer(ConsumerCallback consumer)
@@ -253,45 +336,3 @@ void Con::vprintf(ConsoleLogLevel level, const char* fmt, va_list args)
 {
    _printf(ConsoleLogEntry::Level(level), ConsoleLogEntry::General, fmt, args);
 }
-
-// --- console functions -----------------------------------------------------------------------------------
-
-ConsoleFunctionGroupBegin(Clipboard, "Miscellaneous functions to control the clipboard and clear the console.");
-
-ConsoleFunction(cls, void, 1, 1, "Clear the screen.")
-{
-   Con::cls();
-}
-
-ConsoleFunctionGroupEnd(Clipboard);
-
-ConsoleFunctionGroupBegin(Output, "Functions to output to the console.");
-
-ConsoleFunction(echo, void, 2, 0, "echo(text [, ... ])")
-{
-   printJoined(argc, argv, ConsoleLogEntry::Normal);
-}
-
-ConsoleFunction(warn, void, 2, 0, "warn(text [, ... ])")
-{
-   printJoined(argc, argv, ConsoleLogEntry::Warning);
-}
-
-ConsoleFunction(error, void, 2, 0, "error(text [, ... ])")
-{
-   printJoined(argc, argv, ConsoleLogEntry::Error);
-}
-
-ConsoleFunction(debugv, void, 2, 2,
-                "debugv(\"<variable>\") outputs the value of the <variable> in the format <variable> = <variable value>")
-{
-   const char* value = argv[1][0] == '%' ? Con::getLocalVariable(argv[1]) : Con::getVariable(argv[1]);
-   Con::errorf("%s = %s", argv[1], value);
-}
-
-ConsoleFunction(setLogMode, void, 2, 2, "setLogMode(mode);")
-{
-   Con::setLogMode(dAtoi(argv[1]));
-}
-
-ConsoleFunctionGroupEnd(Output);

@@ -79,6 +79,7 @@ U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time)
       return 0;
    }
    event->sequenceCount = sQueue.nextSequence++;
+   destObject->mHasPostedEvents = true;
 
    // Ordered by due time; among equal times, first posted runs first.
    SimEvent** link = &sQueue.head;

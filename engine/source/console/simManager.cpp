@@ -19,15 +19,17 @@ namespace
    SimManagerNameDictionary* gNameDictionary = nullptr;
    SimObjectId gNextObjectId = DynamicObjectIdFirst;
 
-   SimGroup* gRootGroup = nullptr;
-   SimDataBlockGroup* gDataBlockGroup = nullptr;
+   bool gInitialized = false;
+   // References, so that a script deleting RootGroup or a named set leaves null instead of a dangling pointer.
+   SimObjectPtr<SimGroup> gRootGroup;
+   SimObjectPtr<SimDataBlockGroup> gDataBlockGroup;
 
    // The named global sets and groups, in the order they are made (and so in RootGroup's list).
    struct NamedSet
    {
       const char* name;
       bool isGroup;
-      SimSet* object;
+      SimObjectPtr<SimSet> object;
    };
    NamedSet gNamedSets[] = {
       {"ActiveActionMapSet", false, nullptr},
@@ -76,7 +78,7 @@ namespace
    }
    SimGroup* namedGroup(NamedSetIndex index)
    {
-      return static_cast<SimGroup*>(gNamedSets[index].object);
+      return static_cast<SimGroup*>(gNamedSets[index].object.getObject());
    }
 
    void makeNamedObject(SimSet* object, const char* name)
@@ -120,7 +122,7 @@ SimObjectId Sim::getNextObjectId()
 
 bool Sim::isInitialized()
 {
-   return gRootGroup != nullptr;
+   return gInitialized;
 }
 
 // --- lookup ----------------------------------------------------------------------------------------------
@@ -143,7 +145,7 @@ SimObject* Sim::findObject(const char* name)
 
    const char first = name[0];
    if (first == '/')
-      return gRootGroup->findObject(name + 1);
+      return gRootGroup ? gRootGroup->findObject(name + 1) : nullptr;
 
    if (first >= '0' && first <= '9')
    {
@@ -233,8 +235,9 @@ SimObject* Sim::spawnObject(const String& spawnClass, const String& spawnDataBlo
 
 void Sim::init()
 {
-   if (gRootGroup)
+   if (gInitialized)
       return;
+   gInitialized = true;
 
    initEventQueue();
 
@@ -250,20 +253,24 @@ void Sim::init()
 
    for (NamedSet& entry : gNamedSets)
    {
-      entry.object = entry.isGroup ? new SimGroup : new SimSet;
-      makeNamedObject(entry.object, entry.name);
+      SimSet* object = entry.isGroup ? new SimGroup : new SimSet;
+      entry.object = object;
+      makeNamedObject(object, entry.name);
    }
-   gDataBlockGroup = new SimDataBlockGroup;
-   makeNamedObject(gDataBlockGroup, "DataBlockGroup");
+   SimDataBlockGroup* datablocks = new SimDataBlockGroup;
+   gDataBlockGroup = datablocks;
+   makeNamedObject(datablocks, "DataBlockGroup");
 }
 
 void Sim::shutdown()
 {
-   if (!gRootGroup)
+   if (!gInitialized)
       return;
+   gInitialized = false;
 
    // Unregisters the whole tree (children before parents, highest id first) and destroys it.
-   gRootGroup->deleteObject();
+   if (gRootGroup)
+      gRootGroup->deleteObject();
    gRootGroup = nullptr;
    gDataBlockGroup = nullptr;
    for (NamedSet& entry : gNamedSets)

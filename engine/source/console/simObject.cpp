@@ -118,10 +118,9 @@ SimObject::~SimObject()
 {
    // An object destroyed without being unregistered must not stay reachable from anywhere.
    if (mInDictionaries)
-   {
       leaveDictionaries();
+   if (mHasPostedEvents)
       Sim::cancelPendingEvents(this);
-   }
    if (mGroup)
       mGroup->removeObject(this);
    clearAllNotifications();

@@ -18,6 +18,12 @@ class Namespace;
 class Stream;
 class SimIdDictionary;
 class SimNameDictionaryBase;
+class SimEvent;
+
+namespace Sim
+{
+   U32 postEvent(SimObject* destObject, SimEvent* event, U32 time);
+}
 class SimNameDictionary;
 class SimManagerNameDictionary;
 
@@ -31,6 +37,7 @@ class SimObject : public ConsoleObject
    friend class SimManagerNameDictionary;
    friend class SimSet;
    friend class SimGroup;
+   friend U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time);
 
 public:
    enum SimObjectFlags
@@ -255,6 +262,7 @@ protected:
 
 private:
    bool mInDictionaries = false; ///< entered into the id dictionary by registerObject
+   bool mHasPostedEvents = false; ///< an event was ever posted to the object
    // The namespace links linkNamespaces made (parent, child), so that exactly these are undone.
    Namespace* mLinkedParents[3] = {nullptr, nullptr, nullptr};
    Namespace* mLinkedChildren[3] = {nullptr, nullptr, nullptr};

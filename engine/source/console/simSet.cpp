@@ -5,6 +5,8 @@
 #include "console/consoleInternal.h"
 #include "core/stream/stream.h"
 
+#include <unordered_set>
+
 IMPLEMENT_CONOBJECT(SimSet);
 IMPLEMENT_CONOBJECT(SimGroup);
 
@@ -54,6 +56,37 @@ namespace
 
 // --- SimSet ----------------------------------------------------------------------------------------------
 
+namespace
+{
+   // Whether target is among the members of set or of the sets nested in it.
+   bool containsThroughNesting(SimSet* set, SimSet* target, std::unordered_set<SimSet*>& visited)
+   {
+      if (!visited.insert(set).second)
+         return false;
+      for (SimObject* member : *set)
+      {
+         if (member == target)
+            return true;
+         if (SimSet* nested = dynamic_cast<SimSet*>(member))
+            if (containsThroughNesting(nested, target, visited))
+               return true;
+      }
+      return false;
+   }
+}
+
+bool SimSet::refusesNesting(SimObject* object)
+{
+   SimSet* nested = dynamic_cast<SimSet*>(object);
+   if (!nested)
+      return false;
+   std::unordered_set<SimSet*> visited;
+   if (nested != this && !containsThroughNesting(nested, this, visited))
+      return false;
+   Con::errorf("SimSet::addObject - (%d) can't contain itself through set (%d)!", S32(getId()), S32(object->getId()));
+   return true;
+}
+
 SimSet::SimSet(U8 namespaceLinkMask) : SimObject(namespaceLinkMask) {}
 
 SimSet::~SimSet() = default;
@@ -92,7 +125,7 @@ void SimSet::addObject(SimObject* object)
    if (!object)
       return;
    MutexHandle lock(mMutex);
-   if (getObjectIndex(object) >= 0)
+   if (getObjectIndex(object) >= 0 || refusesNesting(object))
       return;
    mObjectList.push_back(object);
    deleteNotify(object);
@@ -115,6 +148,8 @@ void SimSet::pushObject(SimObject* object)
       mObjectList.push_back(object);
       return;
    }
+   if (refusesNesting(object))
+      return;
    mObjectList.push_back(object);
    deleteNotify(object);
 }
@@ -428,6 +463,9 @@ void SimGroup::addObject(SimObject* object)
          return;
       }
    }
+
+   if (refusesNesting(object))
+      return;
 
    MutexHandle lock(mMutex);
    if (SimGroup* old = object->getGroup())

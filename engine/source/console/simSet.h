@@ -69,6 +69,10 @@ public:
    DECLARE_CONOBJECT(SimSet);
 
 protected:
+   /// True (after printing why) when adding object would put this set inside itself through nested sets:
+   /// counts, writes and recursive searches over the sets would then never end.
+   bool refusesNesting(SimObject* object);
+
    ObjectList mObjectList;
    Mutex mMutex;
 

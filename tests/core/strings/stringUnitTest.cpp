@@ -83,11 +83,11 @@ TEST(StringUnit, SetAndRemoveUnits)
       EXPECT_STREQ(StringUnit::removeUnit(r.text, r.index, Words), r.result) << '"' << r.text << "\" " << r.index;
 }
 
-TEST(StringUnit, ResultsAreBoundedAndMayFeedTheNextCall)
+TEST(StringUnit, LongResultsAreWholeAndMayFeedTheNextCall)
 {
    const std::string longText = std::string(3000, 'x') + " y";
-   EXPECT_EQ(strlen(StringUnit::getUnit(longText.c_str(), 0, Words)), StringUnit::ResultSize - 1);
-   EXPECT_EQ(strlen(StringUnit::setUnit(longText.c_str(), 1, "z", Words)), StringUnit::ResultSize - 1);
+   EXPECT_EQ(strlen(StringUnit::getUnit(longText.c_str(), 0, Words)), 3000u);
+   EXPECT_EQ(std::string(StringUnit::setUnit(longText.c_str(), 1, "z", Words)), std::string(3000, 'x') + " z");
 
    // A result passed straight back in is read before the shared buffer is overwritten.
    const char* first = StringUnit::setUnit("a b c", 1, "x", Words);

@@ -9,6 +9,7 @@
 #include "math/mQuat.h"
 #include "platform/platformNet.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -61,11 +62,13 @@ namespace
 
 void BitStream::setBuffer(void* buffer, S32 size, S32 maxWriteSize)
 {
+   // Bit counts are 32-bit: a buffer of 512 MB or more is used up to what they can count.
    const U32 bytes = size < 0 ? 0u : U32(size);
+   const U32 writeBytes = maxWriteSize < 0 ? bytes : U32(maxWriteSize);
    mDataPtr = static_cast<U8*>(buffer);
    mBufSize = bytes;
-   mMaxReadBitNum = bytes * 8;
-   mMaxWriteBitNum = (maxWriteSize < 0 ? bytes : U32(maxWriteSize)) * 8;
+   mMaxReadBitNum = U32(std::min<U64>(U64(bytes) * 8, 0xFFFFFFF8u));
+   mMaxWriteBitNum = U32(std::min<U64>(U64(writeBytes) * 8, 0xFFFFFFF8u));
    mBitNum = 0;
    mError = false;
    clearCompressionPoint();
@@ -164,6 +167,9 @@ bool BitStream::readFlag()
    return flag;
 }
 
+// Byte runs go through the bit operations in pieces whose bit counts fit their signed count.
+static constexpr U32 MaxBytesPerPiece = 1u << 24;
+
 bool BitStream::readBytes(U32 size, void* buffer)
 {
    if (U64(mBitNum) + U64(size) * 8 > mMaxReadBitNum)
@@ -171,7 +177,13 @@ bool BitStream::readBytes(U32 size, void* buffer)
       mError = true;
       return false;
    }
-   readBits(S32(size * 8), buffer);
+   U8* out = static_cast<U8*>(buffer);
+   for (U32 done = 0; done < size;)
+   {
+      const U32 piece = std::min(size - done, MaxBytesPerPiece);
+      readBits(S32(piece * 8), out + done);
+      done += piece;
+   }
    return true;
 }
 
@@ -182,7 +194,13 @@ bool BitStream::writeBytes(U32 size, const void* buffer)
       mError = true;
       return false;
    }
-   writeBits(S32(size * 8), buffer);
+   const U8* in = static_cast<const U8*>(buffer);
+   for (U32 done = 0; done < size;)
+   {
+      const U32 piece = std::min(size - done, MaxBytesPerPiece);
+      writeBits(S32(piece * 8), in + done);
+      done += piece;
+   }
    return true;
 }
 
@@ -501,6 +519,6 @@ void ResizeBitStream::validate()
       dMemset(buffer + mBufSize, 0, newSize - mBufSize);
    mDataPtr = buffer;
    mBufSize = newSize;
-   mMaxReadBitNum = newSize * 8;
-   mMaxWriteBitNum = newSize * 8;
+   mMaxReadBitNum = U32(std::min<U64>(U64(newSize) * 8, 0xFFFFFFF8u));
+   mMaxWriteBitNum = mMaxReadBitNum;
 }

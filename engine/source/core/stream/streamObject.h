@@ -1,11 +1,10 @@
-// StreamObject and FileStreamObject: streams as script objects with typed read and write methods.
-//
-// A StreamObject exposes a stream that native code owns (zip entry streams, for one) and cannot be
-// created from script; a FileStreamObject owns a FileStream and opens files from script.
+// StreamObject: a stream as a script object with typed read and write methods. It exposes a stream that
+// native code owns (zip entry streams, for one) and cannot be created from script; FileStreamObject
+// (fileStreamObject.h) owns a file stream and opens files from script.
 #pragma once
 
 #include "console/simObject.h"
-#include "core/stream/fileStream.h"
+#include "core/stream/stream.h"
 
 class StreamObject : public SimObject
 {
@@ -27,26 +26,4 @@ public:
 
 protected:
    Stream* mStream = nullptr;
-};
-
-class FileStreamObject : public StreamObject
-{
-   typedef StreamObject Parent;
-
-public:
-   FileStreamObject() = default;
-   /// Closes the file.
-   ~FileStreamObject() override;
-
-   /// Registers without a file open.
-   bool onAdd() override;
-
-   /// Closes any open file, then opens fileName; the exposed stream is the file while it is open.
-   bool open(const char* fileName, FileStream::AccessMode mode);
-   void close();
-
-   DECLARE_CONOBJECT(FileStreamObject);
-
-private:
-   FileStream mFileStream;
 };

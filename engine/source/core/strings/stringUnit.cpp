@@ -1,37 +1,28 @@
-// StringUnit over one result buffer per thread.
+// StringUnit over one growable result text per thread.
 #include "core/strings/stringUnit.h"
 
 #include "platform/platform.h"
 
+#include <string>
+
 namespace
 {
-   thread_local char sResult[StringUnit::ResultSize];
-
-   // Builds a result of at most ResultSize - 1 characters. It is assembled apart from the shared buffer,
-   // since the input may be an earlier result still held there.
+   // Builds a result apart from the published one, since the input may be an earlier result still held
+   // there; the text grows as needed, so long word lists are never cut.
    class Result
    {
    public:
-      Result() { mBuffer[0] = 0; }
-      void append(const char* text, dsize_t n)
-      {
-         const dsize_t room = StringUnit::ResultSize - 1 - mLength;
-         if (n > room)
-            n = room;
-         dMemcpy(mBuffer + mLength, text, n);
-         mLength += n;
-         mBuffer[mLength] = 0;
-      }
-      void append(const char* text) { append(text, dStrlen(text)); }
+      void append(const char* text, dsize_t n) { mText.append(text, n); }
+      void append(const char* text) { mText.append(text); }
       const char* get()
       {
-         dMemcpy(sResult, mBuffer, mLength + 1);
-         return sResult;
+         thread_local std::string published;
+         published.swap(mText);
+         return published.c_str();
       }
 
    private:
-      char mBuffer[StringUnit::ResultSize];
-      dsize_t mLength = 0;
+      std::string mText;
    };
 
    // Moves past index units; null when the text ends first.

@@ -1,16 +1,14 @@
 // StringUnit: the n-th unit (word, field, record) of a text split at any character of a separator set.
 //
 // The console uses " \t\n" for words, "\t\n" for fields and "\n" for records. Two adjacent separators
-// enclose an empty unit. Results live in one buffer per thread until the next call and hold at most
-// 1,023 characters.
+// enclose an empty unit. Results live in one text per thread until the next call; they have no length
+// limit.
 #pragma once
 
 #include "platform/types.h"
 
 namespace StringUnit
 {
-   constexpr U32 ResultSize = 1024;
-
    /// The index-th unit; empty when the text has fewer units.
    const char* getUnit(const char* text, U32 index, const char* set);
    /// Units startIndex to endIndex with the separators between them; empty when endIndex < startIndex.

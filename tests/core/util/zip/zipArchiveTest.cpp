@@ -113,6 +113,7 @@ TEST_F(ZipArchives, EncryptedEntriesNeedTheRightPassword)
 {
    makeSourceTree();
    ASSERT_EQ(runZipIn(host("src"), {"-r", "-P", "pinwheel", "../enc.zip", "."}).exitCode, 0);
+   ASSERT_EQ(runZipIn(host("src"), {"-r", "-0", "-P", "pinwheel", "../encstored.zip", "."}).exitCode, 0);
    // Read from standard input, the entry's CRC follows its data: the check byte is the time's.
    ASSERT_EQ(runZipIn(host("src"), {"-P", "pinwheel", "../piped.zip", "-"}, source("readme.txt")).exitCode, 0);
 
@@ -134,6 +135,12 @@ TEST_F(ZipArchives, EncryptedEntriesNeedTheRightPassword)
       ASSERT_TRUE(stream->readBytes(100, again));
       EXPECT_EQ(std::string(reinterpret_cast<char*>(again), 100), first);
       archive.closeFile(stream);
+
+      // Stored and encrypted, read in small pieces (each piece continues the cipher where it stopped).
+      ZipArchive stored;
+      ASSERT_TRUE(stored.openArchive(vfs("encstored.zip").c_str()));
+      EXPECT_EQ(stored.findCentralDir("data/blob.bin")->mCompressMethod, 0);
+      EXPECT_EQ(readEntry(stored, "data/blob.bin", 97), source("data/blob.bin"));
 
       ZipArchive piped;
       ASSERT_TRUE(piped.openArchive(vfs("piped.zip").c_str()));

@@ -1,4 +1,5 @@
 #include "core/util/zip/zipObject.h"
+#include "core/stream/fileStreamObject.h"
 
 #include "../../../console/consoleCapture.h"
 #include "console/sim.h"
@@ -212,6 +213,11 @@ TEST(StreamObjects, NeedAStreamToRegister)
    EXPECT_FALSE(bare->registerObject());
    EXPECT_TRUE(console.contains("StreamObject::onAdd - StreamObject can not be instantiated from script."));
    delete bare;
+
+   console.clear();
+   const std::string made = Con::evaluate("return new StreamObject();");
+   EXPECT_TRUE(made.empty() || made == "0") << made;
+   EXPECT_TRUE(console.contains("StreamObject::onAdd - StreamObject can not be instantiated from script."));
 }
 
 TEST_F(ZipFiles, FileStreamObjectsOpenFilesFromScript)
@@ -246,4 +252,29 @@ TEST_F(ZipFiles, FileStreamObjectsOpenFilesFromScript)
    EXPECT_EQ(call(file, {"readLongString", "2000000000"}), "");
    file->deleteObject();
    empty->deleteObject();
+}
+
+TEST_F(ZipFiles, ScriptsWriteIntoArchivesThroughZipObjects)
+{
+   const std::string archive = vfs("scripted.zip");
+   Con::setVariable("$ZipObjectTest::archive", archive.c_str());
+   const char* script = R"(
+      %zip = new ZipObject();
+      if (!%zip.openArchive($ZipObjectTest::archive, "Write"))
+         return "open failed";
+      %out = %zip.openFileForWrite("notes/today.txt");
+      %out.writeLine("written by a script");
+      %zip.closeFile(%out);
+      %zip.closeArchive();
+
+      %zip.openArchive($ZipObjectTest::archive);
+      %in = %zip.openFileForRead("notes/today.txt");
+      %line = %in.readLine();
+      %entry = %zip.getFileEntryCount() @ "|" @ %zip.getFileEntry(0);
+      %zip.delete();
+      return %line @ "|" @ %entry;
+   )";
+   EXPECT_EQ(std::string(Con::evaluate(script)).substr(0, 41), "written by a script|1|notes/today.txt\t21\t");
+   EXPECT_EQ(unzipTest(host("scripted.zip")), 0);
+   EXPECT_EQ(runTool({Unzip, "-p", host("scripted.zip"), "notes/today.txt"}).output, "written by a script\r\n");
 }

@@ -234,3 +234,18 @@ TEST_F(ZipVolumes, OpenFilesOutliveTheMount)
    EXPECT_EQ(file->read(buffer, 16), 16u);
    EXPECT_EQ(std::string(buffer, 16), fstest::pattern(16));
 }
+
+TEST_F(ZipVolumes, ScriptsRunFromTheMountedArchive)
+{
+   fstest::writeHostFile(host("src/scripts/run.cs"),
+                         "$ZipVolumeTest::ran = \"from the zip\";\n"
+                         "function zipVolumeTestDouble(%x) { return %x * 2; }\n");
+   ASSERT_EQ(runZipIn(host("src"), {"../art/pack.zip", "scripts/run.cs"}).exitCode, 0);
+   mount();
+   Con::setVariable("$ZipVolumeTest::ran", "");
+   EXPECT_STREQ(Con::evaluate("return exec(\"pk:/scripts/run.cs\");"), "1");
+   EXPECT_STREQ(Con::getVariable("$ZipVolumeTest::ran"), "from the zip");
+   EXPECT_STREQ(Con::evaluate("return zipVolumeTestDouble(21);"), "42");
+   // exec writes no compiled file next to a script in a read-only archive, and does not need one.
+   EXPECT_FALSE(FS::IsFile(Path("pk:/scripts/run.cs.dso")));
+}

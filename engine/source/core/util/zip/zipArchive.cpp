@@ -158,8 +158,9 @@ namespace Zip
 
    void ZipArchive::closeArchive()
    {
-      if (mStream && mMode != Read && !mFilename.isEmpty())
-         rewriteArchive();
+      if (mStream && mMode != Read && !mFilename.isEmpty() && !rewriteArchive() && isVerbose())
+         Con::errorf("ZipArchive::closeArchive - %s: the archive could not be written; the old file is kept.",
+                     describe());
 
       for (const TempFile& file : mTempFiles)
          Varnok::FS::Remove(Varnok::Path(file.path));

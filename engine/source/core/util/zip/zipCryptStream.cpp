@@ -67,6 +67,9 @@ bool ZipCryptRStream::attachStream(Stream* stream)
    }
    dMemset(header, 0, sizeof(header));
    mDataStartPos = mCurrentPos;
+   mSnapshotPos = mCurrentPos;
+   dMemcpy(mStartKeys, mKeys, sizeof(mKeys));
+   dMemcpy(mSnapshotKeys, mKeys, sizeof(mKeys));
    setStatus(Ok);
    return true;
 }
@@ -75,6 +78,9 @@ void ZipCryptRStream::detachStream()
 {
    mStream = nullptr;
    mKeys[0] = mKeys[1] = mKeys[2] = 0;
+   dMemset(mStartKeys, 0, sizeof(mStartKeys));
+   dMemset(mSnapshotKeys, 0, sizeof(mSnapshotKeys));
+   mSnapshotPos = 0;
    mLastBytesRead = 0;
    setStatus(Closed);
 }
@@ -91,6 +97,8 @@ bool ZipCryptRStream::readBytes(U32 size, void* buffer)
       setStatus(EOS);
       return false;
    }
+   mSnapshotPos = mCurrentPos;
+   dMemcpy(mSnapshotKeys, mKeys, sizeof(mKeys));
    if (!readAndDecrypt(size, static_cast<U8*>(buffer)))
    {
       setStatus(mStream->getStatus() == Ok ? IOError : mStream->getStatus());
@@ -106,15 +114,18 @@ bool ZipCryptRStream::setPosition(U32 position)
    if (!mStream || position > mFileEndPos || position < mDataStartPos)
       return false;
 
-   if (position < mCurrentPos)
+   if (position < mCurrentPos || (mSnapshotPos <= position && mSnapshotPos > mCurrentPos))
    {
-      // The cipher only runs forwards: start again from the header.
-      Stream* source = mStream;
-      const U32 end = mFileEndPos;
-      detachStream();
-      mFileEndPos = end;
-      if (!source->setPosition(mStreamStartPos) || !attachStream(source))
-         return false;
+      if (mSnapshotPos <= position && mSnapshotPos >= mDataStartPos)
+      {
+         mCurrentPos = mSnapshotPos;
+         dMemcpy(mKeys, mSnapshotKeys, sizeof(mKeys));
+      }
+      else
+      {
+         mCurrentPos = mDataStartPos;
+         dMemcpy(mKeys, mStartKeys, sizeof(mKeys));
+      }
    }
 
    U8 scratch[1024];

@@ -56,6 +56,12 @@ private:
    U32 mFileEndPos = 0;
    U32 mCurrentPos = 0;
    U32 mKeys[3] = {0, 0, 0};
+   // The cipher runs only forwards, so a seek starts from the nearest known state before the target:
+   // the data start, the current place, or where the last read began. Readers that put the source back
+   // after every read (the stored-entry window) then cost no more than reading through once.
+   U32 mStartKeys[3] = {0, 0, 0};
+   U32 mSnapshotPos = 0;
+   U32 mSnapshotKeys[3] = {0, 0, 0};
    String mPassword;
    U8 mCheckByte = 0;
    bool mHasCheckByte = false;

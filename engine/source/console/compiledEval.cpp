@@ -1,0 +1,1346 @@
+// The byte-code interpreter: CodeBlock::exec runs code words on the integer, float and string stacks, with
+// variables, fields and their components, jumps, calls (resolved once and cached in the code), tags,
+// documentation strings, asserts and breakpoints.
+//
+// Hot path: nothing here allocates per instruction. Numbers live on two fixed stacks, every string of an
+// expression is built in the one string stack, names in code are interned and compared by identity, and a
+// resolved function call keeps its entry in a call-site table that is re-checked only when namespaces
+// change. Every stack access is bounds checked: running past a stack (deep recursion, or damaged code)
+// prints a script error and stops the whole running script chain, which unwinds to the native code that
+// started it.
+#include "console/codeBlock.h"
+
+#include "console/compiledEvalObjects.h"
+#include "console/consoleExec.h"
+#include "console/consoleInternal.h"
+#include "console/identTable.h"
+#include "console/opcodes.h"
+#include "console/scriptNumbers.h"
+#include "console/simObject.h"
+#include "console/stringStack.h"
+#include "core/strings/stringUnit.h"
+#include "gfx/frameAllocator.h"
+#include "sim/netStringTable.h"
+
+#include <unordered_map>
+
+namespace
+{
+   constexpr U32 StackSize = 1024;
+
+   // The machine's number stacks. Entry 0 is never used: the top index is the number of values held.
+   S64 sIntStack[StackSize];
+   U32 sIntTop = 0;
+   F64 sFloatStack[StackSize];
+   U32 sFloatTop = 0;
+
+   // How many CodeBlock::exec calls are running, and whether a fault is unwinding all of them.
+   U32 sExecDepth = 0;
+   bool sUnwinding = false;
+
+   const char* const WordSeparators = " \t\n";
+
+   /// A name operand; damaged code may leave a name word without a name, which reads as "".
+   inline StringTableEntry nameOrEmpty(U32 word)
+   {
+      StringTableEntry name = IdentTable::nameOf(word);
+      return name ? name : StringTable::EmptyString();
+   }
+
+   // --- resolved function calls ---------------------------------------------------------------------------
+
+   /// One resolved call target, shared by every call site of that (namespace, function) pair. The entry is
+   /// looked up again when the namespaces changed since, so that packages and redefinitions take effect.
+   struct CallSite
+   {
+      StringTableEntry nsName;
+      StringTableEntry fnName;
+      Namespace::Entry* entry;
+      U32 sequence;
+   };
+
+   struct CallSiteKey
+   {
+      StringTableEntry nsName;
+      StringTableEntry fnName;
+      bool operator==(const CallSiteKey& other) const
+      {
+         return nsName == other.nsName && fnName == other.fnName;
+      }
+   };
+
+   struct CallSiteKeyHash
+   {
+      size_t operator()(const CallSiteKey& key) const
+      {
+         return std::hash<const void*>()(key.nsName) * 31 + std::hash<const void*>()(key.fnName);
+      }
+   };
+
+   struct CallSiteTable
+   {
+      Vector<CallSite> sites; // index 0 is never handed out
+      std::unordered_map<CallSiteKey, U32, CallSiteKeyHash> index;
+   };
+
+   CallSiteTable& callSites()
+   {
+      static CallSiteTable sTable;
+      if (sTable.sites.empty())
+         sTable.sites.push_back({nullptr, nullptr, nullptr, 0});
+      return sTable;
+   }
+
+   U32 callSiteFor(StringTableEntry nsName, StringTableEntry fnName, Namespace::Entry* entry)
+   {
+      CallSiteTable& table = callSites();
+      const CallSiteKey key = {nsName, fnName};
+      auto found = table.index.find(key);
+      if (found != table.index.end())
+      {
+         CallSite& site = table.sites[found->second];
+         site.entry = entry;
+         site.sequence = Namespace::getCacheSequence();
+         return found->second;
+      }
+      const U32 word = table.sites.size();
+      table.sites.push_back({nsName, fnName, entry, Namespace::getCacheSequence()});
+      table.index.emplace(key, word);
+      return word;
+   }
+
+   /// The entry a resolved function call stands for now; null when it no longer resolves.
+   Namespace::Entry* callSiteEntry(U32 word)
+   {
+      CallSiteTable& table = callSites();
+      if (word == 0 || word >= table.sites.size())
+         return nullptr;
+      CallSite& site = table.sites[word];
+      if (site.sequence != Namespace::getCacheSequence())
+      {
+         site.entry = Namespace::find(site.nsName)->lookup(site.fnName);
+         site.sequence = Namespace::getCacheSequence();
+      }
+      return site.entry;
+   }
+
+   /// Rewrites the instruction at ip into opcode. When a breakpoint sits there, the opcode it saved is
+   /// rewritten instead, so that removing the breakpoint restores the new instruction.
+   void patchOpcode(CodeBlock* block, U32 ip, U32 opcode)
+   {
+      if (block->code[ip] != Opcode::Break)
+      {
+         block->code[ip] = opcode;
+         return;
+      }
+      for (U32 i = 0; i < block->lineBreakPairCount; ++i)
+         if (block->lineBreakPairs[i * 2 + 1] == ip)
+         {
+            block->lineBreakPairs[i * 2] = (block->lineBreakPairs[i * 2] & ~0xFFu) | (opcode & 0xFF);
+            return;
+         }
+   }
+
+   // --- variables -----------------------------------------------------------------------------------------
+
+   void setCurrentVariable(ExprEvalState& state, StringTableEntry name)
+   {
+      if (name[0] == '$')
+         state.currentVariable = state.globalVars.lookup(name);
+      else if (state.getStackDepth())
+         state.currentVariable = state.getCurrentFrame().lookup(name);
+      if (!state.currentVariable && Con::gWarnUndefinedScriptVariables)
+         Con::warnfTyped(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+   }
+
+   void setCurrentVariableCreate(ExprEvalState& state, StringTableEntry name)
+   {
+      if (name[0] == '$')
+         state.currentVariable = state.globalVars.add(name);
+      else if (state.getStackDepth())
+         state.currentVariable = state.getCurrentFrame().add(name);
+      else
+      {
+         state.currentVariable = nullptr;
+         Con::warnfTyped(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
+      }
+   }
+
+   inline S64 variableInt(Dictionary::Entry* entry)
+   {
+      if (!entry)
+         return 0;
+      return entry->type < 0 ? entry->ival : entry->getIntValue();
+   }
+
+   inline F64 variableFloat(Dictionary::Entry* entry)
+   {
+      if (!entry)
+         return 0.0;
+      return entry->type < 0 ? entry->fval : entry->getFloatValue();
+   }
+
+   inline bool loadVariableString(StringStack& STR, Dictionary::Entry* entry)
+   {
+      if (!entry)
+         return STR.setStringValue("", 0);
+      switch (entry->type)
+      {
+         case Dictionary::Entry::TypeInternalString: return STR.setStringValue(entry->sval);
+         case Dictionary::Entry::TypeInternalInt: return STR.setIntValue(entry->ival);
+         case Dictionary::Entry::TypeInternalFloat: return STR.setFloatValue(entry->fval);
+         default: return STR.setStringValue(entry->getStringValue());
+      }
+   }
+
+   // --- components ----------------------------------------------------------------------------------------
+
+   /// The word a component name selects: x/r 0, y/g 1, z/b 2, w/a 3; -1 for any other name.
+   S32 componentIndex(StringTableEntry field)
+   {
+      if (!field || !field[0] || field[1])
+         return -1;
+      switch (field[0])
+      {
+         case 'x': case 'X': case 'r': case 'R': return 0;
+         case 'y': case 'Y': case 'g': case 'G': return 1;
+         case 'z': case 'Z': case 'b': case 'B': return 2;
+         case 'w': case 'W': case 'a': case 'A': return 3;
+         default: return -1;
+      }
+   }
+
+   /// The component of source that field names, or "".
+   const char* valueComponent(const char* source, StringTableEntry field)
+   {
+      const S32 index = componentIndex(field);
+      if (index < 0 || !source || !source[0])
+         return "";
+      return StringUnit::getUnit(source, U32(index), WordSeparators);
+   }
+
+   /// The per-run registers of object and field access.
+   struct FieldRegisters
+   {
+      SimObject* curObject = nullptr;
+      SimObject* prevObject = nullptr;
+      StringTableEntry curField = nullptr;
+      StringTableEntry prevField = nullptr;
+      char curFieldArray[256];
+      char prevFieldArray[256];
+   };
+
+   /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.
+   void setValueComponent(StringStack& STR, ExprEvalState& state, FieldRegisters& regs)
+   {
+      const S32 index = componentIndex(regs.curField);
+      if (index < 0)
+         return;
+      // Copies in scratch memory: the value lives on the string stack and the target in the field or
+      // variable that the write replaces; neither is cut, however long.
+      const char* valueText = STR.getStringValue();
+      FrameTemp<char> value(U32(dStrlen(valueText) + 1));
+      dMemcpy(value.address(), valueText, dStrlen(valueText) + 1);
+
+      const bool toField = regs.prevObject && regs.prevField;
+      const char* previous = nullptr;
+      if (toField)
+         previous = regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray);
+      else if (state.currentVariable)
+         previous = state.currentVariable->getStringValue();
+      if (!previous)
+         return;
+      FrameTemp<char> target(U32(dStrlen(previous) + 1));
+      dMemcpy(target.address(), previous, dStrlen(previous) + 1);
+
+      const char* replaced = StringUnit::setUnit(target, U32(index), value, WordSeparators);
+      FrameTemp<char> result(U32(dStrlen(replaced) + 1));
+      dMemcpy(result.address(), replaced, dStrlen(replaced) + 1);
+      if (!result[0])
+         return;
+      if (toField)
+         regs.prevObject->setDataField(regs.prevField, regs.prevFieldArray, result);
+      else
+         state.currentVariable->setStringValue(result);
+   }
+
+   // --- tracing -------------------------------------------------------------------------------------------
+
+   /// Appends text to a trace line, keeping it within its 1024 bytes.
+   void traceAppend(char* line, U32* length, const char* text)
+   {
+      while (*text && *length < 1023)
+         line[(*length)++] = *text++;
+      line[*length] = 0;
+   }
+
+   void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fnName, U32 bound,
+                      const char** argv)
+   {
+      char line[1024];
+      U32 length = 0;
+      line[0] = 0;
+      traceAppend(line, &length, "Entering ");
+      if (package)
+      {
+         traceAppend(line, &length, "[");
+         traceAppend(line, &length, package);
+         traceAppend(line, &length, "]");
+      }
+      if (ns && ns->mName)
+      {
+         traceAppend(line, &length, ns->mName);
+         traceAppend(line, &length, "::");
+      }
+      traceAppend(line, &length, fnName);
+      traceAppend(line, &length, "(");
+      for (U32 i = 0; i < bound; ++i)
+      {
+         if (i)
+            traceAppend(line, &length, ", ");
+         traceAppend(line, &length, argv[i + 1]);
+      }
+      traceAppend(line, &length, ")");
+      Con::printf("%s", line);
+   }
+
+   void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fnName, const char* result)
+   {
+      char line[1024];
+      U32 length = 0;
+      line[0] = 0;
+      traceAppend(line, &length, "Leaving ");
+      if (package)
+      {
+         traceAppend(line, &length, "[");
+         traceAppend(line, &length, package);
+         traceAppend(line, &length, "]");
+      }
+      if (ns && ns->mName)
+      {
+         traceAppend(line, &length, ns->mName);
+         traceAppend(line, &length, "::");
+      }
+      traceAppend(line, &length, fnName);
+      traceAppend(line, &length, "() - return ");
+      traceAppend(line, &length, result);
+      Con::printf("%s", line);
+   }
+
+   /// "A -> B -> C": a namespace and its parents, for the unknown-method report.
+   void namespaceChain(Namespace* ns, char* buffer, U32 size)
+   {
+      buffer[0] = 0;
+      for (Namespace* walk = ns; walk; walk = walk->mParent)
+      {
+         if (walk != ns)
+            dStrcat(buffer, " -> ", size);
+         dStrcat(buffer, walk->mName ? walk->mName : "", size);
+      }
+   }
+
+   /// One open object declaration: the object it builds and where its block continues on failure.
+   struct Construction
+   {
+      SimObject* object;
+      U32 failJump;
+   };
+
+   /// Why a run stopped early.
+   enum class Fault
+   {
+      None,
+      IntOverflow,
+      IntUnderflow,
+      FloatOverflow,
+      FloatUnderflow,
+      StringFull,
+      StringUnderflow,
+   };
+
+   void reportFault(CodeBlock* block, U32 ip, Fault fault)
+   {
+      const char* what = "";
+      const char* how = "overflow";
+      switch (fault)
+      {
+         case Fault::IntOverflow: what = "integer"; break;
+         case Fault::IntUnderflow: what = "integer"; how = "underflow"; break;
+         case Fault::FloatOverflow: what = "float"; break;
+         case Fault::FloatUnderflow: what = "float"; how = "underflow"; break;
+         case Fault::StringFull: what = "string"; break;
+         case Fault::StringUnderflow: what = "string"; how = "underflow"; break;
+         case Fault::None: return;
+      }
+      Con::errorfTyped(ConsoleLogEntry::Script,
+                       "%s: script stack %s (%s stack) - too deep a recursion or a damaged script; stopping the script.",
+                       block->describeIp(ip), how, what);
+   }
+
+   // --- the console's use of the interpreter -----------------------------------------------------------
+
+   const char* runScriptFunction(CodeBlock* code, U32 offset, StringTableEntry fnName, Namespace* ns, S32 argc,
+                                 const char** argv, StringTableEntry package)
+   {
+      return code->exec(offset, fnName, ns, U32(argc), argv, false, package, -1);
+   }
+
+   struct InstallScriptHooks
+   {
+      InstallScriptHooks()
+      {
+         Con::ScriptHooks hooks;
+         hooks.runFunction = runScriptFunction;
+         hooks.acquireCode = [](CodeBlock* code) { code->addRef(); };
+         hooks.releaseCode = [](CodeBlock* code) { code->release(); };
+         hooks.currentScriptFileName = []() -> const char* { return CodeBlock::getCurrentCodeBlockName(); };
+         hooks.isCurrentScriptToolScript = ConsoleExec::isToolScriptRunning;
+         Con::setScriptHooks(hooks);
+      }
+   } sInstallScriptHooks;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+
+const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
+{
+   if (!compileForRun(fileName, script))
+   {
+      delete this;
+      return "";
+   }
+   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+}
+
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                            bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   StringStack& STR = StringStack::instance();
+   if (sUnwinding)
+      return "";
+
+   ExprEvalState& state = gEvalState;
+   SimObject* const thisObjectAtEntry = state.thisObject;
+   const StringStack::Mark stringMark = STR.mark();
+   const U32 intMark = sIntTop;
+   const U32 floatMark = sFloatTop;
+   ++sExecDepth;
+   addRef();
+   STR.clearFunctionOffset();
+
+   const char* curStringTable;
+   const F64* curFloatTable;
+   StringTableEntry thisFunctionName = nullptr;
+   if (argv)
+   {
+      // A function call: the entry is the DeclareFunction's first operand.
+      thisFunctionName = nameOrEmpty(code[ip]);
+      const U32 paramCount = code[ip + 5];
+      const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
+      if (state.traceOn)
+         traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
+      state.pushFrame(thisFunctionName, thisNamespace);
+      for (U32 i = 0; i < bound; ++i)
+      {
+         StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
+         Dictionary::Entry* entry =
+            var[0] == '$' ? state.globalVars.add(var) : state.getCurrentFrame().add(var);
+         entry->setStringValue(argv[i + 1]);
+      }
+      ip = ip + paramCount + 6;
+      curFloatTable = functionFloats;
+      curStringTable = functionStrings;
+   }
+   else
+   {
+      curFloatTable = globalFloats;
+      curStringTable = globalStrings;
+      if (setFrame >= 0 && U32(setFrame) < state.getStackDepth())
+         state.pushFrameRef(S32(state.getStackDepth()) - 1 - setFrame);
+      else
+         state.pushFrame(nullptr, nullptr);
+   }
+
+   CodeBlock* saveCodeBlock = getCurrentBlock();
+   setCurrentBlock(this);
+   if (name)
+   {
+      Con::gCurrentFile = name;
+      Con::gCurrentRoot = mRoot;
+   }
+
+   FieldRegisters regs;
+   regs.curFieldArray[0] = 0;
+   regs.prevFieldArray[0] = 0;
+   SimObject* currentNewObject = nullptr;
+   U32 failJump = 0;
+   Vector<Construction> creationStack;
+   const char* curFNDocBlock = nullptr;
+   const char* curNSDocBlock = nullptr;
+   char nsDocBlockClass[128];
+   nsDocBlockClass[0] = 0;
+
+   Fault fault = Fault::None;
+   U32 currentIp = ip;
+   U32 instruction;
+
+#define NEED_INT(n)                                                                                              \
+   if (sIntTop < (n))                                                                                            \
+   {                                                                                                             \
+      fault = Fault::IntUnderflow;                                                                               \
+      goto faulted;                                                                                              \
+   }
+#define NEED_FLOAT(n)                                                                                            \
+   if (sFloatTop < (n))                                                                                          \
+   {                                                                                                             \
+      fault = Fault::FloatUnderflow;                                                                             \
+      goto faulted;                                                                                              \
+   }
+#define INT_PUSH(value)                                                                                          \
+   do                                                                                                            \
+   {                                                                                                             \
+      if (sIntTop >= StackSize - 1)                                                                              \
+      {                                                                                                          \
+         fault = Fault::IntOverflow;                                                                             \
+         goto faulted;                                                                                           \
+      }                                                                                                          \
+      sIntStack[++sIntTop] = (value);                                                                            \
+   } while (0)
+#define FLOAT_PUSH(value)                                                                                        \
+   do                                                                                                            \
+   {                                                                                                             \
+      if (sFloatTop >= StackSize - 1)                                                                            \
+      {                                                                                                          \
+         fault = Fault::FloatOverflow;                                                                           \
+         goto faulted;                                                                                           \
+      }                                                                                                          \
+      sFloatStack[++sFloatTop] = (value);                                                                        \
+   } while (0)
+#define STRING_OP(operation)                                                                                     \
+   if (!(operation))                                                                                             \
+   {                                                                                                             \
+      fault = Fault::StringFull;                                                                                 \
+      goto faulted;                                                                                              \
+   }
+#define STRING_POP_OP(operation)                                                                                 \
+   if (!(operation))                                                                                             \
+   {                                                                                                             \
+      fault = Fault::StringUnderflow;                                                                            \
+      goto faulted;                                                                                              \
+   }
+#define STOP_IF_UNWINDING()                                                                                      \
+   if (sUnwinding)                                                                                               \
+      goto execFinished;
+
+   for (;;)
+   {
+      currentIp = ip;
+      instruction = code[ip++];
+   dispatch:
+      switch (instruction)
+      {
+         case Opcode::DeclareFunction:
+         {
+            if (!noCalls)
+            {
+               StringTableEntry fnName = nameOrEmpty(code[ip]);
+               StringTableEntry fnNamespace = IdentTable::nameOf(code[ip + 1]);
+               StringTableEntry fnPackage = IdentTable::nameOf(code[ip + 2]);
+               const bool hasBody = code[ip + 3] != 0;
+
+               Namespace::unlinkPackages();
+               Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+               ns->addFunction(fnName, this, hasBody ? ip : 0, curFNDocBlock);
+               if (curNSDocBlock && ns->mName == StringTable::insert(nsDocBlockClass))
+               {
+                  ns->setUsage(dStrdup(curNSDocBlock));
+                  ns->mCleanUpUsage = true;
+                  curNSDocBlock = nullptr;
+               }
+               Namespace::relinkPackages();
+               curFNDocBlock = nullptr;
+            }
+            ip = code[ip + 4];
+            break;
+         }
+
+         case Opcode::CreateObject:
+         {
+            StringTableEntry parentName = IdentTable::nameOf(code[ip]);
+            const bool isDatablock = code[ip + 1] != 0;
+            const bool isInternal = code[ip + 2] != 0;
+            const bool isSingleton = code[ip + 3] != 0;
+            const U32 line = code[ip + 4];
+            const U32 failPosition = code[ip + 5];
+
+            creationStack.push_back({currentNewObject, failJump});
+            failJump = failPosition;
+            U32 createArgc;
+            const char* createArgv[StringStack::MaxArgs + 1];
+            STRING_POP_OP(STR.getArgcArgv(nullptr, &createArgc, createArgv, true));
+            currentNewObject = nullptr;
+            if (noCalls)
+            {
+               ip = failJump;
+               break;
+            }
+            SimObject* created = nullptr;
+            const bool ok = CompiledEvalObjects::createObject(this, parentName, isDatablock, isInternal, isSingleton,
+                                                              line, createArgc, createArgv, &created);
+            currentNewObject = created;
+            STOP_IF_UNWINDING();
+            ip = ok ? ip + 6 : failJump;
+            break;
+         }
+
+         case Opcode::AddObject:
+         {
+            const bool placeAtRoot = code[ip++] != 0;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            NEED_INT(1);
+            U32 id = 0;
+            const bool ok =
+               CompiledEvalObjects::addObject(&currentNewObject, placeAtRoot, sIntStack[sIntTop], &id);
+            STOP_IF_UNWINDING();
+            if (!ok)
+            {
+               ip = failJump;
+               break;
+            }
+            if (placeAtRoot)
+               sIntStack[sIntTop] = S64(id);
+            else
+               INT_PUSH(S64(id));
+            break;
+         }
+
+         case Opcode::EndObject:
+            if (!code[ip++])
+            {
+               NEED_INT(1);
+               --sIntTop;
+            }
+            break;
+
+         case Opcode::FinishObject:
+            if (creationStack.size())
+            {
+               currentNewObject = creationStack.last().object;
+               failJump = creationStack.last().failJump;
+               creationStack.pop_back();
+            }
+            else
+            {
+               currentNewObject = nullptr;
+               failJump = 0;
+            }
+            break;
+
+         case Opcode::JumpIfFloatFalse:
+            NEED_FLOAT(1);
+            ip = sFloatStack[sFloatTop--] == 0.0 ? code[ip] : ip + 1;
+            break;
+         case Opcode::JumpIfFalse:
+            NEED_INT(1);
+            ip = sIntStack[sIntTop--] == 0 ? code[ip] : ip + 1;
+            break;
+         case Opcode::JumpIfFloatTrue:
+            NEED_FLOAT(1);
+            ip = sFloatStack[sFloatTop--] != 0.0 ? code[ip] : ip + 1;
+            break;
+         case Opcode::JumpIfTrue:
+            NEED_INT(1);
+            ip = sIntStack[sIntTop--] != 0 ? code[ip] : ip + 1;
+            break;
+         case Opcode::JumpIfFalseKeep:
+            NEED_INT(1);
+            if (sIntStack[sIntTop] == 0)
+               ip = code[ip];
+            else
+            {
+               --sIntTop;
+               ++ip;
+            }
+            break;
+         case Opcode::JumpIfTrueKeep:
+            NEED_INT(1);
+            if (sIntStack[sIntTop] != 0)
+               ip = code[ip];
+            else
+            {
+               --sIntTop;
+               ++ip;
+            }
+            break;
+         case Opcode::Jump:
+            ip = code[ip];
+            break;
+
+         case Opcode::Return:
+            goto execFinished;
+         case Opcode::ReturnVoid:
+            STR.setStringValue("", 0);
+            goto execFinished;
+
+#define FLOAT_COMPARE(op)                                                                                        \
+   {                                                                                                             \
+      NEED_FLOAT(2);                                                                                             \
+      const bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                  \
+      sFloatTop -= 2;                                                                                            \
+      INT_PUSH(result ? 1 : 0);                                                                                  \
+      break;                                                                                                     \
+   }
+         case Opcode::FloatEqual: FLOAT_COMPARE(==)
+         case Opcode::FloatGreater: FLOAT_COMPARE(>)
+         case Opcode::FloatGreaterEqual: FLOAT_COMPARE(>=)
+         case Opcode::FloatLess: FLOAT_COMPARE(<)
+         case Opcode::FloatLessEqual: FLOAT_COMPARE(<=)
+         case Opcode::FloatNotEqual: FLOAT_COMPARE(!=)
+#undef FLOAT_COMPARE
+
+#define INT_BINARY(expression)                                                                                   \
+   {                                                                                                             \
+      NEED_INT(2);                                                                                               \
+      const S64 left = sIntStack[sIntTop];                                                                       \
+      const S64 right = sIntStack[sIntTop - 1];                                                                  \
+      sIntStack[--sIntTop] = (expression);                                                                       \
+      break;                                                                                                     \
+   }
+         case Opcode::IntXor: INT_BINARY(left ^ right)
+         // A zero divisor gives 0, and so does -1: the remainder is 0, and S64_MIN % -1 would trap.
+         case Opcode::IntMod: INT_BINARY(right == 0 || right == -1 ? 0 : left % right)
+         case Opcode::IntAnd: INT_BINARY(left & right)
+         case Opcode::IntOr: INT_BINARY(left | right)
+         // Shift counts are taken modulo 64; the left shift works on the unsigned bits.
+         case Opcode::IntShiftRight: INT_BINARY(left >> (right & 63))
+         case Opcode::IntShiftLeft: INT_BINARY(S64(U64(left) << (right & 63)))
+         case Opcode::LogicalAnd: INT_BINARY((left && right) ? 1 : 0)
+         case Opcode::LogicalOr: INT_BINARY((left || right) ? 1 : 0)
+#undef INT_BINARY
+
+         case Opcode::IntNot:
+            NEED_INT(1);
+            sIntStack[sIntTop] = sIntStack[sIntTop] == 0 ? 1 : 0;
+            break;
+         case Opcode::FloatNot:
+         {
+            NEED_FLOAT(1);
+            const bool zero = sFloatStack[sFloatTop--] == 0.0;
+            INT_PUSH(zero ? 1 : 0);
+            break;
+         }
+         case Opcode::IntComplement:
+            NEED_INT(1);
+            sIntStack[sIntTop] = ~sIntStack[sIntTop];
+            break;
+
+#define FLOAT_BINARY(op)                                                                                         \
+   {                                                                                                             \
+      NEED_FLOAT(2);                                                                                             \
+      const F64 left = sFloatStack[sFloatTop];                                                                   \
+      const F64 right = sFloatStack[sFloatTop - 1];                                                              \
+      sFloatStack[--sFloatTop] = left op right;                                                                  \
+      break;                                                                                                     \
+   }
+         case Opcode::FloatAdd: FLOAT_BINARY(+)
+         case Opcode::FloatSub: FLOAT_BINARY(-)
+         case Opcode::FloatMul: FLOAT_BINARY(*)
+         case Opcode::FloatDiv: FLOAT_BINARY(/)
+#undef FLOAT_BINARY
+         case Opcode::FloatNeg:
+            NEED_FLOAT(1);
+            sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
+            break;
+
+         case Opcode::SetVar:
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariable(state, nameOrEmpty(code[ip++]));
+            break;
+         case Opcode::SetVarCreate:
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariableCreate(state, nameOrEmpty(code[ip++]));
+            break;
+         case Opcode::SetVarIndexed:
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariable(state, StringTable::insert(STR.getStringValue()));
+            break;
+         case Opcode::SetVarIndexedCreate:
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariableCreate(state, StringTable::insert(STR.getStringValue()));
+            break;
+
+         case Opcode::LoadVarInt:
+            INT_PUSH(variableInt(state.currentVariable));
+            break;
+         case Opcode::LoadVarFloat:
+            FLOAT_PUSH(variableFloat(state.currentVariable));
+            break;
+         case Opcode::LoadVarString:
+            STRING_OP(loadVariableString(STR, state.currentVariable));
+            break;
+         case Opcode::SaveVarInt:
+            NEED_INT(1);
+            if (state.currentVariable)
+               state.currentVariable->setIntValue(S32(U32(U64(sIntStack[sIntTop]))));
+            break;
+         case Opcode::SaveVarFloat:
+            NEED_FLOAT(1);
+            if (state.currentVariable)
+               state.currentVariable->setFloatValue(ScriptNumbers::toF32(sFloatStack[sFloatTop]));
+            break;
+         case Opcode::SaveVarString:
+            if (state.currentVariable)
+               state.currentVariable->setStringValue(STR.getStringValue());
+            break;
+
+         case Opcode::SetObject:
+         {
+            regs.prevObject = regs.curObject;
+            const char* text = STR.getStringValue();
+            regs.curObject = dStrchr(text, ' ') ? nullptr : Sim::findObject(text);
+            break;
+         }
+         case Opcode::SetObjectNew:
+            regs.curObject = currentNewObject;
+            break;
+         case Opcode::SetObjectInternal:
+         {
+            const bool recursive = code[ip++] != 0;
+            const U32 id = CompiledEvalObjects::findInternalChild(this, currentIp, regs.curObject,
+                                                                  STR.getStringValue(), recursive);
+            INT_PUSH(S64(id));
+            break;
+         }
+
+         case Opcode::SetField:
+            regs.prevField = regs.curField;
+            dStrcpy(regs.prevFieldArray, regs.curFieldArray, sizeof(regs.prevFieldArray));
+            regs.curField = nameOrEmpty(code[ip++]);
+            regs.curFieldArray[0] = 0;
+            break;
+         case Opcode::SetFieldIndex:
+            dStrcpy(regs.curFieldArray, STR.getStringValue(), sizeof(regs.curFieldArray));
+            break;
+         case Opcode::SetFieldType:
+            if (regs.curObject)
+               regs.curObject->setDynamicFieldType(S32(code[ip]), regs.curField, regs.curFieldArray);
+            ++ip;
+            break;
+
+         case Opcode::LoadFieldInt:
+            if (regs.curObject)
+            {
+               const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
+               STOP_IF_UNWINDING();
+               INT_PUSH(S64(U32(ScriptNumbers::textToS32(text))));
+            }
+            else
+            {
+               const char* source = regs.prevObject && regs.prevField
+                                       ? regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray)
+                                       : STR.getStringValue();
+               INT_PUSH(S64(ScriptNumbers::textToS32(valueComponent(source, regs.curField))));
+            }
+            break;
+         case Opcode::LoadFieldFloat:
+            if (regs.curObject)
+            {
+               const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
+               STOP_IF_UNWINDING();
+               FLOAT_PUSH(ScriptNumbers::textToFloat(text));
+            }
+            else
+            {
+               const char* source = regs.prevObject && regs.prevField
+                                       ? regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray)
+                                       : STR.getStringValue();
+               FLOAT_PUSH(ScriptNumbers::textToFloat(valueComponent(source, regs.curField)));
+            }
+            break;
+         case Opcode::LoadFieldString:
+            if (regs.curObject)
+            {
+               const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
+               STOP_IF_UNWINDING();
+               STRING_OP(STR.setStringValue(text));
+            }
+            else
+            {
+               const char* source = regs.prevObject && regs.prevField
+                                       ? regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray)
+                                       : STR.getStringValue();
+               STRING_OP(STR.setStringValue(valueComponent(source, regs.curField)));
+            }
+            break;
+
+         case Opcode::SaveFieldInt:
+            NEED_INT(1);
+            STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop])))));
+            goto saveField;
+         case Opcode::SaveFieldFloat:
+            NEED_FLOAT(1);
+            STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop]));
+            goto saveField;
+         case Opcode::SaveFieldString:
+         saveField:
+            if (regs.curObject)
+            {
+               // The value stays below a fresh start while the field is set, so that return buffers and any
+               // script the object runs in response leave it intact.
+               const char* value = STR.getStringValue();
+               STRING_OP(STR.advance());
+               regs.curObject->setDataField(regs.curField, regs.curFieldArray, value);
+               STRING_POP_OP(STR.rewindTerminate());
+               STOP_IF_UNWINDING();
+            }
+            else
+            {
+               setValueComponent(STR, state, regs);
+               regs.prevObject = nullptr;
+            }
+            break;
+
+         case Opcode::StringToInt:
+            INT_PUSH(S64(U32(ScriptNumbers::textToS32(STR.getStringValue()))));
+            break;
+         case Opcode::StringToFloat:
+            FLOAT_PUSH(ScriptNumbers::textToFloat(STR.getStringValue()));
+            break;
+         case Opcode::StringToNone:
+            break;
+         case Opcode::FloatToInt:
+         {
+            NEED_FLOAT(1);
+            const F64 value = sFloatStack[sFloatTop--];
+            INT_PUSH(ScriptNumbers::floatToS64(value));
+            break;
+         }
+         case Opcode::FloatToString:
+            NEED_FLOAT(1);
+            STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));
+            break;
+         case Opcode::FloatToNone:
+            NEED_FLOAT(1);
+            --sFloatTop;
+            break;
+         case Opcode::IntToFloat:
+         {
+            NEED_INT(1);
+            const S64 value = sIntStack[sIntTop--];
+            FLOAT_PUSH(F64(value));
+            break;
+         }
+         case Opcode::IntToString:
+            NEED_INT(1);
+            STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop--])))));
+            break;
+         case Opcode::IntToNone:
+            NEED_INT(1);
+            --sIntTop;
+            break;
+
+         case Opcode::LoadImmInt:
+            INT_PUSH(S64(U64(code[ip++])));
+            break;
+         case Opcode::LoadImmFloat:
+         {
+            const U32 index = code[ip++];
+            FLOAT_PUSH(curFloatTable ? curFloatTable[index] : 0.0);
+            break;
+         }
+         case Opcode::TagToString:
+         {
+            patchOpcode(this, currentIp, Opcode::LoadImmString);
+            char* text = curStringTable ? const_cast<char*>(curStringTable) + code[ip] : nullptr;
+            if (text && text[0] != StringTagPrefixByte)
+            {
+               if (!gNetStringTable)
+                  NetStringTable::create();
+               const U32 id = gNetStringTable->addString(text);
+               // Byte 1 and at most five digits: tagged entries are at least seven bytes long.
+               dSprintf(text + 1, 6, "%u", id);
+               text[0] = StringTagPrefixByte;
+            }
+            STRING_OP(STR.setStringValue(text ? text : ""));
+            ++ip;
+            break;
+         }
+         case Opcode::LoadImmString:
+         {
+            const U32 offset = code[ip++];
+            STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
+            break;
+         }
+         case Opcode::DocBlockString:
+         {
+            const char* text = curStringTable ? curStringTable + code[ip] : "";
+            ++ip;
+            const char* classTag = dStrstr(text, "@class");
+            if (!classTag)
+               classTag = dStrstr(text, "\\class");
+            if (classTag)
+            {
+               const char* p = classTag + 6;
+               if (*p)
+                  ++p; // the separator after the tag
+               U32 length = 0;
+               while (*p && *p != ' ' && *p != '\n' && length < sizeof(nsDocBlockClass) - 1)
+                  nsDocBlockClass[length++] = *p++;
+               nsDocBlockClass[length] = 0;
+               curNSDocBlock = p;
+            }
+            else
+               curFNDocBlock = text;
+            break;
+         }
+         case Opcode::LoadImmIdent:
+            STRING_OP(STR.setStringValue(nameOrEmpty(code[ip++])));
+            break;
+
+         case Opcode::CallResolve:
+         {
+            StringTableEntry fnName = nameOrEmpty(code[ip]);
+            StringTableEntry fnNamespace = IdentTable::nameOf(code[ip + 1]);
+            Namespace::Entry* entry = Namespace::find(fnNamespace)->lookup(fnName);
+            if (!entry)
+            {
+               Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s", describeIp(currentIp),
+                               fnNamespace ? fnNamespace : "", fnNamespace ? "::" : "", fnName);
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               ip += 3;
+               break;
+            }
+            code[ip + 1] = callSiteFor(fnNamespace, fnName, entry);
+            patchOpcode(this, currentIp, Opcode::Call);
+            instruction = Opcode::Call;
+            goto dispatch;
+         }
+
+         case Opcode::Call:
+         {
+            StringTableEntry fnName = nameOrEmpty(code[ip]);
+            const U32 callType = code[ip + 2];
+            if (state.getStackDepth())
+            {
+               Dictionary& frame = state.getCurrentFrame();
+               frame.code = this;
+               frame.ip = currentIp;
+            }
+
+            U32 callArgc;
+            const char* callArgv[StringStack::MaxArgs + 1];
+            STRING_POP_OP(STR.getArgcArgv(fnName, &callArgc, callArgv, false));
+
+            Namespace* ns = nullptr;
+            Namespace::Entry* entry = nullptr;
+            SimObject* savedThis = state.thisObject;
+            const bool method = callType == CallType::MethodCall;
+            if (callType == CallType::FunctionCall)
+               entry = callSiteEntry(code[ip + 1]);
+            else if (method)
+            {
+               const char* objectText = callArgc > 1 ? callArgv[1] : "";
+               SimObject* object = Sim::findObject(objectText);
+               if (!object)
+               {
+                  Con::warnfTyped(ConsoleLogEntry::Script,
+                                  "%s: Unable to find object: '%s' attempting to call function '%s'",
+                                  describeIp(currentIp), objectText, fnName);
+                  STRING_POP_OP(STR.popFrame());
+                  STRING_OP(STR.setStringValue("", 0));
+                  ip += 3;
+                  break;
+               }
+               state.thisObject = object;
+               ns = object->getNamespace();
+               entry = ns ? ns->lookup(fnName) : nullptr;
+            }
+            else
+            {
+               ns = thisNamespace ? thisNamespace->mParent : nullptr;
+               entry = ns ? ns->lookup(fnName) : nullptr;
+            }
+
+            // Documentation markers share the entry list but are never callable.
+            if (entry && entry->mType < Namespace::Entry::ConsoleFunctionType)
+               entry = nullptr;
+
+            if (!entry || noCalls)
+            {
+               if (!noCalls)
+               {
+                  Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unknown command %s.", describeIp(currentIp), fnName);
+                  if (method)
+                  {
+                     char chain[1024];
+                     namespaceChain(ns, chain, sizeof(chain));
+                     SimObject* object = state.thisObject;
+                     Con::warnfTyped(ConsoleLogEntry::Script, "  Object %s(%d) %s",
+                                     object->getName() ? object->getName() : "", S32(object->getId()), chain);
+                  }
+               }
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               if (method)
+                  state.thisObject = savedThis;
+               ip += 3;
+               break;
+            }
+
+            if (entry->mType == Namespace::Entry::ConsoleFunctionType)
+            {
+               const char* result = "";
+               if (entry->mFunctionOffset && entry->mCode)
+                  result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
+                                              callArgv, false, entry->mPackage, -1);
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue(result));
+               if (method)
+                  state.thisObject = savedThis;
+               STOP_IF_UNWINDING();
+               ip += 3;
+               break;
+            }
+
+            const char* nsName = ns && ns->mName ? ns->mName : "";
+            if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
+            {
+               Con::errorfTyped(ConsoleLogEntry::Script,
+                                "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                                describeIp(currentIp), nsName, fnName);
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               if (method)
+                  state.thisObject = savedThis;
+               ip += 3;
+               break;
+            }
+            if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
+                (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
+            {
+               Con::warnfTyped(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.",
+                               describeIp(currentIp), nsName, fnName);
+               Con::warnfTyped(ConsoleLogEntry::Script, "%s: usage: %s", describeIp(currentIp),
+                               entry->mUsage ? entry->mUsage : "");
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               if (method)
+                  state.thisObject = savedThis;
+               ip += 3;
+               break;
+            }
+
+            SimObject* target = state.thisObject;
+            const U32 next = code[ip + 3];
+            switch (entry->mType)
+            {
+               case Namespace::Entry::StringCallbackType:
+               {
+                  const char* result = entry->cb.mStringCallbackFunc(target, S32(callArgc), callArgv);
+                  STRING_POP_OP(STR.popFrame());
+                  if (!result)
+                     result = "";
+                  if (result == STR.getStringValue())
+                     STR.setLength(U32(dStrlen(result)));
+                  else
+                     STRING_OP(STR.setStringValue(result));
+                  ip += 3;
+                  break;
+               }
+               case Namespace::Entry::VoidCallbackType:
+               {
+                  entry->cb.mVoidCallbackFunc(target, S32(callArgc), callArgv);
+                  STRING_POP_OP(STR.popFrame());
+                  if (next != Opcode::StringToNone)
+                     Con::warnfTyped(ConsoleLogEntry::Script, "%s: Call to %s in %s uses result of void function call.",
+                                     describeIp(currentIp), fnName, functionName ? functionName : "");
+                  STRING_OP(STR.setStringValue("", 0));
+                  ip += 3;
+                  break;
+               }
+               case Namespace::Entry::FloatCallbackType:
+               {
+                  const F64 result = F64(entry->cb.mFloatCallbackFunc(target, S32(callArgc), callArgv));
+                  STRING_POP_OP(STR.popFrame());
+                  if (next == Opcode::StringToInt)
+                  {
+                     INT_PUSH(ScriptNumbers::floatToS64(result));
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToFloat)
+                  {
+                     FLOAT_PUSH(result);
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToNone)
+                     ip += 4;
+                  else
+                  {
+                     STRING_OP(STR.setFloatValue(result));
+                     ip += 3;
+                  }
+                  break;
+               }
+               default: // integer and bool callbacks
+               {
+                  const S64 result = entry->mType == Namespace::Entry::IntCallbackType
+                                        ? S64(entry->cb.mIntCallbackFunc(target, S32(callArgc), callArgv))
+                                        : (entry->cb.mBoolCallbackFunc(target, S32(callArgc), callArgv) ? 1 : 0);
+                  STRING_POP_OP(STR.popFrame());
+                  if (next == Opcode::StringToInt)
+                  {
+                     INT_PUSH(result);
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToFloat)
+                  {
+                     FLOAT_PUSH(F64(result));
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToNone)
+                     ip += 4;
+                  else
+                  {
+                     STRING_OP(STR.setIntValue(S32(result)));
+                     ip += 3;
+                  }
+                  break;
+               }
+            }
+            if (method)
+               state.thisObject = savedThis;
+            STOP_IF_UNWINDING();
+            break;
+         }
+
+         case Opcode::AdvanceString:
+            STRING_OP(STR.advance());
+            break;
+         case Opcode::AdvanceStringAppendChar:
+            STRING_OP(STR.advanceChar(char(code[ip++])));
+            break;
+         case Opcode::AdvanceStringComma:
+            STRING_OP(STR.advanceChar('_'));
+            break;
+         case Opcode::AdvanceStringNull:
+            STRING_OP(STR.advanceChar(0));
+            break;
+         case Opcode::RewindString:
+            STRING_POP_OP(STR.rewind());
+            break;
+         case Opcode::TerminateRewindString:
+            STRING_POP_OP(STR.rewindTerminate());
+            break;
+         case Opcode::CompareString:
+         {
+            bool equal = false;
+            STRING_POP_OP(STR.compare(&equal));
+            INT_PUSH(equal ? 1 : 0);
+            break;
+         }
+         case Opcode::Push:
+            STRING_OP(STR.push());
+            break;
+         case Opcode::PushFrame:
+            STRING_OP(STR.pushFrame());
+            break;
+
+         case Opcode::Assert:
+         {
+            NEED_INT(1);
+            const bool holds = sIntStack[sIntTop--] != 0;
+            const char* message = curStringTable ? curStringTable + code[ip] : "";
+            ++ip;
+            if (!holds)
+            {
+               U32 line, savedOpcode;
+               lookupIp(currentIp, &line, &savedOpcode);
+               if (PlatformAssert::processAssert(PlatformAssert::Fatal, name ? name : "eval", line, message))
+                  dDebugBreak();
+            }
+            break;
+         }
+
+         case Opcode::Break:
+         {
+            if (state.getStackDepth())
+            {
+               Dictionary& frame = state.getCurrentFrame();
+               frame.code = this;
+               frame.ip = currentIp;
+            }
+            U32 line, savedOpcode;
+            lookupIp(currentIp, &line, &savedOpcode);
+            if (savedOpcode == Opcode::Break)
+               goto execFinished; // a breakpoint that saved itself would never end
+            instruction = savedOpcode;
+            goto dispatch;
+         }
+
+         default:
+            // Opcode 86 and above: leave as Return does, keeping S.cur.
+            goto execFinished;
+      }
+   }
+
+faulted:
+   reportFault(this, currentIp, fault);
+   sUnwinding = true;
+
+execFinished:
+#undef NEED_INT
+#undef NEED_FLOAT
+#undef INT_PUSH
+#undef FLOAT_PUSH
+#undef STRING_OP
+#undef STRING_POP_OP
+#undef STOP_IF_UNWINDING
+
+   if (sUnwinding)
+   {
+      // Back to the state at entry: nothing this run left on the stacks survives it.
+      sIntTop = intMark;
+      sFloatTop = floatMark;
+      STR.restore(stringMark);
+      state.thisObject = thisObjectAtEntry;
+      CompiledEvalObjects::abandon(currentNewObject);
+   }
+
+   state.popFrame();
+
+   if (!argv)
+   {
+      // A file's or text's top-level code runs once: its constants are not needed again.
+      dFree(globalStrings);
+      globalStrings = nullptr;
+      globalStringsMaxLen = 0;
+      dFree(globalFloats);
+      globalFloats = nullptr;
+      globalFloatCount = 0;
+   }
+   else if (state.traceOn)
+      traceLeaving(packageName, thisNamespace, thisFunctionName, STR.getStringValue());
+
+   setCurrentBlock(saveCodeBlock);
+   if (saveCodeBlock && saveCodeBlock->name)
+   {
+      Con::gCurrentFile = saveCodeBlock->name;
+      Con::gCurrentRoot = saveCodeBlock->mRoot;
+   }
+
+   if (--sExecDepth == 0)
+      sUnwinding = false;
+   const char* result = STR.getStringValue();
+   release();
+   return result;
+}

@@ -1,0 +1,125 @@
+// StringStack: the interpreter's one string workspace.
+//
+// Every string of an expression is built in one buffer: the current string S.cur lives at the current start;
+// concatenation and argument lists save starts on a stack and join or split texts by moving the start back
+// and forth; each call opens an argument frame that collects the pushed argument texts. Native callbacks
+// return text through return buffers taken from the same space, just above what the running script holds.
+//
+// The buffer is reserved once at its full capacity and never moves (pages are only touched when used), so
+// argument and return texts handed to native code stay in place while that code calls back into script.
+// Every operation that would run past the buffer or one of its stacks fails and changes nothing; the
+// interpreter turns such a failure into a script error. Main thread only.
+#pragma once
+
+#include "core/stringTable.h"
+
+class StringStack
+{
+public:
+   static constexpr U32 MaxStrings = 1024;   ///< saved string starts
+   static constexpr U32 MaxFrames = 1024;    ///< open argument frames
+   static constexpr U32 MaxArgs = 20;        ///< arguments after argument 0 that a call receives
+   static constexpr U32 ReturnSpace = 512;   ///< bytes pushFrame leaves below the arguments
+   static constexpr U32 DefaultCapacity = 64u << 20;
+   static constexpr U32 ReturnWindow = 64u << 10; ///< return buffers taken in turn before they repeat
+
+   /// The state that unwinding returns to (see mark and restore).
+   struct Mark
+   {
+      U32 start;
+      U32 length;
+      U32 startCount;
+      U32 frameCount;
+   };
+
+   explicit StringStack(U32 capacity = DefaultCapacity);
+   ~StringStack();
+   StringStack(const StringStack&) = delete;
+   StringStack& operator=(const StringStack&) = delete;
+
+   /// The process's string stack (created on first use).
+   static StringStack& instance();
+
+   // --- the current string -----------------------------------------------------------------------------
+
+   const char* getStringValue() const { return mBuffer + mStart; }
+   U32 getLength() const { return mLength; }
+   /// Declares that length bytes of text (already terminated) stand at the current start.
+   void setLength(U32 length) { mLength = length; }
+   /// Copies text (null counts as "") to the current start; text may lie anywhere in the buffer.
+   bool setStringValue(const char* text);
+   bool setStringValue(const char* text, U32 length);
+   /// "%d" of value.
+   bool setIntValue(S32 value);
+   /// "%g" of value.
+   bool setFloatValue(F64 value);
+
+   // --- starts ---------------------------------------------------------------------------------------
+
+   /// Starts a new, empty string right after S.cur (S.cur stays below it, unterminated).
+   bool advance();
+   /// Appends c to S.cur, then starts a new string after it; c == 0 leaves a terminator between them.
+   bool advanceChar(char c);
+   /// Closes S.cur as one argument of the open frame.
+   bool push() { return advanceChar(0); }
+   /// Drops the newest start: the previous string and the newer text become one string.
+   bool rewind();
+   /// Cuts S.cur off and returns to the previous string as it was.
+   bool rewindTerminate();
+   /// Returns to the previous string, compares it with the newer text ignoring case, then empties it.
+   bool compare(bool* equal);
+
+   // --- argument frames ------------------------------------------------------------------------------
+
+   /// Opens an argument frame; the next ReturnSpace bytes stay free for a native call's result.
+   bool pushFrame();
+   /// Closes the newest frame; the current start goes back to where the frame was opened, empty.
+   bool popFrame();
+   bool hasFrame() const { return mFrameCount > 0; }
+   U32 getFrameCount() const { return mFrameCount; }
+   /// The texts pushed since the newest frame opened (at most MaxArgs of them) as argv[1...], name as
+   /// argv[0]; argv must hold MaxArgs + 1 pointers. False without an open frame.
+   bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool popFrame);
+
+   // --- buffers for native code ----------------------------------------------------------------------
+
+   /// size bytes above everything the running script holds, starting empty; valid until the script
+   /// continues, and while later return buffers of one callback add up to less than ReturnWindow bytes.
+   char* getReturnBuffer(U32 size);
+   /// size bytes for an argument text; successive argument buffers of one call do not overlap.
+   char* getArgBuffer(U32 size);
+   /// Starts a new run of argument buffers (each script call does this on entry).
+   void clearFunctionOffset()
+   {
+      mFunctionOffset = 0;
+      mReturnOffset = 0;
+   }
+
+   // --- unwinding ------------------------------------------------------------------------------------
+
+   Mark mark() const { return {mStart, mLength, mStartCount, mFrameCount}; }
+   /// Returns to a marked state, dropping every start and frame opened since.
+   void restore(const Mark& mark);
+
+   U32 getCapacity() const { return mCapacity; }
+   U32 getStartCount() const { return mStartCount; }
+
+private:
+   /// True when the buffer holds end bytes from its beginning.
+   bool fits(U64 end) const { return end <= mCapacity; }
+   /// Heap space for a request the buffer cannot hold; valid until the next such request.
+   char* spill(U32 size);
+
+   char* mBuffer = nullptr;
+   U32 mCapacity = 0;
+   U32 mStart = 0;
+   U32 mLength = 0;
+   U32 mStartCount = 0;
+   U32 mFrameCount = 0;
+   U32 mFunctionOffset = 0;
+   U32 mReturnOffset = 0;
+   U32 mStartOffsets[MaxStrings];
+   U32 mFrameOffsets[MaxFrames];
+   char* mSpill = nullptr;
+   U32 mSpillSize = 0;
+};

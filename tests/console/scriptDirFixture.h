@@ -1,0 +1,71 @@
+// Test fixture: a fresh host directory that is at once the process's current directory and the file
+// system's working directory (mounted under its own root), as the running game has it.
+#pragma once
+
+#include "core/volume.h"
+#include "platform/platformVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class ScriptDirTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
+      std::vector<char> buffer(pattern.begin(), pattern.end());
+      buffer.push_back(0);
+      const char* made = mkdtemp(buffer.data());
+      ASSERT_NE(made, nullptr);
+      // The fixture compares paths with what the engine reports, which resolves links.
+      mDir = std::filesystem::canonical(made).string();
+      mOldCwd = std::filesystem::current_path().string();
+      mOldVfsCwd = Varnok::FS::GetCwd();
+      ASSERT_EQ(chdir(mDir.c_str()), 0);
+      static int sCount = 0;
+      mRoot = "scriptdir" + std::to_string(++sCount);
+      ASSERT_TRUE(Varnok::FS::Mount(mRoot.c_str(), Platform::FS::createNativeFS(mDir.c_str())));
+      ASSERT_TRUE(Varnok::FS::SetCwd(Varnok::Path((mRoot + ":/").c_str())));
+   }
+
+   void TearDown() override
+   {
+      Varnok::FS::SetCwd(mOldVfsCwd);
+      Varnok::FS::Unmount(mRoot.c_str());
+      if (chdir(mOldCwd.c_str()) != 0)
+         ADD_FAILURE() << "could not return to " << mOldCwd;
+      std::error_code error;
+      std::filesystem::remove_all(mDir, error);
+   }
+
+   /// The host path of a name inside the directory.
+   std::string host(const std::string& name) const { return mDir + "/" + name; }
+   const std::string& dir() const { return mDir; }
+   const std::string& root() const { return mRoot; }
+
+   void write(const std::string& name, const std::string& contents) const
+   {
+      std::filesystem::create_directories(std::filesystem::path(host(name)).parent_path());
+      std::ofstream out(host(name), std::ios::binary | std::ios::trunc);
+      out << contents;
+   }
+
+   std::string read(const std::string& name) const
+   {
+      std::ifstream in(host(name), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   }
+
+private:
+   std::string mDir;
+   std::string mOldCwd;
+   std::string mRoot;
+   Varnok::Path mOldVfsCwd;
+};

@@ -1,0 +1,1 @@
+echo("hello" SPC 1 + 2);
