@@ -18,19 +18,20 @@ void MessageForwarder::initPersistFields()
 
 bool MessageForwarder::mayForward(StringTableEntry queue) const
 {
+   const char* who = getName() ? getName() : getIdString();
    // A forwarder on the queue it forwards to would receive its own relay again, without end; so would a
    // ring of forwarders, which shows as forwards nested ever deeper.
    if (mToQueue == queue)
    {
-      Con::errorf("MessageForwarder - %s forwards queue '%s' to itself; the message is not forwarded",
-                  getIdString(), queue);
+      Con::errorf("MessageForwarder - %s forwards queue '%s' to itself; the message is not forwarded", who,
+                  queue);
       return false;
    }
    if (smForwardDepth >= MaxForwardDepth)
    {
       Con::errorf("MessageForwarder - %s: forwarding from '%s' to '%s' is nested %u deep, a loop of "
                   "forwarders; the message is not forwarded",
-                  getIdString(), queue, mToQueue, smForwardDepth);
+                  who, queue, mToQueue, smForwardDepth);
       return false;
    }
    return true;
