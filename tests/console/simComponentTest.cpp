@@ -331,7 +331,8 @@ TEST_F(SimComponentTest, TextFormListsTheBehaviorsInside)
 
    // The component's own field comes before the inherited ones.
    const std::string fields = "   Template = \"0\";\r\n   canSaveDynamicFields = \"1\";\r\n   Enabled = \"1\";\r\n";
-   const std::string inner = "      Template = \"0\";\r\n      canSaveDynamicFields = \"1\";\r\n      Enabled = \"1\";\r\n";
+   const std::string inner =
+       "      Template = \"0\";\r\n      canSaveDynamicFields = \"1\";\r\n      Enabled = \"1\";\r\n";
    const std::string expected =
       "new SimComponent(CompWritten) {\r\n" + fields + "\r\n" +
       "   // Note: This is a list of behaviors, not arbitrary SimObjects as in a SimGroup or SimSet.\r\n\r\n" +

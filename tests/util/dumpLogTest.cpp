@@ -103,8 +103,9 @@ TEST(DumpLog, ObjectReportsGoToTheProcessLog)
 
    const std::string name = log.getFileName().utf8();
    std::smatch parts;
-   ASSERT_TRUE(std::regex_match(name, parts, std::regex(R"(\./dump/dump_(\d{4})\.(\d\d)\.(\d\d)_(\d\d)\.(\d\d)\.(\d\d)\.log)")))
-      << name;
+   ASSERT_TRUE(
+       std::regex_match(name, parts, std::regex(R"(\./dump/dump_(\d{4})\.(\d\d)\.(\d\d)_(\d\d)\.(\d\d)\.(\d\d)\.log)")))
+       << name;
    std::tm opened{};
    opened.tm_year = std::stoi(parts[1]) - 1900;
    opened.tm_mon = std::stoi(parts[2]) - 1;

@@ -259,7 +259,8 @@ TEST_F(UndoTest, ClearingAndDestroyingTheManagerFreesItsActions)
    manager->undo();
    eventLog().clear();
    call(manager, {"clearAll"});
-   EXPECT_EQ(eventLog(), (std::vector<std::string>{"A:destroyed", "B:destroyed", "C:destroyed", "UndoTestMgr:onClear"}));
+   EXPECT_EQ(eventLog(),
+             (std::vector<std::string>{"A:destroyed", "B:destroyed", "C:destroyed", "UndoTestMgr:onClear"}));
 
    UndoScriptAction* registered = scriptAction("UndoA");
    SimObjectPtr<UndoScriptAction> watch(registered);

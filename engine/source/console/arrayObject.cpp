@@ -172,7 +172,8 @@ void ArrayObject::crop(const ArrayObject& target)
    const Vector<Element> keys = target.mArray;
    for (U32 i = 0; i < mArray.size();)
    {
-      const bool listed = std::any_of(keys.begin(), keys.end(), [&](const Element& e) { return e.key == mArray[i].key; });
+      const bool listed =
+          std::any_of(keys.begin(), keys.end(), [&](const Element& e) { return e.key == mArray[i].key; });
       if (listed)
          mArray.erase(i);
       else
@@ -293,7 +294,8 @@ ConsoleMethod(ArrayObject, getValue, const char*, 3, 3,
    return Con::getReturnBuffer(object->getValueFromIndex(dAtoi(argv[2])).utf8());
 }
 
-ConsoleMethod(ArrayObject, getKey, const char*, 3, 3, "(int index)Get the key of the array element at the submitted index")
+ConsoleMethod(ArrayObject, getKey, const char*, 3, 3,
+              "(int index)Get the key of the array element at the submitted index")
 {
    return Con::getReturnBuffer(object->getKeyFromIndex(dAtoi(argv[2])).utf8());
 }

@@ -150,7 +150,8 @@ TEST_F(EventManagerTest, EventNamesInAnotherLetterCase)
    ConsoleCapture capture;
    // Postings find subscribers by the exact name; a subscription in another case is refused with a reason.
    EXPECT_FALSE(manager->subscribe(a, "READY"));
-   EXPECT_TRUE(capture.contains("EventManager::subscribe - READY is registered as ready; subscribe to it by that name."));
+   EXPECT_TRUE(
+       capture.contains("EventManager::subscribe - READY is registered as ready; subscribe to it by that name."));
    ASSERT_TRUE(manager->subscribe(a, "ready"));
    EXPECT_TRUE(manager->postEvent("READY", "x"));
    EXPECT_TRUE(eventLog().empty());
@@ -224,7 +225,8 @@ TEST_F(EventManagerTest, SubscribersOfDeletedObjectsAreSkipped)
    EXPECT_EQ(callees(), (std::vector<std::string>{"EvtS0", "EvtS2"}));
    ConsoleCapture capture;
    manager->dumpSubscribers("ready");
-   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"ready Subscribers", "   EvtS0 -> onready", "   EvtS2 -> onready"}));
+   EXPECT_EQ(capture.texts(),
+             (std::vector<std::string>{"ready Subscribers", "   EvtS0 -> onready", "   EvtS2 -> onready"}));
 }
 
 TEST_F(EventManagerTest, DeletingTheManagerFromACallback)
@@ -305,7 +307,8 @@ TEST_F(EventManagerTest, DumpTexts)
                                                         "   EventManager -> handleIt", "other Subscribers"}));
    capture.clear();
    call(manager, {"dumpSubscribers", "nothing"});
-   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"EventManager::dumpSubscriber - nothing is not a valid event."}));
+   EXPECT_EQ(capture.texts(),
+             (std::vector<std::string>{"EventManager::dumpSubscriber - nothing is not a valid event."}));
 }
 
 TEST_F(EventManagerTest, EventNamesWithTheSameHashAreDifferentEvents)

@@ -160,7 +160,8 @@ TEST_F(MessageTest, ConsoleFunctionsRefuseObjectsThatAreNoListeners)
    make<SimObject>("MsgPlainObject");
    ConsoleCapture capture;
    EXPECT_EQ(callGlobal({"registerMessageListener", "MsgQ", "MsgPlainObject"}), "0");
-   EXPECT_TRUE(capture.contains("registerMessageListener - Unable to find listener object, not an IMessageListener ?!"));
+   EXPECT_TRUE(
+       capture.contains("registerMessageListener - Unable to find listener object, not an IMessageListener ?!"));
    callGlobal({"unregisterMessageListener", "MsgQ", "MsgNoSuchObject"});
    EXPECT_TRUE(
       capture.contains("unregisterMessageListener - Unable to find listener object, not an IMessageListener ?!"));
@@ -287,7 +288,8 @@ TEST_F(MessageTest, ForwarderRelaysFirstThenAnswers)
 
    eventLog().clear();
    EXPECT_TRUE(Dispatcher::dispatchMessage("MsgQ", "e", "d"));
-   EXPECT_EQ(eventLog(), (std::vector<std::string>{"MsgTarget:MsgTo:e:d", "MsgFwdRelay:MsgQ:e:d", "MsgFwdPlain:MsgQ:e:d"}));
+   EXPECT_EQ(eventLog(),
+             (std::vector<std::string>{"MsgTarget:MsgTo:e:d", "MsgFwdRelay:MsgQ:e:d", "MsgFwdPlain:MsgQ:e:d"}));
 
    // The relay's result does not matter; the forwarder's own answer does.
    target->setDataField(ste("answer"), nullptr, "0");
