@@ -14,6 +14,8 @@ packages=(
   python3-numpy
   # zip and unzip (archives made and checked by the zip tests)
   zip unzip
+  # the script benchmarks' peer (Lua 5.4 runs the same programs)
+  lua5.4
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
