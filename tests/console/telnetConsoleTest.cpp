@@ -31,7 +31,13 @@ namespace
 
       void listen(const char* consolePass = "secret", const char* listenPass = "listen", bool echo = false)
       {
-         telnet().setTelnetParameters(port, consolePass, listenPass, echo);
+         // Another test program may have taken the free port in the meantime: try a few.
+         for (int attempt = 0; attempt < 5 && !telnet().isListening(); ++attempt)
+         {
+            if (attempt)
+               port = linetest::freePort();
+            telnet().setTelnetParameters(port, consolePass, listenPass, echo);
+         }
          ASSERT_TRUE(telnet().isListening());
       }
 

@@ -71,7 +71,13 @@ namespace
 
       void listen(const char* password = "dbgpass")
       {
-         debugger().setDebugParameters(port, password, false);
+         // Another test program may have taken the free port in the meantime: try a few.
+         for (int attempt = 0; attempt < 5 && !debugger().isListening(); ++attempt)
+         {
+            if (attempt)
+               port = linetest::freePort();
+            debugger().setDebugParameters(port, password, false);
+         }
          ASSERT_TRUE(debugger().isListening());
       }
 
@@ -232,7 +238,7 @@ TEST_F(TelnetDebuggerTest, PassCountsAndConditionsDecideWhenABreakpointStops)
    Con::executefGlobal2("exec", "dbgscripts:/loop.cs");
    const std::string out = session(std::string(Login) +
                                    "c.send(b'BRKSET dbgscripts:/loop.cs 4 0 3 true\\n')\n"
-                                   "c.send(b'CEVAL $dbgLoopSeen = \"\"; dbgLoop(7);\\n')\n"
+                                   "c.send(b'CEVAL $dbgLoopSeen = \"\"; dbgLoop(7); echo(\"first done\");\\n')\n"
                                    "line_of(c, b'BREAK')\n"
                                    "c.send(b'EVAL i 0 %i\\n')\n"
                                    "show(line_of(c, b'EVALOUT'))\n"
@@ -244,6 +250,9 @@ TEST_F(TelnetDebuggerTest, PassCountsAndConditionsDecideWhenABreakpointStops)
                                    "c.send(b'BRKCLR dbgscripts:/loop.cs 4\\n')\n"
                                    "c.send(b'CONTINUE\\n')\n"
                                    "line_of(c, b'RUNNING')\n"
+                                   // Lines sent while the engine is still stopped are handled before it
+                                   // resumes: the next breakpoint waits for the end of this run.
+                                   "line_of(c, b'COUT first done')\n"
                                    // One-shot, every second round where %i divides by 3: 0 and 3 count,
                                    // 1 and 2 do not.
                                    "c.send(b'BRKSET dbgscripts:/loop.cs 4 1 2 %i % 3 == 0\\n')\n"

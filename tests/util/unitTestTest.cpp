@@ -204,13 +204,35 @@ namespace
 {
    namespace FS = Varnok::FS;
 
-   /// The zip tests' directory beside the executable with a baseline archive made by the zip tool, and
-   /// host paths reachable through the file system (the engine's start-up mounts its drives the same way).
+   /// Host paths reachable through the file system, as the engine's start-up mounts its drives.
    class CoreUnitTests : public ::testing::Test
    {
    protected:
       void SetUp() override
       {
+         savedCwd = FS::GetCwd();
+         host = Platform::FS::createNativeFS("/");
+         ASSERT_TRUE(FS::Mount("unittesthost", host));
+         ASSERT_TRUE(FS::SetCwd("unittesthost:/"));
+      }
+      void TearDown() override
+      {
+         FS::SetCwd(savedCwd);
+         FS::Unmount(host);
+      }
+
+      Varnok::Path savedCwd;
+      FS::FileSystemRef host;
+   };
+
+   /// The zip tests' directory beside the executable, with a baseline archive made by the zip tool. Only
+   /// one test uses the directory, since tests may run side by side.
+   class ZipUnitTests : public CoreUnitTests
+   {
+   protected:
+      void SetUp() override
+      {
+         CoreUnitTests::SetUp();
          zipDir = std::string(Platform::getExecutablePath()) + "/unitTests/zip";
          std::filesystem::create_directories(zipDir);
          fstest::writeHostFile(source / "test.txt", std::string(40, 'x') + "\nThe baseline's test file.\n");
@@ -224,26 +246,14 @@ namespace
             runTool({"/bin/sh", "-c", "cd \"$1\" && exec /usr/bin/zip -q -r \"$2\" test.txt console.log folder", "sh",
                      source.path(), zipDir + "/zipUnitTestBaseline.zip"});
          ASSERT_EQ(zip.exitCode, 0);
-
-         savedCwd = FS::GetCwd();
-         host = Platform::FS::createNativeFS("/");
-         ASSERT_TRUE(FS::Mount("unittesthost", host));
-         ASSERT_TRUE(FS::SetCwd("unittesthost:/"));
-      }
-      void TearDown() override
-      {
-         FS::SetCwd(savedCwd);
-         FS::Unmount(host);
       }
 
       fstest::TempDir source;
       std::string zipDir;
-      Varnok::Path savedCwd;
-      FS::FileSystemRef host;
    };
 }
 
-TEST_F(CoreUnitTests, ZipTestsRunByPrefixAndPass)
+TEST_F(ZipUnitTests, RunByPrefixAndPass)
 {
    const std::vector<std::string> lines = runTests({"zip"});
    EXPECT_EQ(testedNames(lines), (std::vector<std::string>{"Zip/Write ", "Zip/Read ", "Zip/Misc "}));
@@ -285,12 +295,17 @@ TEST_F(CoreUnitTests, ZipTestsRunByPrefixAndPass)
 
 TEST_F(CoreUnitTests, EveryCoreLibraryTestPasses)
 {
-   for (const char* prefix : {"Util/", "Core/", "Journal/", "Utils/", "Types/", "Console/"})
+   for (const char* prefix : {"Util/", "Core/", "Journal/", "Utils/", "Types/", "Console/", "Component"})
    {
       const std::vector<std::string> lines = runTests({prefix});
       EXPECT_EQ(lines.back(), "-- No reported failures") << joined(lines);
       EXPECT_FALSE(testedNames(lines).empty()) << prefix;
    }
+
+   const std::vector<std::string> components = runTests({"Component"});
+   EXPECT_EQ(testedNames(components).size(), 3u);
+   EXPECT_NE(std::find(components.begin(), components.end(), "-- 3 tests run (with 18 sub-tests)"), components.end())
+      << joined(components);
 
    // Processors other than this one's have their own multiplies; those are reported as untested.
    const std::vector<std::string> math = runTests({"Math/"});

@@ -13,6 +13,7 @@
 #include "console/compiledEvalObjects.h"
 #include "console/consoleExec.h"
 #include "console/consoleInternal.h"
+#include "console/iCallMethod.h"
 #include "console/identTable.h"
 #include "console/opcodes.h"
 #include "console/scriptNumbers.h"
@@ -1293,6 +1294,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             Namespace* ns = nullptr;
             Namespace::Entry* entry = nullptr;
+            const char* componentResult = "";
+            bool componentRouted = false;
             SimObject* savedThis = state.thisObject;
             const bool method = callType == CallType::MethodCall;
             if (callType == CallType::FunctionCall)
@@ -1312,7 +1315,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   NEXT;
                }
                state.thisObject = object;
-               ns = object->getNamespace();
+               // A method that only the object's components have goes to them (their result is the
+               // call's); what they run may delete the object.
+               S32 routingId = 0;
+               if (object->handlesConsoleMethod(fnName, &routingId) && routingId == -2)
+               {
+                  if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
+                  {
+                     SimObjectPtr<SimObject> held(object);
+                     componentResult = forwarder->callMethodArgList(callArgc, callArgv, false);
+                     componentRouted = true;
+                     if (held.isNull())
+                        object = nullptr;
+                  }
+               }
+               ns = object ? object->getNamespace() : nullptr;
                entry = ns ? ns->lookup(fnName) : nullptr;
             }
             else
@@ -1327,14 +1344,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             if (!entry || noCalls)
             {
-               if (!noCalls)
+               if (!noCalls && !componentRouted)
                {
                   Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unknown command %s.", describeIp(currentIp), fnName);
                   if (method)
                      reportUnknownMethod(state.thisObject, ns);
                }
                STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue("", 0));
+               STRING_OP(STR.setStringValue(componentRouted ? componentResult : ""));
                if (method)
                   state.thisObject = savedThis;
                ip += 3;

@@ -8,6 +8,7 @@
 #include "console/consoleParser.h"
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
+#include "console/iCallMethod.h"
 #include "console/simEvents.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
@@ -609,9 +610,20 @@ const char* Con::executeGlobal(S32 argc, const char** argv)
 
 const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
 {
-   VARNOK_UNUSED(thisCallOnly);
    if (argc < 2 || !object || !argv || !argv[0])
       return "";
+
+   // Objects that forward method calls (components) pass the call on first; what they call may delete them.
+   if (!thisCallOnly)
+   {
+      if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
+      {
+         SimObjectPtr<SimObject> held(object);
+         forwarder->callMethodArgList(U32(argc), argv, false);
+         if (held.isNull())
+            return "";
+      }
+   }
 
    if (!object->getNamespace())
    {

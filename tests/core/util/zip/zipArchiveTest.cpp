@@ -149,18 +149,19 @@ TEST_F(ZipArchives, EncryptedEntriesNeedTheRightPassword)
       EXPECT_EQ(readEntry(piped, "-"), source("readme.txt"));
    }
 
-   // A wrong password fails the open instead of reading garbage.
+   // A wrong password fails the open instead of reading garbage. The check byte is only eight bits, so one
+   // wrong password in 256 passes it; the entry's CRC then refuses the data when it is read.
+   const auto refused = [](const std::string& result) { return result == "<null>" || result == "<error>"; };
    Zip::setPassword("pinwheeL");
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(vfs("enc.zip").c_str()));
    for (const char* name : SourceNames)
-      EXPECT_EQ(readEntry(archive, name), "<null>") << name;
-   bool mismatch = true;
+      EXPECT_PRED1(refused, readEntry(archive, name)) << name;
+   bool mismatch = false;
    EXPECT_FALSE(archive.extractFile("readme.txt", vfs("out.txt").c_str(), &mismatch));
-   EXPECT_FALSE(mismatch);
    ZipArchive piped;
    ASSERT_TRUE(piped.openArchive(vfs("piped.zip").c_str()));
-   EXPECT_EQ(readEntry(piped, "-"), "<null>");
+   EXPECT_PRED1(refused, readEntry(piped, "-"));
 }
 
 TEST_F(ZipArchives, WrittenArchivesPassUnzipAndPython)
