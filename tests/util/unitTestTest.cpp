@@ -204,25 +204,22 @@ namespace
 {
    namespace FS = Varnok::FS;
 
-   /// Host paths reachable through the file system, as the engine's start-up mounts its drives.
+   /// The host's volume mounted as the engine's start-up mounts it, so host paths reach the file system.
    class CoreUnitTests : public ::testing::Test
    {
    protected:
       void SetUp() override
       {
          savedCwd = FS::GetCwd();
-         host = Platform::FS::createNativeFS("/");
-         ASSERT_TRUE(FS::Mount("unittesthost", host));
-         ASSERT_TRUE(FS::SetCwd("unittesthost:/"));
+         ASSERT_TRUE(Platform::mountLogicalDrives());
       }
       void TearDown() override
       {
          FS::SetCwd(savedCwd);
-         FS::Unmount(host);
+         FS::Unmount(Platform::FS::HostRootName);
       }
 
       Varnok::Path savedCwd;
-      FS::FileSystemRef host;
    };
 
    /// The zip tests' directory beside the executable, with a baseline archive made by the zip tool. Only

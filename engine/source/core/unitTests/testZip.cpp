@@ -1,6 +1,7 @@
 // Built-in tests of the zip archives ("Zip/Misc", "Zip/Read", "Zip/Write"). They work on archives in
 // "unitTests/zip" beside the executable; "zipUnitTestBaseline.zip" there is a prepared archive holding at
-// least "test.txt", "console.log" and "folder/OpenAL32.dll".
+// least "test.txt", "console.log" and "folder/OpenAL32.dll". Paths are host paths; archives and streams
+// reach them through the host's volume.
 #include "console/console.h"
 #include "core/crc.h"
 #include "core/stream/fileStream.h"
@@ -8,6 +9,7 @@
 #include "core/util/zip/zipArchive.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformPaths.h"
+#include "platform/platformVolume.h"
 #include "util/unitTest.h"
 
 using Zip::ZipArchive;
@@ -28,6 +30,12 @@ namespace
       char full[1200];
       dSprintf(full, sizeof(full), "%s/%s", directory, file);
       return StringTable::insert(full);
+   }
+
+   /// The path of a host file in the virtual file system.
+   String vfs(const char* hostPath)
+   {
+      return Platform::FS::getVirtualPath(hostPath);
    }
 
    StringTableEntry unitTestZip() { return zipPath("zipUnitTest.zip"); }
@@ -111,13 +119,13 @@ CreateUnitTest(ZipTestMisc, "Zip/Misc")
    bool copyBaseline()
    {
       FileStream source;
-      if (!source.open(baselineZip(), FileStream::Read))
+      if (!source.open(vfs(baselineZip()), FileStream::Read))
       {
          fail("Failed to open baseline zip for read");
          return false;
       }
       FileStream target;
-      if (!target.open(workingZip(), FileStream::Write))
+      if (!target.open(vfs(workingZip()), FileStream::Write))
       {
          fail("Failed to open working zip for write");
          return false;
@@ -137,7 +145,7 @@ CreateUnitTest(ZipTestMisc, "Zip/Misc")
          return;
 
       ZipArchive archive;
-      if (!archive.openArchive(workingZip(), ZipArchive::ReadWrite))
+      if (!archive.openArchive(vfs(workingZip()).utf8(), ZipArchive::ReadWrite))
       {
          fail("Unable to open zip file");
          return;
@@ -165,12 +173,12 @@ CreateUnitTest(ZipTestMisc, "Zip/Misc")
       const String name = largest->mFilename;
       const char* slash = dStrrchr(name.utf8(), '/');
       const char* fileName = slash ? slash + 1 : name.utf8();
-      test(archive.extractFile(name.utf8(), zipPath(fileName)), "Failed to extract file.");
+      test(archive.extractFile(name.utf8(), vfs(zipPath(fileName)).utf8()), "Failed to extract file.");
       test(archive.deleteFile(name.utf8()), "ZipArchive::deleteFile() failed?!");
 
       const S32 sizeBefore = Platform::getFileSize(workingZip());
       archive.closeArchive();
-      if (!archive.openArchive(workingZip(), ZipArchive::ReadWrite))
+      if (!archive.openArchive(vfs(workingZip()).utf8(), ZipArchive::ReadWrite))
       {
          fail("Unable to re-open zip file?!");
          return;
@@ -188,7 +196,7 @@ CreateUnitTest(ZipTestRead, "Zip/Read")
 
       {
          ZipArchive baseline;
-         if (!baseline.openArchive(baselineZip(), ZipArchive::Read))
+         if (!baseline.openArchive(vfs(baselineZip()).utf8(), ZipArchive::Read))
          {
             fail("Unable to open zip file");
             return;
@@ -198,7 +206,7 @@ CreateUnitTest(ZipTestRead, "Zip/Read")
 
       {
          ZipArchive working;
-         if (!working.openArchive(workingZip(), ZipArchive::Write))
+         if (!working.openArchive(vfs(workingZip()).utf8(), ZipArchive::Write))
          {
             fail("Failed to make test zip");
             return;
@@ -208,7 +216,7 @@ CreateUnitTest(ZipTestRead, "Zip/Read")
                fail("Failed to write file into test zip");
          working.closeArchive();
 
-         if (!working.openArchive(workingZip(), ZipArchive::Read))
+         if (!working.openArchive(vfs(workingZip()).utf8(), ZipArchive::Read))
          {
             fail("Unable to open zip file");
             return;
@@ -217,7 +225,7 @@ CreateUnitTest(ZipTestRead, "Zip/Read")
       }
 
       ZipArchive archive;
-      if (!archive.openArchive(unitTestZip(), ZipArchive::ReadWrite))
+      if (!archive.openArchive(vfs(unitTestZip()).utf8(), ZipArchive::ReadWrite))
       {
          fail("Unable to open zip file");
          return;
@@ -254,7 +262,7 @@ CreateUnitTest(ZipTestWrite, "Zip/Write")
    {
       mMode = mode;
       ZipArchive archive;
-      if (!check(archive.openArchive(unitTestZip(), mode), "Unable to open zip file"))
+      if (!check(archive.openArchive(vfs(unitTestZip()).utf8(), mode), "Unable to open zip file"))
          return;
 
       char name[64] = "testWriteNew.txt";
@@ -273,7 +281,7 @@ CreateUnitTest(ZipTestWrite, "Zip/Write")
             "Couldn't write to a file that we've already written to");
 
       archive.closeArchive();
-      if (!check(archive.openArchive(unitTestZip(), mode), "Unable to re-open zip file. Strange!"))
+      if (!check(archive.openArchive(vfs(unitTestZip()).utf8(), mode), "Unable to re-open zip file. Strange!"))
          return;
       check(writeFile(archive, name, "This is a test of overwriting the file again."),
             "Couldn't write to a file that already existed");
@@ -303,7 +311,7 @@ CreateUnitTest(ZipTestWrite, "Zip/Write")
       writeSequence(ZipArchive::Read);
 
       ZipArchive tons;
-      if (!test(tons.openArchive(zipPath("WriteTons.zip"), ZipArchive::Write), "Unable to open zip file"))
+      if (!test(tons.openArchive(vfs(zipPath("WriteTons.zip")).utf8(), ZipArchive::Write), "Unable to open zip file"))
          return;
       for (U32 i = 0; i < 5000; ++i)
       {
