@@ -54,10 +54,12 @@ case "$cmd" in
     for t in build/fuzz/fuzz/fuzz_*; do
       [[ -x "$t" ]] || continue
       name=$(basename "$t")
-      corpus="fuzz/corpus/${name#fuzz_}"
-      mkdir -p "$corpus" "fuzz/crashes/${name#fuzz_}"
+      saved="fuzz/corpus/${name#fuzz_}"
+      # New inputs go to a scratch corpus in the build tree; the saved corpus seeds it and stays as committed.
+      scratch="build/fuzz/corpus/${name#fuzz_}"
+      mkdir -p "$saved" "$scratch" "fuzz/crashes/${name#fuzz_}"
       echo "== $name for ${secs}s"
-      "$t" -max_total_time="$secs" -artifact_prefix="fuzz/crashes/${name#fuzz_}/" "$corpus"
+      "$t" -max_total_time="$secs" -artifact_prefix="fuzz/crashes/${name#fuzz_}/" "$scratch" "$saved"
     done
     ;;
   *)

@@ -1,3 +1,14 @@
-// Skelmore start-up script.
-echo("Skelmore");
-quit();
+// Skelmore start-up script: the engine runs it when it starts (the first command-line argument may name
+// another one instead). It shows the console, says which engine this is, and runs the scripts under
+// scripts/, the last of which ends the run.
+
+enableWinConsole(true);
+
+echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() @ ", built " @
+     getCompileTimeString() @ ")");
+echo("Platform: " @ $platform);
+echo("");
+
+exec("scripts/objects.cs");
+exec("scripts/packages.cs");
+exec("scripts/schedules.cs");

@@ -16,6 +16,8 @@ packages=(
   zip unzip
   # xmllint (XML documents and settings files checked by the XML tests)
   libxml2-utils
+  # the script benchmarks' peer (Lua 5.4 runs the same programs)
+  lua5.4
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

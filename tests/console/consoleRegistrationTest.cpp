@@ -44,7 +44,7 @@ ConsoleFunctionGroupEnd(RegTestGroupA);
 ConsoleFunctionGroupBegin(RegTestGroupB, nullptr);
 ConsoleFunctionGroupEnd(RegTestGroupB);
 
-ConsoleScriptCallback(CBTest, onCollide, "(obj, col) Called when the object collides.");
+ConsoleScriptCallback(RegTestCallbackClass, onCollide, "(obj, col) Called when the object collides.");
 
 ConsoleDocClass(RegTestDocumented, "A namespace with documentation of its own.");
 
@@ -136,7 +136,7 @@ TEST(ConsoleRegistration, GroupWithoutTextTakesTheTextOfThePreviousGroup)
 
 TEST(ConsoleRegistration, ScriptCallbackDeclarationLeavesTheNamespaceUsageAlone)
 {
-   Namespace* ns = Con::lookupNamespace("CBTest");
+   Namespace* ns = Con::lookupNamespace("RegTestCallbackClass");
    std::vector<Namespace::Entry*> callbacks = markersOf(ns, "onCollide", Namespace::Entry::ScriptCallbackType);
    ASSERT_EQ(callbacks.size(), 1u);
    EXPECT_STREQ(callbacks[0]->mUsage, "(obj, col) Called when the object collides.");

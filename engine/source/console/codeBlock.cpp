@@ -6,6 +6,8 @@
 // failed write never leaves a damaged file behind.
 #include "console/codeBlock.h"
 
+#include "console/telnetDebugger.h"
+
 #include "console/ast.h"
 #include "console/codeVerifier.h"
 #include "console/compiler.h"
@@ -16,6 +18,7 @@
 #include "console/opcodes.h"
 #include "console/parser.h"
 #include "console/scanner.h"
+#include "console/telnetDebugger.h"
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
@@ -255,6 +258,9 @@ CodeBlock::~CodeBlock()
 {
    if (name)
       removeFromList();
+   // Also when the block had already left the list (a newer block of the same name took its place).
+   if (TelnetDebugger* debugger = TelnetDebugger::get())
+      debugger->clearCodeBlockPointers(this);
    if (smCurrentCodeBlock == this)
       smCurrentCodeBlock = nullptr;
    freeContents();
@@ -317,6 +323,8 @@ void CodeBlock::removeFromList()
          *link = nextFile;
          nextFile = nullptr;
          unbreakAll();
+         if (TelnetDebugger* debugger = TelnetDebugger::get())
+            debugger->clearCodeBlockPointers(this);
          return;
       }
 }
@@ -747,6 +755,9 @@ void CodeBlock::buildBreakList()
       const U32 opcode = position < codeSize ? (code[position] & 0xFF) : Opcode::Invalid;
       lineBreakPairs[i * 2] = lineBreakPairs[i * 2] * 256 + opcode;
    }
+
+   if (TelnetDebugger* debugger = TelnetDebugger::get())
+      debugger->addAllBreakpoints(this);
 }
 
 void CodeBlock::lookupIp(U32 ip, U32* line, U32* savedOpcode) const

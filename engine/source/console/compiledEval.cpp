@@ -13,11 +13,13 @@
 #include "console/compiledEvalObjects.h"
 #include "console/consoleExec.h"
 #include "console/consoleInternal.h"
+#include "console/iCallMethod.h"
 #include "console/identTable.h"
 #include "console/opcodes.h"
 #include "console/scriptNumbers.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
+#include "console/telnetDebugger.h"
 #include "core/strings/stringUnit.h"
 #include "gfx/frameAllocator.h"
 #include "sim/netStringTable.h"
@@ -35,6 +37,7 @@ namespace
    U32 sFloatTop = 0;
 
    // How many CodeBlock::exec calls are running, and whether a fault is unwinding all of them.
+   constexpr U32 MaxExecDepth = 1024;
    U32 sExecDepth = 0;
    bool sUnwinding = false;
 
@@ -143,27 +146,89 @@ namespace
 
    // --- variables -----------------------------------------------------------------------------------------
 
-   void setCurrentVariable(ExprEvalState& state, StringTableEntry name)
+   /// Local variables a run found, by name. The entries of a running frame are only ever added to (its
+   /// table is emptied when the frame is popped, after the run), so a found entry stays valid for the run.
+   /// Globals are not kept: native code may delete them at any time.
+   struct LocalCache
+   {
+      static constexpr U32 Size = 8;
+      StringTableEntry names[Size] = {};
+      Dictionary::Entry* entries[Size];
+
+      static U32 slot(StringTableEntry name) { return U32(reinterpret_cast<uintptr_t>(name) >> 4) & (Size - 1); }
+   };
+
+   void setCurrentVariable(ExprEvalState& state, LocalCache& cache, StringTableEntry name)
    {
       if (name[0] == '$')
          state.currentVariable = state.globalVars.lookup(name);
       else if (state.getStackDepth())
-         state.currentVariable = state.getCurrentFrame().lookup(name);
+      {
+         const U32 slot = LocalCache::slot(name);
+         if (cache.names[slot] == name)
+            state.currentVariable = cache.entries[slot];
+         else if ((state.currentVariable = state.getCurrentFrame().lookup(name)) != nullptr)
+         {
+            cache.names[slot] = name;
+            cache.entries[slot] = state.currentVariable;
+         }
+      }
       if (!state.currentVariable && Con::gWarnUndefinedScriptVariables)
          Con::warnfTyped(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
    }
 
-   void setCurrentVariableCreate(ExprEvalState& state, StringTableEntry name)
+   void setCurrentVariableCreate(ExprEvalState& state, LocalCache& cache, StringTableEntry name)
    {
       if (name[0] == '$')
          state.currentVariable = state.globalVars.add(name);
       else if (state.getStackDepth())
-         state.currentVariable = state.getCurrentFrame().add(name);
+      {
+         const U32 slot = LocalCache::slot(name);
+         if (cache.names[slot] != name)
+         {
+            cache.names[slot] = name;
+            cache.entries[slot] = state.getCurrentFrame().add(name);
+         }
+         state.currentVariable = cache.entries[slot];
+      }
       else
       {
          state.currentVariable = nullptr;
          Con::warnfTyped(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
       }
+   }
+
+   /// An integer stored in a variable (as Dictionary::Entry::setIntValue does; numbers hold no text).
+   inline void storeVariableInt(Dictionary::Entry* entry, S32 value)
+   {
+      if (entry->type == Dictionary::Entry::TypeInternalInt || entry->type == Dictionary::Entry::TypeInternalFloat)
+      {
+         entry->ival = value;
+         entry->fval = F32(value);
+         entry->type = Dictionary::Entry::TypeInternalInt;
+      }
+      else
+         entry->setIntValue(value);
+   }
+
+   /// A float stored in a variable (as Dictionary::Entry::setFloatValue does).
+   inline void storeVariableFloat(Dictionary::Entry* entry, F32 value)
+   {
+      if (entry->type == Dictionary::Entry::TypeInternalInt || entry->type == Dictionary::Entry::TypeInternalFloat)
+      {
+         entry->fval = value;
+         if (value != value)
+            entry->ival = 0;
+         else if (value >= 9.2e18f)
+            entry->ival = S32(S64_MAX);
+         else if (value <= -9.2e18f)
+            entry->ival = S32(S64_MIN);
+         else
+            entry->ival = S32(S64(value));
+         entry->type = Dictionary::Entry::TypeInternalFloat;
+      }
+      else
+         entry->setFloatValue(value);
    }
 
    inline S64 variableInt(Dictionary::Entry* entry)
@@ -231,7 +296,9 @@ namespace
    };
 
    /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.
-   void setValueComponent(StringStack& STR, ExprEvalState& state, FieldRegisters& regs)
+   /// (Kept out of the interpreter loop, like the other rarely used helpers with large buffers, so that each
+   /// script call takes little native stack.)
+   [[gnu::noinline]] void setValueComponent(StringStack& STR, ExprEvalState& state, FieldRegisters& regs)
    {
       const S32 index = componentIndex(regs.curField);
       if (index < 0)
@@ -274,7 +341,7 @@ namespace
       line[*length] = 0;
    }
 
-   void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fnName, U32 bound,
+   [[gnu::noinline]] void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fnName, U32 bound,
                       const char** argv)
    {
       char line[1024];
@@ -304,7 +371,7 @@ namespace
       Con::printf("%s", line);
    }
 
-   void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fnName, const char* result)
+   [[gnu::noinline]] void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fnName, const char* result)
    {
       char line[1024];
       U32 length = 0;
@@ -327,16 +394,19 @@ namespace
       Con::printf("%s", line);
    }
 
-   /// "A -> B -> C": a namespace and its parents, for the unknown-method report.
-   void namespaceChain(Namespace* ns, char* buffer, U32 size)
+   /// The report of a method the object's namespaces lack: the object and "A -> B -> C", its namespace chain.
+   [[gnu::noinline]] void reportUnknownMethod(SimObject* object, Namespace* ns)
    {
-      buffer[0] = 0;
+      char chain[1024];
+      chain[0] = 0;
       for (Namespace* walk = ns; walk; walk = walk->mParent)
       {
          if (walk != ns)
-            dStrcat(buffer, " -> ", size);
-         dStrcat(buffer, walk->mName ? walk->mName : "", size);
+            dStrcat(chain, " -> ", sizeof(chain));
+         dStrcat(chain, walk->mName ? walk->mName : "", sizeof(chain));
       }
+      Con::warnfTyped(ConsoleLogEntry::Script, "  Object %s(%d) %s", object->getName() ? object->getName() : "",
+                      S32(object->getId()), chain);
    }
 
    /// One open object declaration: the object it builds and where its block continues on failure.
@@ -358,7 +428,7 @@ namespace
       StringUnderflow,
    };
 
-   void reportFault(CodeBlock* block, U32 ip, Fault fault)
+   [[gnu::noinline]] void reportFault(CodeBlock* block, U32 ip, Fault fault)
    {
       const char* what = "";
       const char* how = "overflow";
@@ -418,6 +488,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    StringStack& STR = StringStack::instance();
    if (sUnwinding)
       return "";
+   if (sExecDepth >= MaxExecDepth)
+   {
+      // Script that re-enters itself through native code (an object's onAdd creating another object, a
+      // field hook setting a field ...) opens no argument frames; this bounds the native recursion.
+      Con::errorfTyped(ConsoleLogEntry::Script,
+                       "%s: script calls nested more than %u deep - too deep a recursion; stopping the script.",
+                       describeIp(ip), MaxExecDepth);
+      sUnwinding = true;
+      return "";
+   }
 
    ExprEvalState& state = gEvalState;
    SimObject* const thisObjectAtEntry = state.thisObject;
@@ -431,6 +511,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    const char* curStringTable;
    const F64* curFloatTable;
    StringTableEntry thisFunctionName = nullptr;
+   bool sharedFrame = false;
+   LocalCache locals;
    if (argv)
    {
       // A function call: the entry is the DeclareFunction's first operand.
@@ -443,9 +525,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       for (U32 i = 0; i < bound; ++i)
       {
          StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
-         Dictionary::Entry* entry =
-            var[0] == '$' ? state.globalVars.add(var) : state.getCurrentFrame().add(var);
+         if (var[0] == '$')
+         {
+            state.globalVars.add(var)->setStringValue(argv[i + 1]);
+            continue;
+         }
+         Dictionary::Entry* entry = state.getCurrentFrame().add(var);
          entry->setStringValue(argv[i + 1]);
+         locals.names[LocalCache::slot(var)] = var;
+         locals.entries[LocalCache::slot(var)] = entry;
       }
       ip = ip + paramCount + 6;
       curFloatTable = functionFloats;
@@ -456,10 +544,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       curFloatTable = globalFloats;
       curStringTable = globalStrings;
       if (setFrame >= 0 && U32(setFrame) < state.getStackDepth())
+      {
          state.pushFrameRef(S32(state.getStackDepth()) - 1 - setFrame);
+         sharedFrame = true;
+      }
       else
-         state.pushFrame(nullptr, nullptr);
+         state.pushFrame(nullptr, nullptr); // a selector beyond the stack counts as a new frame
    }
+
+   // The script debugger follows every new frame while its client is connected.
+   const bool newFrame = !sharedFrame;
+   const bool debuggerConnected = TelnetDebugger::get() && TelnetDebugger::get()->isConnected();
+   if (debuggerConnected && newFrame)
+      TelnetDebugger::get()->pushStackFrame();
 
    CodeBlock* saveCodeBlock = getCurrentBlock();
    setCurrentBlock(this);
@@ -480,6 +577,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    char nsDocBlockClass[128];
    nsDocBlockClass[0] = 0;
 
+   // The code array never moves while it runs; a local copy spares a reload per instruction.
+   U32* const code = this->code;
    Fault fault = Fault::None;
    U32 currentIp = ip;
    U32 instruction;
@@ -532,6 +631,108 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    if (sUnwinding)                                                                                               \
       goto execFinished;
 
+   // Each instruction jumps straight to the next one's handler (one indirect jump per handler predicts
+   // better than one shared switch); opcodes of 86 and above share the Invalid handler.
+   static void* const sHandlers[Opcode::Invalid + 1] = {
+      &&op_DeclareFunction,
+      &&op_CreateObject,
+      &&op_AddObject,
+      &&op_EndObject,
+      &&op_FinishObject,
+      &&op_JumpIfFloatFalse,
+      &&op_JumpIfFalse,
+      &&op_JumpIfFloatTrue,
+      &&op_JumpIfTrue,
+      &&op_JumpIfFalseKeep,
+      &&op_JumpIfTrueKeep,
+      &&op_Jump,
+      &&op_Return,
+      &&op_ReturnVoid,
+      &&op_FloatEqual,
+      &&op_FloatGreater,
+      &&op_FloatGreaterEqual,
+      &&op_FloatLess,
+      &&op_FloatLessEqual,
+      &&op_FloatNotEqual,
+      &&op_IntXor,
+      &&op_IntMod,
+      &&op_IntAnd,
+      &&op_IntOr,
+      &&op_IntNot,
+      &&op_FloatNot,
+      &&op_IntComplement,
+      &&op_IntShiftRight,
+      &&op_IntShiftLeft,
+      &&op_LogicalAnd,
+      &&op_LogicalOr,
+      &&op_FloatAdd,
+      &&op_FloatSub,
+      &&op_FloatMul,
+      &&op_FloatDiv,
+      &&op_FloatNeg,
+      &&op_SetVar,
+      &&op_SetVarCreate,
+      &&op_SetVarIndexed,
+      &&op_SetVarIndexedCreate,
+      &&op_LoadVarInt,
+      &&op_LoadVarFloat,
+      &&op_LoadVarString,
+      &&op_SaveVarInt,
+      &&op_SaveVarFloat,
+      &&op_SaveVarString,
+      &&op_SetObject,
+      &&op_SetObjectNew,
+      &&op_SetObjectInternal,
+      &&op_SetField,
+      &&op_SetFieldIndex,
+      &&op_SetFieldType,
+      &&op_LoadFieldInt,
+      &&op_LoadFieldFloat,
+      &&op_LoadFieldString,
+      &&op_SaveFieldInt,
+      &&op_SaveFieldFloat,
+      &&op_SaveFieldString,
+      &&op_StringToInt,
+      &&op_StringToFloat,
+      &&op_StringToNone,
+      &&op_FloatToInt,
+      &&op_FloatToString,
+      &&op_FloatToNone,
+      &&op_IntToFloat,
+      &&op_IntToString,
+      &&op_IntToNone,
+      &&op_LoadImmInt,
+      &&op_LoadImmFloat,
+      &&op_TagToString,
+      &&op_LoadImmString,
+      &&op_DocBlockString,
+      &&op_LoadImmIdent,
+      &&op_CallResolve,
+      &&op_Call,
+      &&op_AdvanceString,
+      &&op_AdvanceStringAppendChar,
+      &&op_AdvanceStringComma,
+      &&op_AdvanceStringNull,
+      &&op_RewindString,
+      &&op_TerminateRewindString,
+      &&op_CompareString,
+      &&op_Push,
+      &&op_PushFrame,
+      &&op_Assert,
+      &&op_Break,
+      &&op_Invalid
+   };
+#define OPCODE(name)                                                                                             \
+   case Opcode::name:                                                                                            \
+   op_##name:
+#define NEXT                                                                                                     \
+   do                                                                                                            \
+   {                                                                                                             \
+      currentIp = ip;                                                                                            \
+      instruction = code[ip++];                                                                                  \
+      goto* sHandlers[instruction < Opcode::Invalid ? instruction : U32(Opcode::Invalid)];                       \
+   } while (0)
+
    for (;;)
    {
       currentIp = ip;
@@ -539,7 +740,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    dispatch:
       switch (instruction)
       {
-         case Opcode::DeclareFunction:
+         OPCODE(DeclareFunction)
          {
             if (!noCalls)
             {
@@ -561,10 +762,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                curFNDocBlock = nullptr;
             }
             ip = code[ip + 4];
-            break;
+            NEXT;
          }
 
-         case Opcode::CreateObject:
+         OPCODE(CreateObject)
          {
             StringTableEntry parentName = IdentTable::nameOf(code[ip]);
             const bool isDatablock = code[ip + 1] != 0;
@@ -582,7 +783,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (noCalls)
             {
                ip = failJump;
-               break;
+               NEXT;
             }
             SimObject* created = nullptr;
             const bool ok = CompiledEvalObjects::createObject(this, parentName, isDatablock, isInternal, isSingleton,
@@ -590,10 +791,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             currentNewObject = created;
             STOP_IF_UNWINDING();
             ip = ok ? ip + 6 : failJump;
-            break;
+            NEXT;
          }
 
-         case Opcode::AddObject:
+         OPCODE(AddObject)
          {
             const bool placeAtRoot = code[ip++] != 0;
             curFNDocBlock = nullptr;
@@ -606,24 +807,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (!ok)
             {
                ip = failJump;
-               break;
+               NEXT;
             }
             if (placeAtRoot)
                sIntStack[sIntTop] = S64(id);
             else
                INT_PUSH(S64(id));
-            break;
+            NEXT;
          }
 
-         case Opcode::EndObject:
+         OPCODE(EndObject)
             if (!code[ip++])
             {
                NEED_INT(1);
                --sIntTop;
             }
-            break;
+            NEXT;
 
-         case Opcode::FinishObject:
+         OPCODE(FinishObject)
             if (creationStack.size())
             {
                currentNewObject = creationStack.last().object;
@@ -635,25 +836,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                currentNewObject = nullptr;
                failJump = 0;
             }
-            break;
+            NEXT;
 
-         case Opcode::JumpIfFloatFalse:
+         OPCODE(JumpIfFloatFalse)
             NEED_FLOAT(1);
             ip = sFloatStack[sFloatTop--] == 0.0 ? code[ip] : ip + 1;
-            break;
-         case Opcode::JumpIfFalse:
+            NEXT;
+         OPCODE(JumpIfFalse)
             NEED_INT(1);
             ip = sIntStack[sIntTop--] == 0 ? code[ip] : ip + 1;
-            break;
-         case Opcode::JumpIfFloatTrue:
+            NEXT;
+         OPCODE(JumpIfFloatTrue)
             NEED_FLOAT(1);
             ip = sFloatStack[sFloatTop--] != 0.0 ? code[ip] : ip + 1;
-            break;
-         case Opcode::JumpIfTrue:
+            NEXT;
+         OPCODE(JumpIfTrue)
             NEED_INT(1);
             ip = sIntStack[sIntTop--] != 0 ? code[ip] : ip + 1;
-            break;
-         case Opcode::JumpIfFalseKeep:
+            NEXT;
+         OPCODE(JumpIfFalseKeep)
             NEED_INT(1);
             if (sIntStack[sIntTop] == 0)
                ip = code[ip];
@@ -662,8 +863,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                --sIntTop;
                ++ip;
             }
-            break;
-         case Opcode::JumpIfTrueKeep:
+            NEXT;
+         OPCODE(JumpIfTrueKeep)
             NEED_INT(1);
             if (sIntStack[sIntTop] != 0)
                ip = code[ip];
@@ -672,14 +873,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                --sIntTop;
                ++ip;
             }
-            break;
-         case Opcode::Jump:
+            NEXT;
+         OPCODE(Jump)
             ip = code[ip];
-            break;
+            NEXT;
 
-         case Opcode::Return:
+         OPCODE(Return)
             goto execFinished;
-         case Opcode::ReturnVoid:
+         OPCODE(ReturnVoid)
             STR.setStringValue("", 0);
             goto execFinished;
 
@@ -689,14 +890,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                  \
       sFloatTop -= 2;                                                                                            \
       INT_PUSH(result ? 1 : 0);                                                                                  \
-      break;                                                                                                     \
+      NEXT;                                                                                                      \
    }
-         case Opcode::FloatEqual: FLOAT_COMPARE(==)
-         case Opcode::FloatGreater: FLOAT_COMPARE(>)
-         case Opcode::FloatGreaterEqual: FLOAT_COMPARE(>=)
-         case Opcode::FloatLess: FLOAT_COMPARE(<)
-         case Opcode::FloatLessEqual: FLOAT_COMPARE(<=)
-         case Opcode::FloatNotEqual: FLOAT_COMPARE(!=)
+         OPCODE(FloatEqual) FLOAT_COMPARE(==)
+         OPCODE(FloatGreater) FLOAT_COMPARE(>)
+         OPCODE(FloatGreaterEqual) FLOAT_COMPARE(>=)
+         OPCODE(FloatLess) FLOAT_COMPARE(<)
+         OPCODE(FloatLessEqual) FLOAT_COMPARE(<=)
+         OPCODE(FloatNotEqual) FLOAT_COMPARE(!=)
 #undef FLOAT_COMPARE
 
 #define INT_BINARY(expression)                                                                                   \
@@ -705,35 +906,35 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const S64 left = sIntStack[sIntTop];                                                                       \
       const S64 right = sIntStack[sIntTop - 1];                                                                  \
       sIntStack[--sIntTop] = (expression);                                                                       \
-      break;                                                                                                     \
+      NEXT;                                                                                                      \
    }
-         case Opcode::IntXor: INT_BINARY(left ^ right)
+         OPCODE(IntXor) INT_BINARY(left ^ right)
          // A zero divisor gives 0, and so does -1: the remainder is 0, and S64_MIN % -1 would trap.
-         case Opcode::IntMod: INT_BINARY(right == 0 || right == -1 ? 0 : left % right)
-         case Opcode::IntAnd: INT_BINARY(left & right)
-         case Opcode::IntOr: INT_BINARY(left | right)
+         OPCODE(IntMod) INT_BINARY(right == 0 || right == -1 ? 0 : left % right)
+         OPCODE(IntAnd) INT_BINARY(left & right)
+         OPCODE(IntOr) INT_BINARY(left | right)
          // Shift counts are taken modulo 64; the left shift works on the unsigned bits.
-         case Opcode::IntShiftRight: INT_BINARY(left >> (right & 63))
-         case Opcode::IntShiftLeft: INT_BINARY(S64(U64(left) << (right & 63)))
-         case Opcode::LogicalAnd: INT_BINARY((left && right) ? 1 : 0)
-         case Opcode::LogicalOr: INT_BINARY((left || right) ? 1 : 0)
+         OPCODE(IntShiftRight) INT_BINARY(left >> (right & 63))
+         OPCODE(IntShiftLeft) INT_BINARY(S64(U64(left) << (right & 63)))
+         OPCODE(LogicalAnd) INT_BINARY((left && right) ? 1 : 0)
+         OPCODE(LogicalOr) INT_BINARY((left || right) ? 1 : 0)
 #undef INT_BINARY
 
-         case Opcode::IntNot:
+         OPCODE(IntNot)
             NEED_INT(1);
             sIntStack[sIntTop] = sIntStack[sIntTop] == 0 ? 1 : 0;
-            break;
-         case Opcode::FloatNot:
+            NEXT;
+         OPCODE(FloatNot)
          {
             NEED_FLOAT(1);
             const bool zero = sFloatStack[sFloatTop--] == 0.0;
             INT_PUSH(zero ? 1 : 0);
-            break;
+            NEXT;
          }
-         case Opcode::IntComplement:
+         OPCODE(IntComplement)
             NEED_INT(1);
             sIntStack[sIntTop] = ~sIntStack[sIntTop];
-            break;
+            NEXT;
 
 #define FLOAT_BINARY(op)                                                                                         \
    {                                                                                                             \
@@ -741,102 +942,152 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const F64 left = sFloatStack[sFloatTop];                                                                   \
       const F64 right = sFloatStack[sFloatTop - 1];                                                              \
       sFloatStack[--sFloatTop] = left op right;                                                                  \
-      break;                                                                                                     \
+      NEXT;                                                                                                      \
    }
-         case Opcode::FloatAdd: FLOAT_BINARY(+)
-         case Opcode::FloatSub: FLOAT_BINARY(-)
-         case Opcode::FloatMul: FLOAT_BINARY(*)
-         case Opcode::FloatDiv: FLOAT_BINARY(/)
+         OPCODE(FloatAdd) FLOAT_BINARY(+)
+         OPCODE(FloatSub) FLOAT_BINARY(-)
+         OPCODE(FloatMul) FLOAT_BINARY(*)
+         OPCODE(FloatDiv) FLOAT_BINARY(/)
 #undef FLOAT_BINARY
-         case Opcode::FloatNeg:
+         OPCODE(FloatNeg)
             NEED_FLOAT(1);
             sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
-            break;
+            NEXT;
 
-         case Opcode::SetVar:
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
-            setCurrentVariable(state, nameOrEmpty(code[ip++]));
-            break;
-         case Opcode::SetVarCreate:
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
-            setCurrentVariableCreate(state, nameOrEmpty(code[ip++]));
-            break;
-         case Opcode::SetVarIndexed:
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
-            setCurrentVariable(state, StringTable::insert(STR.getStringValue()));
-            break;
-         case Opcode::SetVarIndexedCreate:
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
-            setCurrentVariableCreate(state, StringTable::insert(STR.getStringValue()));
-            break;
+         // A variable is nearly always made current to be loaded or stored at once: that next instruction
+         // runs here too, sparing it a dispatch of its own.
+#define RUN_FOLLOWING_VARIABLE_ACCESS()                                                                          \
+   switch (code[ip])                                                                                             \
+   {                                                                                                             \
+      case Opcode::LoadVarFloat:                                                                                 \
+         ++ip;                                                                                                   \
+         FLOAT_PUSH(variableFloat(state.currentVariable));                                                       \
+         break;                                                                                                  \
+      case Opcode::LoadVarInt:                                                                                   \
+         ++ip;                                                                                                   \
+         INT_PUSH(variableInt(state.currentVariable));                                                           \
+         break;                                                                                                  \
+      case Opcode::LoadVarString:                                                                                \
+         ++ip;                                                                                                   \
+         STRING_OP(loadVariableString(STR, state.currentVariable));                                              \
+         break;                                                                                                  \
+      case Opcode::SaveVarInt:                                                                                   \
+         ++ip;                                                                                                   \
+         NEED_INT(1);                                                                                            \
+         if (state.currentVariable)                                                                              \
+            storeVariableInt(state.currentVariable, S32(U32(U64(sIntStack[sIntTop]))));                          \
+         break;                                                                                                  \
+      case Opcode::SaveVarFloat:                                                                                 \
+         ++ip;                                                                                                   \
+         NEED_FLOAT(1);                                                                                          \
+         if (state.currentVariable)                                                                              \
+            storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(sFloatStack[sFloatTop]));             \
+         break;                                                                                                  \
+      default:                                                                                                   \
+         break;                                                                                                  \
+   }
 
-         case Opcode::LoadVarInt:
+         OPCODE(SetVar)
+         {
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            StringTableEntry varName = nameOrEmpty(code[ip++]);
+            const U32 slot = LocalCache::slot(varName);
+            if (locals.names[slot] == varName)
+               state.currentVariable = locals.entries[slot];
+            else
+               setCurrentVariable(state, locals, varName);
+            RUN_FOLLOWING_VARIABLE_ACCESS()
+            NEXT;
+         }
+         OPCODE(SetVarCreate)
+         {
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            StringTableEntry varName = nameOrEmpty(code[ip++]);
+            const U32 slot = LocalCache::slot(varName);
+            if (locals.names[slot] == varName)
+               state.currentVariable = locals.entries[slot];
+            else
+               setCurrentVariableCreate(state, locals, varName);
+            RUN_FOLLOWING_VARIABLE_ACCESS()
+            NEXT;
+         }
+#undef RUN_FOLLOWING_VARIABLE_ACCESS
+         OPCODE(SetVarIndexed)
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariable(state, locals, StringTable::insert(STR.getStringValue()));
+            NEXT;
+         OPCODE(SetVarIndexedCreate)
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariableCreate(state, locals, StringTable::insert(STR.getStringValue()));
+            NEXT;
+
+         OPCODE(LoadVarInt)
             INT_PUSH(variableInt(state.currentVariable));
-            break;
-         case Opcode::LoadVarFloat:
+            NEXT;
+         OPCODE(LoadVarFloat)
             FLOAT_PUSH(variableFloat(state.currentVariable));
-            break;
-         case Opcode::LoadVarString:
+            NEXT;
+         OPCODE(LoadVarString)
             STRING_OP(loadVariableString(STR, state.currentVariable));
-            break;
-         case Opcode::SaveVarInt:
+            NEXT;
+         OPCODE(SaveVarInt)
             NEED_INT(1);
             if (state.currentVariable)
-               state.currentVariable->setIntValue(S32(U32(U64(sIntStack[sIntTop]))));
-            break;
-         case Opcode::SaveVarFloat:
+               storeVariableInt(state.currentVariable, S32(U32(U64(sIntStack[sIntTop]))));
+            NEXT;
+         OPCODE(SaveVarFloat)
             NEED_FLOAT(1);
             if (state.currentVariable)
-               state.currentVariable->setFloatValue(ScriptNumbers::toF32(sFloatStack[sFloatTop]));
-            break;
-         case Opcode::SaveVarString:
+               storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(sFloatStack[sFloatTop]));
+            NEXT;
+         OPCODE(SaveVarString)
             if (state.currentVariable)
                state.currentVariable->setStringValue(STR.getStringValue());
-            break;
+            NEXT;
 
-         case Opcode::SetObject:
+         OPCODE(SetObject)
          {
             regs.prevObject = regs.curObject;
             const char* text = STR.getStringValue();
             regs.curObject = dStrchr(text, ' ') ? nullptr : Sim::findObject(text);
-            break;
+            NEXT;
          }
-         case Opcode::SetObjectNew:
+         OPCODE(SetObjectNew)
             regs.curObject = currentNewObject;
-            break;
-         case Opcode::SetObjectInternal:
+            NEXT;
+         OPCODE(SetObjectInternal)
          {
             const bool recursive = code[ip++] != 0;
             const U32 id = CompiledEvalObjects::findInternalChild(this, currentIp, regs.curObject,
                                                                   STR.getStringValue(), recursive);
             INT_PUSH(S64(id));
-            break;
+            NEXT;
          }
 
-         case Opcode::SetField:
+         OPCODE(SetField)
             regs.prevField = regs.curField;
             dStrcpy(regs.prevFieldArray, regs.curFieldArray, sizeof(regs.prevFieldArray));
             regs.curField = nameOrEmpty(code[ip++]);
             regs.curFieldArray[0] = 0;
-            break;
-         case Opcode::SetFieldIndex:
+            NEXT;
+         OPCODE(SetFieldIndex)
             dStrcpy(regs.curFieldArray, STR.getStringValue(), sizeof(regs.curFieldArray));
-            break;
-         case Opcode::SetFieldType:
+            NEXT;
+         OPCODE(SetFieldType)
             if (regs.curObject)
                regs.curObject->setDynamicFieldType(S32(code[ip]), regs.curField, regs.curFieldArray);
             ++ip;
-            break;
+            NEXT;
 
-         case Opcode::LoadFieldInt:
+         OPCODE(LoadFieldInt)
             if (regs.curObject)
             {
                const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
@@ -850,8 +1101,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                                        : STR.getStringValue();
                INT_PUSH(S64(ScriptNumbers::textToS32(valueComponent(source, regs.curField))));
             }
-            break;
-         case Opcode::LoadFieldFloat:
+            NEXT;
+         OPCODE(LoadFieldFloat)
             if (regs.curObject)
             {
                const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
@@ -865,8 +1116,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                                        : STR.getStringValue();
                FLOAT_PUSH(ScriptNumbers::textToFloat(valueComponent(source, regs.curField)));
             }
-            break;
-         case Opcode::LoadFieldString:
+            NEXT;
+         OPCODE(LoadFieldString)
             if (regs.curObject)
             {
                const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
@@ -880,17 +1131,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                                        : STR.getStringValue();
                STRING_OP(STR.setStringValue(valueComponent(source, regs.curField)));
             }
-            break;
+            NEXT;
 
-         case Opcode::SaveFieldInt:
+         OPCODE(SaveFieldInt)
             NEED_INT(1);
             STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop])))));
             goto saveField;
-         case Opcode::SaveFieldFloat:
+         OPCODE(SaveFieldFloat)
             NEED_FLOAT(1);
             STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop]));
             goto saveField;
-         case Opcode::SaveFieldString:
+         OPCODE(SaveFieldString)
          saveField:
             if (regs.curObject)
             {
@@ -907,57 +1158,57 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                setValueComponent(STR, state, regs);
                regs.prevObject = nullptr;
             }
-            break;
+            NEXT;
 
-         case Opcode::StringToInt:
+         OPCODE(StringToInt)
             INT_PUSH(S64(U32(ScriptNumbers::textToS32(STR.getStringValue()))));
-            break;
-         case Opcode::StringToFloat:
+            NEXT;
+         OPCODE(StringToFloat)
             FLOAT_PUSH(ScriptNumbers::textToFloat(STR.getStringValue()));
-            break;
-         case Opcode::StringToNone:
-            break;
-         case Opcode::FloatToInt:
+            NEXT;
+         OPCODE(StringToNone)
+            NEXT;
+         OPCODE(FloatToInt)
          {
             NEED_FLOAT(1);
             const F64 value = sFloatStack[sFloatTop--];
             INT_PUSH(ScriptNumbers::floatToS64(value));
-            break;
+            NEXT;
          }
-         case Opcode::FloatToString:
+         OPCODE(FloatToString)
             NEED_FLOAT(1);
             STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));
-            break;
-         case Opcode::FloatToNone:
+            NEXT;
+         OPCODE(FloatToNone)
             NEED_FLOAT(1);
             --sFloatTop;
-            break;
-         case Opcode::IntToFloat:
+            NEXT;
+         OPCODE(IntToFloat)
          {
             NEED_INT(1);
             const S64 value = sIntStack[sIntTop--];
             FLOAT_PUSH(F64(value));
-            break;
+            NEXT;
          }
-         case Opcode::IntToString:
+         OPCODE(IntToString)
             NEED_INT(1);
             STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop--])))));
-            break;
-         case Opcode::IntToNone:
+            NEXT;
+         OPCODE(IntToNone)
             NEED_INT(1);
             --sIntTop;
-            break;
+            NEXT;
 
-         case Opcode::LoadImmInt:
+         OPCODE(LoadImmInt)
             INT_PUSH(S64(U64(code[ip++])));
-            break;
-         case Opcode::LoadImmFloat:
+            NEXT;
+         OPCODE(LoadImmFloat)
          {
             const U32 index = code[ip++];
             FLOAT_PUSH(curFloatTable ? curFloatTable[index] : 0.0);
-            break;
+            NEXT;
          }
-         case Opcode::TagToString:
+         OPCODE(TagToString)
          {
             patchOpcode(this, currentIp, Opcode::LoadImmString);
             char* text = curStringTable ? const_cast<char*>(curStringTable) + code[ip] : nullptr;
@@ -972,15 +1223,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             STRING_OP(STR.setStringValue(text ? text : ""));
             ++ip;
-            break;
+            NEXT;
          }
-         case Opcode::LoadImmString:
+         OPCODE(LoadImmString)
          {
             const U32 offset = code[ip++];
             STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
-            break;
+            NEXT;
          }
-         case Opcode::DocBlockString:
+         OPCODE(DocBlockString)
          {
             const char* text = curStringTable ? curStringTable + code[ip] : "";
             ++ip;
@@ -1000,13 +1251,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                curFNDocBlock = text;
-            break;
+            NEXT;
          }
-         case Opcode::LoadImmIdent:
+         OPCODE(LoadImmIdent)
             STRING_OP(STR.setStringValue(nameOrEmpty(code[ip++])));
-            break;
+            NEXT;
 
-         case Opcode::CallResolve:
+         OPCODE(CallResolve)
          {
             StringTableEntry fnName = nameOrEmpty(code[ip]);
             StringTableEntry fnNamespace = IdentTable::nameOf(code[ip + 1]);
@@ -1018,7 +1269,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STRING_POP_OP(STR.popFrame());
                STRING_OP(STR.setStringValue("", 0));
                ip += 3;
-               break;
+               NEXT;
             }
             code[ip + 1] = callSiteFor(fnNamespace, fnName, entry);
             patchOpcode(this, currentIp, Opcode::Call);
@@ -1026,7 +1277,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             goto dispatch;
          }
 
-         case Opcode::Call:
+         OPCODE(Call)
          {
             StringTableEntry fnName = nameOrEmpty(code[ip]);
             const U32 callType = code[ip + 2];
@@ -1043,6 +1294,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             Namespace* ns = nullptr;
             Namespace::Entry* entry = nullptr;
+            const char* componentResult = "";
+            bool componentRouted = false;
             SimObject* savedThis = state.thisObject;
             const bool method = callType == CallType::MethodCall;
             if (callType == CallType::FunctionCall)
@@ -1059,10 +1312,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   STRING_POP_OP(STR.popFrame());
                   STRING_OP(STR.setStringValue("", 0));
                   ip += 3;
-                  break;
+                  NEXT;
                }
                state.thisObject = object;
-               ns = object->getNamespace();
+               // A method that only the object's components have goes to them (their result is the
+               // call's); what they run may delete the object.
+               S32 routingId = 0;
+               if (object->handlesConsoleMethod(fnName, &routingId) && routingId == -2)
+               {
+                  if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
+                  {
+                     SimObjectPtr<SimObject> held(object);
+                     componentResult = forwarder->callMethodArgList(callArgc, callArgv, false);
+                     componentRouted = true;
+                     if (held.isNull())
+                        object = nullptr;
+                  }
+               }
+               ns = object ? object->getNamespace() : nullptr;
                entry = ns ? ns->lookup(fnName) : nullptr;
             }
             else
@@ -1077,24 +1344,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             if (!entry || noCalls)
             {
-               if (!noCalls)
+               if (!noCalls && !componentRouted)
                {
                   Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unknown command %s.", describeIp(currentIp), fnName);
                   if (method)
-                  {
-                     char chain[1024];
-                     namespaceChain(ns, chain, sizeof(chain));
-                     SimObject* object = state.thisObject;
-                     Con::warnfTyped(ConsoleLogEntry::Script, "  Object %s(%d) %s",
-                                     object->getName() ? object->getName() : "", S32(object->getId()), chain);
-                  }
+                     reportUnknownMethod(state.thisObject, ns);
                }
                STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue("", 0));
+               STRING_OP(STR.setStringValue(componentRouted ? componentResult : ""));
                if (method)
                   state.thisObject = savedThis;
                ip += 3;
-               break;
+               NEXT;
             }
 
             if (entry->mType == Namespace::Entry::ConsoleFunctionType)
@@ -1109,7 +1370,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   state.thisObject = savedThis;
                STOP_IF_UNWINDING();
                ip += 3;
-               break;
+               NEXT;
             }
 
             const char* nsName = ns && ns->mName ? ns->mName : "";
@@ -1123,7 +1384,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (method)
                   state.thisObject = savedThis;
                ip += 3;
-               break;
+               NEXT;
             }
             if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
                 (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
@@ -1137,7 +1398,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (method)
                   state.thisObject = savedThis;
                ip += 3;
-               break;
+               NEXT;
             }
 
             SimObject* target = state.thisObject;
@@ -1220,42 +1481,42 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             if (method)
                state.thisObject = savedThis;
             STOP_IF_UNWINDING();
-            break;
+            NEXT;
          }
 
-         case Opcode::AdvanceString:
+         OPCODE(AdvanceString)
             STRING_OP(STR.advance());
-            break;
-         case Opcode::AdvanceStringAppendChar:
+            NEXT;
+         OPCODE(AdvanceStringAppendChar)
             STRING_OP(STR.advanceChar(char(code[ip++])));
-            break;
-         case Opcode::AdvanceStringComma:
+            NEXT;
+         OPCODE(AdvanceStringComma)
             STRING_OP(STR.advanceChar('_'));
-            break;
-         case Opcode::AdvanceStringNull:
+            NEXT;
+         OPCODE(AdvanceStringNull)
             STRING_OP(STR.advanceChar(0));
-            break;
-         case Opcode::RewindString:
+            NEXT;
+         OPCODE(RewindString)
             STRING_POP_OP(STR.rewind());
-            break;
-         case Opcode::TerminateRewindString:
+            NEXT;
+         OPCODE(TerminateRewindString)
             STRING_POP_OP(STR.rewindTerminate());
-            break;
-         case Opcode::CompareString:
+            NEXT;
+         OPCODE(CompareString)
          {
             bool equal = false;
             STRING_POP_OP(STR.compare(&equal));
             INT_PUSH(equal ? 1 : 0);
-            break;
+            NEXT;
          }
-         case Opcode::Push:
+         OPCODE(Push)
             STRING_OP(STR.push());
-            break;
-         case Opcode::PushFrame:
+            NEXT;
+         OPCODE(PushFrame)
             STRING_OP(STR.pushFrame());
-            break;
+            NEXT;
 
-         case Opcode::Assert:
+         OPCODE(Assert)
          {
             NEED_INT(1);
             const bool holds = sIntStack[sIntTop--] != 0;
@@ -1266,12 +1527,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                U32 line, savedOpcode;
                lookupIp(currentIp, &line, &savedOpcode);
                if (PlatformAssert::processAssert(PlatformAssert::Fatal, name ? name : "eval", line, message))
-                  dDebugBreak();
+               {
+                  TelnetDebugger* debugger = TelnetDebugger::get();
+                  if (debugger && debugger->isConnected() && line)
+                     debugger->breakProcess();
+                  else
+                     dDebugBreak();
+               }
             }
-            break;
+            NEXT;
          }
 
-         case Opcode::Break:
+         OPCODE(Break)
          {
             if (state.getStackDepth())
             {
@@ -1281,6 +1548,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             U32 line, savedOpcode;
             lookupIp(currentIp, &line, &savedOpcode);
+            if (line)
+               if (TelnetDebugger* debugger = TelnetDebugger::get())
+                  debugger->executionStopped(this, line);
             if (savedOpcode == Opcode::Break)
                goto execFinished; // a breakpoint that saved itself would never end
             instruction = savedOpcode;
@@ -1288,6 +1558,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          }
 
          default:
+         op_Invalid:
             // Opcode 86 and above: leave as Return does, keeping S.cur.
             goto execFinished;
       }
@@ -1298,6 +1569,8 @@ faulted:
    sUnwinding = true;
 
 execFinished:
+#undef OPCODE
+#undef NEXT
 #undef NEED_INT
 #undef NEED_FLOAT
 #undef INT_PUSH
@@ -1316,6 +1589,8 @@ execFinished:
       CompiledEvalObjects::abandon(currentNewObject);
    }
 
+   if (debuggerConnected && newFrame && TelnetDebugger::get())
+      TelnetDebugger::get()->popStackFrame();
    state.popFrame();
 
    if (!argv)

@@ -2,11 +2,13 @@
 // entry points for namespaces and variables, return buffers, calls into script by name, tab completion.
 #include "console/console.h"
 
+#include "console/consoleInputSignal.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/consoleParser.h"
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
+#include "console/iCallMethod.h"
 #include "console/simEvents.h"
 #include "console/simObject.h"
 #include "console/stringStack.h"
@@ -246,8 +248,10 @@ void Con::init()
 {
    if (sConsoleFunctionsSetUp)
    {
-      // The records are walked once per process; a later init only enables printing again.
+      // The records are walked once per process; a later init only enables printing and input again.
       setActive(true);
+      if (!consoleInputSignal.contains(&Con::postConsoleInput))
+         consoleInputSignal.notify(&Con::postConsoleInput, 0.5f);
       return;
    }
 
@@ -274,11 +278,14 @@ void Con::init()
 
    ConsoleBaseType::initialize();
    AbstractClassRep::initialize();
+
+   consoleInputSignal.notify(&Con::postConsoleInput, 0.5f);
 }
 
 void Con::shutdown()
 {
    setActive(false);
+   consoleInputSignal.remove(&Con::postConsoleInput);
    closeLogFile();
    Namespace::shutdown();
    AbstractClassRep::shutdown();
@@ -603,9 +610,20 @@ const char* Con::executeGlobal(S32 argc, const char** argv)
 
 const char* Con::execute(SimObject* object, S32 argc, const char** argv, bool thisCallOnly)
 {
-   VARNOK_UNUSED(thisCallOnly);
    if (argc < 2 || !object || !argv || !argv[0])
       return "";
+
+   // Objects that forward method calls (components) pass the call on first; what they call may delete them.
+   if (!thisCallOnly)
+   {
+      if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
+      {
+         SimObjectPtr<SimObject> held(object);
+         forwarder->callMethodArgList(U32(argc), argv, false);
+         if (held.isNull())
+            return "";
+      }
+   }
 
    if (!object->getNamespace())
    {

@@ -3,6 +3,7 @@
 #include "console/consoleInternal.h"
 
 #include "console/consoleTypes.h"
+#include "console/scriptNumbers.h"
 #include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/strings/findMatch.h"
@@ -42,6 +43,53 @@ namespace
 }
 
 ExprEvalState gEvalState;
+
+namespace
+{
+   // Variables come and go with every script call, so released entries are kept (with their text buffers)
+   // for the next ones instead of going back to the heap.
+   struct EntryPool
+   {
+      static constexpr U32 MaxKept = 4096;
+      Vector<Dictionary::Entry*> free;
+   };
+
+   // Never destroyed: dictionaries release their entries here until the very end of the process.
+   EntryPool& entryPool()
+   {
+      static EntryPool* sPool = new EntryPool;
+      return *sPool;
+   }
+
+   Dictionary::Entry* allocEntry(StringTableEntry name)
+   {
+      EntryPool& pool = entryPool();
+      if (!pool.free.size())
+         return new Dictionary::Entry(name);
+      Dictionary::Entry* entry = pool.free.last();
+      pool.free.pop_back();
+      entry->name = name;
+      return entry;
+   }
+
+   void releaseEntry(Dictionary::Entry* entry)
+   {
+      EntryPool& pool = entryPool();
+      if (pool.free.size() >= EntryPool::MaxKept)
+      {
+         delete entry;
+         return;
+      }
+      // Back to a fresh text variable; an owned text buffer stays for reuse, emptied.
+      entry->nextEntry = nullptr;
+      entry->type = Dictionary::Entry::TypeInternalString;
+      entry->ival = 0;
+      entry->fval = 0.0f;
+      entry->dataPtr = nullptr;
+      entry->sval[0] = 0;
+      pool.free.push_back(entry);
+   }
+}
 
 // --- entries ---------------------------------------------------------------------------------------------
 
@@ -143,10 +191,7 @@ void Dictionary::Entry::setStringValue(const char* value)
 
    const U32 len = U32(dStrlen(value));
    if (len < 256)
-   {
-      fval = dAtof(value);
-      ival = textToS32(value);
-   }
+      ScriptNumbers::textToNumbers(value, &ival, &fval);
    else
    {
       fval = 0.0f;
@@ -216,8 +261,10 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
-   if (Entry* existing = lookup(name))
-      return existing;
+   U32 index = HashPointer(name) % U32(hashTable->size);
+   for (Entry* walk = hashTable->data[index]; walk; walk = walk->nextEntry)
+      if (walk->name == name)
+         return walk;
 
    hashTable->count++;
    if (hashTable->count > hashTable->size * 2)
@@ -247,10 +294,10 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
          hashTable->data[index] = head;
          head = next;
       }
+      index = HashPointer(name) % U32(hashTable->size);
    }
 
-   Entry* ret = new Entry(name);
-   const U32 index = HashPointer(name) % U32(hashTable->size);
+   Entry* ret = allocEntry(name);
    ret->nextEntry = hashTable->data[index];
    hashTable->data[index] = ret;
    return ret;
@@ -266,19 +313,22 @@ void Dictionary::remove(Entry* ent)
    *walk = ent->nextEntry;
    if (exprState && exprState->currentVariable == ent)
       exprState->currentVariable = nullptr;
-   delete ent;
+   releaseEntry(ent);
    hashTable->count--;
 }
 
 void Dictionary::reset()
 {
-   for (S32 i = 0; i < hashTable->size; ++i)
+   // Stops at the last entry: a function's frame usually holds a few variables in a table of 15 buckets.
+   S32 left = hashTable->count;
+   for (S32 i = 0; i < hashTable->size && left > 0; ++i)
    {
       Entry* walk = hashTable->data[i];
       while (walk)
       {
          Entry* next = walk->nextEntry;
-         delete walk;
+         releaseEntry(walk);
+         --left;
          walk = next;
       }
       hashTable->data[i] = nullptr;
@@ -363,13 +413,26 @@ ExprEvalState::~ExprEvalState()
 {
    while (stack.size())
       popFrame();
+   for (Dictionary* frame : mFreeFrames)
+      delete frame;
+   mFreeFrames.clear();
 }
 
 void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
 {
-   Dictionary* frame = new Dictionary(this);
+   // Frames of finished calls are kept, emptied, for the next calls.
+   Dictionary* frame;
+   if (mFreeFrames.size())
+   {
+      frame = mFreeFrames.last();
+      mFreeFrames.pop_back();
+   }
+   else
+      frame = new Dictionary(this);
    frame->scopeName = frameName;
    frame->scopeNamespace = ns;
+   frame->code = nullptr;
+   frame->ip = 0;
    stack.push_back(frame);
    currentVariable = nullptr;
 }
@@ -392,8 +455,14 @@ void ExprEvalState::popFrame()
       return;
    Dictionary* last = stack.last();
    stack.pop_back();
-   delete last;
    currentVariable = nullptr;
+   if (last->hashTable && last->hashTable->owner == last && mFreeFrames.size() < MaxFreeFrames)
+   {
+      last->reset();
+      mFreeFrames.push_back(last);
+      return;
+   }
+   delete last;
 }
 
 // --- selection by pattern, export ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "core/util/journal/journal.h"
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformPaths.h"
 
 #include <cstdarg>
 
@@ -133,7 +134,7 @@ namespace
 
 const char* ConsoleExec::mainScriptDirectory()
 {
-   return "";
+   return Platform::getExecutablePath();
 }
 
 bool ConsoleExec::isToolScriptRunning()
@@ -351,7 +352,8 @@ ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
       record->write(false);
    if (compiledBlock)
    {
-      compiledBlock->exec(0, scriptFileName, nullptr, 0, nullptr, noCalls, nullptr);
+      // The same frame as a run from source, so a file's variables do not depend on its compiled file.
+      compiledBlock->exec(0, scriptFileName, nullptr, 0, nullptr, noCalls, nullptr, 0);
       return true;
    }
 

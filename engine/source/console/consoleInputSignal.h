@@ -11,4 +11,8 @@ namespace Con
    typedef JournaledSignal<void(RawData)> ConsoleInputSignal;
    /// Declared with the journal during static initialisation.
    extern ConsoleInputSignal consoleInputSignal;
+
+   /// The console's handler of the signal (subscribed by Con::init): queues ("eval", line) as a console
+   /// event for RootGroup at the current simulation time, so the line runs during event processing.
+   void postConsoleInput(RawData line);
 }

@@ -266,6 +266,11 @@ public:
 
    U32 getStackDepth() const { return stack.size(); }
    Dictionary& getCurrentFrame() { return *stack.last(); }
+
+private:
+   /// Emptied frames kept for reuse by the next calls.
+   static constexpr U32 MaxFreeFrames = 256;
+   Vector<Dictionary*> mFreeFrames;
 };
 
 extern ExprEvalState gEvalState;

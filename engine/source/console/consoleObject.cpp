@@ -7,6 +7,7 @@
 #include "console/consoleTypes.h"
 #include "console/typeValidators.h"
 #include "core/strings/stringFunctions.h"
+#include "util/dumpLog.h"
 
 #include <cxxabi.h>
 #include <typeinfo>
@@ -259,6 +260,7 @@ void ConsoleObject::logWarning(const ConsoleObject* object, const char* fmt, ...
    String message = object->getLogMessage(fmt, args);
    va_end(args);
    Con::warnf("%s", message.utf8());
+   DumpLog::get().log(DumpLog::Info, message.utf8());
 }
 
 void ConsoleObject::logError(const ConsoleObject* object, const char* fmt, ...)
@@ -270,6 +272,7 @@ void ConsoleObject::logError(const ConsoleObject* object, const char* fmt, ...)
    String message = object->getLogMessage(fmt, args);
    va_end(args);
    Con::errorf("%s", message.utf8());
+   DumpLog::get().log(DumpLog::Error, message.utf8());
 }
 
 // --- field declaration -----------------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 
 namespace IdentTable
 {
+   const StringTableEntry* gNames = nullptr;
+   U32 gNameCount = 0;
+
    namespace
    {
       struct Table
@@ -35,13 +38,9 @@ namespace IdentTable
       const U32 word = t.names.size();
       t.names.push_back(name);
       t.words.emplace(name, word);
+      gNames = t.names.address();
+      gNameCount = t.names.size();
       return word;
-   }
-
-   StringTableEntry nameOf(U32 word)
-   {
-      Table& t = table();
-      return word < t.names.size() ? t.names[word] : nullptr;
    }
 
    U32 count()
@@ -54,5 +53,7 @@ namespace IdentTable
       Table& t = table();
       t.names.clear();
       t.words.clear();
+      gNames = nullptr;
+      gNameCount = 0;
    }
 }

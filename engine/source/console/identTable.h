@@ -12,8 +12,15 @@ namespace IdentTable
 {
    /// The word for a name (0 for null); numbers the name on first use.
    U32 wordFor(StringTableEntry name);
+   /// The names by word (index 0 is null) and their count, for nameOf; valid until the next name is numbered.
+   extern const StringTableEntry* gNames;
+   extern U32 gNameCount;
+
    /// The name a word stands for; null for 0 and for words that no name was given.
-   StringTableEntry nameOf(U32 word);
+   inline StringTableEntry nameOf(U32 word)
+   {
+      return word < gNameCount ? gNames[word] : nullptr;
+   }
    /// Number of names numbered so far.
    U32 count();
    /// Forgets every number (code holding name words must be gone by then).

@@ -86,6 +86,28 @@ namespace ScriptNumbers
       return F64(toF32(std::strtod(text, nullptr)));
    }
 
+   /// Both values of a text at once, as textToS32 and textToFloat (narrowed to 32 bits) give them; a plain
+   /// decimal integer is read only once.
+   inline void textToNumbers(const char* text, S32* intValue, F32* floatValue)
+   {
+      const char* p = text;
+      if (*p == '-')
+         ++p;
+      S32 value = 0;
+      const char* digits = p;
+      while (*p >= '0' && *p <= '9' && p - digits < 9)
+         value = value * 10 + (*p++ - '0');
+      if (p != digits && *p == 0)
+      {
+         value = text[0] == '-' ? -value : value;
+         *intValue = value;
+         *floatValue = F32(value);
+         return;
+      }
+      *intValue = textToS32(text);
+      *floatValue = F32(textToFloat(text));
+   }
+
    /// Truncation to a 64-bit integer that saturates: NaN gives 0, values beyond the range give the limits.
    inline S64 floatToS64(F64 value)
    {

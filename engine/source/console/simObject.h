@@ -298,11 +298,11 @@ class SimObjectPtr
 public:
    SimObjectPtr() = default;
    SimObjectPtr(T* object) { set(object); }
-   SimObjectPtr(const SimObjectPtr& other) { set(other.mObject); }
+   SimObjectPtr(const SimObjectPtr& other) { set(other.getObject()); }
    ~SimObjectPtr() { set(nullptr); }
    SimObjectPtr& operator=(const SimObjectPtr& other)
    {
-      set(other.mObject);
+      set(other.getObject());
       return *this;
    }
    SimObjectPtr& operator=(T* object)

@@ -27,12 +27,6 @@ StringStack::~StringStack()
    dFree(mSpill);
 }
 
-StringStack& StringStack::instance()
-{
-   static StringStack sStack;
-   return sStack;
-}
-
 bool StringStack::setStringValue(const char* text)
 {
    if (!text)

@@ -38,7 +38,11 @@ public:
    StringStack& operator=(const StringStack&) = delete;
 
    /// The process's string stack (created on first use).
-   static StringStack& instance();
+   static StringStack& instance()
+   {
+      static StringStack sStack;
+      return sStack;
+   }
 
    // --- the current string -----------------------------------------------------------------------------
 

@@ -10,7 +10,7 @@ namespace Platform
    bool isFullPath(const char* path);
    /// The process's current directory, interned.
    StringTableEntry getCurrentDirectory();
-   /// True on success.
+   /// True on success. In web deployment it does nothing and succeeds: the host owns the directory.
    bool setCurrentDirectory(const char* path);
 
    /// A plain file exists there (not a directory, device or pipe); false for a null or empty path.

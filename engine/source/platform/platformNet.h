@@ -45,6 +45,12 @@ namespace Net
    /// the connection), or -1 when it failed (WouldBlock or Failed).
    NetResult recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 
+   /// Opens the game's UDP port (bound to it when doBind is set), replacing the one open before; true
+   /// when the socket is open. The UDP layer is not built yet, so no port opens.
+   bool openUdpPort(U16 port, bool doBind = true);
+   /// Closes the game's UDP port; nothing when none is open.
+   void closeUdpPort();
+
    /// Sends one datagram on the game's UDP port. No UDP port exists in this build, so it fails.
    NetResult sendto(const NetAddress& address, const U8* buffer, S32 bufferSize);
 

@@ -1,6 +1,12 @@
-// The platform's side of the virtual file system: the native volume that stands for a host directory.
+// The platform's side of the virtual file system: the native volume that stands for a host directory, and
+// the volumes and directories the start-up sets up.
+//
+// This host has a single tree of directories and no drive letters: mountLogicalDrives mounts the host's
+// root directory under the root name "host", so a host path "/x/y.cs" is "host:/x/y.cs" to the virtual
+// file system (getVirtualPath converts). The engine's own files live under "game:/".
 #pragma once
 
+#include "core/stringTable.h"
 #include "core/volume.h"
 
 namespace Platform
@@ -9,5 +15,24 @@ namespace Platform
    {
       /// A file system for the host directory rootPath ('/' separators), with its change notifier.
       Varnok::FS::FileSystemRef createNativeFS(const String& rootPath);
+
+      /// The root name of the host's root directory in the virtual file system.
+      extern const char* const HostRootName;
+      /// The virtual path of a host path: an absolute host path gets the host root in front; anything
+      /// else (a relative path, or one that names a root already) is returned as it is.
+      String getVirtualPath(const char* hostPath);
    }
+
+   /// Mounts the host's root directory (see above) and makes the process's current directory the virtual
+   /// working directory. Returns true.
+   bool mountLogicalDrives();
+   /// Mounts the root "game" on getExecutableOrCurrentDirectory; the mount's result.
+   bool mountGameRoot();
+   /// The directory of the process's executable; in web deployment the process's current directory.
+   String getExecutableOrCurrentDirectory();
+
+   /// The directory of the start-up script: the one last recorded (interned), or the executable's
+   /// directory until one is.
+   StringTableEntry getMainDotCsDir();
+   void setMainDotCsDir(const char* dir);
 }

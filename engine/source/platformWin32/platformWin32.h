@@ -3,6 +3,7 @@
 
 #include "core/util/tVector.h"
 #include "platform/types.h"
+#include "platformWin32/winGDI.h"
 
 struct WinPlatformState
 {
@@ -11,6 +12,9 @@ struct WinPlatformState
    void* appInstance = nullptr;
    /// Descriptors of the single-instance locks this process holds, until shutdown.
    Vector<S32> instanceLocks;
+   /// The off-screen surface fonts are drawn into, from the host interface's start to its shutdown.
+   WinGDI::MemoryContext* fontDC = nullptr;
+   WinGDI::Bitmap* fontBMP = nullptr;
 };
 
 extern WinPlatformState winState;

@@ -4,6 +4,7 @@
 #include "platformWin32/win32Volume.h"
 
 #include "platform/platform.h"
+#include "platform/platformServices.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,6 +31,9 @@ StringTableEntry Platform::getCurrentDirectory()
 
 bool Platform::setCurrentDirectory(const char* path)
 {
+   // Inside a web page the host owns the process's current directory.
+   if (isWebDeployment())
+      return true;
    return path && chdir(path) == 0;
 }
 

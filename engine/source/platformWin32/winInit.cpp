@@ -2,6 +2,8 @@
 #include "platform/platformInit.h"
 
 #include "console/console.h"
+#include "gfx/gfxDevice.h"
+#include "platform/platformInput.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
 
@@ -12,6 +14,8 @@ void Platform::init()
    Con::printf("Initializing platform...");
    Con::setVariable("$platform", "windows");
    WinConsole::create();
+   if (!WinConsole::isEnabled())
+      Input::init();
    Con::printf("Done");
 }
 
@@ -20,5 +24,7 @@ void Platform::shutdown()
    for (S32 fd : winState.instanceLocks)
       close(fd);
    winState.instanceLocks.clear();
+   Input::destroy();
+   GFXDevice::destroy();
    WinConsole::destroy();
 }

@@ -214,6 +214,15 @@ NetResult Net::recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead
    return checked(n < 0 ? -1 : 0);
 }
 
+bool Net::openUdpPort(U16, bool)
+{
+   return false;
+}
+
+void Net::closeUdpPort()
+{
+}
+
 NetResult Net::sendto(const NetAddress&, const U8*, S32)
 {
    // There is no UDP socket to send on.

@@ -149,18 +149,26 @@ TEST_F(ZipArchives, EncryptedEntriesNeedTheRightPassword)
       EXPECT_EQ(readEntry(piped, "-"), source("readme.txt"));
    }
 
-   // A wrong password fails the open instead of reading garbage.
+   // A wrong password fails the open instead of reading garbage. The check byte is only eight bits, so one
+   // wrong password in 256 passes it for a given entry (reads check no CRC, so such an entry reads as
+   // noise); across all the entries the opens must be refused, and no entry may read back its content.
    Zip::setPassword("pinwheeL");
    ZipArchive archive;
    ASSERT_TRUE(archive.openArchive(vfs("enc.zip").c_str()));
+   U32 refusedAtOpen = 0;
    for (const char* name : SourceNames)
-      EXPECT_EQ(readEntry(archive, name), "<null>") << name;
-   bool mismatch = true;
+   {
+      const std::string result = readEntry(archive, name);
+      refusedAtOpen += result == "<null>";
+      if (!source(name).empty())
+         EXPECT_NE(result, source(name)) << name;
+   }
+   EXPECT_GE(refusedAtOpen, 1u);
+   bool mismatch = false;
    EXPECT_FALSE(archive.extractFile("readme.txt", vfs("out.txt").c_str(), &mismatch));
-   EXPECT_FALSE(mismatch);
    ZipArchive piped;
    ASSERT_TRUE(piped.openArchive(vfs("piped.zip").c_str()));
-   EXPECT_EQ(readEntry(piped, "-"), "<null>");
+   EXPECT_NE(readEntry(piped, "-"), source("readme.txt"));
 }
 
 TEST_F(ZipArchives, WrittenArchivesPassUnzipAndPython)

@@ -1,0 +1,15 @@
+// Action maps: the script class and its place in ActionMapGroup.
+#include "sim/actionMap.h"
+
+#include "console/sim.h"
+#include "console/simSet.h"
+
+IMPLEMENT_CONOBJECT(ActionMap);
+
+bool ActionMap::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   Sim::getActionMapGroup()->addObject(this);
+   return true;
+}

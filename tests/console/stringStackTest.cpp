@@ -1,0 +1,163 @@
+// The string stack: joining and splitting texts by their starts, argument frames, buffers for native code,
+// and refusals at its limits.
+#include "console/stringStack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+   /// A small stack, so that its capacity is easy to reach.
+   StringStack* smallStack()
+   {
+      return new StringStack(8192);
+   }
+}
+
+TEST(StringStack, ConcatenationJoinsAndCompareEmpties)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   ASSERT_TRUE(s->setStringValue("left"));
+   ASSERT_TRUE(s->advanceChar(' '));
+   ASSERT_TRUE(s->setStringValue("right"));
+   ASSERT_TRUE(s->rewind());
+   EXPECT_STREQ(s->getStringValue(), "left right");
+   EXPECT_EQ(s->getLength(), 10u);
+
+   ASSERT_TRUE(s->advance());
+   ASSERT_TRUE(s->setIntValue(-42));
+   ASSERT_TRUE(s->rewind());
+   EXPECT_STREQ(s->getStringValue(), "left right-42");
+
+   // A terminator between two texts keeps them apart; compare returns to the older one and empties it.
+   ASSERT_TRUE(s->advanceChar(0));
+   ASSERT_TRUE(s->setStringValue("LEFT RIGHT-42"));
+   bool equal = false;
+   ASSERT_TRUE(s->compare(&equal));
+   EXPECT_TRUE(equal);
+   EXPECT_STREQ(s->getStringValue(), "");
+   EXPECT_EQ(s->getStartCount(), 0u);
+}
+
+TEST(StringStack, RewindTerminateDropsTheNewerText)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   ASSERT_TRUE(s->setStringValue("value"));
+   ASSERT_TRUE(s->advance());
+   ASSERT_TRUE(s->setStringValue("index"));
+   ASSERT_TRUE(s->rewindTerminate());
+   EXPECT_STREQ(s->getStringValue(), "value");
+   EXPECT_EQ(s->getLength(), 5u);
+}
+
+TEST(StringStack, FramesCollectArgumentsAndLeaveReturnSpace)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   ASSERT_TRUE(s->setStringValue("before"));
+   const char* base = s->getStringValue();
+   ASSERT_TRUE(s->pushFrame());
+   EXPECT_EQ(s->getStringValue(), base + StringStack::ReturnSpace);
+   for (const char* arg : {"a", "bb", "ccc"})
+   {
+      ASSERT_TRUE(s->setStringValue(arg));
+      ASSERT_TRUE(s->push());
+   }
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc = 0;
+   ASSERT_TRUE(s->getArgcArgv("fn", &argc, argv, false));
+   ASSERT_EQ(argc, 4u);
+   EXPECT_STREQ(argv[0], "fn");
+   EXPECT_STREQ(argv[1], "a");
+   EXPECT_STREQ(argv[2], "bb");
+   EXPECT_STREQ(argv[3], "ccc");
+
+   // A return buffer lies above the arguments and does not disturb them.
+   char* result = s->getReturnBuffer(16);
+   EXPECT_GT(result, argv[3]);
+   dStrcpy(result, "returned", 16);
+   EXPECT_STREQ(argv[1], "a");
+
+   ASSERT_TRUE(s->popFrame());
+   EXPECT_EQ(s->getStringValue(), base);
+   EXPECT_EQ(s->getFrameCount(), 0u);
+   EXPECT_FALSE(s->popFrame());
+   EXPECT_FALSE(s->getArgcArgv("fn", &argc, argv, false));
+}
+
+TEST(StringStack, AtMostTwentyArgumentsReachACall)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   ASSERT_TRUE(s->pushFrame());
+   for (U32 i = 0; i < 25; ++i)
+   {
+      ASSERT_TRUE(s->setIntValue(S32(i)));
+      ASSERT_TRUE(s->push());
+   }
+   const char* argv[StringStack::MaxArgs + 1];
+   U32 argc = 0;
+   ASSERT_TRUE(s->getArgcArgv("fn", &argc, argv, true));
+   EXPECT_EQ(argc, StringStack::MaxArgs + 1);
+   EXPECT_STREQ(argv[20], "19");
+   EXPECT_EQ(s->getStartCount(), 0u);
+}
+
+TEST(StringStack, ReturnBuffersTakenInTurnDoNotOverlap)
+{
+   std::unique_ptr<StringStack> s(new StringStack(1 << 20));
+   char* first = s->getReturnBuffer(100);
+   dStrcpy(first, "first", 100);
+   char* second = s->getReturnBuffer(100);
+   EXPECT_GE(second, first + 100);
+   EXPECT_STREQ(second, "");
+   EXPECT_STREQ(first, "first");
+
+   // Argument buffers follow each other, and return buffers come after them.
+   s->clearFunctionOffset();
+   char* a = s->getArgBuffer(32);
+   char* b = s->getArgBuffer(32);
+   EXPECT_EQ(b, a + 32);
+   EXPECT_GE(s->getReturnBuffer(8), b + 32);
+}
+
+TEST(StringStack, LimitsAreRefusedWithoutChange)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   const std::string huge(s->getCapacity(), 'x');
+   ASSERT_TRUE(s->setStringValue("kept"));
+   EXPECT_FALSE(s->setStringValue(huge.c_str()));
+   EXPECT_STREQ(s->getStringValue(), "kept");
+
+   // The start stack holds MaxStrings saved starts.
+   U32 pushed = 0;
+   while (s->advance())
+      ++pushed;
+   EXPECT_EQ(pushed, StringStack::MaxStrings);
+   EXPECT_FALSE(s->pushFrame());
+   for (U32 i = 0; i < pushed; ++i)
+      ASSERT_TRUE(s->rewind());
+   EXPECT_FALSE(s->rewind());
+   EXPECT_FALSE(s->rewindTerminate());
+   bool equal;
+   EXPECT_FALSE(s->compare(&equal));
+
+   // A request the buffer cannot hold is served elsewhere, never past the buffer.
+   char* outside = s->getReturnBuffer(s->getCapacity() * 2);
+   ASSERT_NE(outside, nullptr);
+   outside[s->getCapacity() * 2 - 1] = 0;
+}
+
+TEST(StringStack, RestoreReturnsToAMark)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   ASSERT_TRUE(s->setStringValue("outer"));
+   const StringStack::Mark mark = s->mark();
+   ASSERT_TRUE(s->pushFrame());
+   ASSERT_TRUE(s->setStringValue("arg"));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->advance());
+   s->restore(mark);
+   EXPECT_EQ(s->getFrameCount(), 0u);
+   EXPECT_EQ(s->getStartCount(), 0u);
+   EXPECT_STREQ(s->getStringValue(), "");
+}

@@ -1,1 +1,0 @@
-echo("hello" SPC 1 + 2);
