@@ -1,4 +1,5 @@
-// Replays every saved fuzz corpus and crash input of the compiler's fuzz targets.
+// Replays every saved fuzz corpus and crash input of the console's fuzz targets: the compiler, compiled
+// files, object streams and the persistence manager.
 #include "../../fuzz/dsoTarget.h"
 #include "../../fuzz/objectStreamTarget.h"
 #include "../../fuzz/persistenceTarget.h"
@@ -17,32 +18,10 @@ TEST(FuzzReplay, CompiledFileInputs)
 
 TEST(FuzzReplay, ObjectStreamInputs)
 {
-   const auto files = savedInputs("objectstream");
-   EXPECT_FALSE(files.empty());
-   for (const auto& file : files)
-   {
-      const std::vector<uint8_t> data = contents(file);
-      int broken;
-      {
-         ConsoleCapture quiet;
-         broken = fuzzObjectStreamTarget(data.data(), data.size());
-      }
-      EXPECT_EQ(broken, 0) << file;
-   }
+   fuzzReplay::replay("objectstream", fuzzObjectStreamTarget);
 }
 
 TEST(FuzzReplay, PersistenceManagerInputs)
 {
-   const auto files = savedInputs("persistence");
-   EXPECT_FALSE(files.empty());
-   for (const auto& file : files)
-   {
-      const std::vector<uint8_t> data = contents(file);
-      int broken;
-      {
-         ConsoleCapture quiet;
-         broken = fuzzPersistenceTarget(data.data(), data.size());
-      }
-      EXPECT_EQ(broken, 0) << file;
-   }
+   fuzzReplay::replay("persistence", fuzzPersistenceTarget);
 }

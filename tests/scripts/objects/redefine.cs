@@ -28,9 +28,9 @@ echo("replaceExisting: " @ A.tag SPC isObject(%old));
 $Con::redefineBehavior = "";
 
 // A singleton of the same class is the existing object, updated.
-singleton ScriptObject(Settings) { volume = 5; };
-%first = Settings.getId();
-singleton ScriptObject(Settings) { mode = "fast"; };
-echo("singleton: " @ (Settings.getId() == %first) SPC Settings.volume SPC Settings.mode);
-singleton SimGroup(Settings);
+singleton ScriptObject(GameSettings) { volume = 5; };
+%first = GameSettings.getId();
+singleton ScriptObject(GameSettings) { mode = "fast"; };
+echo("singleton: " @ (GameSettings.getId() == %first) SPC GameSettings.volume SPC GameSettings.mode);
+singleton SimGroup(GameSettings);
 echo("done");
