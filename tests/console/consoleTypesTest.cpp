@@ -448,8 +448,13 @@ TEST(ConsoleTypes, DatablockPointersNeedAnObjectOfTheirClass)
    EXPECT_TRUE(capture.contains("Cannot set multiple args to a single pointer."));
 
    EXPECT_STREQ(Con::getFormattedData(TypeTypesTestDataPtr, "AnyName"), "AnyName");
+   // A native value of the type is a pointer slot that the type reads and writes, not a datablock.
    void* native = type->getNativeVariable();
-   EXPECT_NE(dynamic_cast<TypesTestData*>(static_cast<TypesTestData*>(native)), nullptr);
+   EXPECT_EQ(*static_cast<TypesTestData**>(native), nullptr);
+   *static_cast<TypesTestData**>(native) = &block;
+   EXPECT_STREQ(Con::getData(TypeTypesTestDataPtr, native, 0), "RocketData");
+   Con::setData(TypeTypesTestDataPtr, native, 0, 1, empty);
+   EXPECT_EQ(*static_cast<TypesTestData**>(native), nullptr);
    type->deleteNativeVariable(native);
 }
 

@@ -80,8 +80,9 @@ public:
    }
 
    const char* getTypeClassName() override { return mClassName; }
-   void* getNativeVariable() override { return new T(); }
-   void deleteNativeVariable(void* var) override { delete static_cast<T*>(var); }
+   // The native value is the pointer slot that setData and getData work on, not a datablock.
+   void* getNativeVariable() override { return new T*(nullptr); }
+   void deleteNativeVariable(void* var) override { delete static_cast<T**>(var); }
    bool isDatablock() override { return true; }
 
 private:

@@ -2,6 +2,9 @@
 // object references, and the script text form with save.
 #include "console/simObject.h"
 
+#include "core/replaceFile.h"
+#include "core/stream/memStream.h"
+
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
@@ -77,36 +80,6 @@ namespace
          lines.push_back(String(text + start, size - start));
    }
 
-   // A path beside fileName that names nothing yet: fileName + suffix, else with a counted number.
-   String unusedSibling(const String& fileName, const char* suffix)
-   {
-      for (U32 n = 0;; ++n)
-      {
-         String candidate = n == 0 ? fileName + suffix : fileName + String::ToString("%s%u", suffix, n);
-         if (!Varnok::FS::IsFile(candidate) && !Varnok::FS::IsDirectory(candidate))
-            return candidate;
-      }
-   }
-
-   // Moves temp over target. A file system that will not rename onto an existing file gets the old file
-   // moved aside first, and back again when the second rename fails.
-   bool replaceFile(const String& temp, const String& target)
-   {
-      if (Varnok::FS::Rename(temp, target))
-         return true;
-      if (!Varnok::FS::IsFile(target))
-         return false;
-      const String aside = unusedSibling(target, ".old");
-      if (!Varnok::FS::Rename(target, aside))
-         return false;
-      if (!Varnok::FS::Rename(temp, target))
-      {
-         Varnok::FS::Rename(aside, target);
-         return false;
-      }
-      Varnok::FS::Remove(aside);
-      return true;
-   }
 }
 
 SimObject::SimObject(U8 namespaceLinkMask)
@@ -904,16 +877,9 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
       dFree(data);
    }
 
-   // The new text goes to a file beside the target, which replaces the target only once it is complete:
-   // a failed save leaves the old file as it was.
-   const String temp = unusedSibling(target, ".new");
-   FileStream stream;
-   if (!stream.open(temp, FileStream::Write))
-   {
-      Varnok::FS::Remove(temp);
-      return false;
-   }
-
+   // The new text is built in memory and replaces the target only once it is complete: a failed save
+   // leaves the old file as it was.
+   MemStream stream(4096);
    const char* lastSlash = dStrrchr(fileName, '/');
    const char* firstSlash = dStrchr(fileName, '/');
    Con::setVariable("$DocRoot", lastSlash ? String(fileName, U32(lastSlash - fileName + 1)).utf8() : "");
@@ -936,12 +902,10 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
    Con::setVariable("$DocRoot", "");
    Con::setVariable("$ModRoot", "");
 
-   const bool written = stream.flush() && stream.getStatus() == Stream::Ok;
-   stream.close();
-   if (!written || !replaceFile(temp, target))
+   const bool built = stream.getStatus() == Stream::Ok || stream.getStatus() == Stream::EOS; // EOS: at its end
+   if (!built || !Varnok::FS::ReplaceFile(target, stream.getBuffer(), stream.getStreamSize()))
    {
       Con::errorf("SimObject::save - cannot write %s; it is left unchanged.", fileName);
-      Varnok::FS::Remove(temp);
       return false;
    }
    return true;
