@@ -30,12 +30,19 @@ namespace
       return S32(value);
    }
 
+   void markBucketUsed(Dictionary::HashTableData* table, U32 index)
+   {
+      if (index < 64)
+         table->usedBuckets |= U64(1) << index;
+   }
+
    Dictionary::HashTableData* newTable(Dictionary* owner)
    {
       Dictionary::HashTableData* table = new Dictionary::HashTableData;
       table->owner = owner;
       table->size = InitialBuckets;
       table->count = 0;
+      table->usedBuckets = 0;
       table->data = static_cast<Dictionary::Entry**>(dMalloc(sizeof(Dictionary::Entry*) * InitialBuckets));
       dMemset(table->data, 0, sizeof(Dictionary::Entry*) * InitialBuckets);
       return table;
@@ -47,47 +54,40 @@ ExprEvalState gEvalState;
 namespace
 {
    // Variables come and go with every script call, so released entries are kept (with their text buffers)
-   // for the next ones instead of going back to the heap.
-   struct EntryPool
-   {
-      static constexpr U32 MaxKept = 4096;
-      Vector<Dictionary::Entry*> free;
-   };
-
-   // Never destroyed: dictionaries release their entries here until the very end of the process.
-   EntryPool& entryPool()
-   {
-      static EntryPool* sPool = new EntryPool;
-      return *sPool;
-   }
+   // for the next ones instead of going back to the heap: a list linked through their nextEntry.
+   // Never emptied: dictionaries release their entries here until the very end of the process.
+   constexpr U32 MaxKeptEntries = 4096;
+   Dictionary::Entry* sFreeEntries = nullptr;
+   U32 sFreeEntryCount = 0;
 
    Dictionary::Entry* allocEntry(StringTableEntry name)
    {
-      EntryPool& pool = entryPool();
-      if (!pool.free.size())
+      Dictionary::Entry* entry = sFreeEntries;
+      if (!entry)
          return new Dictionary::Entry(name);
-      Dictionary::Entry* entry = pool.free.last();
-      pool.free.pop_back();
+      sFreeEntries = entry->nextEntry;
+      --sFreeEntryCount;
       entry->name = name;
+      entry->nextEntry = nullptr;
       return entry;
    }
 
    void releaseEntry(Dictionary::Entry* entry)
    {
-      EntryPool& pool = entryPool();
-      if (pool.free.size() >= EntryPool::MaxKept)
+      if (sFreeEntryCount >= MaxKeptEntries)
       {
          delete entry;
          return;
       }
       // Back to a fresh text variable; an owned text buffer stays for reuse, emptied.
-      entry->nextEntry = nullptr;
       entry->type = Dictionary::Entry::TypeInternalString;
       entry->ival = 0;
       entry->fval = 0.0f;
       entry->dataPtr = nullptr;
       entry->sval[0] = 0;
-      pool.free.push_back(entry);
+      entry->nextEntry = sFreeEntries;
+      sFreeEntries = entry;
+      ++sFreeEntryCount;
    }
 }
 
@@ -286,12 +286,14 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
       hashTable->size = hashTable->size * 4 - 1;
       hashTable->data = static_cast<Entry**>(dMalloc(sizeof(Entry*) * U32(hashTable->size)));
       dMemset(hashTable->data, 0, sizeof(Entry*) * U32(hashTable->size));
+      hashTable->usedBuckets = 0;
       while (head)
       {
          Entry* next = head->nextEntry;
          const U32 index = HashPointer(head->name) % U32(hashTable->size);
          head->nextEntry = hashTable->data[index];
          hashTable->data[index] = head;
+         markBucketUsed(hashTable, index);
          head = next;
       }
       index = HashPointer(name) % U32(hashTable->size);
@@ -300,6 +302,7 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
    Entry* ret = allocEntry(name);
    ret->nextEntry = hashTable->data[index];
    hashTable->data[index] = ret;
+   markBucketUsed(hashTable, index);
    return ret;
 }
 
@@ -317,22 +320,38 @@ void Dictionary::remove(Entry* ent)
    hashTable->count--;
 }
 
+void Dictionary::releaseBucket(U32 index)
+{
+   Entry* walk = hashTable->data[index];
+   while (walk)
+   {
+      Entry* next = walk->nextEntry;
+      releaseEntry(walk);
+      walk = next;
+   }
+   hashTable->data[index] = nullptr;
+}
+
 void Dictionary::reset()
 {
-   // Stops at the last entry: a function's frame usually holds a few variables in a table of 15 buckets.
-   S32 left = hashTable->count;
-   for (S32 i = 0; i < hashTable->size && left > 0; ++i)
+   // A function's frame usually holds a few variables in a table of 15 buckets: small tables know which
+   // buckets were used; larger ones are walked up to their last entry.
+   if (hashTable->size <= 64)
    {
-      Entry* walk = hashTable->data[i];
-      while (walk)
-      {
-         Entry* next = walk->nextEntry;
-         releaseEntry(walk);
-         --left;
-         walk = next;
-      }
-      hashTable->data[i] = nullptr;
+      for (U64 used = hashTable->usedBuckets; used; used &= used - 1)
+         releaseBucket(U32(__builtin_ctzll(used)));
    }
+   else
+   {
+      S32 left = hashTable->count;
+      for (S32 i = 0; i < hashTable->size && left > 0; ++i)
+      {
+         for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+            --left;
+         releaseBucket(U32(i));
+      }
+   }
+   hashTable->usedBuckets = 0;
    // The bucket array stays allocated; only the first 15 buckets are used again.
    hashTable->size = InitialBuckets;
    hashTable->count = 0;

@@ -197,6 +197,9 @@ public:
       S32 size;
       S32 count;
       Entry** data;
+      /// While size is at most 64: bit i set when bucket i may hold entries, so that emptying a frame visits
+      /// only those buckets.
+      U64 usedBuckets;
    };
 
    HashTableData* hashTable = nullptr;
@@ -239,6 +242,8 @@ public:
    S32 getBucketCount() const { return hashTable ? hashTable->size : 0; }
 
 private:
+   /// Releases every entry of one bucket and empties it.
+   void releaseBucket(U32 index);
    void collectMatching(const char* pattern, Vector<Entry*>& out);
    static void freeTable(HashTableData* table);
 };
