@@ -11,6 +11,7 @@
 // interpreter turns such a failure into a script error. Main thread only.
 #pragma once
 
+#include "console/scriptNumbers.h"
 #include "core/stringTable.h"
 
 class StringStack
@@ -127,3 +128,113 @@ private:
    char* mSpill = nullptr;
    U32 mSpillSize = 0;
 };
+
+// --- the hot operations, inline: the interpreter runs them for nearly every instruction -----------------
+
+inline bool StringStack::setStringValue(const char* text)
+{
+   if (!text)
+      text = "";
+   return setStringValue(text, U32(dStrlen(text)));
+}
+
+inline bool StringStack::setStringValue(const char* text, U32 length)
+{
+   if (!fits(U64(mStart) + length + 2))
+      return false;
+   dMemmove(mBuffer + mStart, text, length);
+   mBuffer[mStart + length] = 0;
+   mLength = length;
+   return true;
+}
+
+inline bool StringStack::setIntValue(S32 value)
+{
+   if (!fits(U64(mStart) + 34))
+      return false;
+   mLength = ScriptNumbers::formatS32(mBuffer + mStart, value);
+   return true;
+}
+
+inline bool StringStack::setFloatValue(F64 value)
+{
+   if (!fits(U64(mStart) + 34))
+      return false;
+   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value);
+   return true;
+}
+
+inline bool StringStack::advance()
+{
+   if (mStartCount >= MaxStrings)
+      return false;
+   mStartOffsets[mStartCount++] = mStart;
+   mStart += mLength;
+   mLength = 0;
+   return true;
+}
+
+inline bool StringStack::advanceChar(char c)
+{
+   if (mStartCount >= MaxStrings || !fits(U64(mStart) + mLength + 3))
+      return false;
+   mStartOffsets[mStartCount++] = mStart;
+   mStart += mLength;
+   mBuffer[mStart] = c;
+   mBuffer[mStart + 1] = 0;
+   mStart += 1;
+   mLength = 0;
+   return true;
+}
+
+inline bool StringStack::rewind()
+{
+   if (!mStartCount)
+      return false;
+   const U32 previous = mStartOffsets[--mStartCount];
+   if (previous <= mStart)
+      mLength += mStart - previous;
+   else
+      mLength = U32(dStrlen(mBuffer + previous));
+   mStart = previous;
+   return true;
+}
+
+inline bool StringStack::pushFrame()
+{
+   if (mFrameCount >= MaxFrames || mStartCount >= MaxStrings || !fits(U64(mStart) + ReturnSpace + 2))
+      return false;
+   mFrameOffsets[mFrameCount++] = mStartCount;
+   mStartOffsets[mStartCount++] = mStart;
+   mStart += ReturnSpace;
+   mBuffer[mStart] = 0;
+   mLength = 0;
+   return true;
+}
+
+inline bool StringStack::popFrame()
+{
+   if (!mFrameCount)
+      return false;
+   mStartCount = mFrameOffsets[--mFrameCount];
+   mStart = mStartOffsets[mStartCount];
+   mLength = 0;
+   return true;
+}
+
+inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool pop)
+{
+   if (!mFrameCount)
+      return false;
+   const U32 first = mFrameOffsets[mFrameCount - 1] + 1;
+   U32 count = mStartCount > first ? mStartCount - first : 0;
+   if (count > MaxArgs)
+      count = MaxArgs;
+   argv[0] = name;
+   for (U32 i = 0; i < count; ++i)
+      argv[i + 1] = mBuffer + mStartOffsets[first + i];
+   *argc = count + 1;
+   if (pop)
+      popFrame();
+   return true;
+}
