@@ -40,6 +40,36 @@ TEST(StringStack, ConcatenationJoinsAndCompareEmpties)
    EXPECT_EQ(s->getStartCount(), 0u);
 }
 
+TEST(StringStack, TextsOfEveryLengthAndFromTheBufferItselfAreCopiedWhole)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   for (size_t length : {0u, 1u, 15u, 16u, 17u, 40u, 1000u, 2u})
+   {
+      const std::string text(length, 'q');
+      ASSERT_TRUE(s->setStringValue(text.c_str()));
+      EXPECT_EQ(std::string(s->getStringValue()), text);
+      EXPECT_EQ(s->getLength(), length);
+   }
+   // A text of the buffer above the current start moves down onto it (as a call's result does), short or
+   // long; a text just below it is copied up without losing its end.
+   for (size_t length : {5u, 16u, 60u})
+   {
+      const std::string text = "r" + std::string(length - 1, 's');
+      ASSERT_TRUE(s->setStringValue("base"));
+      ASSERT_TRUE(s->pushFrame());
+      ASSERT_TRUE(s->setStringValue(text.c_str()));
+      const char* above = s->getStringValue();
+      ASSERT_TRUE(s->popFrame());
+      ASSERT_TRUE(s->setStringValue(above));
+      EXPECT_EQ(std::string(s->getStringValue()), text);
+
+      ASSERT_TRUE(s->advance());
+      ASSERT_TRUE(s->setStringValue(s->getStringValue() - text.size()));
+      EXPECT_EQ(std::string(s->getStringValue()), text);
+      ASSERT_TRUE(s->rewindTerminate());
+   }
+}
+
 TEST(StringStack, RewindTerminateDropsTheNewerText)
 {
    std::unique_ptr<StringStack> s(smallStack());

@@ -79,6 +79,32 @@ TEST(ConsoleVariables, TextValuesCacheTheirNumbers)
    EXPECT_STREQ(Con::getVariable("varTestFoo"), "");
 }
 
+TEST(ConsoleVariables, TextsOfEveryLengthAndFromTheirOwnBufferAreStoredWhole)
+{
+   Dictionary::Entry* entry = gEvalState.globalVars.add(ste("$varTestCopy"));
+   // Short and long texts in turn, around the lengths where copying changes its way, numbers included.
+   for (size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 100u, 255u, 256u, 300u, 3u})
+   {
+      const std::string text = std::to_string(length) + std::string(length, 'x').substr(0, length);
+      entry->setStringValue(text.c_str());
+      EXPECT_EQ(std::string(entry->getStringValue()), text);
+      EXPECT_EQ(entry->ival, text.size() < 256 ? S32(length) : 0);
+   }
+   // A text taken from the variable's own buffer: the whole text, and a tail of it.
+   entry->setStringValue("12 and more");
+   entry->setStringValue(entry->getStringValue());
+   EXPECT_STREQ(entry->getStringValue(), "12 and more");
+   entry->setStringValue(entry->getStringValue() + 3);
+   EXPECT_STREQ(entry->getStringValue(), "and more");
+   EXPECT_EQ(entry->ival, 0);
+   const std::string longTail = "5" + std::string(40, 'y');
+   entry->setStringValue(("ab" + longTail).c_str());
+   entry->setStringValue(entry->getStringValue() + 2);
+   EXPECT_EQ(std::string(entry->getStringValue()), longTail);
+   EXPECT_EQ(entry->ival, 5);
+   gEvalState.globalVars.removeVariable(ste("$varTestCopy"));
+}
+
 TEST(ConsoleVariables, TypedGettersUseTheDefaultOnlyForEmptyTexts)
 {
    Con::setVariable("varTestEmpty", "");

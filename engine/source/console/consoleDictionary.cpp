@@ -189,7 +189,23 @@ void Dictionary::Entry::setStringValue(const char* value)
       return;
    }
 
-   const U32 len = U32(dStrlen(value));
+   // Most texts are short: measured here rather than by a library call, and copied inline into the buffer
+   // the entry already has (entries are reused with their buffers) when the text does not lie inside it.
+   constexpr U32 ShortText = 16;
+   U32 len = 0;
+   while (len < ShortText && value[len])
+      ++len;
+   if (len < ShortText && len < bufferLen && (value < sval || value >= sval + bufferLen))
+   {
+      for (U32 i = 0; i <= len; ++i)
+         sval[i] = value[i];
+      ScriptNumbers::textToNumbers(sval, &ival, &fval);
+      type = TypeInternalString;
+      bufferLen = (len + 16) & ~15u;
+      return;
+   }
+   if (len == ShortText)
+      len += U32(dStrlen(value + ShortText));
    if (len < 256)
       ScriptNumbers::textToNumbers(value, &ival, &fval);
    else

@@ -110,6 +110,8 @@ public:
    U32 getStartCount() const { return mStartCount; }
 
 private:
+   /// Texts up to this length are measured and copied inline.
+   static constexpr U32 ShortText = 16;
    /// True when the buffer holds end bytes from its beginning.
    bool fits(U64 end) const { return end <= mCapacity; }
    /// Heap space for a request the buffer cannot hold; valid until the next such request.
@@ -135,15 +137,27 @@ inline bool StringStack::setStringValue(const char* text)
 {
    if (!text)
       text = "";
-   return setStringValue(text, U32(dStrlen(text)));
+   // Most texts are short: measured here rather than by a library call.
+   U32 length = 0;
+   while (length < ShortText && text[length])
+      ++length;
+   if (length == ShortText)
+      length += U32(dStrlen(text + ShortText));
+   return setStringValue(text, length);
 }
 
 inline bool StringStack::setStringValue(const char* text, U32 length)
 {
    if (!fits(U64(mStart) + length + 2))
       return false;
-   dMemmove(mBuffer + mStart, text, length);
-   mBuffer[mStart + length] = 0;
+   char* const to = mBuffer + mStart;
+   // A short text that cannot overlap the copy in a harmful way is copied byte by byte.
+   if (length <= ShortText && (text >= to || text + length <= to))
+      for (U32 i = 0; i < length; ++i)
+         to[i] = text[i];
+   else
+      dMemmove(to, text, length);
+   to[length] = 0;
    mLength = length;
    return true;
 }
