@@ -36,6 +36,14 @@ namespace
          table->usedBuckets |= U64(1) << index;
    }
 
+   /// The bucket of a name in a table of size buckets. Nearly every table has the initial size, whose
+   /// remainder the compiler computes without a division.
+   inline U32 bucketOf(StringTableEntry name, S32 size)
+   {
+      const U32 hash = HashPointer(name);
+      return size == InitialBuckets ? hash % U32(InitialBuckets) : hash % U32(size);
+   }
+
    Dictionary::HashTableData* newTable(Dictionary* owner)
    {
       Dictionary::HashTableData* table = new Dictionary::HashTableData;
@@ -265,7 +273,7 @@ void Dictionary::setState(ExprEvalState* state, Dictionary* ref)
 
 Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
 {
-   Entry* walk = hashTable->data[HashPointer(name) % U32(hashTable->size)];
+   Entry* walk = hashTable->data[bucketOf(name, hashTable->size)];
    while (walk)
    {
       if (walk->name == name)
@@ -277,7 +285,7 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
-   U32 index = HashPointer(name) % U32(hashTable->size);
+   U32 index = bucketOf(name, hashTable->size);
    for (Entry* walk = hashTable->data[index]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -306,13 +314,13 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
       while (head)
       {
          Entry* next = head->nextEntry;
-         const U32 index = HashPointer(head->name) % U32(hashTable->size);
+         const U32 index = bucketOf(head->name, hashTable->size);
          head->nextEntry = hashTable->data[index];
          hashTable->data[index] = head;
          markBucketUsed(hashTable, index);
          head = next;
       }
-      index = HashPointer(name) % U32(hashTable->size);
+      index = bucketOf(name, hashTable->size);
    }
 
    Entry* ret = allocEntry(name);
@@ -324,7 +332,7 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
 
 void Dictionary::remove(Entry* ent)
 {
-   Entry** walk = &hashTable->data[HashPointer(ent->name) % U32(hashTable->size)];
+   Entry** walk = &hashTable->data[bucketOf(ent->name, hashTable->size)];
    while (*walk && *walk != ent)
       walk = &((*walk)->nextEntry);
    if (!*walk)
