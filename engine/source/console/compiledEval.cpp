@@ -598,9 +598,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    Fault fault = Fault::None;
    U32 currentIp = ip;
    U32 instruction;
-   // Results that handlers hand on to the shared tails "compared" and "floatComputed".
+   // Values that handlers hand on to the shared tails "compared", "floatComputed", "intOperandReady" and
+   // "floatOperandReady".
    bool compareResult = false;
    F64 floatResult = 0.0;
+   S64 intOperand = 0;
+   F64 floatOperand = 0.0;
 
 #define NEED_INT(n)                                                                                              \
    if (sIntTop < (n))                                                                                            \
@@ -990,17 +993,31 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(FloatDiv) FLOAT_BINARY(/)
 #undef FLOAT_BINARY
          // The result replaces the top of F. "%x++" and "%x += ..." store it into the variable they loaded
-         // at once, which the store then takes from here.
+         // at once, a call argument or a return value turns it into text, an integer operation converts it:
+         // that next instruction takes it from here.
          floatComputed:
             sFloatStack[sFloatTop] = floatResult;
-            if (code[ip] == Opcode::SaveVarFloat)
+            switch (code[ip])
             {
-               ++ip;
-               if (state.currentVariable)
-                  storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(floatResult));
-               DROP_IF_NEXT(FloatToNone, sFloatTop);
+               case Opcode::SaveVarFloat:
+                  ++ip;
+                  if (state.currentVariable)
+                     storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(floatResult));
+                  DROP_IF_NEXT(FloatToNone, sFloatTop);
+                  NEXT;
+               case Opcode::FloatToString:
+                  currentIp = ip++;
+                  --sFloatTop;
+                  STRING_OP(STR.setFloatValue(floatResult));
+                  NEXT;
+               case Opcode::FloatToInt:
+                  currentIp = ip++;
+                  --sFloatTop;
+                  intOperand = ScriptNumbers::floatToS64(floatResult);
+                  goto intOperandReady;
+               default:
+                  NEXT;
             }
-            NEXT;
          OPCODE(FloatNeg)
             NEED_FLOAT(1);
             sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
@@ -1058,15 +1075,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             setCurrentVariableCreate(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
             NEXT;
 
-         // A loaded number is nearly always the left operand of the next instruction. With the right operand
-         // on its stack and room to push (so that neither instruction would fail), that instruction runs
-         // here on the loaded value directly.
+         // A number that goes on its stack is nearly always the left operand of the next instruction. With
+         // the right operand on the stack and room to push (so that neither instruction would fail), that
+         // instruction runs here on the number directly.
          OPCODE(LoadVarInt)
          loadVarInt:
-         {
-            const S64 left = variableInt(state.currentVariable);
+            intOperand = variableInt(state.currentVariable);
+         intOperandReady:
             if (sIntTop >= 1 && sIntTop < StackSize - 1)
             {
+               const S64 left = intOperand;
                const S64 right = sIntStack[sIntTop];
                switch (code[ip])
                {
@@ -1079,15 +1097,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   default: break;
                }
             }
-            INT_PUSH(left);
+            INT_PUSH(intOperand);
             NEXT;
-         }
          OPCODE(LoadVarFloat)
          loadVarFloat:
-         {
-            const F64 left = variableFloat(state.currentVariable);
+            floatOperand = variableFloat(state.currentVariable);
+         floatOperandReady:
             if (sFloatTop >= 1 && sFloatTop < StackSize - 1)
             {
+               const F64 left = floatOperand;
                const F64 right = sFloatStack[sFloatTop];
                switch (code[ip])
                {
@@ -1104,9 +1122,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   default: break;
                }
             }
-            FLOAT_PUSH(left);
+            FLOAT_PUSH(floatOperand);
             NEXT;
-         }
          OPCODE(LoadVarString)
          loadVarString:
             STRING_OP(loadVariableString(STR, state.currentVariable));
@@ -1243,20 +1260,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             NEXT;
 
          OPCODE(StringToInt)
-            INT_PUSH(S64(U32(ScriptNumbers::textToS32(STR.getStringValue()))));
-            NEXT;
+            intOperand = S64(U32(ScriptNumbers::textToS32(STR.getStringValue())));
+            goto intOperandReady;
          OPCODE(StringToFloat)
-            FLOAT_PUSH(ScriptNumbers::textToFloat(STR.getStringValue()));
-            NEXT;
+            floatOperand = ScriptNumbers::textToFloat(STR.getStringValue());
+            goto floatOperandReady;
          OPCODE(StringToNone)
             NEXT;
          OPCODE(FloatToInt)
-         {
             NEED_FLOAT(1);
-            const F64 value = sFloatStack[sFloatTop--];
-            INT_PUSH(ScriptNumbers::floatToS64(value));
-            NEXT;
-         }
+            intOperand = ScriptNumbers::floatToS64(sFloatStack[sFloatTop--]);
+            goto intOperandReady;
          OPCODE(FloatToString)
             NEED_FLOAT(1);
             STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));

@@ -84,3 +84,20 @@ function depth(%n)
    return %mine @ (%below $= "" ? "" : "," @ %below);
 }
 echo("recursion: " @ depth(4));
+
+// Results that go on at once: into text for a call or a return, into an integer, or from a call's result.
+function half(%v)
+{
+   return %v / 2;
+}
+function textOf(%v)
+{
+   return %v;
+}
+%big = 10000000000;
+%n = -7.5;
+echo("as text: " @ half(%a + %b) @ " " @ half(%n - 0.25) @ " " @ textOf(%a * 0.1) @ " " @ textOf(%big * 3));
+echo("to integers: " @ (%a + 3.9) % 5 @ " " @ (%n - 2) % 4 @ " " @ (%big * %big) % 10 @ " " @ -(%big * %big) % 10 @
+     " " @ (%a / %z) % 3);
+echo("from calls: " @ half(9) + 1 @ " " @ half(%a) * half(%b) @ " " @ textOf(17) % 5 @ " " @ textOf("x") % 5 @ " " @
+     (half(3) < 2) @ " " @ textOf(-2) % 7);
