@@ -358,6 +358,16 @@ void Dictionary::releaseBucket(U32 index)
 
 void Dictionary::reset()
 {
+   if (!hashTable->count && hashTable->size == InitialBuckets)
+   {
+      // Nothing to release (the frame of a function without locals).
+      for (U64 used = hashTable->usedBuckets; used; used &= used - 1)
+         hashTable->data[__builtin_ctzll(used)] = nullptr;
+      hashTable->usedBuckets = 0;
+      if (exprState)
+         exprState->currentVariable = nullptr;
+      return;
+   }
    // A function's frame usually holds a few variables in a table of 15 buckets: small tables know which
    // buckets were used; larger ones are walked up to their last entry.
    if (hashTable->size <= 64)
@@ -461,25 +471,6 @@ ExprEvalState::~ExprEvalState()
    mFreeFrames.clear();
 }
 
-void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
-{
-   // Frames of finished calls are kept, emptied, for the next calls.
-   Dictionary* frame;
-   if (mFreeFrames.size())
-   {
-      frame = mFreeFrames.last();
-      mFreeFrames.pop_back();
-   }
-   else
-      frame = new Dictionary(this);
-   frame->scopeName = frameName;
-   frame->scopeNamespace = ns;
-   frame->code = nullptr;
-   frame->ip = 0;
-   stack.push_back(frame);
-   currentVariable = nullptr;
-}
-
 void ExprEvalState::pushFrameRef(S32 stackIndex)
 {
    if (stackIndex < 0 || U32(stackIndex) >= stack.size())
@@ -490,22 +481,6 @@ void ExprEvalState::pushFrameRef(S32 stackIndex)
    Dictionary* frame = new Dictionary(this, stack[U32(stackIndex)]);
    stack.push_back(frame);
    currentVariable = nullptr;
-}
-
-void ExprEvalState::popFrame()
-{
-   if (!stack.size())
-      return;
-   Dictionary* last = stack.last();
-   stack.pop_back();
-   currentVariable = nullptr;
-   if (last->hashTable && last->hashTable->owner == last && mFreeFrames.size() < MaxFreeFrames)
-   {
-      last->reset();
-      mFreeFrames.push_back(last);
-      return;
-   }
-   delete last;
 }
 
 // --- selection by pattern, export ------------------------------------------------------------------------

@@ -280,6 +280,43 @@ private:
 
 extern ExprEvalState gEvalState;
 
+// Every script call pushes and pops a frame: these stay inline.
+
+inline void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+   // Frames of finished calls are kept, emptied, for the next calls.
+   Dictionary* frame;
+   if (mFreeFrames.size())
+   {
+      frame = mFreeFrames.last();
+      mFreeFrames.pop_back();
+   }
+   else
+      frame = new Dictionary(this);
+   frame->scopeName = frameName;
+   frame->scopeNamespace = ns;
+   frame->code = nullptr;
+   frame->ip = 0;
+   stack.push_back(frame);
+   currentVariable = nullptr;
+}
+
+inline void ExprEvalState::popFrame()
+{
+   if (!stack.size())
+      return;
+   Dictionary* last = stack.last();
+   stack.pop_back();
+   currentVariable = nullptr;
+   if (last->hashTable && last->hashTable->owner == last && mFreeFrames.size() < MaxFreeFrames)
+   {
+      last->reset();
+      mFreeFrames.push_back(last);
+      return;
+   }
+   delete last;
+}
+
 namespace Con
 {
    /// Native storage of the console's own bound variables.
