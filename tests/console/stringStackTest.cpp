@@ -191,3 +191,59 @@ TEST(StringStack, RestoreReturnsToAMark)
    EXPECT_EQ(s->getStartCount(), 0u);
    EXPECT_STREQ(s->getStringValue(), "");
 }
+
+TEST(StringStack, NumbersStayBesideTheirTextsOnlyWhileTheTextsStayUnchanged)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   S32 number = 0;
+   ASSERT_TRUE(s->setIntValue(-42));
+   ASSERT_TRUE(s->getCurrentNumber(&number));
+   EXPECT_EQ(number, -42);
+   ASSERT_TRUE(s->setFloatValue(7.0));
+   ASSERT_TRUE(s->getCurrentNumber(&number));
+   EXPECT_EQ(number, 7);
+   // Texts that are not the "%d" of an integer carry none.
+   for (F64 value : {7.5, -0.0, 1e6, 1e30})
+   {
+      ASSERT_TRUE(s->setFloatValue(value));
+      EXPECT_FALSE(s->getCurrentNumber(&number)) << value;
+   }
+   ASSERT_TRUE(s->setStringValue("12"));
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+
+   // Changing the text drops the number: appending to it, or a native return buffer written over it.
+   ASSERT_TRUE(s->setIntValue(3));
+   ASSERT_TRUE(s->advance());
+   ASSERT_TRUE(s->setIntValue(5));
+   ASSERT_TRUE(s->rewind());
+   EXPECT_STREQ(s->getStringValue(), "35");
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+   ASSERT_TRUE(s->setIntValue(9));
+   s->getReturnBuffer(16);
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+
+   // Arguments pushed as number texts keep their numbers, found by their own text only.
+   ASSERT_TRUE(s->pushFrame());
+   ASSERT_TRUE(s->setIntValue(11));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setStringValue("22"));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setIntValue(33));
+   ASSERT_TRUE(s->advanceChar('_'));
+   ASSERT_TRUE(s->setIntValue(4));
+   ASSERT_TRUE(s->rewind());
+   ASSERT_TRUE(s->push());
+   U32 argc = 0;
+   const char* argv[StringStack::MaxArgs + 1];
+   ASSERT_TRUE(s->getArgcArgv(nullptr, &argc, argv, false));
+   ASSERT_EQ(argc, 4u);
+   EXPECT_STREQ(argv[3], "33_4");
+   ASSERT_TRUE(s->getArgumentNumber(0, argv[1], &number));
+   EXPECT_EQ(number, 11);
+   EXPECT_FALSE(s->getArgumentNumber(1, argv[2], &number));
+   EXPECT_FALSE(s->getArgumentNumber(2, argv[3], &number));
+   EXPECT_FALSE(s->getArgumentNumber(1, argv[1], &number));
+   EXPECT_FALSE(s->getArgumentNumber(5, argv[1], &number));
+   ASSERT_TRUE(s->popFrame());
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+}

@@ -548,7 +548,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             continue;
          }
          Dictionary::Entry* entry = state.getCurrentFrame().add(var);
-         entry->setStringValue(argv[i + 1]);
+         // An argument the calling script pushed as the text of a number is not parsed back.
+         S32 number;
+         if (STR.getArgumentNumber(i, argv[i + 1], &number))
+            entry->setNumberText(argv[i + 1], number);
+         else
+            entry->setStringValue(argv[i + 1]);
          locals.keep(code[ip + 6 + i], entry);
       }
       ip = ip + paramCount + 6;
@@ -1146,7 +1151,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(SaveVarString)
          saveVarString:
             if (state.currentVariable)
-               state.currentVariable->setStringValue(STR.getStringValue());
+            {
+               S32 number;
+               if (STR.getCurrentNumber(&number))
+                  state.currentVariable->setNumberText(STR.getStringValue(), number);
+               else
+                  state.currentVariable->setStringValue(STR.getStringValue());
+            }
             if (code[ip] == Opcode::StringToNone)
                ++ip;
             NEXT;
@@ -1259,12 +1270,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             NEXT;
 
+         // A text written from a number (a call's result, mostly) is not parsed back.
          OPCODE(StringToInt)
-            intOperand = S64(U32(ScriptNumbers::textToS32(STR.getStringValue())));
+         {
+            S32 number;
+            intOperand = S64(U32(STR.getCurrentNumber(&number) ? number : ScriptNumbers::textToS32(STR.getStringValue())));
             goto intOperandReady;
+         }
          OPCODE(StringToFloat)
-            floatOperand = ScriptNumbers::textToFloat(STR.getStringValue());
+         {
+            S32 number;
+            floatOperand = STR.getCurrentNumber(&number) ? F64(F32(number)) : ScriptNumbers::textToFloat(STR.getStringValue());
             goto floatOperandReady;
+         }
          OPCODE(StringToNone)
             NEXT;
          OPCODE(FloatToInt)
@@ -1460,8 +1478,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (entry->mFunctionOffset && entry->mCode)
                   result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
                                               callArgv, false, entry->mPackage, -1);
+               // A result returned as the text of a number keeps that number.
+               S32 resultNumber;
+               const bool numbered = result == STR.getStringValue() && STR.getCurrentNumber(&resultNumber);
                STRING_POP_OP(STR.popFrame());
                STRING_OP(STR.setStringValue(result));
+               if (numbered)
+                  STR.setCurrentNumber(resultNumber);
                if (method)
                   state.thisObject = savedThis;
                STOP_IF_UNWINDING();

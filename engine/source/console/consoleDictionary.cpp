@@ -187,6 +187,16 @@ void Dictionary::Entry::setFloatValue(F32 val)
 
 void Dictionary::Entry::setStringValue(const char* value)
 {
+   storeText(value, nullptr);
+}
+
+void Dictionary::Entry::setNumberText(const char* value, S32 number)
+{
+   storeText(value, &number);
+}
+
+void Dictionary::Entry::storeText(const char* value, const S32* number)
+{
    if (!value)
       value = "";
 
@@ -207,14 +217,25 @@ void Dictionary::Entry::setStringValue(const char* value)
    {
       for (U32 i = 0; i <= len; ++i)
          sval[i] = value[i];
-      ScriptNumbers::textToNumbers(sval, &ival, &fval);
+      if (number)
+      {
+         ival = *number;
+         fval = F32(*number);
+      }
+      else
+         ScriptNumbers::textToNumbers(sval, &ival, &fval);
       type = TypeInternalString;
       bufferLen = (len + 16) & ~15u;
       return;
    }
    if (len == ShortText)
       len += U32(dStrlen(value + ShortText));
-   if (len < 256)
+   if (number)
+   {
+      ival = *number;
+      fval = F32(*number);
+   }
+   else if (len < 256)
       ScriptNumbers::textToNumbers(value, &ival, &fval);
    else
    {

@@ -186,8 +186,14 @@ public:
       void setIntValue(S32 val);
       void setFloatValue(F32 val);
       void setStringValue(const char* value);
+      /// setStringValue of a text known to be the "%d" text of number (it is not parsed again).
+      void setNumberText(const char* value, S32 number);
       /// Frees the text buffer, returning to the shared empty text.
       void freeBuffer();
+
+   private:
+      /// Stores a text; its numbers are *number when given, else parsed from it.
+      void storeText(const char* value, const S32* number);
    };
 
    /// Buckets shared by every frame that refers to the same locals; freed only by its owner.

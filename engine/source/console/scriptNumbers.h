@@ -154,16 +154,23 @@ namespace ScriptNumbers
       return length;
    }
 
+   /// True when "%g" prints value as the "%d" text of an integer (whole numbers below a million, but -0),
+   /// which goes to whole.
+   inline bool printsAsWhole(F64 value, S32* whole)
+   {
+      if (!(value > -1000000.0 && value < 1000000.0))
+         return false;
+      *whole = S32(value);
+      return F64(*whole) == value && !(*whole == 0 && std::signbit(value));
+   }
+
    /// "%g" of value into out (at least 32 bytes); returns the length.
    inline U32 formatFloat(char* out, F64 value)
    {
       // Whole numbers below a million print as their digits under "%g"; others go to the C library.
-      if (value > -1000000.0 && value < 1000000.0)
-      {
-         const S32 whole = S32(value);
-         if (F64(whole) == value && !(whole == 0 && std::signbit(value)))
-            return formatS32(out, whole);
-      }
+      S32 whole;
+      if (printsAsWhole(value, &whole))
+         return formatS32(out, whole);
       const int length = std::snprintf(out, 32, "%g", value);
       return length < 0 ? 0 : (length > 31 ? 31 : U32(length));
    }

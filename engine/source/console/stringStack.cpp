@@ -29,6 +29,7 @@ StringStack::~StringStack()
 
 bool StringStack::rewindTerminate()
 {
+   mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
    mBuffer[mStart] = 0;
@@ -39,6 +40,7 @@ bool StringStack::rewindTerminate()
 
 bool StringStack::compare(bool* equal)
 {
+   mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
    const U32 newer = mStart;
@@ -63,6 +65,8 @@ char* StringStack::spill(U32 size)
 
 char* StringStack::getReturnBuffer(U32 size)
 {
+   // The buffer may start at S.cur, which the caller then writes.
+   mNumberStart = NoNumber;
    // Successive return buffers follow each other through a window above the current start, so a callback
    // can hold one text while it asks for the next; the window starts over when a request would leave it.
    if (U64(mReturnOffset) + size > ReturnWindow)
@@ -77,6 +81,7 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+   mNumberStart = NoNumber;
    const U64 at = U64(mStart) + mFunctionOffset;
    if (!fits(at + size + 1))
       return spill(size);
@@ -86,6 +91,7 @@ char* StringStack::getArgBuffer(U32 size)
 
 void StringStack::restore(const Mark& mark)
 {
+   mNumberStart = NoNumber;
    mStart = mark.start < mCapacity - 1 ? mark.start : 0;
    mStartCount = mark.startCount;
    mFrameCount = mark.frameCount;

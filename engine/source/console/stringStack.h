@@ -5,6 +5,9 @@
 // and forth; each call opens an argument frame that collects the pushed argument texts. Native callbacks
 // return text through return buffers taken from the same space, just above what the running script holds.
 //
+// A text that a number was written as ("%d" of an integer) keeps that number beside it while it stays
+// unchanged, as the current string and as a pushed argument, so that it need not be parsed back.
+//
 // The buffer is reserved once at its full capacity and never moves (pages are only touched when used), so
 // argument and return texts handed to native code stay in place while that code calls back into script.
 // Every operation that would run past the buffer or one of its stacks fails and changes nothing; the
@@ -50,7 +53,11 @@ public:
    const char* getStringValue() const { return mBuffer + mStart; }
    U32 getLength() const { return mLength; }
    /// Declares that length bytes of text (already terminated) stand at the current start.
-   void setLength(U32 length) { mLength = length; }
+   void setLength(U32 length)
+   {
+      mLength = length;
+      mNumberStart = NoNumber;
+   }
    /// Copies text (null counts as "") to the current start; text may lie anywhere in the buffer.
    bool setStringValue(const char* text);
    bool setStringValue(const char* text, U32 length);
@@ -58,6 +65,22 @@ public:
    bool setIntValue(S32 value);
    /// "%g" of value.
    bool setFloatValue(F64 value);
+
+   /// The integer whose "%d" text S.cur is, when S.cur was written as one (by setIntValue, by setFloatValue
+   /// for a whole number, or by setCurrentNumber) and has not changed since.
+   bool getCurrentNumber(S32* value) const
+   {
+      if (mNumberStart != mStart)
+         return false;
+      *value = mNumber;
+      return true;
+   }
+   /// Declares that S.cur is the "%d" text of value.
+   void setCurrentNumber(S32 value)
+   {
+      mNumberStart = mStart;
+      mNumber = value;
+   }
 
    // --- starts ---------------------------------------------------------------------------------------
 
@@ -82,6 +105,18 @@ public:
    bool popFrame();
    bool hasFrame() const { return mFrameCount > 0; }
    U32 getFrameCount() const { return mFrameCount; }
+   /// The integer whose "%d" text argument index (0 for argv[1]) of the newest frame is, when the argument
+   /// was pushed as such a text and text is that argument.
+   bool getArgumentNumber(U32 index, const char* text, S32* value) const
+   {
+      if (!mFrameCount)
+         return false;
+      const U32 slot = mFrameOffsets[mFrameCount - 1] + 1 + index;
+      if (slot >= mStartCount || mBuffer + mStartOffsets[slot] != text || mStartNumbers[slot] == NoArgumentNumber)
+         return false;
+      *value = S32(mStartNumbers[slot]);
+      return true;
+   }
    /// The texts pushed since the newest frame opened (at most MaxArgs of them) as argv[1...], name as
    /// argv[0]; argv must hold MaxArgs + 1 pointers. False without an open frame.
    bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool popFrame);
@@ -110,6 +145,8 @@ public:
    U32 getStartCount() const { return mStartCount; }
 
 private:
+   static constexpr U32 NoNumber = ~0u;
+   static constexpr S64 NoArgumentNumber = S64_MIN;
    /// Texts up to this length are measured and copied inline.
    static constexpr U32 ShortText = 16;
    /// True when the buffer holds end bytes from its beginning.
@@ -126,6 +163,11 @@ private:
    U32 mFunctionOffset = 0;
    U32 mReturnOffset = 0;
    U32 mStartOffsets[MaxStrings];
+   /// Beside each saved start: the number its text was pushed as (see getArgumentNumber), or NoArgumentNumber.
+   S64 mStartNumbers[MaxStrings];
+   /// Where S.cur started when it was written as the text of mNumber (NoNumber: nowhere).
+   U32 mNumberStart = NoNumber;
+   S32 mNumber = 0;
    U32 mFrameOffsets[MaxFrames];
    char* mSpill = nullptr;
    U32 mSpillSize = 0;
@@ -148,6 +190,7 @@ inline bool StringStack::setStringValue(const char* text)
 
 inline bool StringStack::setStringValue(const char* text, U32 length)
 {
+   mNumberStart = NoNumber;
    if (!fits(U64(mStart) + length + 2))
       return false;
    char* const to = mBuffer + mStart;
@@ -164,24 +207,36 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
 
 inline bool StringStack::setIntValue(S32 value)
 {
+   mNumberStart = NoNumber;
    if (!fits(U64(mStart) + 34))
       return false;
    mLength = ScriptNumbers::formatS32(mBuffer + mStart, value);
+   setCurrentNumber(value);
    return true;
 }
 
 inline bool StringStack::setFloatValue(F64 value)
 {
+   mNumberStart = NoNumber;
    if (!fits(U64(mStart) + 34))
       return false;
-   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value);
+   S32 whole;
+   if (ScriptNumbers::printsAsWhole(value, &whole))
+   {
+      mLength = ScriptNumbers::formatS32(mBuffer + mStart, whole);
+      setCurrentNumber(whole);
+   }
+   else
+      mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value);
    return true;
 }
 
 inline bool StringStack::advance()
 {
+   mNumberStart = NoNumber;
    if (mStartCount >= MaxStrings)
       return false;
+   mStartNumbers[mStartCount] = NoArgumentNumber;
    mStartOffsets[mStartCount++] = mStart;
    mStart += mLength;
    mLength = 0;
@@ -190,8 +245,11 @@ inline bool StringStack::advance()
 
 inline bool StringStack::advanceChar(char c)
 {
+   const bool numbered = c == 0 && mNumberStart == mStart;
+   mNumberStart = NoNumber;
    if (mStartCount >= MaxStrings || !fits(U64(mStart) + mLength + 3))
       return false;
+   mStartNumbers[mStartCount] = numbered ? S64(mNumber) : NoArgumentNumber;
    mStartOffsets[mStartCount++] = mStart;
    mStart += mLength;
    mBuffer[mStart] = c;
@@ -203,6 +261,7 @@ inline bool StringStack::advanceChar(char c)
 
 inline bool StringStack::rewind()
 {
+   mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
    const U32 previous = mStartOffsets[--mStartCount];
@@ -216,9 +275,11 @@ inline bool StringStack::rewind()
 
 inline bool StringStack::pushFrame()
 {
+   mNumberStart = NoNumber;
    if (mFrameCount >= MaxFrames || mStartCount >= MaxStrings || !fits(U64(mStart) + ReturnSpace + 2))
       return false;
    mFrameOffsets[mFrameCount++] = mStartCount;
+   mStartNumbers[mStartCount] = NoArgumentNumber;
    mStartOffsets[mStartCount++] = mStart;
    mStart += ReturnSpace;
    mBuffer[mStart] = 0;
@@ -228,6 +289,7 @@ inline bool StringStack::pushFrame()
 
 inline bool StringStack::popFrame()
 {
+   mNumberStart = NoNumber;
    if (!mFrameCount)
       return false;
    mStartCount = mFrameOffsets[--mFrameCount];

@@ -101,3 +101,9 @@ echo("to integers: " @ (%a + 3.9) % 5 @ " " @ (%n - 2) % 4 @ " " @ (%big * %big)
      " " @ (%a / %z) % 3);
 echo("from calls: " @ half(9) + 1 @ " " @ half(%a) * half(%b) @ " " @ textOf(17) % 5 @ " " @ textOf("x") % 5 @ " " @
      (half(3) < 2) @ " " @ textOf(-2) % 7);
+
+// Texts written from numbers, then changed or passed on.
+%t = half(10);
+%t = %t @ "0";
+echo("changed: " @ (half(6) @ "5") + 1 @ " " @ %t + 1 @ " " @ textOf(5 @ 5) + 1 @ " " @ textOf(half(7)) * 2 @ " " @
+     call("half", 9) + 1 @ " " @ call("textOf", 12) % 5 @ " " @ strlen(half(2468)) + 1 @ " " @ getSubStr(half(90), 0, 1) + 1);
