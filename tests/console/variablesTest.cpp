@@ -395,6 +395,52 @@ TEST(ConsoleVariables, LocalFramesHoldTheirOwnVariables)
    EXPECT_EQ(gEvalState.globalVars.lookup(ste("%x")), nullptr);
 }
 
+TEST(ConsoleVariables, ReusedFramesKeepOnlyParametersThatAreAllTheyHold)
+{
+   // A function frame that held just its recorded parameters still holds them for a frame that may keep
+   // them; any other frame starts empty.
+   auto bindTwo = []() {
+      Dictionary& frame = gEvalState.getCurrentFrame();
+      Dictionary::Entry* entries[2] = {frame.add(ste("%a")), frame.add(ste("%b"))};
+      entries[0]->setStringValue("1");
+      entries[1]->setStringValue("2");
+      frame.keepParameters(entries, 2);
+   };
+   gEvalState.pushFrame(ste("f"), nullptr, true);
+   bindTwo();
+   gEvalState.popFrame();
+   gEvalState.pushFrame(ste("f"), nullptr, true);
+   Dictionary& kept = gEvalState.getCurrentFrame();
+   ASSERT_TRUE(kept.keptValid);
+   EXPECT_EQ(kept.getCount(), 2);
+   EXPECT_STREQ(kept.kept[1]->getStringValue(), "2");
+   gEvalState.popFrame();
+   gEvalState.pushFrame(ste("g"), nullptr);
+   EXPECT_FALSE(gEvalState.getCurrentFrame().keptValid);
+   EXPECT_EQ(gEvalState.getCurrentFrame().getCount(), 0);
+   gEvalState.popFrame();
+
+   // Another variable, or a parameter removed (even when one of the same count replaces it), empties it.
+   for (int change = 0; change < 2; ++change)
+   {
+      gEvalState.pushFrame(ste("f"), nullptr, true);
+      bindTwo();
+      Dictionary& frame = gEvalState.getCurrentFrame();
+      if (change == 0)
+         frame.add(ste("%c"));
+      else
+      {
+         frame.removeVariable(ste("%a"));
+         frame.add(ste("%c"));
+      }
+      gEvalState.popFrame();
+      gEvalState.pushFrame(ste("f"), nullptr, true);
+      EXPECT_FALSE(gEvalState.getCurrentFrame().keptValid) << change;
+      EXPECT_EQ(gEvalState.getCurrentFrame().getCount(), 0) << change;
+      gEvalState.popFrame();
+   }
+}
+
 TEST(ConsoleVariables, ObjectFieldPathsWithoutAnObjectAddressNothing)
 {
    Con::setVariable("noSuchObject.prop", "3");

@@ -538,16 +538,27 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
       if (state.traceOn)
          traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
-      state.pushFrame(thisFunctionName, thisNamespace);
+      state.pushFrame(thisFunctionName, thisNamespace, true);
+      Dictionary& frame = state.getCurrentFrame();
+      // The frame may still hold the parameters of its last call; a function whose parameters have the
+      // same names rebinds those entries, any other call starts from an empty frame.
+      bool rebind = frame.keptValid && frame.keptCount == bound;
+      for (U32 i = 0; rebind && i < bound; ++i)
+         rebind = frame.kept[i]->name == nameOrEmpty(code[ip + 6 + i]);
+      if (frame.keptValid && !rebind)
+         frame.reset();
+      Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
+      bool keepable = bound <= Dictionary::MaxKeptParameters;
       for (U32 i = 0; i < bound; ++i)
       {
          StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
          if (var[0] == '$')
          {
             state.globalVars.add(var)->setStringValue(argv[i + 1]);
+            keepable = false;
             continue;
          }
-         Dictionary::Entry* entry = state.getCurrentFrame().add(var);
+         Dictionary::Entry* entry = rebind ? frame.kept[i] : frame.add(var);
          // An argument the calling script pushed as the text of a number is not parsed back.
          S32 number;
          if (STR.getArgumentNumber(i, argv[i + 1], &number))
@@ -555,7 +566,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          else
             entry->setStringValue(argv[i + 1]);
          locals.keep(code[ip + 6 + i], entry);
+         if (keepable)
+            bindings[i] = entry;
       }
+      if (!rebind && keepable)
+         frame.keepParameters(bindings, bound);
       ip = ip + paramCount + 6;
       curFloatTable = functionFloats;
       curStringTable = functionStrings;

@@ -359,6 +359,7 @@ void Dictionary::remove(Entry* ent)
    if (!*walk)
       return;
    *walk = ent->nextEntry;
+   keptValid = false;
    if (exprState && exprState->currentVariable == ent)
       exprState->currentVariable = nullptr;
    releaseEntry(ent);
@@ -377,8 +378,31 @@ void Dictionary::releaseBucket(U32 index)
    hashTable->data[index] = nullptr;
 }
 
+void Dictionary::keepParameters(Entry* const* entries, U32 count)
+{
+   keptValid = count > 0 && count <= MaxKeptParameters && hashTable->owner == this;
+   keptCount = keptValid ? count : 0;
+   for (U32 i = 0; i < keptCount; ++i)
+      kept[i] = entries[i];
+}
+
+void Dictionary::resetKeepingParameters()
+{
+   // Exactly the kept entries are left when nothing else was added (adding counts) and nothing removed
+   // (removing drops the record).
+   if (keptValid && hashTable->count == S32(keptCount) && hashTable->size == InitialBuckets)
+   {
+      if (exprState)
+         exprState->currentVariable = nullptr;
+      return;
+   }
+   reset();
+}
+
 void Dictionary::reset()
 {
+   keptValid = false;
+   keptCount = 0;
    if (!hashTable->count && hashTable->size == InitialBuckets)
    {
       // Nothing to release (the frame of a function without locals).

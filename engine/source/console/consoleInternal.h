@@ -210,6 +210,13 @@ public:
 
    HashTableData* hashTable = nullptr;
    ExprEvalState* exprState = nullptr;
+   /// A function frame keeps the entries of the parameters it bound, in order, while they are all it
+   /// holds: the next call of a function with the same parameter names rebinds them in place (see
+   /// ExprEvalState::pushFrame and resetKeepingParameters). Only valid while keptValid.
+   static constexpr U32 MaxKeptParameters = 20;
+   Entry* kept[MaxKeptParameters];
+   U32 keptCount = 0;
+   bool keptValid = false;
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
    CodeBlock* code = nullptr;
@@ -229,6 +236,10 @@ public:
    void remove(Entry* entry);
    /// Frees every entry; back to 15 buckets.
    void reset();
+   /// Records entries, the parameters just bound in order, as the ones to keep (see kept).
+   void keepParameters(Entry* const* entries, U32 count);
+   /// reset, except that a frame holding exactly its kept parameters keeps them.
+   void resetKeepingParameters();
 
    const char* getVariable(StringTableEntry name, bool* valid = nullptr);
    void setVariable(StringTableEntry name, const char* value);
@@ -270,7 +281,9 @@ public:
    ExprEvalState(const ExprEvalState&) = delete;
    ExprEvalState& operator=(const ExprEvalState&) = delete;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   /// A frame from the reused ones (or a new one), empty unless mayKeepParameters: then it may still hold
+   /// the kept parameters of its last call (Dictionary::kept), for the caller to rebind or reset.
+   void pushFrame(StringTableEntry frameName, Namespace* ns, bool mayKeepParameters = false);
    /// A frame sharing the locals of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
    void popFrame();
@@ -288,7 +301,7 @@ extern ExprEvalState gEvalState;
 
 // Every script call pushes and pops a frame: these stay inline.
 
-inline void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+inline void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns, bool mayKeepParameters)
 {
    // Frames of finished calls are kept, emptied, for the next calls.
    Dictionary* frame;
@@ -296,6 +309,8 @@ inline void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
    {
       frame = mFreeFrames.last();
       mFreeFrames.pop_back();
+      if (frame->keptValid && !mayKeepParameters)
+         frame->reset();
    }
    else
       frame = new Dictionary(this);
@@ -316,7 +331,7 @@ inline void ExprEvalState::popFrame()
    currentVariable = nullptr;
    if (last->hashTable && last->hashTable->owner == last && mFreeFrames.size() < MaxFreeFrames)
    {
-      last->reset();
+      last->resetKeepingParameters();
       mFreeFrames.push_back(last);
       return;
    }
