@@ -545,32 +545,48 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       bool rebind = frame.keptValid && frame.keptCount == bound;
       for (U32 i = 0; rebind && i < bound; ++i)
          rebind = frame.kept[i]->name == nameOrEmpty(code[ip + 6 + i]);
-      if (frame.keptValid && !rebind)
-         frame.reset();
-      Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
-      bool keepable = bound <= Dictionary::MaxKeptParameters;
-      for (U32 i = 0; i < bound; ++i)
+      if (rebind)
       {
-         StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
-         if (var[0] == '$')
+         for (U32 i = 0; i < bound; ++i)
          {
-            state.globalVars.add(var)->setStringValue(argv[i + 1]);
-            keepable = false;
-            continue;
+            Dictionary::Entry* entry = frame.kept[i];
+            // An argument the calling script pushed as the text of a number is not parsed back.
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(code[ip + 6 + i], entry);
          }
-         Dictionary::Entry* entry = rebind ? frame.kept[i] : frame.add(var);
-         // An argument the calling script pushed as the text of a number is not parsed back.
-         S32 number;
-         if (STR.getArgumentNumber(i, argv[i + 1], &number))
-            entry->setNumberText(argv[i + 1], number);
-         else
-            entry->setStringValue(argv[i + 1]);
-         locals.keep(code[ip + 6 + i], entry);
-         if (keepable)
-            bindings[i] = entry;
       }
-      if (!rebind && keepable)
-         frame.keepParameters(bindings, bound);
+      else
+      {
+         if (frame.keptValid)
+            frame.reset();
+         Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
+         bool keepable = bound <= Dictionary::MaxKeptParameters;
+         for (U32 i = 0; i < bound; ++i)
+         {
+            StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
+            if (var[0] == '$')
+            {
+               state.globalVars.add(var)->setStringValue(argv[i + 1]);
+               keepable = false;
+               continue;
+            }
+            Dictionary::Entry* entry = frame.add(var);
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(code[ip + 6 + i], entry);
+            if (keepable)
+               bindings[i] = entry;
+         }
+         if (keepable)
+            frame.keepParameters(bindings, bound);
+      }
       ip = ip + paramCount + 6;
       curFloatTable = functionFloats;
       curStringTable = functionStrings;
