@@ -105,6 +105,26 @@ TEST(ConsoleVariables, TextsOfEveryLengthAndFromTheirOwnBufferAreStoredWhole)
    gEvalState.globalVars.removeVariable(ste("$varTestCopy"));
 }
 
+TEST(ConsoleVariables, ANumberStoredKeepsTheTextBufferForTheNextText)
+{
+   // A variable that takes turns holding texts and numbers (a parameter a function sets to a number)
+   // allocates its text buffer once.
+   Dictionary::Entry* entry = gEvalState.globalVars.add(ste("$varTestTurns"));
+   entry->setStringValue("first");
+   const char* buffer = entry->sval;
+   for (int i = 0; i < 3; ++i)
+   {
+      entry->setIntValue(i);
+      EXPECT_STREQ(entry->getStringValue(), std::to_string(i).c_str());
+      entry->setFloatValue(0.5f);
+      EXPECT_STREQ(entry->getStringValue(), "0.5");
+      entry->setStringValue("again");
+      EXPECT_STREQ(entry->getStringValue(), "again");
+      EXPECT_EQ(entry->sval, buffer);
+   }
+   gEvalState.globalVars.removeVariable(ste("$varTestTurns"));
+}
+
 TEST(ConsoleVariables, TypedGettersUseTheDefaultOnlyForEmptyTexts)
 {
    Con::setVariable("varTestEmpty", "");

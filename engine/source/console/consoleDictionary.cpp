@@ -155,9 +155,10 @@ void Dictionary::Entry::setIntValue(S32 val)
       Con::setData(type, dataPtr, 0, 1, argv);
       return;
    }
+   // The text buffer stays (unused while the variable holds a number) for the next text stored here: a
+   // parameter that a call sets to a number would otherwise allocate again on every call.
    ival = val;
    fval = F32(val);
-   freeBuffer();
    type = TypeInternalInt;
 }
 
@@ -181,8 +182,7 @@ void Dictionary::Entry::setFloatValue(F32 val)
       ival = S32(S64_MIN);
    else
       ival = S32(S64(val));
-   freeBuffer();
-   type = TypeInternalFloat;
+   type = TypeInternalFloat; // the text buffer stays, as in setIntValue
 }
 
 void Dictionary::Entry::setStringValue(const char* value)
