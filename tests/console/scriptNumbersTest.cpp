@@ -100,6 +100,24 @@ TEST(ScriptNumbers, FormattingMatchesPrintf)
       formatS32(out, value);
       EXPECT_EQ(std::string(out), printed("%d", value));
    }
+   // Every digit count, at both ends, both signs; and a spread of values.
+   for (S64 power = 1; power <= 1000000000; power *= 10)
+      for (S64 near : {power - 1, power, power + 1, power * 5})
+         for (S64 value : {near, -near})
+            if (value >= S32_MIN && value <= S32_MAX)
+            {
+               const U32 length = formatS32(out, S32(value));
+               EXPECT_EQ(std::string(out), printed("%d", S32(value)));
+               EXPECT_EQ(length, printed("%d", S32(value)).size());
+            }
+   std::mt19937 spread(5);
+   for (int i = 0; i < 5000; ++i)
+   {
+      const S32 value = S32(spread());
+      const U32 length = formatS32(out, value);
+      EXPECT_EQ(std::string(out), printed("%d", value));
+      EXPECT_EQ(length, printed("%d", value).size());
+   }
 
    const F64 specials[] = {0.0, -0.0, 1.0, -1.0, 0.5, 999999.0, 1000000.0, -1000000.0, 999999.5, 1e-5, 1e30,
                            3.0e9, INFINITY, -INFINITY, 0.1 + 0.2, 123456.0, 1234567.0, 2147483648.0};

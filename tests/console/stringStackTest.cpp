@@ -40,6 +40,36 @@ TEST(StringStack, ConcatenationJoinsAndCompareEmpties)
    EXPECT_EQ(s->getStartCount(), 0u);
 }
 
+TEST(StringStack, TextsOfEveryLengthAndFromTheBufferItselfAreCopiedWhole)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   for (size_t length : {0u, 1u, 15u, 16u, 17u, 40u, 1000u, 2u})
+   {
+      const std::string text(length, 'q');
+      ASSERT_TRUE(s->setStringValue(text.c_str()));
+      EXPECT_EQ(std::string(s->getStringValue()), text);
+      EXPECT_EQ(s->getLength(), length);
+   }
+   // A text of the buffer above the current start moves down onto it (as a call's result does), short or
+   // long; a text just below it is copied up without losing its end.
+   for (size_t length : {5u, 16u, 60u})
+   {
+      const std::string text = "r" + std::string(length - 1, 's');
+      ASSERT_TRUE(s->setStringValue("base"));
+      ASSERT_TRUE(s->pushFrame());
+      ASSERT_TRUE(s->setStringValue(text.c_str()));
+      const char* above = s->getStringValue();
+      ASSERT_TRUE(s->popFrame());
+      ASSERT_TRUE(s->setStringValue(above));
+      EXPECT_EQ(std::string(s->getStringValue()), text);
+
+      ASSERT_TRUE(s->advance());
+      ASSERT_TRUE(s->setStringValue(s->getStringValue() - text.size()));
+      EXPECT_EQ(std::string(s->getStringValue()), text);
+      ASSERT_TRUE(s->rewindTerminate());
+   }
+}
+
 TEST(StringStack, RewindTerminateDropsTheNewerText)
 {
    std::unique_ptr<StringStack> s(smallStack());
@@ -160,4 +190,60 @@ TEST(StringStack, RestoreReturnsToAMark)
    EXPECT_EQ(s->getFrameCount(), 0u);
    EXPECT_EQ(s->getStartCount(), 0u);
    EXPECT_STREQ(s->getStringValue(), "");
+}
+
+TEST(StringStack, NumbersStayBesideTheirTextsOnlyWhileTheTextsStayUnchanged)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   S32 number = 0;
+   ASSERT_TRUE(s->setIntValue(-42));
+   ASSERT_TRUE(s->getCurrentNumber(&number));
+   EXPECT_EQ(number, -42);
+   ASSERT_TRUE(s->setFloatValue(7.0));
+   ASSERT_TRUE(s->getCurrentNumber(&number));
+   EXPECT_EQ(number, 7);
+   // Texts that are not the "%d" of an integer carry none.
+   for (F64 value : {7.5, -0.0, 1e6, 1e30})
+   {
+      ASSERT_TRUE(s->setFloatValue(value));
+      EXPECT_FALSE(s->getCurrentNumber(&number)) << value;
+   }
+   ASSERT_TRUE(s->setStringValue("12"));
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+
+   // Changing the text drops the number: appending to it, or a native return buffer written over it.
+   ASSERT_TRUE(s->setIntValue(3));
+   ASSERT_TRUE(s->advance());
+   ASSERT_TRUE(s->setIntValue(5));
+   ASSERT_TRUE(s->rewind());
+   EXPECT_STREQ(s->getStringValue(), "35");
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+   ASSERT_TRUE(s->setIntValue(9));
+   s->getReturnBuffer(16);
+   EXPECT_FALSE(s->getCurrentNumber(&number));
+
+   // Arguments pushed as number texts keep their numbers, found by their own text only.
+   ASSERT_TRUE(s->pushFrame());
+   ASSERT_TRUE(s->setIntValue(11));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setStringValue("22"));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setIntValue(33));
+   ASSERT_TRUE(s->advanceChar('_'));
+   ASSERT_TRUE(s->setIntValue(4));
+   ASSERT_TRUE(s->rewind());
+   ASSERT_TRUE(s->push());
+   U32 argc = 0;
+   const char* argv[StringStack::MaxArgs + 1];
+   ASSERT_TRUE(s->getArgcArgv(nullptr, &argc, argv, false));
+   ASSERT_EQ(argc, 4u);
+   EXPECT_STREQ(argv[3], "33_4");
+   ASSERT_TRUE(s->getArgumentNumber(0, argv[1], &number));
+   EXPECT_EQ(number, 11);
+   EXPECT_FALSE(s->getArgumentNumber(1, argv[2], &number));
+   EXPECT_FALSE(s->getArgumentNumber(2, argv[3], &number));
+   EXPECT_FALSE(s->getArgumentNumber(1, argv[1], &number));
+   EXPECT_FALSE(s->getArgumentNumber(5, argv[1], &number));
+   ASSERT_TRUE(s->popFrame());
+   EXPECT_FALSE(s->getCurrentNumber(&number));
 }

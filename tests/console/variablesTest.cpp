@@ -79,6 +79,52 @@ TEST(ConsoleVariables, TextValuesCacheTheirNumbers)
    EXPECT_STREQ(Con::getVariable("varTestFoo"), "");
 }
 
+TEST(ConsoleVariables, TextsOfEveryLengthAndFromTheirOwnBufferAreStoredWhole)
+{
+   Dictionary::Entry* entry = gEvalState.globalVars.add(ste("$varTestCopy"));
+   // Short and long texts in turn, around the lengths where copying changes its way, numbers included.
+   for (size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 100u, 255u, 256u, 300u, 3u})
+   {
+      const std::string text = std::to_string(length) + std::string(length, 'x').substr(0, length);
+      entry->setStringValue(text.c_str());
+      EXPECT_EQ(std::string(entry->getStringValue()), text);
+      EXPECT_EQ(entry->ival, text.size() < 256 ? S32(length) : 0);
+   }
+   // A text taken from the variable's own buffer: the whole text, and a tail of it.
+   entry->setStringValue("12 and more");
+   entry->setStringValue(entry->getStringValue());
+   EXPECT_STREQ(entry->getStringValue(), "12 and more");
+   entry->setStringValue(entry->getStringValue() + 3);
+   EXPECT_STREQ(entry->getStringValue(), "and more");
+   EXPECT_EQ(entry->ival, 0);
+   const std::string longTail = "5" + std::string(40, 'y');
+   entry->setStringValue(("ab" + longTail).c_str());
+   entry->setStringValue(entry->getStringValue() + 2);
+   EXPECT_EQ(std::string(entry->getStringValue()), longTail);
+   EXPECT_EQ(entry->ival, 5);
+   gEvalState.globalVars.removeVariable(ste("$varTestCopy"));
+}
+
+TEST(ConsoleVariables, ANumberStoredKeepsTheTextBufferForTheNextText)
+{
+   // A variable that takes turns holding texts and numbers (a parameter a function sets to a number)
+   // allocates its text buffer once.
+   Dictionary::Entry* entry = gEvalState.globalVars.add(ste("$varTestTurns"));
+   entry->setStringValue("first");
+   const char* buffer = entry->sval;
+   for (int i = 0; i < 3; ++i)
+   {
+      entry->setIntValue(i);
+      EXPECT_STREQ(entry->getStringValue(), std::to_string(i).c_str());
+      entry->setFloatValue(0.5f);
+      EXPECT_STREQ(entry->getStringValue(), "0.5");
+      entry->setStringValue("again");
+      EXPECT_STREQ(entry->getStringValue(), "again");
+      EXPECT_EQ(entry->sval, buffer);
+   }
+   gEvalState.globalVars.removeVariable(ste("$varTestTurns"));
+}
+
 TEST(ConsoleVariables, TypedGettersUseTheDefaultOnlyForEmptyTexts)
 {
    Con::setVariable("varTestEmpty", "");
@@ -367,6 +413,52 @@ TEST(ConsoleVariables, LocalFramesHoldTheirOwnVariables)
 
    // Locals never reach the globals.
    EXPECT_EQ(gEvalState.globalVars.lookup(ste("%x")), nullptr);
+}
+
+TEST(ConsoleVariables, ReusedFramesKeepOnlyParametersThatAreAllTheyHold)
+{
+   // A function frame that held just its recorded parameters still holds them for a frame that may keep
+   // them; any other frame starts empty.
+   auto bindTwo = []() {
+      Dictionary& frame = gEvalState.getCurrentFrame();
+      Dictionary::Entry* entries[2] = {frame.add(ste("%a")), frame.add(ste("%b"))};
+      entries[0]->setStringValue("1");
+      entries[1]->setStringValue("2");
+      frame.keepParameters(entries, 2);
+   };
+   gEvalState.pushFrame(ste("f"), nullptr, true);
+   bindTwo();
+   gEvalState.popFrame();
+   gEvalState.pushFrame(ste("f"), nullptr, true);
+   Dictionary& kept = gEvalState.getCurrentFrame();
+   ASSERT_TRUE(kept.keptValid);
+   EXPECT_EQ(kept.getCount(), 2);
+   EXPECT_STREQ(kept.kept[1]->getStringValue(), "2");
+   gEvalState.popFrame();
+   gEvalState.pushFrame(ste("g"), nullptr);
+   EXPECT_FALSE(gEvalState.getCurrentFrame().keptValid);
+   EXPECT_EQ(gEvalState.getCurrentFrame().getCount(), 0);
+   gEvalState.popFrame();
+
+   // Another variable, or a parameter removed (even when one of the same count replaces it), empties it.
+   for (int change = 0; change < 2; ++change)
+   {
+      gEvalState.pushFrame(ste("f"), nullptr, true);
+      bindTwo();
+      Dictionary& frame = gEvalState.getCurrentFrame();
+      if (change == 0)
+         frame.add(ste("%c"));
+      else
+      {
+         frame.removeVariable(ste("%a"));
+         frame.add(ste("%c"));
+      }
+      gEvalState.popFrame();
+      gEvalState.pushFrame(ste("f"), nullptr, true);
+      EXPECT_FALSE(gEvalState.getCurrentFrame().keptValid) << change;
+      EXPECT_EQ(gEvalState.getCurrentFrame().getCount(), 0) << change;
+      gEvalState.popFrame();
+   }
 }
 
 TEST(ConsoleVariables, ObjectFieldPathsWithoutAnObjectAddressNothing)

@@ -146,50 +146,48 @@ namespace
 
    // --- variables -----------------------------------------------------------------------------------------
 
-   /// Local variables a run found, by name. The entries of a running frame are only ever added to (its
-   /// table is emptied when the frame is popped, after the run), so a found entry stays valid for the run.
-   /// Globals are not kept: native code may delete them at any time.
+   /// Local variables a run found, by the code word that names them (one word always names the same
+   /// variable). The entries of a running frame are only ever added to (its table is emptied when the frame
+   /// is popped, after the run), so a found entry stays valid for the run. Globals are not kept: native code
+   /// may delete them at any time.
    struct LocalCache
    {
-      static constexpr U32 Size = 8;
-      StringTableEntry names[Size] = {};
+      static constexpr U32 Size = 16;
+      /// Empty slot i holds the word i ^ 1, which belongs to another slot and so never matches there.
+      U32 words[Size] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14};
       Dictionary::Entry* entries[Size];
 
-      static U32 slot(StringTableEntry name) { return U32(reinterpret_cast<uintptr_t>(name) >> 4) & (Size - 1); }
+      static U32 slot(U32 word) { return word & (Size - 1); }
+      void keep(U32 word, Dictionary::Entry* entry)
+      {
+         words[slot(word)] = word;
+         entries[slot(word)] = entry;
+      }
    };
 
-   void setCurrentVariable(ExprEvalState& state, LocalCache& cache, StringTableEntry name)
+   /// Makes the variable current; word is its name's code word, or null for a built (array) name.
+   void setCurrentVariable(ExprEvalState& state, LocalCache& cache, StringTableEntry name, const U32* word)
    {
       if (name[0] == '$')
          state.currentVariable = state.globalVars.lookup(name);
       else if (state.getStackDepth())
       {
-         const U32 slot = LocalCache::slot(name);
-         if (cache.names[slot] == name)
-            state.currentVariable = cache.entries[slot];
-         else if ((state.currentVariable = state.getCurrentFrame().lookup(name)) != nullptr)
-         {
-            cache.names[slot] = name;
-            cache.entries[slot] = state.currentVariable;
-         }
+         if ((state.currentVariable = state.getCurrentFrame().lookup(name)) != nullptr && word)
+            cache.keep(*word, state.currentVariable);
       }
       if (!state.currentVariable && Con::gWarnUndefinedScriptVariables)
          Con::warnfTyped(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
    }
 
-   void setCurrentVariableCreate(ExprEvalState& state, LocalCache& cache, StringTableEntry name)
+   void setCurrentVariableCreate(ExprEvalState& state, LocalCache& cache, StringTableEntry name, const U32* word)
    {
       if (name[0] == '$')
          state.currentVariable = state.globalVars.add(name);
       else if (state.getStackDepth())
       {
-         const U32 slot = LocalCache::slot(name);
-         if (cache.names[slot] != name)
-         {
-            cache.names[slot] = name;
-            cache.entries[slot] = state.getCurrentFrame().add(name);
-         }
-         state.currentVariable = cache.entries[slot];
+         state.currentVariable = state.getCurrentFrame().add(name);
+         if (word)
+            cache.keep(*word, state.currentVariable);
       }
       else
       {
@@ -229,6 +227,25 @@ namespace
       }
       else
          entry->setFloatValue(value);
+   }
+
+   // --- integer operations --------------------------------------------------------------------------------
+
+   /// A zero divisor gives 0, and so does -1: the remainder is 0, and S64_MIN % -1 would trap.
+   inline S64 intRemainder(S64 left, S64 right)
+   {
+      return right == 0 || right == -1 ? 0 : left % right;
+   }
+
+   /// Shift counts are taken modulo 64; the left shift works on the unsigned bits.
+   inline S64 shiftRight(S64 left, S64 right)
+   {
+      return left >> (right & 63);
+   }
+
+   inline S64 shiftLeft(S64 left, S64 right)
+   {
+      return S64(U64(left) << (right & 63));
    }
 
    inline S64 variableInt(Dictionary::Entry* entry)
@@ -521,19 +538,54 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
       if (state.traceOn)
          traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
-      state.pushFrame(thisFunctionName, thisNamespace);
-      for (U32 i = 0; i < bound; ++i)
+      state.pushFrame(thisFunctionName, thisNamespace, true);
+      Dictionary& frame = state.getCurrentFrame();
+      // The frame may still hold the parameters of its last call; a function whose parameters have the
+      // same names rebinds those entries, any other call starts from an empty frame.
+      bool rebind = frame.keptValid && frame.keptCount == bound;
+      for (U32 i = 0; rebind && i < bound; ++i)
+         rebind = frame.kept[i]->name == nameOrEmpty(code[ip + 6 + i]);
+      if (rebind)
       {
-         StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
-         if (var[0] == '$')
+         for (U32 i = 0; i < bound; ++i)
          {
-            state.globalVars.add(var)->setStringValue(argv[i + 1]);
-            continue;
+            Dictionary::Entry* entry = frame.kept[i];
+            // An argument the calling script pushed as the text of a number is not parsed back.
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(code[ip + 6 + i], entry);
          }
-         Dictionary::Entry* entry = state.getCurrentFrame().add(var);
-         entry->setStringValue(argv[i + 1]);
-         locals.names[LocalCache::slot(var)] = var;
-         locals.entries[LocalCache::slot(var)] = entry;
+      }
+      else
+      {
+         if (frame.keptValid)
+            frame.reset();
+         Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
+         bool keepable = bound <= Dictionary::MaxKeptParameters;
+         for (U32 i = 0; i < bound; ++i)
+         {
+            StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
+            if (var[0] == '$')
+            {
+               state.globalVars.add(var)->setStringValue(argv[i + 1]);
+               keepable = false;
+               continue;
+            }
+            Dictionary::Entry* entry = frame.add(var);
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(code[ip + 6 + i], entry);
+            if (keepable)
+               bindings[i] = entry;
+         }
+         if (keepable)
+            frame.keepParameters(bindings, bound);
       }
       ip = ip + paramCount + 6;
       curFloatTable = functionFloats;
@@ -582,6 +634,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    Fault fault = Fault::None;
    U32 currentIp = ip;
    U32 instruction;
+   // Values that handlers hand on to the shared tails "compared", "floatComputed", "intOperandReady" and
+   // "floatOperandReady".
+   bool compareResult = false;
+   F64 floatResult = 0.0;
+   S64 intOperand = 0;
+   F64 floatOperand = 0.0;
 
 #define NEED_INT(n)                                                                                              \
    if (sIntTop < (n))                                                                                            \
@@ -884,14 +942,22 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             STR.setStringValue("", 0);
             goto execFinished;
 
-#define FLOAT_COMPARE(op)                                                                                        \
+         // A store that ends a statement takes the statement's final pop of the stored value with it.
+#define DROP_IF_NEXT(dropOpcode, top)                                                                            \
+   if (code[ip] == Opcode::dropOpcode)                                                                           \
    {                                                                                                             \
-      NEED_FLOAT(2);                                                                                             \
-      const bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                  \
-      sFloatTop -= 2;                                                                                            \
-      INT_PUSH(result ? 1 : 0);                                                                                  \
-      NEXT;                                                                                                      \
+      ++ip;                                                                                                      \
+      --(top);                                                                                                   \
    }
+
+         // A comparison is nearly always followed by the conditional jump that consumes it: the jump is
+         // taken here without the result passing through the integer stack (which must have room for it
+         // all the same, as it would without the shortcut).
+#define FLOAT_COMPARE(op)                                                                                        \
+   NEED_FLOAT(2);                                                                                                \
+   compareResult = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                         \
+   sFloatTop -= 2;                                                                                               \
+   goto compared;
          OPCODE(FloatEqual) FLOAT_COMPARE(==)
          OPCODE(FloatGreater) FLOAT_COMPARE(>)
          OPCODE(FloatGreaterEqual) FLOAT_COMPARE(>=)
@@ -899,6 +965,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(FloatLessEqual) FLOAT_COMPARE(<=)
          OPCODE(FloatNotEqual) FLOAT_COMPARE(!=)
 #undef FLOAT_COMPARE
+         compared:
+            if (sIntTop >= StackSize - 1)
+            {
+               fault = Fault::IntOverflow;
+               goto faulted;
+            }
+            if (code[ip] == Opcode::JumpIfFalse)
+            {
+               ip = compareResult ? ip + 2 : code[ip + 1];
+               NEXT;
+            }
+            if (code[ip] == Opcode::JumpIfTrue)
+            {
+               ip = compareResult ? code[ip + 1] : ip + 2;
+               NEXT;
+            }
+            sIntStack[++sIntTop] = compareResult ? 1 : 0;
+            NEXT;
 
 #define INT_BINARY(expression)                                                                                   \
    {                                                                                                             \
@@ -909,13 +993,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       NEXT;                                                                                                      \
    }
          OPCODE(IntXor) INT_BINARY(left ^ right)
-         // A zero divisor gives 0, and so does -1: the remainder is 0, and S64_MIN % -1 would trap.
-         OPCODE(IntMod) INT_BINARY(right == 0 || right == -1 ? 0 : left % right)
+         OPCODE(IntMod) INT_BINARY(intRemainder(left, right))
          OPCODE(IntAnd) INT_BINARY(left & right)
          OPCODE(IntOr) INT_BINARY(left | right)
-         // Shift counts are taken modulo 64; the left shift works on the unsigned bits.
-         OPCODE(IntShiftRight) INT_BINARY(left >> (right & 63))
-         OPCODE(IntShiftLeft) INT_BINARY(S64(U64(left) << (right & 63)))
+         OPCODE(IntShiftRight) INT_BINARY(shiftRight(left, right))
+         OPCODE(IntShiftLeft) INT_BINARY(shiftLeft(left, right))
          OPCODE(LogicalAnd) INT_BINARY((left && right) ? 1 : 0)
          OPCODE(LogicalOr) INT_BINARY((left || right) ? 1 : 0)
 #undef INT_BINARY
@@ -937,18 +1019,41 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             NEXT;
 
 #define FLOAT_BINARY(op)                                                                                         \
-   {                                                                                                             \
-      NEED_FLOAT(2);                                                                                             \
-      const F64 left = sFloatStack[sFloatTop];                                                                   \
-      const F64 right = sFloatStack[sFloatTop - 1];                                                              \
-      sFloatStack[--sFloatTop] = left op right;                                                                  \
-      NEXT;                                                                                                      \
-   }
+   NEED_FLOAT(2);                                                                                                \
+   floatResult = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                           \
+   --sFloatTop;                                                                                                  \
+   goto floatComputed;
          OPCODE(FloatAdd) FLOAT_BINARY(+)
          OPCODE(FloatSub) FLOAT_BINARY(-)
          OPCODE(FloatMul) FLOAT_BINARY(*)
          OPCODE(FloatDiv) FLOAT_BINARY(/)
 #undef FLOAT_BINARY
+         // The result replaces the top of F. "%x++" and "%x += ..." store it into the variable they loaded
+         // at once, a call argument or a return value turns it into text, an integer operation converts it:
+         // that next instruction takes it from here.
+         floatComputed:
+            sFloatStack[sFloatTop] = floatResult;
+            switch (code[ip])
+            {
+               case Opcode::SaveVarFloat:
+                  ++ip;
+                  if (state.currentVariable)
+                     storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(floatResult));
+                  DROP_IF_NEXT(FloatToNone, sFloatTop);
+                  NEXT;
+               case Opcode::FloatToString:
+                  currentIp = ip++;
+                  --sFloatTop;
+                  STRING_OP(STR.setFloatValue(floatResult));
+                  NEXT;
+               case Opcode::FloatToInt:
+                  currentIp = ip++;
+                  --sFloatTop;
+                  intOperand = ScriptNumbers::floatToS64(floatResult);
+                  goto intOperandReady;
+               default:
+                  NEXT;
+            }
          OPCODE(FloatNeg)
             NEED_FLOAT(1);
             sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
@@ -956,102 +1061,138 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
          // A variable is nearly always made current to be loaded or stored at once: that next instruction
          // runs here too, sparing it a dispatch of its own.
-#define RUN_FOLLOWING_VARIABLE_ACCESS()                                                                          \
-   switch (code[ip])                                                                                             \
-   {                                                                                                             \
-      case Opcode::LoadVarFloat:                                                                                 \
-         ++ip;                                                                                                   \
-         FLOAT_PUSH(variableFloat(state.currentVariable));                                                       \
-         break;                                                                                                  \
-      case Opcode::LoadVarInt:                                                                                   \
-         ++ip;                                                                                                   \
-         INT_PUSH(variableInt(state.currentVariable));                                                           \
-         break;                                                                                                  \
-      case Opcode::LoadVarString:                                                                                \
-         ++ip;                                                                                                   \
-         STRING_OP(loadVariableString(STR, state.currentVariable));                                              \
-         break;                                                                                                  \
-      case Opcode::SaveVarInt:                                                                                   \
-         ++ip;                                                                                                   \
-         NEED_INT(1);                                                                                            \
-         if (state.currentVariable)                                                                              \
-            storeVariableInt(state.currentVariable, S32(U32(U64(sIntStack[sIntTop]))));                          \
-         break;                                                                                                  \
-      case Opcode::SaveVarFloat:                                                                                 \
-         ++ip;                                                                                                   \
-         NEED_FLOAT(1);                                                                                          \
-         if (state.currentVariable)                                                                              \
-            storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(sFloatStack[sFloatTop]));             \
-         break;                                                                                                  \
-      default:                                                                                                   \
-         break;                                                                                                  \
-   }
-
          OPCODE(SetVar)
          {
             regs.curObject = regs.prevObject = nullptr;
             regs.prevField = nullptr;
             curFNDocBlock = curNSDocBlock = nullptr;
-            StringTableEntry varName = nameOrEmpty(code[ip++]);
-            const U32 slot = LocalCache::slot(varName);
-            if (locals.names[slot] == varName)
+            const U32 word = code[ip++];
+            const U32 slot = LocalCache::slot(word);
+            if (locals.words[slot] == word)
                state.currentVariable = locals.entries[slot];
             else
-               setCurrentVariable(state, locals, varName);
-            RUN_FOLLOWING_VARIABLE_ACCESS()
-            NEXT;
+               setCurrentVariable(state, locals, nameOrEmpty(word), &word);
+            goto variableSelected;
          }
          OPCODE(SetVarCreate)
          {
             regs.curObject = regs.prevObject = nullptr;
             regs.prevField = nullptr;
             curFNDocBlock = curNSDocBlock = nullptr;
-            StringTableEntry varName = nameOrEmpty(code[ip++]);
-            const U32 slot = LocalCache::slot(varName);
-            if (locals.names[slot] == varName)
+            const U32 word = code[ip++];
+            const U32 slot = LocalCache::slot(word);
+            if (locals.words[slot] == word)
                state.currentVariable = locals.entries[slot];
             else
-               setCurrentVariableCreate(state, locals, varName);
-            RUN_FOLLOWING_VARIABLE_ACCESS()
-            NEXT;
+               setCurrentVariableCreate(state, locals, nameOrEmpty(word), &word);
+            goto variableSelected;
          }
-#undef RUN_FOLLOWING_VARIABLE_ACCESS
+         variableSelected:
+            switch (code[ip])
+            {
+               case Opcode::LoadVarFloat: ++ip; goto loadVarFloat;
+               case Opcode::LoadVarInt: ++ip; goto loadVarInt;
+               case Opcode::LoadVarString: ++ip; goto loadVarString;
+               case Opcode::SaveVarInt: ++ip; goto saveVarInt;
+               case Opcode::SaveVarFloat: ++ip; goto saveVarFloat;
+               case Opcode::SaveVarString: ++ip; goto saveVarString;
+               default: NEXT;
+            }
          OPCODE(SetVarIndexed)
             regs.curObject = regs.prevObject = nullptr;
             regs.prevField = nullptr;
             curFNDocBlock = curNSDocBlock = nullptr;
-            setCurrentVariable(state, locals, StringTable::insert(STR.getStringValue()));
+            setCurrentVariable(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
             NEXT;
          OPCODE(SetVarIndexedCreate)
             regs.curObject = regs.prevObject = nullptr;
             regs.prevField = nullptr;
             curFNDocBlock = curNSDocBlock = nullptr;
-            setCurrentVariableCreate(state, locals, StringTable::insert(STR.getStringValue()));
+            setCurrentVariableCreate(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
             NEXT;
 
+         // A number that goes on its stack is nearly always the left operand of the next instruction. With
+         // the right operand on the stack and room to push (so that neither instruction would fail), that
+         // instruction runs here on the number directly.
          OPCODE(LoadVarInt)
-            INT_PUSH(variableInt(state.currentVariable));
+         loadVarInt:
+            intOperand = variableInt(state.currentVariable);
+         intOperandReady:
+            if (sIntTop >= 1 && sIntTop < StackSize - 1)
+            {
+               const S64 left = intOperand;
+               const S64 right = sIntStack[sIntTop];
+               switch (code[ip])
+               {
+                  case Opcode::IntMod: ++ip; sIntStack[sIntTop] = intRemainder(left, right); NEXT;
+                  case Opcode::IntAnd: ++ip; sIntStack[sIntTop] = left & right; NEXT;
+                  case Opcode::IntOr: ++ip; sIntStack[sIntTop] = left | right; NEXT;
+                  case Opcode::IntXor: ++ip; sIntStack[sIntTop] = left ^ right; NEXT;
+                  case Opcode::IntShiftRight: ++ip; sIntStack[sIntTop] = shiftRight(left, right); NEXT;
+                  case Opcode::IntShiftLeft: ++ip; sIntStack[sIntTop] = shiftLeft(left, right); NEXT;
+                  default: break;
+               }
+            }
+            INT_PUSH(intOperand);
             NEXT;
          OPCODE(LoadVarFloat)
-            FLOAT_PUSH(variableFloat(state.currentVariable));
+         loadVarFloat:
+            floatOperand = variableFloat(state.currentVariable);
+         floatOperandReady:
+            if (sFloatTop >= 1 && sFloatTop < StackSize - 1)
+            {
+               const F64 left = floatOperand;
+               const F64 right = sFloatStack[sFloatTop];
+               switch (code[ip])
+               {
+                  case Opcode::FloatAdd: ++ip; floatResult = left + right; goto floatComputed;
+                  case Opcode::FloatSub: ++ip; floatResult = left - right; goto floatComputed;
+                  case Opcode::FloatMul: ++ip; floatResult = left * right; goto floatComputed;
+                  case Opcode::FloatDiv: ++ip; floatResult = left / right; goto floatComputed;
+                  case Opcode::FloatEqual: ++ip; --sFloatTop; compareResult = left == right; goto compared;
+                  case Opcode::FloatGreater: ++ip; --sFloatTop; compareResult = left > right; goto compared;
+                  case Opcode::FloatGreaterEqual: ++ip; --sFloatTop; compareResult = left >= right; goto compared;
+                  case Opcode::FloatLess: ++ip; --sFloatTop; compareResult = left < right; goto compared;
+                  case Opcode::FloatLessEqual: ++ip; --sFloatTop; compareResult = left <= right; goto compared;
+                  case Opcode::FloatNotEqual: ++ip; --sFloatTop; compareResult = left != right; goto compared;
+                  default: break;
+               }
+            }
+            FLOAT_PUSH(floatOperand);
             NEXT;
          OPCODE(LoadVarString)
+         loadVarString:
             STRING_OP(loadVariableString(STR, state.currentVariable));
             NEXT;
+
          OPCODE(SaveVarInt)
+         saveVarInt:
             NEED_INT(1);
             if (state.currentVariable)
                storeVariableInt(state.currentVariable, S32(U32(U64(sIntStack[sIntTop]))));
+            DROP_IF_NEXT(IntToNone, sIntTop);
             NEXT;
          OPCODE(SaveVarFloat)
+         saveVarFloat:
             NEED_FLOAT(1);
             if (state.currentVariable)
                storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(sFloatStack[sFloatTop]));
+            DROP_IF_NEXT(FloatToNone, sFloatTop);
             NEXT;
          OPCODE(SaveVarString)
+         saveVarString:
             if (state.currentVariable)
-               state.currentVariable->setStringValue(STR.getStringValue());
+            {
+               S32 number;
+               if (STR.getCurrentNumber(&number))
+                  state.currentVariable->setNumberText(STR.getStringValue(), number);
+               else
+                  state.currentVariable->setStringValue(STR.getStringValue());
+            }
+            if (code[ip] == Opcode::StringToNone)
+               ++ip;
             NEXT;
+#undef DROP_IF_NEXT
 
          OPCODE(SetObject)
          {
@@ -1160,21 +1301,25 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             NEXT;
 
+         // A text written from a number (a call's result, mostly) is not parsed back.
          OPCODE(StringToInt)
-            INT_PUSH(S64(U32(ScriptNumbers::textToS32(STR.getStringValue()))));
-            NEXT;
+         {
+            S32 number;
+            intOperand = S64(U32(STR.getCurrentNumber(&number) ? number : ScriptNumbers::textToS32(STR.getStringValue())));
+            goto intOperandReady;
+         }
          OPCODE(StringToFloat)
-            FLOAT_PUSH(ScriptNumbers::textToFloat(STR.getStringValue()));
-            NEXT;
+         {
+            S32 number;
+            floatOperand = STR.getCurrentNumber(&number) ? F64(F32(number)) : ScriptNumbers::textToFloat(STR.getStringValue());
+            goto floatOperandReady;
+         }
          OPCODE(StringToNone)
             NEXT;
          OPCODE(FloatToInt)
-         {
             NEED_FLOAT(1);
-            const F64 value = sFloatStack[sFloatTop--];
-            INT_PUSH(ScriptNumbers::floatToS64(value));
-            NEXT;
-         }
+            intOperand = ScriptNumbers::floatToS64(sFloatStack[sFloatTop--]);
+            goto intOperandReady;
          OPCODE(FloatToString)
             NEED_FLOAT(1);
             STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));
@@ -1364,8 +1509,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (entry->mFunctionOffset && entry->mCode)
                   result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
                                               callArgv, false, entry->mPackage, -1);
+               // A result returned as the text of a number keeps that number.
+               S32 resultNumber;
+               const bool numbered = result == STR.getStringValue() && STR.getCurrentNumber(&resultNumber);
                STRING_POP_OP(STR.popFrame());
                STRING_OP(STR.setStringValue(result));
+               if (numbered)
+                  STR.setCurrentNumber(resultNumber);
                if (method)
                   state.thisObject = savedThis;
                STOP_IF_UNWINDING();

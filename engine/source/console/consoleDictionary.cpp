@@ -30,12 +30,27 @@ namespace
       return S32(value);
    }
 
+   void markBucketUsed(Dictionary::HashTableData* table, U32 index)
+   {
+      if (index < 64)
+         table->usedBuckets |= U64(1) << index;
+   }
+
+   /// The bucket of a name in a table of size buckets. Nearly every table has the initial size, whose
+   /// remainder the compiler computes without a division.
+   inline U32 bucketOf(StringTableEntry name, S32 size)
+   {
+      const U32 hash = HashPointer(name);
+      return size == InitialBuckets ? hash % U32(InitialBuckets) : hash % U32(size);
+   }
+
    Dictionary::HashTableData* newTable(Dictionary* owner)
    {
       Dictionary::HashTableData* table = new Dictionary::HashTableData;
       table->owner = owner;
       table->size = InitialBuckets;
       table->count = 0;
+      table->usedBuckets = 0;
       table->data = static_cast<Dictionary::Entry**>(dMalloc(sizeof(Dictionary::Entry*) * InitialBuckets));
       dMemset(table->data, 0, sizeof(Dictionary::Entry*) * InitialBuckets);
       return table;
@@ -47,47 +62,40 @@ ExprEvalState gEvalState;
 namespace
 {
    // Variables come and go with every script call, so released entries are kept (with their text buffers)
-   // for the next ones instead of going back to the heap.
-   struct EntryPool
-   {
-      static constexpr U32 MaxKept = 4096;
-      Vector<Dictionary::Entry*> free;
-   };
-
-   // Never destroyed: dictionaries release their entries here until the very end of the process.
-   EntryPool& entryPool()
-   {
-      static EntryPool* sPool = new EntryPool;
-      return *sPool;
-   }
+   // for the next ones instead of going back to the heap: a list linked through their nextEntry.
+   // Never emptied: dictionaries release their entries here until the very end of the process.
+   constexpr U32 MaxKeptEntries = 4096;
+   Dictionary::Entry* sFreeEntries = nullptr;
+   U32 sFreeEntryCount = 0;
 
    Dictionary::Entry* allocEntry(StringTableEntry name)
    {
-      EntryPool& pool = entryPool();
-      if (!pool.free.size())
+      Dictionary::Entry* entry = sFreeEntries;
+      if (!entry)
          return new Dictionary::Entry(name);
-      Dictionary::Entry* entry = pool.free.last();
-      pool.free.pop_back();
+      sFreeEntries = entry->nextEntry;
+      --sFreeEntryCount;
       entry->name = name;
+      entry->nextEntry = nullptr;
       return entry;
    }
 
    void releaseEntry(Dictionary::Entry* entry)
    {
-      EntryPool& pool = entryPool();
-      if (pool.free.size() >= EntryPool::MaxKept)
+      if (sFreeEntryCount >= MaxKeptEntries)
       {
          delete entry;
          return;
       }
       // Back to a fresh text variable; an owned text buffer stays for reuse, emptied.
-      entry->nextEntry = nullptr;
       entry->type = Dictionary::Entry::TypeInternalString;
       entry->ival = 0;
       entry->fval = 0.0f;
       entry->dataPtr = nullptr;
       entry->sval[0] = 0;
-      pool.free.push_back(entry);
+      entry->nextEntry = sFreeEntries;
+      sFreeEntries = entry;
+      ++sFreeEntryCount;
    }
 }
 
@@ -147,9 +155,10 @@ void Dictionary::Entry::setIntValue(S32 val)
       Con::setData(type, dataPtr, 0, 1, argv);
       return;
    }
+   // The text buffer stays (unused while the variable holds a number) for the next text stored here: a
+   // parameter that a call sets to a number would otherwise allocate again on every call.
    ival = val;
    fval = F32(val);
-   freeBuffer();
    type = TypeInternalInt;
 }
 
@@ -173,11 +182,20 @@ void Dictionary::Entry::setFloatValue(F32 val)
       ival = S32(S64_MIN);
    else
       ival = S32(S64(val));
-   freeBuffer();
-   type = TypeInternalFloat;
+   type = TypeInternalFloat; // the text buffer stays, as in setIntValue
 }
 
 void Dictionary::Entry::setStringValue(const char* value)
+{
+   storeText(value, nullptr);
+}
+
+void Dictionary::Entry::setNumberText(const char* value, S32 number)
+{
+   storeText(value, &number);
+}
+
+void Dictionary::Entry::storeText(const char* value, const S32* number)
 {
    if (!value)
       value = "";
@@ -189,8 +207,35 @@ void Dictionary::Entry::setStringValue(const char* value)
       return;
    }
 
-   const U32 len = U32(dStrlen(value));
-   if (len < 256)
+   // Most texts are short: measured here rather than by a library call, and copied inline into the buffer
+   // the entry already has (entries are reused with their buffers) when the text does not lie inside it.
+   constexpr U32 ShortText = 16;
+   U32 len = 0;
+   while (len < ShortText && value[len])
+      ++len;
+   if (len < ShortText && len < bufferLen && (value < sval || value >= sval + bufferLen))
+   {
+      for (U32 i = 0; i <= len; ++i)
+         sval[i] = value[i];
+      if (number)
+      {
+         ival = *number;
+         fval = F32(*number);
+      }
+      else
+         ScriptNumbers::textToNumbers(sval, &ival, &fval);
+      type = TypeInternalString;
+      bufferLen = (len + 16) & ~15u;
+      return;
+   }
+   if (len == ShortText)
+      len += U32(dStrlen(value + ShortText));
+   if (number)
+   {
+      ival = *number;
+      fval = F32(*number);
+   }
+   else if (len < 256)
       ScriptNumbers::textToNumbers(value, &ival, &fval);
    else
    {
@@ -249,7 +294,7 @@ void Dictionary::setState(ExprEvalState* state, Dictionary* ref)
 
 Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
 {
-   Entry* walk = hashTable->data[HashPointer(name) % U32(hashTable->size)];
+   Entry* walk = hashTable->data[bucketOf(name, hashTable->size)];
    while (walk)
    {
       if (walk->name == name)
@@ -261,7 +306,7 @@ Dictionary::Entry* Dictionary::lookup(StringTableEntry name)
 
 Dictionary::Entry* Dictionary::add(StringTableEntry name)
 {
-   U32 index = HashPointer(name) % U32(hashTable->size);
+   U32 index = bucketOf(name, hashTable->size);
    for (Entry* walk = hashTable->data[index]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -286,53 +331,106 @@ Dictionary::Entry* Dictionary::add(StringTableEntry name)
       hashTable->size = hashTable->size * 4 - 1;
       hashTable->data = static_cast<Entry**>(dMalloc(sizeof(Entry*) * U32(hashTable->size)));
       dMemset(hashTable->data, 0, sizeof(Entry*) * U32(hashTable->size));
+      hashTable->usedBuckets = 0;
       while (head)
       {
          Entry* next = head->nextEntry;
-         const U32 index = HashPointer(head->name) % U32(hashTable->size);
+         const U32 index = bucketOf(head->name, hashTable->size);
          head->nextEntry = hashTable->data[index];
          hashTable->data[index] = head;
+         markBucketUsed(hashTable, index);
          head = next;
       }
-      index = HashPointer(name) % U32(hashTable->size);
+      index = bucketOf(name, hashTable->size);
    }
 
    Entry* ret = allocEntry(name);
    ret->nextEntry = hashTable->data[index];
    hashTable->data[index] = ret;
+   markBucketUsed(hashTable, index);
    return ret;
 }
 
 void Dictionary::remove(Entry* ent)
 {
-   Entry** walk = &hashTable->data[HashPointer(ent->name) % U32(hashTable->size)];
+   Entry** walk = &hashTable->data[bucketOf(ent->name, hashTable->size)];
    while (*walk && *walk != ent)
       walk = &((*walk)->nextEntry);
    if (!*walk)
       return;
    *walk = ent->nextEntry;
+   keptValid = false;
    if (exprState && exprState->currentVariable == ent)
       exprState->currentVariable = nullptr;
    releaseEntry(ent);
    hashTable->count--;
 }
 
+void Dictionary::releaseBucket(U32 index)
+{
+   Entry* walk = hashTable->data[index];
+   while (walk)
+   {
+      Entry* next = walk->nextEntry;
+      releaseEntry(walk);
+      walk = next;
+   }
+   hashTable->data[index] = nullptr;
+}
+
+void Dictionary::keepParameters(Entry* const* entries, U32 count)
+{
+   keptValid = count > 0 && count <= MaxKeptParameters && hashTable->owner == this;
+   keptCount = keptValid ? count : 0;
+   for (U32 i = 0; i < keptCount; ++i)
+      kept[i] = entries[i];
+}
+
+void Dictionary::resetKeepingParameters()
+{
+   // Exactly the kept entries are left when nothing else was added (adding counts) and nothing removed
+   // (removing drops the record).
+   if (keptValid && hashTable->count == S32(keptCount) && hashTable->size == InitialBuckets)
+   {
+      if (exprState)
+         exprState->currentVariable = nullptr;
+      return;
+   }
+   reset();
+}
+
 void Dictionary::reset()
 {
-   // Stops at the last entry: a function's frame usually holds a few variables in a table of 15 buckets.
-   S32 left = hashTable->count;
-   for (S32 i = 0; i < hashTable->size && left > 0; ++i)
+   keptValid = false;
+   keptCount = 0;
+   if (!hashTable->count && hashTable->size == InitialBuckets)
    {
-      Entry* walk = hashTable->data[i];
-      while (walk)
-      {
-         Entry* next = walk->nextEntry;
-         releaseEntry(walk);
-         --left;
-         walk = next;
-      }
-      hashTable->data[i] = nullptr;
+      // Nothing to release (the frame of a function without locals).
+      for (U64 used = hashTable->usedBuckets; used; used &= used - 1)
+         hashTable->data[__builtin_ctzll(used)] = nullptr;
+      hashTable->usedBuckets = 0;
+      if (exprState)
+         exprState->currentVariable = nullptr;
+      return;
    }
+   // A function's frame usually holds a few variables in a table of 15 buckets: small tables know which
+   // buckets were used; larger ones are walked up to their last entry.
+   if (hashTable->size <= 64)
+   {
+      for (U64 used = hashTable->usedBuckets; used; used &= used - 1)
+         releaseBucket(U32(__builtin_ctzll(used)));
+   }
+   else
+   {
+      S32 left = hashTable->count;
+      for (S32 i = 0; i < hashTable->size && left > 0; ++i)
+      {
+         for (Entry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+            --left;
+         releaseBucket(U32(i));
+      }
+   }
+   hashTable->usedBuckets = 0;
    // The bucket array stays allocated; only the first 15 buckets are used again.
    hashTable->size = InitialBuckets;
    hashTable->count = 0;
@@ -418,25 +516,6 @@ ExprEvalState::~ExprEvalState()
    mFreeFrames.clear();
 }
 
-void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
-{
-   // Frames of finished calls are kept, emptied, for the next calls.
-   Dictionary* frame;
-   if (mFreeFrames.size())
-   {
-      frame = mFreeFrames.last();
-      mFreeFrames.pop_back();
-   }
-   else
-      frame = new Dictionary(this);
-   frame->scopeName = frameName;
-   frame->scopeNamespace = ns;
-   frame->code = nullptr;
-   frame->ip = 0;
-   stack.push_back(frame);
-   currentVariable = nullptr;
-}
-
 void ExprEvalState::pushFrameRef(S32 stackIndex)
 {
    if (stackIndex < 0 || U32(stackIndex) >= stack.size())
@@ -447,22 +526,6 @@ void ExprEvalState::pushFrameRef(S32 stackIndex)
    Dictionary* frame = new Dictionary(this, stack[U32(stackIndex)]);
    stack.push_back(frame);
    currentVariable = nullptr;
-}
-
-void ExprEvalState::popFrame()
-{
-   if (!stack.size())
-      return;
-   Dictionary* last = stack.last();
-   stack.pop_back();
-   currentVariable = nullptr;
-   if (last->hashTable && last->hashTable->owner == last && mFreeFrames.size() < MaxFreeFrames)
-   {
-      last->reset();
-      mFreeFrames.push_back(last);
-      return;
-   }
-   delete last;
 }
 
 // --- selection by pattern, export ------------------------------------------------------------------------

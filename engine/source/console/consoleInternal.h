@@ -186,8 +186,14 @@ public:
       void setIntValue(S32 val);
       void setFloatValue(F32 val);
       void setStringValue(const char* value);
+      /// setStringValue of a text known to be the "%d" text of number (it is not parsed again).
+      void setNumberText(const char* value, S32 number);
       /// Frees the text buffer, returning to the shared empty text.
       void freeBuffer();
+
+   private:
+      /// Stores a text; its numbers are *number when given, else parsed from it.
+      void storeText(const char* value, const S32* number);
    };
 
    /// Buckets shared by every frame that refers to the same locals; freed only by its owner.
@@ -197,10 +203,20 @@ public:
       S32 size;
       S32 count;
       Entry** data;
+      /// While size is at most 64: bit i set when bucket i may hold entries, so that emptying a frame visits
+      /// only those buckets.
+      U64 usedBuckets;
    };
 
    HashTableData* hashTable = nullptr;
    ExprEvalState* exprState = nullptr;
+   /// A function frame keeps the entries of the parameters it bound, in order, while they are all it
+   /// holds: the next call of a function with the same parameter names rebinds them in place (see
+   /// ExprEvalState::pushFrame and resetKeepingParameters). Only valid while keptValid.
+   static constexpr U32 MaxKeptParameters = 20;
+   Entry* kept[MaxKeptParameters];
+   U32 keptCount = 0;
+   bool keptValid = false;
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
    CodeBlock* code = nullptr;
@@ -220,6 +236,10 @@ public:
    void remove(Entry* entry);
    /// Frees every entry; back to 15 buckets.
    void reset();
+   /// Records entries, the parameters just bound in order, as the ones to keep (see kept).
+   void keepParameters(Entry* const* entries, U32 count);
+   /// reset, except that a frame holding exactly its kept parameters keeps them.
+   void resetKeepingParameters();
 
    const char* getVariable(StringTableEntry name, bool* valid = nullptr);
    void setVariable(StringTableEntry name, const char* value);
@@ -239,6 +259,8 @@ public:
    S32 getBucketCount() const { return hashTable ? hashTable->size : 0; }
 
 private:
+   /// Releases every entry of one bucket and empties it.
+   void releaseBucket(U32 index);
    void collectMatching(const char* pattern, Vector<Entry*>& out);
    static void freeTable(HashTableData* table);
 };
@@ -259,7 +281,9 @@ public:
    ExprEvalState(const ExprEvalState&) = delete;
    ExprEvalState& operator=(const ExprEvalState&) = delete;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   /// A frame from the reused ones (or a new one), empty unless mayKeepParameters: then it may still hold
+   /// the kept parameters of its last call (Dictionary::kept), for the caller to rebind or reset.
+   void pushFrame(StringTableEntry frameName, Namespace* ns, bool mayKeepParameters = false);
    /// A frame sharing the locals of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
    void popFrame();
@@ -274,6 +298,45 @@ private:
 };
 
 extern ExprEvalState gEvalState;
+
+// Every script call pushes and pops a frame: these stay inline.
+
+inline void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns, bool mayKeepParameters)
+{
+   // Frames of finished calls are kept, emptied, for the next calls.
+   Dictionary* frame;
+   if (mFreeFrames.size())
+   {
+      frame = mFreeFrames.last();
+      mFreeFrames.pop_back();
+      if (frame->keptValid && !mayKeepParameters)
+         frame->reset();
+   }
+   else
+      frame = new Dictionary(this);
+   frame->scopeName = frameName;
+   frame->scopeNamespace = ns;
+   frame->code = nullptr;
+   frame->ip = 0;
+   stack.push_back(frame);
+   currentVariable = nullptr;
+}
+
+inline void ExprEvalState::popFrame()
+{
+   if (!stack.size())
+      return;
+   Dictionary* last = stack.last();
+   stack.pop_back();
+   currentVariable = nullptr;
+   if (last->hashTable && last->hashTable->owner == last && mFreeFrames.size() < MaxFreeFrames)
+   {
+      last->resetKeepingParameters();
+      mFreeFrames.push_back(last);
+      return;
+   }
+   delete last;
+}
 
 namespace Con
 {

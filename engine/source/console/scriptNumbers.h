@@ -120,32 +120,57 @@ namespace ScriptNumbers
       return S64(value);
    }
 
-   /// "%d" of value into out (at least 12 bytes); returns the length.
+   /// "%d" of value into out (at least 12 bytes); returns the length. Digits are written from the end, two
+   /// at a time.
    inline U32 formatS32(char* out, S32 value)
    {
-      char digits[12];
-      U32 count = 0;
+      static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
       U32 magnitude = value < 0 ? U32(0) - U32(value) : U32(value);
-      do
-      {
-         digits[count++] = char('0' + magnitude % 10);
-         magnitude /= 10;
-      } while (magnitude);
+      U32 digitCount = 1;
+      for (U64 bound = 10; digitCount < 10 && magnitude >= bound; bound *= 10)
+         ++digitCount;
       U32 length = 0;
       if (value < 0)
          out[length++] = '-';
-      while (count)
-         out[length++] = digits[--count];
+      length += digitCount;
       out[length] = 0;
+      char* p = out + length;
+      while (magnitude >= 100)
+      {
+         const U32 pair = (magnitude % 100) * 2;
+         magnitude /= 100;
+         *--p = Pairs[pair + 1];
+         *--p = Pairs[pair];
+      }
+      if (magnitude >= 10)
+      {
+         *--p = Pairs[magnitude * 2 + 1];
+         *--p = Pairs[magnitude * 2];
+      }
+      else
+         *--p = char('0' + magnitude);
       return length;
+   }
+
+   /// True when "%g" prints value as the "%d" text of an integer (whole numbers below a million, but -0),
+   /// which goes to whole.
+   inline bool printsAsWhole(F64 value, S32* whole)
+   {
+      if (!(value > -1000000.0 && value < 1000000.0))
+         return false;
+      *whole = S32(value);
+      return F64(*whole) == value && !(*whole == 0 && std::signbit(value));
    }
 
    /// "%g" of value into out (at least 32 bytes); returns the length.
    inline U32 formatFloat(char* out, F64 value)
    {
       // Whole numbers below a million print as their digits under "%g"; others go to the C library.
-      if (value > -1000000.0 && value < 1000000.0 && value == F64(S32(value)) && !(value == 0.0 && std::signbit(value)))
-         return formatS32(out, S32(value));
+      S32 whole;
+      if (printsAsWhole(value, &whole))
+         return formatS32(out, whole);
       const int length = std::snprintf(out, 32, "%g", value);
       return length < 0 ? 0 : (length > 31 ? 31 : U32(length));
    }
