@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <vector>
 
@@ -168,4 +169,14 @@ TEST(VirtualClock, AdvancesOnlyWhenTold)
    EXPECT_EQ(Platform::getVirtualMilliseconds(), start + 1056);
    Platform::advanceTime(U32_MAX - 1055); // wraps like the 32-bit count it is
    EXPECT_EQ(Platform::getVirtualMilliseconds(), start);
+}
+
+TEST(CalendarClock, CountsSecondsSince1970)
+{
+   const time_t before = time(nullptr);
+   const U32 now = Platform::getTime();
+   const time_t after = time(nullptr);
+   EXPECT_GE(now, U32(before));
+   EXPECT_LE(now, U32(after));
+   EXPECT_GT(now, 1600000000u); // a date after September 2020, not a tick count
 }

@@ -187,6 +187,9 @@ TEST(WinConsolePlain, PipedInputIsTakenLineByLineAndOutputIsPlain)
    Con::printf("plain line");
    Con::warnf("a\twarning");
    EXPECT_EQ(readAvailable(out[0]), "plain line\na^warning\n");
+   // Colour codes and control bytes go; text beyond ASCII is UTF-8 and stays whole.
+   Con::printf("\x02" "caf\xC3\xA9 \x01\x0B\xE2\x82\xAC\x11!\x12");
+   EXPECT_EQ(readAvailable(out[0]), "caf\xC3\xA9 \xE2\x82\xAC!\x12\n");
 
    const char* disable[] = {"enableWinConsole", "0"};
    Con::executeGlobal(2, disable);

@@ -1,4 +1,4 @@
-// The tick count and sleeping on the host's monotonic clock.
+// The tick count and sleeping on the host's monotonic clock; the calendar clock and local time.
 #include "platform/platformTime.h"
 
 #include <ctime>
@@ -18,6 +18,11 @@ void Platform::sleep(U32 ms)
    while (nanosleep(&ts, &ts) != 0)
    {
    }
+}
+
+U32 Platform::getTime()
+{
+   return U32(U64(time(nullptr)));
 }
 
 void Platform::getLocalTime(LocalTime& localTime)

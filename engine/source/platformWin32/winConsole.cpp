@@ -2,7 +2,6 @@
 #include "platformWin32/winConsole.h"
 
 #include "console/console.h"
-#include "console/consoleColorCodes.h"
 #include "console/consoleInputSignal.h"
 #include "core/util/journal/process.h"
 #include "platform/platformDebugOutput.h"
@@ -61,6 +60,21 @@ namespace
    void append(char* buffer, U32 size, const char* text)
    {
       dStrcat(buffer, text, size);
+   }
+
+   // Removes the colour and style codes and the other control bytes (all below 18 but backspace, tab,
+   // line feed and carriage return). Bytes of 128 and above are kept: they are UTF-8 text, and the
+   // terminal shows them.
+   void stripControlBytes(char* text)
+   {
+      char* out = text;
+      for (const char* in = text; *in; ++in)
+      {
+         const U8 c = U8(*in);
+         if (c >= 18 || c == 8 || c == 9 || c == 10 || c == 13)
+            *out++ = *in;
+      }
+      *out = 0;
    }
 }
 
@@ -168,7 +182,7 @@ void WinConsole::printf(const char* format, ...)
    for (char* p = buffer; *p; ++p)
       if (*p == '\t')
          *p = '^';
-   Con::stripColorChars(buffer);
+   stripControlBytes(buffer);
    writeAll(mOutFd, buffer, dStrlen(buffer));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/platformInput.h"
 #include "platformWin32/platformWin32.h"
 #include "platformWin32/winConsole.h"
+#include "platformWin32/winRedBook.h"
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ void Platform::init()
    WinConsole::create();
    if (!WinConsole::isEnabled())
       Input::init();
+   WinRedBook::discoverDevices();
    Con::printf("Done");
 }
 
