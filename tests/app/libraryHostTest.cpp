@@ -234,6 +234,15 @@ function onExit() { echo("onExit"); }
       EXPECT_STREQ(engine.getvariable("$Game::argc"), "3");
       EXPECT_STREQ(engine.getvariable("Game::argv2"), "-extra");
       EXPECT_STREQ(engine.getvariable("$notDefinedAnywhere"), "");
+      // What the start-up sets before any script runs.
+      const std::pair<const char*, const char*> started[] = {
+         {"$platform", "windows"}, {"$defaultGame", "scripts"}, {"$timeScale", "1"}, {"$timeAdvance", "0"},
+         {"$frameSkip", "0"}, {"$MROk", "1"}, {"$MRCancel", "2"}, {"$MRRetry", "3"}, {"$MRDontSave", "4"},
+         {"$Pref::backgroundSleepTime", "200"}, {"$Pref::timeManagerProcessInterval", "1"},
+         {"$MasterServerAddress", ""}};
+      for (const auto& [name, value] : started)
+         EXPECT_STREQ(engine.getvariable(name), value) << name;
+      EXPECT_STREQ(engine.evaluate("return isObject(GlobalActionMap) && ActiveActionMapSet.isMember(GlobalActionMap);"), "1");
       engine.setvariable("$fromHost", "a value from the host");
       EXPECT_STREQ(engine.evaluate("return $fromHost;"), "a value from the host");
 
@@ -248,7 +257,8 @@ function onExit() { echo("onExit"); }
       engine.addsecurefunction("", "mSqrt");
       engine.addsecurefunction("", "isObject");
       EXPECT_EQ(engine.call("game", "START", {"start", "level1", "coop"}), "started level1 in coop");
-      EXPECT_EQ(engine.call("Game", "start", {"start", "12:30", "coop"}), "");
+      for (const char* refused : {"12:30", "f(", "x)", "a=b", "{", "}"})
+         EXPECT_EQ(engine.call("Game", "start", {"start", refused, "coop"}), "") << refused;
       EXPECT_EQ(engine.call("Game", "stop", {"stop"}), "");
       EXPECT_EQ(engine.call(nullptr, "HOSTSUM", {"hostSum", "1", "2"}), "3");
       EXPECT_EQ(engine.call("", "getversionnumber", {"getVersionNumber"}), "1010");
@@ -279,7 +289,10 @@ function onExit() { echo("onExit"); }
       const std::string lines = console.finish();
       EXPECT_NE(lines.find("start-up: argc 3, script " + script + ", then -extra"), std::string::npos) << lines;
       EXPECT_NE(lines.find("Attempt to call insecure script: GAME::STOP"), std::string::npos) << lines;
-      EXPECT_NE(lines.find("Invalid parameter passed to secure script: GAME::START, 12:30"), std::string::npos) << lines;
+      for (const char* refused : {"12:30", "f(", "x)", "a=b", "{", "}"})
+         EXPECT_NE(lines.find(std::string("Invalid parameter passed to secure script: GAME::START, ") + refused + "\n"),
+                   std::string::npos)
+            << refused << "\n" << lines;
       EXPECT_TRUE(before(lines, "onPreExit", "onExit")) << lines;
       finishScenario();
    }
