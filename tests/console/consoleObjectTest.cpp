@@ -400,6 +400,22 @@ TEST(ClassRegistry, DescribeSelfAndLogMessagesNameTheObject)
    EXPECT_EQ(capture.all()[1].level, 2u);
 }
 
+TEST(ClassRegistry, LogMessagesOfUnregisteredClassesShowTheWholeAddress)
+{
+   // No class record: "UnknownClass", and the address with every digit of a 64-bit pointer.
+   struct Plain : public ConsoleObject
+   {
+   } object;
+   char address[32];
+   std::snprintf(address, sizeof(address), "%llx",
+                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(&object)));
+
+   ConsoleCapture capture;
+   ConsoleObject::logWarning(&object, "value %d", 5);
+   ASSERT_EQ(capture.all().size(), 1u);
+   EXPECT_EQ(capture.all()[0].text, std::string("UnknownClass - Object at ") + address + " - value 5");
+}
+
 TEST(ClassRegistry, ParserRegistryChoosesByExtensionIgnoringCase)
 {
    static const char* currentFile = "x.tst";

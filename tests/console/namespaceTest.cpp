@@ -306,14 +306,15 @@ TEST(Namespace, EntryListIsSortedIgnoringCaseAndHoldsNearestDefinitions)
 
 TEST(Namespace, BacktraceListsTheFramesFromBottomToTop)
 {
+   // Names interned here first: interning keeps the letter case of the first text it met.
    ConsoleCapture capture;
-   gEvalState.pushFrame(ste("main"), Namespace::global());
-   gEvalState.pushFrame(ste("bar"), Con::lookupNamespace("Foo"));
+   gEvalState.pushFrame(ste("btMain"), Namespace::global());
+   gEvalState.pushFrame(ste("btBar"), Con::lookupNamespace("BtFoo"));
    const char* argv[] = {"backtrace"};
    Con::executeGlobal(1, argv);
    gEvalState.popFrame();
    gEvalState.popFrame();
-   EXPECT_TRUE(capture.contains("BackTrace: ->main->Foo::bar"));
+   EXPECT_TRUE(capture.contains("BackTrace: ->btMain->BtFoo::btBar"));
 
    capture.clear();
    Con::executeGlobal(1, argv);

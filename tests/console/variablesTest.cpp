@@ -471,6 +471,29 @@ TEST(ConsoleVariables, ObjectFieldPathsWithoutAnObjectAddressNothing)
    EXPECT_STREQ(Con::getVariable("$pref::Dotted.Name"), "ok");
 }
 
+TEST(ConsoleVariables, ObjectFieldPathsReachTheObjectsFields)
+{
+   SimObject* object = new SimObject;
+   ASSERT_TRUE(object->registerObjectNamed("varPathObj"));
+   object->setDataField(ste("prop"), nullptr, "1");
+
+   // The field is set, and so is the global of the same name.
+   Con::setVariable("varPathObj.prop", "3");
+   EXPECT_STREQ(object->getDataField(ste("prop"), nullptr), "3");
+   EXPECT_STREQ(Con::getVariable("$varPathObj.prop"), "3");
+   EXPECT_STREQ(Con::getVariable("varPathObj.prop"), "3");
+   // Without a field part the path addresses nothing.
+   Con::setVariable("varPathObj.", "4");
+   EXPECT_EQ(gEvalState.globalVars.lookup(ste("$varPathObj.")), nullptr);
+
+   // isDefined stores the default into a field that has no value, once.
+   const char* ask[] = {"isDefined", "varPathObj.fresh", "7"};
+   EXPECT_STREQ(Con::executeGlobal(3, ask), "0");
+   EXPECT_STREQ(object->getDataField(ste("fresh"), nullptr), "7");
+   EXPECT_STREQ(Con::executeGlobal(3, ask), "1");
+   object->deleteObject();
+}
+
 TEST(ConsoleVariables, TabCompletionOfGlobals)
 {
    Con::setVariable("zzVarTabOne", "1");
