@@ -145,6 +145,32 @@ TEST(Interpreter, ToolsOnlyFunctionsNeedAToolsScript)
    EXPECT_EQ(run("return evalTestToolOnly();", "tools/editor.cs"), "tool ran");
 }
 
+TEST(Interpreter, AResolvedCallPatchesItselfAndAFailedOneLooksAgain)
+{
+   run("function selfPatchCaller() { return selfPatchTarget(); }", "scripts/selfPatch.cs");
+   CodeBlock* block = CodeBlock::findByName(StringTable::insert("scripts/selfPatch.cs", true));
+   ASSERT_NE(block, nullptr);
+   U32 site = 0;
+   for (U32 ip = 0; ip < block->codeSize; ip += Opcode::instructionLength(block->code, block->codeSize, ip))
+      if (block->code[ip] == Opcode::CallResolve)
+         site = ip;
+   ASSERT_NE(site, 0u);
+
+   // Not found: a warning, an empty result, and the instruction stays to look again next time.
+   ConsoleCapture capture;
+   EXPECT_STREQ(Con::executefGlobal1("selfPatchCaller"), "");
+   EXPECT_TRUE(capture.mentions("Unable to find function selfPatchTarget")) << capture.text();
+   EXPECT_EQ(block->code[site], U32(Opcode::CallResolve));
+
+   run("function selfPatchTarget() { return \"found\"; }");
+   EXPECT_STREQ(Con::executefGlobal1("selfPatchCaller"), "found");
+   EXPECT_EQ(block->code[site], U32(Opcode::Call));
+   // The patched call follows a later definition of the function.
+   run("function selfPatchTarget() { return \"redefined\"; }");
+   EXPECT_STREQ(Con::executefGlobal1("selfPatchCaller"), "redefined");
+   EXPECT_EQ(block->code[site], U32(Opcode::Call));
+}
+
 TEST(Interpreter, TraceShowsEntriesAndResults)
 {
    run("function tracedAdd(%a, %b) { return %a + %b; }");
