@@ -385,7 +385,8 @@ TEST(Interpreter, RunningCodeAllocatesNothingPerInstruction)
    GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
 #else
    // Loops, number and text operations, locals, globals, array variables, components, field reads, and
-   // script and native calls. Texts keep their lengths, so no variable's buffer has to grow with the count.
+   // script and native calls. No text grows with the count, so no variable's buffer has to; a variable
+   // taking turns holding a short and a long text keeps the buffer the long one needed.
    // (Field writes are left out: an object stores a copy of each value it is given.)
    run("function allocTestAdd(%a, %b) { return %a + %b; }"
        "function ScriptObject::allocTestHalf(%this, %x) { return %x / 2; }"
@@ -397,6 +398,7 @@ TEST(Interpreter, RunningCodeAllocatesNothingPerInstruction)
        "      %text = \"w\" @ (%i % 10) SPC %v.y;"
        "      if (%text $= \"w3 2\") $allocTestHits++;"
        "      %slot[%i % 4] = %i & 255 | 256;"
+       "      %turns = %i % 2 ? \"short\" : \"a text of more than sixteen bytes\";"
        "      %v.z = %i % 10;"
        "      %half = AllocTestObject.allocTestHalf(%i);"
        "      %total += strlen(%text) + getWordCount(%v) + AllocTestObject.counter * 0;"
@@ -406,9 +408,12 @@ TEST(Interpreter, RunningCodeAllocatesNothingPerInstruction)
    // The first runs create the variables, fields and frames that later runs reuse.
    Con::executefGlobal2("allocTestWork", "100");
    Con::executefGlobal2("allocTestWork", "100");
+   // A call may still allocate a buffer or two for variables whose recycled frame entries came without
+   // one; an allocation per instruction would add thousands.
    const U64 few = allocationsDuring("allocTestWork", "10");
    const U64 many = allocationsDuring("allocTestWork", "2000");
-   EXPECT_EQ(many, few) << "a run of 2000 iterations allocated " << many << " times, one of 10 " << few;
+   EXPECT_LE(many, few + 4) << "a run of 2000 iterations allocated " << many << " times, one of 10 " << few;
+   EXPECT_LE(few, 8u);
    run("AllocTestObject.delete();");
 #endif
 }
