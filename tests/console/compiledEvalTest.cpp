@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,35 @@ TEST(Interpreter, ToolsOnlyFunctionsNeedAToolsScript)
    EXPECT_EQ(run("return evalTestToolOnly();"), "");
    EXPECT_TRUE(capture.mentions(": ::evalTestToolOnly - attempting to call tools only function from "
                                 "outside of tools."));
-   // Any named script lies below the main script directory while that directory is not known.
+   // The tests run in the program's own directory, so a relative script name lies below the main script
+   // directory.
    EXPECT_EQ(run("return evalTestToolOnly();", "tools/editor.cs"), "tool ran");
+}
+
+TEST(Interpreter, AResolvedCallPatchesItselfAndAFailedOneLooksAgain)
+{
+   run("function selfPatchCaller() { return selfPatchTarget(); }", "scripts/selfPatch.cs");
+   CodeBlock* block = CodeBlock::findByName(StringTable::insert("scripts/selfPatch.cs", true));
+   ASSERT_NE(block, nullptr);
+   U32 site = 0;
+   for (U32 ip = 0; ip < block->codeSize; ip += Opcode::instructionLength(block->code, block->codeSize, ip))
+      if (block->code[ip] == Opcode::CallResolve)
+         site = ip;
+   ASSERT_NE(site, 0u);
+
+   // Not found: a warning, an empty result, and the instruction stays to look again next time.
+   ConsoleCapture capture;
+   EXPECT_STREQ(Con::executefGlobal1("selfPatchCaller"), "");
+   EXPECT_TRUE(capture.mentions("Unable to find function selfPatchTarget")) << capture.text();
+   EXPECT_EQ(block->code[site], U32(Opcode::CallResolve));
+
+   run("function selfPatchTarget() { return \"found\"; }");
+   EXPECT_STREQ(Con::executefGlobal1("selfPatchCaller"), "found");
+   EXPECT_EQ(block->code[site], U32(Opcode::Call));
+   // The patched call follows a later definition of the function.
+   run("function selfPatchTarget() { return \"redefined\"; }");
+   EXPECT_STREQ(Con::executefGlobal1("selfPatchCaller"), "redefined");
+   EXPECT_EQ(block->code[site], U32(Opcode::Call));
 }
 
 TEST(Interpreter, TraceShowsEntriesAndResults)
@@ -318,4 +346,74 @@ TEST(Interpreter, RecursionThroughNativeCodeIsBoundedToo)
    EXPECT_TRUE(capture.mentions("too deep a recursion")) << capture.text();
    expectCleanMachine();
    run("function Recurring::onAdd(%this) {}");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocation hooks (its header is not installed beside g++).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+
+namespace
+{
+   // Heap allocations counted while a test asks for it (the sanitizer's hooks cannot be removed again).
+   std::atomic<bool> sCountAllocations{false};
+   std::atomic<U64> sAllocations{0};
+
+   void countAllocation(const volatile void*, size_t)
+   {
+      if (sCountAllocations)
+         ++sAllocations;
+   }
+   void ignoreFree(const volatile void*) {}
+
+   U64 allocationsDuring(const char* function, const char* argument)
+   {
+      static const bool installed = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
+      EXPECT_TRUE(installed);
+      sAllocations = 0;
+      sCountAllocations = true;
+      Con::executefGlobal2(function, argument);
+      sCountAllocations = false;
+      return sAllocations;
+   }
+}
+#endif
+
+TEST(Interpreter, RunningCodeAllocatesNothingPerInstruction)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+   GTEST_SKIP() << "allocations are counted through the address sanitizer's hooks";
+#else
+   // Loops, number and text operations, locals, globals, array variables, components, field reads, and
+   // script and native calls. No text grows with the count, so no variable's buffer has to; a variable
+   // taking turns holding a short and a long text keeps the buffer the long one needed.
+   // (Field writes are left out: an object stores a copy of each value it is given.)
+   run("function allocTestAdd(%a, %b) { return %a + %b; }"
+       "function ScriptObject::allocTestHalf(%this, %x) { return %x / 2; }"
+       "new ScriptObject(AllocTestObject) { counter = 3; };"
+       "function allocTestWork(%n) {"
+       "   %total = 0; %text = \"\"; %v = \"1 2 3\";"
+       "   for (%i = 0; %i < %n; %i++) {"
+       "      %total = allocTestAdd(%total, %i % 7) % 1000;"
+       "      %text = \"w\" @ (%i % 10) SPC %v.y;"
+       "      if (%text $= \"w3 2\") $allocTestHits++;"
+       "      %slot[%i % 4] = %i & 255 | 256;"
+       "      %turns = %i % 2 ? \"short\" : \"a text of more than sixteen bytes\";"
+       "      %v.z = %i % 10;"
+       "      %half = AllocTestObject.allocTestHalf(%i);"
+       "      %total += strlen(%text) + getWordCount(%v) + AllocTestObject.counter * 0;"
+       "   }"
+       "   return %total;"
+       "}");
+   // The first runs create the variables, fields and frames that later runs reuse.
+   Con::executefGlobal2("allocTestWork", "100");
+   Con::executefGlobal2("allocTestWork", "100");
+   // A call may still allocate a buffer or two for variables whose recycled frame entries came without
+   // one; an allocation per instruction would add thousands.
+   const U64 few = allocationsDuring("allocTestWork", "10");
+   const U64 many = allocationsDuring("allocTestWork", "2000");
+   EXPECT_LE(many, few + 4) << "a run of 2000 iterations allocated " << many << " times, one of 10 " << few;
+   EXPECT_LE(few, 8u);
+   run("AllocTestObject.delete();");
+#endif
 }

@@ -225,7 +225,6 @@ void Dictionary::Entry::storeText(const char* value, const S32* number)
       else
          ScriptNumbers::textToNumbers(sval, &ival, &fval);
       type = TypeInternalString;
-      bufferLen = (len + 16) & ~15u;
       return;
    }
    if (len == ShortText)
@@ -244,12 +243,19 @@ void Dictionary::Entry::storeText(const char* value, const S32* number)
    }
    type = TypeInternalString;
 
+   // bufferLen is the buffer's capacity: a shorter text leaves it as it is, so that a variable taking turns
+   // holding short and long texts does not reallocate on every long one.
    const U32 newLen = (len + 16) & ~15u;
    if (sval == sEmptyValue)
+   {
       sval = static_cast<char*>(dMalloc(newLen));
+      bufferLen = newLen;
+   }
    else if (newLen > bufferLen)
+   {
       sval = static_cast<char*>(dRealloc(sval, newLen));
-   bufferLen = newLen;
+      bufferLen = newLen;
+   }
    dMemmove(sval, value, len + 1);
 }
 
