@@ -3,6 +3,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObjectMemento.h"
 #include "console/simObjectStream.h"
+#include "console/scriptObject.h"
 #include "consoleCapture.h"
 #include "core/stream/memStream.h"
 #include "platform/platformVolume.h"
@@ -367,4 +368,33 @@ TEST_F(SimObjectMementoRestore, ADatablockIsRedefinedInPlace)
    // The name was taken while the unique name was chosen, so the datablock ends up numbered.
    EXPECT_STREQ(block->getName(), "MementoData0");
    block->deleteObject();
+}
+
+TEST_F(ObjectStreamTest, AGroupCutShortDeletesTheMembersItHadRestored)
+{
+   // The first member is restored and registered before the second turns out to be cut short: it must go
+   // the way a registered object goes, told of its removal and unlinked from its namespaces.
+   Con::evaluate("function StreamCutClass::onRemove(%this) { echo(\"removed \" @ %this.getName()); }");
+   SimGroup* tree = make<SimGroup>("CutTree");
+   ScriptObject* first = new ScriptObject;
+   first->assignName("CutFirst");
+   first->setDataField(ste("class"), nullptr, "StreamCutClass");
+   ASSERT_TRUE(first->registerObject());
+   tree->addObject(first);
+   makeIn<SimObject>("CutSecond", tree);
+   std::unique_ptr<MemStream> whole(recordOf(tree));
+   std::string bytes(static_cast<const char*>(whole->getBuffer()), whole->getStreamSize());
+   tree->deleteObject();
+
+   ConsoleCapture capture;
+   MemStream stream(U32(bytes.size() - 3), bytes.data(), true, false);
+   EXPECT_EQ(Sim::restoreObjectStream(&stream), nullptr);
+   EXPECT_TRUE(capture.contains("removed CutFirst")) << capture.text();
+   EXPECT_EQ(Sim::findObject("CutFirst"), nullptr);
+   EXPECT_EQ(root->size(), 0u);
+
+   // The name's namespace is free again for an object of another class.
+   capture.clear();
+   Con::evaluate("new SimObject(CutFirst); CutFirst.delete();");
+   EXPECT_FALSE(capture.mentions("cannot change namespace parent linkage")) << capture.text();
 }
