@@ -398,3 +398,53 @@ TEST_F(ObjectStreamTest, AGroupCutShortDeletesTheMembersItHadRestored)
    Con::evaluate("new SimObject(CutFirst); CutFirst.delete();");
    EXPECT_FALSE(capture.mentions("cannot change namespace parent linkage")) << capture.text();
 }
+
+TEST_F(SimObjectMementoRestore, ATreeWithNestedSetsComesBackWhole)
+{
+   SimGroup* tree = make<SimGroup>("MementoTree");
+   tree->setDataField(ste("colour"), nullptr, "green");
+   SimObject* leaf = makeIn<SimObject>("MementoLeaf", tree);
+   leaf->setDataField(ste("weight"), nullptr, "4");
+   SimGroup* branch = makeIn<SimGroup>("MementoBranch", tree);
+   makeIn<SimObject>("MementoTwig", branch)->setInternalName("twig");
+   SimSet* bag = makeIn<SimSet>("MementoBag", tree);
+   bag->addObject(makeIn<SimObject>("MementoInBag", nullptr));
+
+   SimObjectMemento memento;
+   memento.save(tree);
+   tree->deleteObject();
+   Sim::findObject("MementoInBag")->deleteObject();
+
+   // Undoing the deletion brings back the tree with every member under its own name.
+   ConsoleCapture capture;
+   SimGroup* back = dynamic_cast<SimGroup*>(memento.restore());
+   ASSERT_NE(back, nullptr);
+   EXPECT_EQ(capture.all().size(), 0u) << capture.text();
+   EXPECT_STREQ(back->getName(), "MementoTree");
+   EXPECT_STREQ(back->getDataField(ste("colour"), nullptr), "green");
+   ASSERT_EQ(back->size(), 3u);
+   EXPECT_EQ(back->at(0), Sim::findObject("MementoTree/MementoLeaf"));
+   EXPECT_STREQ(back->at(0)->getDataField(ste("weight"), nullptr), "4");
+   SimObject* twig = Sim::findObject("MementoTree/MementoBranch/MementoTwig");
+   ASSERT_NE(twig, nullptr);
+   EXPECT_STREQ(twig->getInternalName(), "twig");
+   SimSet* newBag = dynamic_cast<SimSet*>(back->at(2));
+   ASSERT_NE(newBag, nullptr);
+   ASSERT_EQ(newBag->size(), 1u);
+   EXPECT_STREQ(newBag->at(0)->getName(), "MementoInBag");
+
+   // A copy made while the tree exists takes a free name; members whose names are taken come back unnamed
+   // rather than not at all.
+   capture.clear();
+   SimGroup* copy = dynamic_cast<SimGroup*>(memento.restore());
+   ASSERT_NE(copy, nullptr);
+   EXPECT_STREQ(copy->getName(), "MementoTree0");
+   EXPECT_EQ(copy->getFullCount(), back->getFullCount());
+   EXPECT_EQ(copy->at(0)->getName(), nullptr);
+   EXPECT_STREQ(copy->at(0)->getDataField(ste("weight"), nullptr), "4");
+   EXPECT_EQ(Sim::findObject("MementoLeaf"), back->at(0));
+   EXPECT_STREQ(Con::getVariable("$Con::redefineBehavior"), "");
+   copy->deleteObject();
+   Sim::findObject("MementoInBag")->deleteObject();
+   back->deleteObject();
+}
