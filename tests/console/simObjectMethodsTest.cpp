@@ -165,5 +165,6 @@ TEST_F(SimObjectMethodsTest, FieldFiltersKeepEachNameOnce)
    EXPECT_EQ(object->getFieldFilter().size(), 2u);
    call(object, {"removeFieldFilter", "skipme"});
    ASSERT_EQ(object->getFieldFilter().size(), 1u);
-   EXPECT_STREQ(object->getFieldFilter()[0], "other");
+   // Interned without regard to case: the entry is whichever spelling the string table met first.
+   EXPECT_EQ(object->getFieldFilter()[0], ste("other"));
 }

@@ -3,6 +3,7 @@
 #include "console/simFieldDictionary.h"
 #include "console/simObjectMemento.h"
 #include "console/simObjectStream.h"
+#include "console/scriptObject.h"
 #include "consoleCapture.h"
 #include "core/stream/memStream.h"
 #include "platform/platformVolume.h"
@@ -367,4 +368,83 @@ TEST_F(SimObjectMementoRestore, ADatablockIsRedefinedInPlace)
    // The name was taken while the unique name was chosen, so the datablock ends up numbered.
    EXPECT_STREQ(block->getName(), "MementoData0");
    block->deleteObject();
+}
+
+TEST_F(ObjectStreamTest, AGroupCutShortDeletesTheMembersItHadRestored)
+{
+   // The first member is restored and registered before the second turns out to be cut short: it must go
+   // the way a registered object goes, told of its removal and unlinked from its namespaces.
+   Con::evaluate("function StreamCutClass::onRemove(%this) { echo(\"removed \" @ %this.getName()); }");
+   SimGroup* tree = make<SimGroup>("CutTree");
+   ScriptObject* first = new ScriptObject;
+   first->assignName("CutFirst");
+   first->setDataField(ste("class"), nullptr, "StreamCutClass");
+   ASSERT_TRUE(first->registerObject());
+   tree->addObject(first);
+   makeIn<SimObject>("CutSecond", tree);
+   std::unique_ptr<MemStream> whole(recordOf(tree));
+   std::string bytes(static_cast<const char*>(whole->getBuffer()), whole->getStreamSize());
+   tree->deleteObject();
+
+   ConsoleCapture capture;
+   MemStream stream(U32(bytes.size() - 3), bytes.data(), true, false);
+   EXPECT_EQ(Sim::restoreObjectStream(&stream), nullptr);
+   EXPECT_TRUE(capture.contains("removed CutFirst")) << capture.text();
+   EXPECT_EQ(Sim::findObject("CutFirst"), nullptr);
+   EXPECT_EQ(root->size(), 0u);
+
+   // The name's namespace is free again for an object of another class.
+   capture.clear();
+   Con::evaluate("new SimObject(CutFirst); CutFirst.delete();");
+   EXPECT_FALSE(capture.mentions("cannot change namespace parent linkage")) << capture.text();
+}
+
+TEST_F(SimObjectMementoRestore, ATreeWithNestedSetsComesBackWhole)
+{
+   SimGroup* tree = make<SimGroup>("MementoTree");
+   tree->setDataField(ste("colour"), nullptr, "green");
+   SimObject* leaf = makeIn<SimObject>("MementoLeaf", tree);
+   leaf->setDataField(ste("weight"), nullptr, "4");
+   SimGroup* branch = makeIn<SimGroup>("MementoBranch", tree);
+   makeIn<SimObject>("MementoTwig", branch)->setInternalName("twig");
+   SimSet* bag = makeIn<SimSet>("MementoBag", tree);
+   bag->addObject(makeIn<SimObject>("MementoInBag", nullptr));
+
+   SimObjectMemento memento;
+   memento.save(tree);
+   tree->deleteObject();
+   Sim::findObject("MementoInBag")->deleteObject();
+
+   // Undoing the deletion brings back the tree with every member under its own name.
+   ConsoleCapture capture;
+   SimGroup* back = dynamic_cast<SimGroup*>(memento.restore());
+   ASSERT_NE(back, nullptr);
+   EXPECT_EQ(capture.all().size(), 0u) << capture.text();
+   EXPECT_STREQ(back->getName(), "MementoTree");
+   EXPECT_STREQ(back->getDataField(ste("colour"), nullptr), "green");
+   ASSERT_EQ(back->size(), 3u);
+   EXPECT_EQ(back->at(0), Sim::findObject("MementoTree/MementoLeaf"));
+   EXPECT_STREQ(back->at(0)->getDataField(ste("weight"), nullptr), "4");
+   SimObject* twig = Sim::findObject("MementoTree/MementoBranch/MementoTwig");
+   ASSERT_NE(twig, nullptr);
+   EXPECT_STREQ(twig->getInternalName(), "twig");
+   SimSet* newBag = dynamic_cast<SimSet*>(back->at(2));
+   ASSERT_NE(newBag, nullptr);
+   ASSERT_EQ(newBag->size(), 1u);
+   EXPECT_STREQ(newBag->at(0)->getName(), "MementoInBag");
+
+   // A copy made while the tree exists takes a free name; members whose names are taken come back unnamed
+   // rather than not at all.
+   capture.clear();
+   SimGroup* copy = dynamic_cast<SimGroup*>(memento.restore());
+   ASSERT_NE(copy, nullptr);
+   EXPECT_STREQ(copy->getName(), "MementoTree0");
+   EXPECT_EQ(copy->getFullCount(), back->getFullCount());
+   EXPECT_EQ(copy->at(0)->getName(), nullptr);
+   EXPECT_STREQ(copy->at(0)->getDataField(ste("weight"), nullptr), "4");
+   EXPECT_EQ(Sim::findObject("MementoLeaf"), back->at(0));
+   EXPECT_STREQ(Con::getVariable("$Con::redefineBehavior"), "");
+   copy->deleteObject();
+   Sim::findObject("MementoInBag")->deleteObject();
+   back->deleteObject();
 }

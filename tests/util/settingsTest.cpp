@@ -178,10 +178,11 @@ TEST_F(SettingsTest, AnUnnamedObjectUsesTheClassNameAsItsRoot)
 {
    Settings* unnamed = make<Settings>();
    unnamed->setDataField(ste("file"), nullptr, "settingstest:/prefs.xml");
-   unnamed->setValue("a", "1");
+   // Field names are interned without regard to case, so a name no other test uses keeps its spelling.
+   unnamed->setValue("unnamedRootValue", "1");
    ASSERT_TRUE(unnamed->write());
-   EXPECT_EQ(xpath("string(/Settings/Setting[@name='a'])"), "1");
+   EXPECT_EQ(xpath("string(/Settings/Setting[@name='unnamedRootValue'])"), "1");
    unnamed->clearAllFields();
    ASSERT_TRUE(unnamed->read());
-   EXPECT_STREQ(unnamed->value("a", ""), "1");
+   EXPECT_STREQ(unnamed->value("unnamedRootValue", ""), "1");
 }

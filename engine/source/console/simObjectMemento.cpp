@@ -50,10 +50,17 @@ SimObject* SimObjectMemento::restore() const
    }
    else
    {
-      const char* result = Con::evaluate(mState);
-      if (!result)
+      // Members of a saved set are declared under their own names. Where such a name is taken (the saved
+      // tree still exists), the member comes back unnamed instead of failing or replacing the other
+      // object, whatever the script has chosen for re-declarations.
+      const String redefine(Con::getVariable("$Con::redefineBehavior"));
+      Con::setVariable("$Con::redefineBehavior", "unnameNew");
+      const char* evaluated = Con::evaluate(mState);
+      const String result(evaluated ? evaluated : "");
+      Con::setVariable("$Con::redefineBehavior", redefine.utf8());
+      if (!evaluated)
          return nullptr;
-      object = Sim::findObjectById(SimObjectId(dAtoi(result)));
+      object = Sim::findObjectById(SimObjectId(dAtoi(result.utf8())));
    }
 
    if (!object)

@@ -44,6 +44,16 @@ namespace
       const Stream::Status status = stream->getStatus();
       return status != Stream::Ok && status != Stream::EOS;
    }
+
+   // Destroys an object that failed to restore. A group's members restored so far are registered objects:
+   // they are deleted as such (told of their removal, unlinked from their namespaces) before the group's
+   // destructor would free them unannounced.
+   void discardRestored(SimObject* object)
+   {
+      if (SimGroup* group = dynamic_cast<SimGroup*>(object))
+         group->clear();
+      delete object;
+   }
 }
 
 bool SimObject::writeObject(Stream* stream)
@@ -188,12 +198,12 @@ SimObject* Sim::restoreObjectStream(Stream* stream)
    if (!read)
    {
       Con::errorf("Sim::restoreObjectStream - The record of a \"%s\" object is cut short or malformed", name);
-      delete object;
+      discardRestored(object);
       return nullptr;
    }
    if (!object->registerObject())
    {
-      delete object;
+      discardRestored(object);
       return nullptr;
    }
    // Like an object a script creates, a restored object that no group took is owned by RootGroup (a set

@@ -415,9 +415,11 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
    writeFields(stream, tabStop + 1);
    if (!mObjectList.empty())
    {
+      // Leaving out the name concerns the object being written, never its members: a tree written
+      // without its own name must still bring its members back under theirs.
       stream.writeText("\r\n");
       for (U32 i = 0; i < mObjectList.size(); ++i)
-         mObjectList[i]->write(stream, tabStop + 1, flags);
+         mObjectList[i]->write(stream, tabStop + 1, flags & ~U32(NoName));
    }
    writeIndent(stream, tabStop);
    stream.writeText("};\r\n");
