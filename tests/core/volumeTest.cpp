@@ -392,3 +392,29 @@ TEST_F(MountedVolumes, ChecksumsAreCachedUntilTheFileChanges)
    fstest::setHostModifiedTime(temp / "cached.bin", 4102444800L); // 2100
    EXPECT_NE(node->getChecksum(), expected);
 }
+
+TEST_F(MountedVolumes, RedirectsThatLeadBackToThemselvesFailInsteadOfRecursing)
+{
+   // A redirect onto its own root, and two redirects onto each other.
+   ASSERT_TRUE(FS::MountRedirect("loop", Path("loop:/a/")));
+   ASSERT_TRUE(FS::MountRedirect("ping", Path("pong:/")));
+   ASSERT_TRUE(FS::MountRedirect("pong", Path("ping:/")));
+
+   for (const char* name : {"loop:/file.txt", "ping:/file.txt"})
+   {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(FS::GetFileNode(Path(name)).isNull());
+      EXPECT_FALSE(writeAll(Path(name), "x"));
+      EXPECT_FALSE(FS::Remove(Path(name)));
+      Path mapped;
+      FS::GetFSPath(Path(name), mapped);
+      EXPECT_TRUE(mapped.isEmpty());
+   }
+
+   // A chain of a few redirects still reaches its file.
+   fstest::writeHostFile(temp / "deep/inside.txt", "inside");
+   ASSERT_TRUE(FS::MountRedirect("one", Path("disk:/deep/")));
+   ASSERT_TRUE(FS::MountRedirect("two", Path("one:/")));
+   ASSERT_TRUE(FS::MountRedirect("three", Path("two:/")));
+   EXPECT_EQ(readAll(Path("three:/inside.txt")), "inside");
+}

@@ -31,6 +31,22 @@ namespace Varnok
       }
    }
 
+   namespace
+   {
+      // A redirect may lead into another redirect; a chain that comes back to itself (a redirect onto its own
+      // root, or two onto each other) would otherwise recurse until the stack runs out.
+      constexpr U32 MaxRedirectHops = 16;
+      thread_local U32 sRedirectHops = 0;
+
+      /// Counts one redirect on the way to a file system for as long as the forwarded call runs.
+      struct RedirectHop
+      {
+         const bool allowed;
+         RedirectHop() : allowed(sRedirectHops < MaxRedirectHops) { ++sRedirectHops; }
+         ~RedirectHop() { --sRedirectHops; }
+      };
+   }
+
    FileSystemRedirect::FileSystemRedirect(FS::MountSystem* mountSystem, const Path& path) : mMFS(mountSystem)
    {
       mBasePath.setRoot(path.getRoot());
@@ -54,6 +70,9 @@ namespace Varnok
 
    FS::FileNodeRef FileSystemRedirect::resolve(const Path& path)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return nullptr;
       Path mapped;
       if (!merge(path, mapped))
          return nullptr;
@@ -63,6 +82,9 @@ namespace Varnok
 
    FS::FileNodeRef FileSystemRedirect::create(const Path& path, FS::FileNode::Mode kind)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return nullptr;
       Path mapped;
       if (!merge(path, mapped))
          return nullptr;
@@ -72,6 +94,9 @@ namespace Varnok
 
    bool FileSystemRedirect::remove(const Path& path)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return false;
       Path mapped;
       if (!merge(path, mapped))
          return false;
@@ -81,6 +106,9 @@ namespace Varnok
 
    bool FileSystemRedirect::rename(const Path& from, const Path& to)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return false;
       Path mappedFrom, mappedTo;
       if (!merge(from, mappedFrom) || !merge(to, mappedTo))
          return false;
@@ -93,6 +121,9 @@ namespace Varnok
 
    Path FileSystemRedirect::mapTo(const Path& path)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return Path();
       Path mapped;
       if (!merge(path, mapped))
          return Path();
@@ -102,6 +133,9 @@ namespace Varnok
 
    Path FileSystemRedirect::mapFrom(const Path& path)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return Path();
       Path mapped;
       if (!merge(path, mapped))
          return Path();
@@ -122,6 +156,9 @@ namespace Varnok
 
    bool FileSystemRedirectChangeNotifier::addNotification(const Path& path, ChangeDelegate callback)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return false;
       Path mapped;
       FS::FileSystemChangeNotifier* notifier = targetNotifier(path, mapped);
       return notifier && notifier->addNotification(mapped, callback);
@@ -129,6 +166,9 @@ namespace Varnok
 
    bool FileSystemRedirectChangeNotifier::removeNotification(const Path& path, ChangeDelegate callback)
    {
+      RedirectHop hop;
+      if (!hop.allowed)
+         return false;
       Path mapped;
       FS::FileSystemChangeNotifier* notifier = targetNotifier(path, mapped);
       return notifier && notifier->removeNotification(mapped, callback);
