@@ -7,6 +7,7 @@
 #include "console/opcodes.h"
 #include "console/stringStack.h"
 #include "platform/platformAssert.h"
+#include "platform/platformPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,9 @@ TEST(Interpreter, ToolsOnlyFunctionsNeedAToolsScript)
    // The tests run in the program's own directory, so a relative script name lies below the main script
    // directory.
    EXPECT_EQ(run("return evalTestToolOnly();", "tools/editor.cs"), "tool ran");
+   // A sibling directory whose name starts with the main script directory's name lies outside it.
+   const std::string sibling = std::string(Platform::getExecutablePath()) + "Elsewhere/editor.cs";
+   EXPECT_EQ(run("return evalTestToolOnly();", sibling.c_str()), "");
 }
 
 TEST(Interpreter, AResolvedCallPatchesItselfAndAFailedOneLooksAgain)

@@ -142,8 +142,12 @@ bool ConsoleExec::isToolScriptRunning()
    StringTableEntry path = CodeBlock::getCurrentCodeBlockFullPath();
    if (!path)
       return false;
+   // The script must lie inside the directory, not in a sibling whose name merely starts the same.
    const char* base = mainScriptDirectory();
-   return dStrnicmp(path, base, dStrlen(base)) == 0;
+   const U32 length = dStrlen(base);
+   if (dStrnicmp(path, base, length) != 0)
+      return false;
+   return length == 0 || base[length - 1] == '/' || path[length] == '/' || path[length] == '\0';
 }
 
 // --- Con:: -----------------------------------------------------------------------------------------------
