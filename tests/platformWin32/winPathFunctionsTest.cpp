@@ -129,7 +129,7 @@ TEST(PlatformPaths, FileTimesFollowTheHost)
    EXPECT_FALSE(Platform::getFileTimes((dir / "none").c_str(), &created, nullptr));
 
    Platform::LocalTime local;
-   Platform::fileTimeToLocalTime(modified, &local);
+   Platform::fileToLocalTime(modified, &local);
    const time_t seconds = 1000000000;
    tm expected;
    localtime_r(&seconds, &expected);

@@ -227,7 +227,7 @@ namespace
       if (!Platform::getFileTimes(path, &createTime, &modifyTime))
          return "";
       Platform::LocalTime local;
-      Platform::fileTimeToLocalTime(created ? createTime : modifyTime, &local);
+      Platform::fileToLocalTime(created ? createTime : modifyTime, &local);
       return Con::getReturnBuffer(Platform::formatLocalTime(local).utf8());
    }
 

@@ -51,7 +51,7 @@ namespace Platform
    /// creation time is the birth time where the file system records one, else the modification time.
    bool getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime);
    /// The local calendar time of a file time.
-   void fileTimeToLocalTime(FileTime fileTime, LocalTime* localTime);
+   void fileToLocalTime(FileTime fileTime, LocalTime* localTime);
    /// The short date, a tab and the time, in the user's locale.
    String formatLocalTime(const LocalTime& localTime);
 

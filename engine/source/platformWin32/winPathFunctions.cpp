@@ -392,7 +392,7 @@ bool Platform::getFileTimes(const char* path, FileTime* createTime, FileTime* mo
    return true;
 }
 
-void Platform::fileTimeToLocalTime(FileTime fileTime, LocalTime* localTime)
+void Platform::fileToLocalTime(FileTime fileTime, LocalTime* localTime)
 {
    if (!localTime)
       return;
@@ -406,8 +406,9 @@ void Platform::fileTimeToLocalTime(FileTime fileTime, LocalTime* localTime)
    localTime->monthday = U8(local.tm_mday);
    localTime->weekday = U8(local.tm_wday);
    localTime->year = U16(local.tm_year);
-   localTime->yearday = U16(local.tm_yday);
-   localTime->isdst = local.tm_isdst > 0;
+   // A file's time carries no day of the year or daylight-saving flag.
+   localTime->yearday = 0;
+   localTime->isdst = false;
 }
 
 String Platform::formatLocalTime(const LocalTime& localTime)
