@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -228,4 +231,28 @@ TEST(WinConsolePlain, ConsoleLinesReachTheDebuggerOutputEvenWhenDisabled)
 
    Platform::setDebugOutputCapture(previous);
    WinConsole::destroy();
+}
+
+TEST_F(WinConsoleTerminal, AnInterruptedProcessGivesTheTerminalBackItsSettings)
+{
+   termios editing;
+   ASSERT_EQ(tcgetattr(mSlave, &editing), 0);
+   ASSERT_EQ(editing.c_lflag & ICANON, 0u); // the console reads key by key
+
+   // The terminal's settings belong to the device, so a child killed by a signal restores them for all.
+   const pid_t child = fork();
+   ASSERT_GE(child, 0);
+   if (child == 0)
+   {
+      std::raise(SIGTERM);
+      _exit(0);
+   }
+   int status = 0;
+   ASSERT_EQ(waitpid(child, &status, 0), child);
+   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+
+   termios after;
+   ASSERT_EQ(tcgetattr(mSlave, &after), 0);
+   EXPECT_NE(after.c_lflag & ICANON, 0u);
+   EXPECT_NE(after.c_lflag & ECHO, 0u);
 }

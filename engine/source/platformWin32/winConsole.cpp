@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <poll.h>
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +32,31 @@ namespace
          return;
       tcsetattr(sSavedTerminal.fd, TCSANOW, &sSavedTerminal.settings);
       sSavedTerminal.saved = false;
+   }
+
+   // An interrupt or hang-up ends the process without running atexit; put the terminal back first, then let
+   // the signal do what it would have done. tcsetattr is safe to call from a signal handler.
+   void restoreTerminalAndRaise(int signalNumber)
+   {
+      if (sSavedTerminal.saved)
+         tcsetattr(sSavedTerminal.fd, TCSANOW, &sSavedTerminal.settings);
+      std::signal(signalNumber, SIG_DFL);
+      std::raise(signalNumber);
+   }
+
+   void restoreTerminalOnSignals()
+   {
+      for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      {
+         // Signals the host handles itself stay the host's.
+         struct sigaction current = {};
+         if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
+         struct sigaction restoring = {};
+         restoring.sa_handler = restoreTerminalAndRaise;
+         sigemptyset(&restoring.sa_mask);
+         sigaction(signalNumber, &restoring, nullptr);
+      }
    }
 
    void writeAll(int fd, const char* text, size_t length)
@@ -154,6 +180,7 @@ void WinConsole::takeTerminal()
    if (!sRegistered)
    {
       std::atexit(restoreTerminal);
+      restoreTerminalOnSignals();
       sRegistered = true;
    }
    // Key by key, without the terminal's own echo; interrupt keys keep working.
