@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 TEST(MRandomLCG, ProducesTheMinimalStandardSequence)
 {
    MRandomLCG lcg(1);
@@ -82,6 +86,29 @@ TEST(MRandomGenerator, DefaultSeedsFollowTheSequence)
    EXPECT_LE((U32)a.getSeed(), 0x7FFFu);
    EXPECT_EQ((U32)b.getSeed(), nextSequenceSeed((U32)a.getSeed()));
    EXPECT_EQ((U32)c.getSeed(), nextSequenceSeed((U32)b.getSeed()));
+}
+
+// In a fresh process (the death test runs the test program anew), the generators built without a seed
+// at start-up took the first values of the sequence that starts at 1376312589, globalRandom among them,
+// and the next default generator continues it.
+TEST(MRandomGenerator, DefaultSeedsStartFromTheSequenceWord)
+{
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(
+      {
+         std::vector<U32> chain;
+         for (U32 s = 1376312589u; chain.size() < 8;)
+            chain.push_back(s = nextSequenceSeed(s));
+         EXPECT_EQ(chain[0], 29377u); // worked by hand: ((1376312589 * 22695477 + 1) mod 2^32) >> 16
+         const auto globalAt = std::find(chain.begin(), chain.end(), (U32)globalRandom.getSeed());
+         MRandomLCG probe;
+         const auto probeAt = std::find(chain.begin(), chain.end(), (U32)probe.getSeed());
+         std::exit(globalAt != chain.end() && probeAt != chain.end() && probeAt > globalAt &&
+                         lastRandomSeed == 1376312589 && !testing::Test::HasFailure()
+                      ? 0
+                      : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(GlobalRandom, SeedRangesAndTheFullSpan)

@@ -91,6 +91,15 @@ TEST(CatmullRomBase, ARangeInsideOneSegmentMeasuresOnlyThatSegment)
    EXPECT_NEAR(s.asked[0].u1, 0.6f, 1e-6);
 }
 
+TEST(CatmullRomBase, NodesSharingATimeAreMeasuredWithoutDividingByZero)
+{
+   FixedLengthSpline s;
+   const F32 given[3] = {0.0f, 0.0f, 1.0f}; // the first segment takes no time
+   s.build({1.0f, 3.0f}, given);
+   EXPECT_EQ(s.getLength(0.0f, 1.0f), 4.0f);
+   EXPECT_EQ(s.getLength(0.0f, 0.5f), 1.0f + 1.5f);
+}
+
 TEST(CatmullRomBase, FewerThanTwoNodesLeaveNoSegments)
 {
    FixedLengthSpline s;

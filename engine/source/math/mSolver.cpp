@@ -110,23 +110,13 @@ namespace
       }
       else
       {
-         // Any real root of the resolvent factors the quartic; the smallest is taken. Its float value
-         // is polished in double precision first: u^2 and v^2 below are often exactly 0 in theory, and
-         // the cubic solver's rounding would otherwise push them negative and lose every root.
+         // A real root z of the resolvent factors the quartic when it makes u^2 = z^2 - r and
+         // v^2 = 2z - p non-negative. The smallest root usually does and is tried first; when the quartic
+         // has a double real root beside a complex pair, the smallest (then double) root of the resolvent
+         // does not, and a larger one gives the factors, so every root is tried in turn.
          const F64 r2 = -p / 2.0, r1 = -r, r0 = p * r / 2.0 - q * q / 8.0;
          F32 resolvent[3];
          const U32 n = solveCubic(1.0f, (F32)r2, (F32)r1, (F32)r0, resolvent);
-         if (n == 0)
-            return 0;
-         F64 z = resolvent[0];
-         for (U32 i = 0; i < 3; ++i)
-         {
-            const F64 f = ((z + r2) * z + r1) * z + r0;
-            const F64 df = (3.0 * z + 2.0 * r2) * z + r1;
-            if (df == 0.0)
-               break;
-            z -= f / df;
-         }
 
          // Values within rounding of zero (relative to the terms they come from) count as zero.
          auto rootOf = [](F64 square, F64 scale, F64& out) {
@@ -138,15 +128,44 @@ namespace
                return false;
             return true;
          };
-         F64 u, v;
-         if (!rootOf(z * z - r, z * z + mFabs(r), u) || !rootOf(2.0 * z - p, 2.0 * mFabs(z) + mFabs(p), v))
-            return 0;
-         // The factors' y terms must add up to q: 2 u v = q, so v carries the sign of q.
-         if (q < 0.0f)
-            v = -v;
 
-         count = solveQuadratic(1.0f, (F32)v, (F32)(z - u), x);
-         count += solveQuadratic(1.0f, (F32)-v, (F32)(z + u), x + count);
+         bool factored = false;
+         count = 0;
+         for (U32 k = 0; k < n && !factored; ++k)
+         {
+            // The float root is polished in double precision first: u^2 and v^2 are often exactly 0 in
+            // theory, and the cubic solver's rounding would otherwise push them negative. A Newton step
+            // is kept only when it brings the resolvent closer to 0: next to a double root the slope
+            // nearly vanishes and a step would throw z far from any root.
+            auto resolventAt = [&](F64 at) { return ((at + r2) * at + r1) * at + r0; };
+            F64 z = resolvent[k];
+            F64 fz = resolventAt(z);
+            for (U32 i = 0; i < 3 && fz != 0.0; ++i)
+            {
+               const F64 df = (3.0 * z + 2.0 * r2) * z + r1;
+               if (df == 0.0)
+                  break;
+               const F64 next = z - fz / df;
+               const F64 fNext = resolventAt(next);
+               if (!(mFabs(fNext) < mFabs(fz)))
+                  break;
+               z = next;
+               fz = fNext;
+            }
+
+            F64 u, v;
+            if (!rootOf(z * z - r, z * z + mFabs(r), u) || !rootOf(2.0 * z - p, 2.0 * mFabs(z) + mFabs(p), v))
+               continue;
+            // The factors' y terms must add up to q: 2 u v = q, so v carries the sign of q.
+            if (q < 0.0f)
+               v = -v;
+
+            count = solveQuadratic(1.0f, (F32)v, (F32)(z - u), x);
+            count += solveQuadratic(1.0f, (F32)-v, (F32)(z + u), x + count);
+            factored = true;
+         }
+         if (!factored)
+            return 0;
       }
 
       for (U32 i = 0; i < count; ++i)
