@@ -113,6 +113,18 @@ TEST(FixedSizeDeque, FullEmptyAndOutOfRangeAreRefused)
    EXPECT_EQ(none.at(0), nullptr);
 }
 
+TEST(IdGenerator, AnIdFreedTwiceIsHandedOutOnce)
+{
+   IdGenerator ids(1);
+   for (int i = 0; i < 4; ++i)
+      ids.alloc(); // 1..4
+   ids.free(2);
+   ids.free(2);
+   EXPECT_EQ(ids.getFreeCount(), 1u);
+   EXPECT_EQ(ids.alloc(), 2u);
+   EXPECT_EQ(ids.alloc(), 5u);
+}
+
 TEST(IdGenerator, KeepsIdsDense)
 {
    IdGenerator ids(1);

@@ -29,10 +29,11 @@ public:
       return mNextId++;
    }
 
-   /// Takes an id back. Ids that were never handed out are ignored.
+   /// Takes an id back. Ids that were never handed out, or are free already, are ignored: an id freed twice
+   /// would otherwise be handed out twice.
    void free(U32 id)
    {
-      if (id < mPoolStart || id >= mNextId)
+      if (id < mPoolStart || id >= mNextId || mFreeList.contains(id))
          return;
       if (id + 1 == mNextId)
       {
