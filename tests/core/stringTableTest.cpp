@@ -2,26 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
-// Every test starts from a fresh table so growth can be observed from 29 buckets.
-class StringTableTest : public ::testing::Test
+namespace
 {
-protected:
-   void SetUp() override
+   // Growth is observed from a table of 29 buckets, so each test needs a table of its own. Replacing the
+   // process's table would leave every name the rest of this program interned dangling, so the test runs in a
+   // child process that starts a fresh table, and its failures decide the child's exit status.
+   void inFreshTable(void (*body)())
    {
-      StringTable::destroy();
-      StringTable::create();
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0)
+      {
+         StringTable::destroy();
+         StringTable::create();
+         body();
+         std::fflush(stdout);
+         _exit(::testing::Test::HasFailure() ? 1 : 0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test's own process failed";
    }
-   void TearDown() override
-   {
-      StringTable::destroy();
-      StringTable::create();
-   }
-};
+}
 
-TEST_F(StringTableTest, NullAndEmptyInternToTheSameEmptyEntry)
+#define FRESH_TABLE_TEST(name)                          \
+   static void name##Body();                            \
+   TEST(StringTableTest, name) { inFreshTable(name##Body); } \
+   static void name##Body()
+
+FRESH_TABLE_TEST(NullAndEmptyInternToTheSameEmptyEntry)
 {
    StringTableEntry fromNull = StringTable::insert(nullptr);
    ASSERT_NE(fromNull, nullptr);
@@ -30,7 +45,7 @@ TEST_F(StringTableTest, NullAndEmptyInternToTheSameEmptyEntry)
    EXPECT_EQ(StringTable::lookup(nullptr), nullptr);
 }
 
-TEST_F(StringTableTest, EarliestInsertedWinsCaseInsensitivelyAcrossGrowth)
+FRESH_TABLE_TEST(EarliestInsertedWinsCaseInsensitivelyAcrossGrowth)
 {
    StringTableEntry foo = StringTable::insert("Foo");
    EXPECT_EQ(StringTable::insert("foo"), foo);
@@ -51,7 +66,7 @@ TEST_F(StringTableTest, EarliestInsertedWinsCaseInsensitivelyAcrossGrowth)
       EXPECT_EQ(StringTable::lookup(("NAME" + std::to_string(i)).c_str()), entries[i]);
 }
 
-TEST_F(StringTableTest, GrowsWhenTheLoadPassesTwoPerBucket)
+FRESH_TABLE_TEST(GrowsWhenTheLoadPassesTwoPerBucket)
 {
    const U32 start = StringTable::getItemCount(); // the empty entry may exist already
    std::vector<StringTableEntry> entries;
@@ -66,14 +81,14 @@ TEST_F(StringTableTest, GrowsWhenTheLoadPassesTwoPerBucket)
    (void)start;
 }
 
-TEST_F(StringTableTest, LookupNeverAdds)
+FRESH_TABLE_TEST(LookupNeverAdds)
 {
    const U32 count = StringTable::getItemCount();
    EXPECT_EQ(StringTable::lookup("Bar"), nullptr);
    EXPECT_EQ(StringTable::getItemCount(), count);
 }
 
-TEST_F(StringTableTest, InsertnAndLookupnTakeAPrefixOfAnyLength)
+FRESH_TABLE_TEST(InsertnAndLookupnTakeAPrefixOfAnyLength)
 {
    EXPECT_EQ(StringTable::insertn("abcdef", 3), StringTable::insert("abc"));
    StringTable::insert("foo");
@@ -89,7 +104,7 @@ TEST_F(StringTableTest, InsertnAndLookupnTakeAPrefixOfAnyLength)
    EXPECT_EQ(StringTable::lookup(std::string(700, 'X').c_str()), longEntry);
 }
 
-TEST_F(StringTableTest, OnlyAsciiLettersFoldCase)
+FRESH_TABLE_TEST(OnlyAsciiLettersFoldCase)
 {
    StringTableEntry upper = StringTable::insert("\xC9t\xE9");
    StringTableEntry lower = StringTable::insert("\xE9t\xE9");
