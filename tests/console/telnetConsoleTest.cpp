@@ -245,6 +245,34 @@ TEST_F(TelnetConsoleTest, ParametersOfTheCurrentPortChangeNothingAndPortZeroKeep
    EXPECT_EQ(telnet().getPort(), 0);
 }
 
+TEST_F(TelnetConsoleTest, APortThatCouldNotBeOpenedCanBeTriedAgain)
+{
+   // Someone else listens on the port: the first call fails and must not count as the current port.
+   NetSocket blocker = InvalidSocket;
+   for (int attempt = 0; attempt < 5; ++attempt)
+   {
+      blocker = Net::openSocket();
+      if (Net::bind(blocker, port) == NetResult::Ok && Net::listen(blocker, 1) == NetResult::Ok)
+         break;
+      Net::closeSocket(blocker);
+      blocker = InvalidSocket;
+      port = linetest::freePort();
+   }
+   ASSERT_NE(blocker, InvalidSocket);
+   {
+      ConsoleCapture capture;
+      telnet().setTelnetParameters(port, "secret", "listen", false);
+      EXPECT_TRUE(capture.contains("TelnetConsole::setTelnetParameters - could not listen on port " +
+                                   std::to_string(port) + "."));
+   }
+   EXPECT_FALSE(telnet().isListening());
+
+   Net::closeSocket(blocker);
+   telnet().setTelnetParameters(port, "secret", "listen", false);
+   EXPECT_TRUE(telnet().isListening());
+   EXPECT_EQ(telnet().getPort(), S32(port));
+}
+
 TEST_F(TelnetConsoleTest, ScriptFunctionSetsTheParameters)
 {
    const std::string portText = std::to_string(port);

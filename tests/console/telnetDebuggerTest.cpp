@@ -313,6 +313,24 @@ TEST_F(TelnetDebuggerTest, ADroppedConnectionWhileStoppedLetsTheScriptFinish)
    EXPECT_EQ(debugger().getBreakpointCount(), 0u);
 }
 
+TEST_F(TelnetDebuggerTest, AConditionThatDisconnectsDoesNotStopAndLetsTheScriptFinish)
+{
+   listen();
+   Con::setVariable("$dbgResult", "");
+   // The condition's own code drops the client and with it every breakpoint, the one being tested too.
+   const std::string out = session(std::string(Login) +
+                                   "c.send(b'BRKSET dbgscripts:/sample.cs 9 0 0 (dbgDisconnect() $= \"\")\\n')\n"
+                                   "c.send(b'CEVAL exec(\"dbgscripts:/sample.cs\");\\n')\n"
+                                   "show(c.expect_closed())\n");
+   EXPECT_EQ(out, "b'PASS Connected.\\r\\n'\nb''\n");
+   for (int i = 0; i < 5; ++i)
+      frame();
+   EXPECT_EQ(std::string(Con::getVariable("$dbgResult")), "31");
+   EXPECT_FALSE(debugger().isPaused());
+   EXPECT_EQ(debugger().getState(), TelnetDebugger::NotConnected);
+   EXPECT_EQ(debugger().getBreakpointCount(), 0u);
+}
+
 TEST_F(TelnetDebuggerTest, WrongPasswordsSecondClientsAndEndlessLinesAreTurnedAway)
 {
    listen();

@@ -190,6 +190,23 @@ TEST_F(SamplerTest, WritesALineEveryFrequencyFramesAndNoneBelowOne)
    }
 }
 
+TEST_F(SamplerTest, LoweringTheFrequencyWhileSamplingTakesEffectAtTheNextFrame)
+{
+   const U32 key = Sampler::registerKey("Frame");
+   Sampler::enableKeys("Frame");
+
+   Con::setVariable("$Sampler::frequency", "10");
+   Sampler::beginSampling("samples:/lowered.csv");
+   for (int i = 1; i <= 5; ++i)
+      frame({{key, std::to_string(i).c_str()}});
+   // The frame count is already past the new frequency: the next frame writes its line.
+   Con::setVariable("$Sampler::frequency", "2");
+   for (int i = 6; i <= 9; ++i)
+      frame({{key, std::to_string(i).c_str()}});
+   Sampler::stopSampling();
+   EXPECT_EQ(fstest::readHostFile(temp / "lowered.csv"), "Frame\n\"6\"\n\"8\"\n");
+}
+
 TEST_F(SamplerTest, WithoutKeysAFileHoldsEmptyLines)
 {
    Sampler::beginSampling("samples:/empty.csv");

@@ -70,6 +70,9 @@ void TelnetConsole::setTelnetParameters(S32 port, const char* consolePass, const
          Con::errorf("TelnetConsole::setTelnetParameters - could not listen on port %d.", port);
          Net::closeSocket(mAcceptSocket);
          mAcceptSocket = InvalidSocket;
+         // A port that could not be opened is not kept: a later call with the same port tries again
+         // instead of being taken for "no change".
+         mAcceptPort = -1;
       }
    }
 

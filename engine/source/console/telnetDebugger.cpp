@@ -492,8 +492,11 @@ void TelnetDebugger::executionStopped(CodeBlock* code, U32 lineNumber)
    mProgramPaused = true;
    Con::evaluatef("$Debug::result = %s;", breakpoint->testExpression ? breakpoint->testExpression : "");
    const char* result = Con::getVariable("$Debug::result");
+   // The condition may have dropped the client, and every breakpoint with it: look the breakpoint up again.
+   link = findBreakpoint(code->name, lineNumber);
+   breakpoint = link ? *link : nullptr;
    bool stop = false;
-   if (result[0] && stringToBool(result))
+   if (breakpoint && result[0] && stringToBool(result))
    {
       breakpoint->curCount++;
       if (breakpoint->curCount >= breakpoint->passCount)

@@ -24,9 +24,11 @@ namespace
    bool gSampling = false;
    ISamplerBackend* gBackend = nullptr;
 
+   // At or past the frequency: a frequency lowered below the frame count while sampling takes effect at
+   // the next frame instead of waiting for the count to wrap.
    bool atSampleFrame()
    {
-      return gBackend && gFrequency > 0 && gFrameCounter == U32(gFrequency);
+      return gBackend && gFrequency > 0 && gFrameCounter >= U32(gFrequency);
    }
 
    ISamplerBackend* enabledBackend(U32 key)
