@@ -473,9 +473,10 @@ TEST_F(PersistenceManagerTest, RemovingAnObjectFromItsFileForgetsEveryDirtyObjec
                                                  S32(gone->getId()), path("remove.cs").c_str())
                                    .utf8()));
    manager->removeObjectFromFile(other);
+   // The name is shown as interned: another test may have interned it first in another case.
    EXPECT_TRUE(capture.contains(String::ToString("PersistenceManager::removeObjectFromFile(): File was null trying "
-                                                 "to save SimObject Other (%d)",
-                                                 S32(other->getId()))
+                                                 "to save SimObject %s (%d)",
+                                                 other->getName(), S32(other->getId()))
                                    .utf8()));
 }
 

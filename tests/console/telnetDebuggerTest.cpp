@@ -207,8 +207,10 @@ TEST_F(TelnetDebuggerTest, BreakpointsOnLoadedFilesMoveToCodeOrAreRefused)
                                    "c.send(b'BRKCLR dbgscripts:/sample.cs 4\\n')\n"
                                    "c.send(b'FILELIST\\n')\n"
                                    "line_of(c, b'FILELISTOUT')\n");
-   const std::string fileList = "b'FILELISTOUT dbgscripts:/sample.cs\\r\\n'\n";
-   EXPECT_EQ(out.substr(0, out.find("b'BREAKLISTOUT")), "b'PASS Connected.\\r\\n'\n" + fileList) << out;
+   // The file list names every loaded script; other tests in this program may have loaded some before.
+   const std::string fileList = out.substr(0, out.find("b'BREAKLISTOUT"));
+   EXPECT_EQ(fileList.rfind("b'PASS Connected.\\r\\n'\nb'FILELISTOUT ", 0), 0u) << out;
+   EXPECT_NE(fileList.find(" dbgscripts:/sample.cs"), std::string::npos) << out;
    EXPECT_NE(out.find("b'DBGERR No such file!\\r\\n'\n"
                       "b'BRKMOV dbgscripts:/sample.cs 15 16\\r\\n'\n"
                       "b'BRKCLR dbgscripts:/sample.cs 14\\r\\n'\n"
