@@ -2,8 +2,7 @@
 // the block list, line lookup and breakpoints.
 //
 // Compiled files are produced and parsed in memory through the small little-endian writer and reader below.
-// They are written through a file stream beside a temporary name that is then renamed over the old file, so a
-// failed write never leaves a damaged file behind.
+// They replace the old file only once written in full, so a failed write never leaves a damaged file behind.
 #include "console/codeBlock.h"
 
 #include "console/telnetDebugger.h"
@@ -19,6 +18,7 @@
 #include "console/parser.h"
 #include "console/scanner.h"
 #include "console/telnetDebugger.h"
+#include "core/replaceFile.h"
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
@@ -125,35 +125,12 @@ namespace
          out.writeF64(table.values()[i]);
    }
 
-   bool writeStream(const String& path, const std::vector<U8>& bytes)
-   {
-      FileStream* stream = FileStream::createAndOpen(path, FileStream::Write);
-      if (!stream)
-         return false;
-      bool ok = bytes.empty() || stream->writeBytes(U32(bytes.size()), bytes.data());
-      ok = stream->flush() && ok;
-      stream->close();
-      delete stream;
-      return ok;
-   }
-
-   /// Writes the bytes to a sibling temporary file, then renames it over path.
+   /// Replaces path's whole contents with the bytes; the old file stays when any step fails.
    bool writeFileReplacing(const char* path, const std::vector<U8>& bytes)
    {
       if (!path || !*path || bytes.size() > U32_MAX)
          return false;
-      const String target(path);
-      const String temporary = target + ".tmp";
-      if (!writeStream(temporary, bytes))
-      {
-         Varnok::FS::Remove(temporary);
-         return false;
-      }
-      if (Varnok::FS::Rename(temporary, target))
-         return true;
-      // A file system that cannot replace by renaming gets the file written in place.
-      Varnok::FS::Remove(temporary);
-      return writeStream(target, bytes);
+      return Varnok::FS::ReplaceFile(String(path), bytes.data(), U32(bytes.size()));
    }
 
    const char* mainScriptDirectory()

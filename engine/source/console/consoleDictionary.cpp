@@ -7,6 +7,7 @@
 #include "console/dynamicTypes.h"
 #include "console/simObject.h"
 #include "core/strings/findMatch.h"
+#include "core/replaceFile.h"
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
 
@@ -579,15 +580,12 @@ namespace
       }
    }
 
-   // Writes the export text through the file system: appended at the end of the file, or replacing it
-   // through a sibling temporary file so that a failed write keeps the old file.
-   bool writeStreamText(const String& path, FileStream::AccessMode mode, bool toEnd, const String& text)
+   bool appendText(const String& path, const String& text)
    {
-      FileStream* stream = FileStream::createAndOpen(path, mode);
+      FileStream* stream = FileStream::createAndOpen(path, FileStream::ReadWrite);
       if (!stream)
          return false;
-      if (toEnd)
-         stream->setPosition(stream->getStreamSize());
+      stream->setPosition(stream->getStreamSize());
       bool ok = stream->writeBytes(text.length(), text.utf8());
       ok = stream->flush() && ok;
       stream->close();
@@ -595,23 +593,11 @@ namespace
       return ok;
    }
 
+   // Appended at the end of the file, or replacing it whole so that a failed write keeps the old file.
    bool writeExportFile(const char* fileName, const String& text, bool append)
    {
       const String path(fileName);
-      if (append)
-         return writeStreamText(path, FileStream::ReadWrite, true, text);
-
-      const String temporary = path + ".tmp";
-      if (!writeStreamText(temporary, FileStream::Write, false, text))
-      {
-         Varnok::FS::Remove(temporary);
-         return false;
-      }
-      if (Varnok::FS::Rename(temporary, path))
-         return true;
-      // A file system that cannot replace by renaming gets the file written in place.
-      Varnok::FS::Remove(temporary);
-      return writeStreamText(path, FileStream::Write, false, text);
+      return append ? appendText(path, text) : Varnok::FS::ReplaceFile(path, text.utf8(), text.length());
    }
 
    void sortByName(Vector<Dictionary::Entry*>& entries)
