@@ -89,6 +89,17 @@ namespace
          Sim::advanceTime(1);
       }
 
+      // After a few frames the sample script has run to its end, and no client or breakpoint is left.
+      void expectTheScriptFinishedWithNobodyConnected()
+      {
+         for (int i = 0; i < 5; ++i)
+            frame();
+         EXPECT_EQ(std::string(Con::getVariable("$dbgResult")), "31");
+         EXPECT_FALSE(debugger().isPaused());
+         EXPECT_EQ(debugger().getState(), TelnetDebugger::NotConnected);
+         EXPECT_EQ(debugger().getBreakpointCount(), 0u);
+      }
+
       std::string session(const std::string& body)
       {
          const ToolResult result = linetest::runClient(port, body, frame);
@@ -307,12 +318,7 @@ TEST_F(TelnetDebuggerTest, ADroppedConnectionWhileStoppedLetsTheScriptFinish)
                                    "line_of(c, b'BREAK')\n"
                                    "c.close()\n");
    EXPECT_EQ(out, "b'PASS Connected.\\r\\n'\n");
-   for (int i = 0; i < 5; ++i)
-      frame();
-   EXPECT_EQ(std::string(Con::getVariable("$dbgResult")), "31");
-   EXPECT_FALSE(debugger().isPaused());
-   EXPECT_EQ(debugger().getState(), TelnetDebugger::NotConnected);
-   EXPECT_EQ(debugger().getBreakpointCount(), 0u);
+   expectTheScriptFinishedWithNobodyConnected();
 }
 
 TEST_F(TelnetDebuggerTest, AConditionThatDisconnectsDoesNotStopAndLetsTheScriptFinish)
@@ -325,12 +331,7 @@ TEST_F(TelnetDebuggerTest, AConditionThatDisconnectsDoesNotStopAndLetsTheScriptF
                                    "c.send(b'CEVAL exec(\"dbgscripts:/sample.cs\");\\n')\n"
                                    "show(c.expect_closed())\n");
    EXPECT_EQ(out, "b'PASS Connected.\\r\\n'\nb''\n");
-   for (int i = 0; i < 5; ++i)
-      frame();
-   EXPECT_EQ(std::string(Con::getVariable("$dbgResult")), "31");
-   EXPECT_FALSE(debugger().isPaused());
-   EXPECT_EQ(debugger().getState(), TelnetDebugger::NotConnected);
-   EXPECT_EQ(debugger().getBreakpointCount(), 0u);
+   expectTheScriptFinishedWithNobodyConnected();
 }
 
 TEST_F(TelnetDebuggerTest, WrongPasswordsSecondClientsAndEndlessLinesAreTurnedAway)
