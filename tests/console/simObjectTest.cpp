@@ -10,6 +10,7 @@
 #include "platform/platformVolume.h"
 #include "simTestSupport.h"
 #include "../core/fsTestSupport.h"
+#include "../core/fullDiskFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -337,65 +338,13 @@ TEST_F(SimObjectTest, AnObjectDestroyedWhileRegisteredLeavesNothingBehind)
 
 namespace
 {
-   // Files whose writes stop succeeding once a byte budget is spent, as on a full disk.
-   class BudgetFile : public Varnok::FS::File
-   {
-   public:
-      BudgetFile(Varnok::FS::FileRef inner, U32* budget) : mInner(inner), mBudget(budget) {}
-      Varnok::Path getName() const override { return mInner->getName(); }
-      Status getStatus() const override { return mFull ? FileSystemFull : mInner->getStatus(); }
-      bool getAttributes(Attributes* a) override { return mInner->getAttributes(a); }
-      U32 getPosition() override { return mInner->getPosition(); }
-      U32 setPosition(U32 offset, SeekMode mode) override { return mInner->setPosition(offset, mode); }
-      bool open(AccessMode mode) override { return mInner->open(mode); }
-      bool close() override { return mInner->close(); }
-      U32 read(void* buffer, U32 size) override { return mInner->read(buffer, size); }
-      U32 write(const void* buffer, U32 size) override
-      {
-         if (size > *mBudget)
-         {
-            mFull = true;
-            return 0;
-         }
-         *mBudget -= size;
-         return mInner->write(buffer, size);
-      }
-
-   protected:
-      U32 calculateChecksum() override { return mInner->getChecksum(); }
-
-   private:
-      Varnok::FS::FileRef mInner;
-      U32* mBudget;
-      bool mFull = false;
-   };
-
-   class BudgetFileSystem : public Varnok::Mem::MemFileSystem
-   {
-   public:
-      BudgetFileSystem() : MemFileSystem("budget:/") {}
-      Varnok::FS::FileNodeRef resolve(const Varnok::Path& path) override { return wrap(MemFileSystem::resolve(path)); }
-      Varnok::FS::FileNodeRef create(const Varnok::Path& path, Varnok::FS::FileNode::Mode kind) override
-      {
-         return wrap(MemFileSystem::create(path, kind));
-      }
-      U32 budget = U32_MAX;
-
-   private:
-      Varnok::FS::FileNodeRef wrap(Varnok::FS::FileNodeRef node)
-      {
-         Varnok::FS::FileRef file = dynamicRefCast<Varnok::FS::File>(node);
-         return file ? Varnok::FS::FileNodeRef(new BudgetFile(file, &budget)) : node;
-      }
-   };
-
    class SimObjectSave : public SimTest
    {
    protected:
       void SetUp() override
       {
          SimTest::SetUp();
-         fs = new BudgetFileSystem;
+         fs = new fstest::FullDiskFileSystem("budget");
          Varnok::FS::Mount("budget", fs);
       }
       void TearDown() override
@@ -403,7 +352,7 @@ namespace
          Varnok::FS::Unmount(fs);
          SimTest::TearDown();
       }
-      BudgetFileSystem* fs = nullptr;
+      fstest::FullDiskFileSystem* fs = nullptr;
    };
 
    const std::string kBlock = "//--- OBJECT WRITE BEGIN ---\r\n"

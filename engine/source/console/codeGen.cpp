@@ -114,6 +114,29 @@ namespace
       code[ip++] = Opcode::SetVarIndexedCreate;
       return ip;
    }
+
+   // A number constant loads as an immediate integer word, or by its index in the float or string table.
+   U32 emitNumberConstant(U32* code, U32 ip, ValueType type, U32 intWord, U32 tableIndex)
+   {
+      switch (type)
+      {
+         case ValueType::Int:
+            code[ip++] = Opcode::LoadImmInt;
+            code[ip++] = intWord;
+            break;
+         case ValueType::Float:
+            code[ip++] = Opcode::LoadImmFloat;
+            code[ip++] = tableIndex;
+            break;
+         case ValueType::String:
+            code[ip++] = Opcode::LoadImmString;
+            code[ip++] = tableIndex;
+            break;
+         default:
+            break;
+      }
+      return ip;
+   }
 }
 
 // ------------------------------------------------------------------------------------------------------------
@@ -328,24 +351,7 @@ U32 IntNode::sizeValue(ValueType type)
 
 U32 IntNode::emitValue(U32* code, U32 ip, ValueType type)
 {
-   switch (type)
-   {
-      case ValueType::Int:
-         code[ip++] = Opcode::LoadImmInt;
-         code[ip++] = U32(value);
-         break;
-      case ValueType::Float:
-         code[ip++] = Opcode::LoadImmFloat;
-         code[ip++] = index;
-         break;
-      case ValueType::String:
-         code[ip++] = Opcode::LoadImmString;
-         code[ip++] = index;
-         break;
-      default:
-         break;
-   }
-   return ip;
+   return emitNumberConstant(code, ip, type, U32(value), index);
 }
 
 U32 FloatNode::sizeValue(ValueType type)
@@ -361,24 +367,7 @@ U32 FloatNode::sizeValue(ValueType type)
 
 U32 FloatNode::emitValue(U32* code, U32 ip, ValueType type)
 {
-   switch (type)
-   {
-      case ValueType::Int:
-         code[ip++] = Opcode::LoadImmInt;
-         code[ip++] = truncatedWord(value);
-         break;
-      case ValueType::Float:
-         code[ip++] = Opcode::LoadImmFloat;
-         code[ip++] = index;
-         break;
-      case ValueType::String:
-         code[ip++] = Opcode::LoadImmString;
-         code[ip++] = index;
-         break;
-      default:
-         break;
-   }
-   return ip;
+   return emitNumberConstant(code, ip, type, truncatedWord(value), index);
 }
 
 U32 StrConstNode::sizeValue(ValueType type)
