@@ -1087,13 +1087,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                setCurrentVariableCreate(state, locals, nameOrEmpty(word), &word);
             goto variableSelected;
          }
+         // The two most frequent followers are tested first, each by a conditional branch of its own, which
+         // predicts better than one more indirect jump shared by every variable access.
          variableSelected:
-            switch (code[ip])
+            instruction = code[ip];
+            if (instruction == Opcode::LoadVarFloat)
             {
-               case Opcode::LoadVarFloat: ++ip; goto loadVarFloat;
+               ++ip;
+               goto loadVarFloat;
+            }
+            if (instruction == Opcode::SaveVarInt)
+            {
+               ++ip;
+               goto saveVarInt;
+            }
+            switch (instruction)
+            {
                case Opcode::LoadVarInt: ++ip; goto loadVarInt;
                case Opcode::LoadVarString: ++ip; goto loadVarString;
-               case Opcode::SaveVarInt: ++ip; goto saveVarInt;
                case Opcode::SaveVarFloat: ++ip; goto saveVarFloat;
                case Opcode::SaveVarString: ++ip; goto saveVarString;
                default: NEXT;
@@ -1122,9 +1133,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                const S64 left = intOperand;
                const S64 right = sIntStack[sIntTop];
-               switch (code[ip])
+               // The most frequent one first, by a branch of its own, as after a variable.
+               instruction = code[ip];
+               if (instruction == Opcode::IntMod)
                {
-                  case Opcode::IntMod: ++ip; sIntStack[sIntTop] = intRemainder(left, right); NEXT;
+                  ++ip;
+                  sIntStack[sIntTop] = intRemainder(left, right);
+                  NEXT;
+               }
+               switch (instruction)
+               {
                   case Opcode::IntAnd: ++ip; sIntStack[sIntTop] = left & right; NEXT;
                   case Opcode::IntOr: ++ip; sIntStack[sIntTop] = left | right; NEXT;
                   case Opcode::IntXor: ++ip; sIntStack[sIntTop] = left ^ right; NEXT;
@@ -1143,16 +1161,29 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                const F64 left = floatOperand;
                const F64 right = sFloatStack[sFloatTop];
-               switch (code[ip])
+               // As after a variable: the most frequent ones first, by branches of their own.
+               instruction = code[ip];
+               if (instruction == Opcode::FloatAdd)
                {
-                  case Opcode::FloatAdd: ++ip; floatResult = left + right; goto floatComputed;
+                  ++ip;
+                  floatResult = left + right;
+                  goto floatComputed;
+               }
+               if (instruction == Opcode::FloatLess)
+               {
+                  ++ip;
+                  --sFloatTop;
+                  compareResult = left < right;
+                  goto compared;
+               }
+               switch (instruction)
+               {
                   case Opcode::FloatSub: ++ip; floatResult = left - right; goto floatComputed;
                   case Opcode::FloatMul: ++ip; floatResult = left * right; goto floatComputed;
                   case Opcode::FloatDiv: ++ip; floatResult = left / right; goto floatComputed;
                   case Opcode::FloatEqual: ++ip; --sFloatTop; compareResult = left == right; goto compared;
                   case Opcode::FloatGreater: ++ip; --sFloatTop; compareResult = left > right; goto compared;
                   case Opcode::FloatGreaterEqual: ++ip; --sFloatTop; compareResult = left >= right; goto compared;
-                  case Opcode::FloatLess: ++ip; --sFloatTop; compareResult = left < right; goto compared;
                   case Opcode::FloatLessEqual: ++ip; --sFloatTop; compareResult = left <= right; goto compared;
                   case Opcode::FloatNotEqual: ++ip; --sFloatTop; compareResult = left != right; goto compared;
                   default: break;
