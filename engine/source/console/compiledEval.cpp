@@ -1377,13 +1377,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
          OPCODE(LoadImmInt)
             INT_PUSH(S64(U64(code[ip++])));
-            NEXT;
+            goto constantPushed;
          OPCODE(LoadImmFloat)
          {
             const U32 index = code[ip++];
             FLOAT_PUSH(curFloatTable ? curFloatTable[index] : 0.0);
-            NEXT;
+            goto constantPushed;
          }
+         // A number constant is nearly always the right operand of an operation whose left operand is a
+         // variable: the variable is selected here, without a dispatch of its own.
+         constantPushed:
+            instruction = code[ip];
+            if (instruction == Opcode::SetVar)
+            {
+               currentIp = ip++;
+               goto op_SetVar;
+            }
+            if (instruction == Opcode::SetVarCreate)
+            {
+               currentIp = ip++;
+               goto op_SetVarCreate;
+            }
+            NEXT;
          OPCODE(TagToString)
          {
             patchOpcode(this, currentIp, Opcode::LoadImmString);
