@@ -1045,7 +1045,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   currentIp = ip++;
                   --sFloatTop;
                   STRING_OP(STR.setFloatValue(floatResult));
-                  NEXT;
+                  goto stringReady;
                case Opcode::FloatToInt:
                   currentIp = ip++;
                   --sFloatTop;
@@ -1194,6 +1194,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(LoadVarString)
          loadVarString:
             STRING_OP(loadVariableString(STR, state.currentVariable));
+            goto stringReady;
+         // A text is most often an argument of a call or the value a function returns: the push that closes
+         // the argument, or the return, runs here without a dispatch of its own.
+         stringReady:
+            if (code[ip] == Opcode::Push)
+            {
+               currentIp = ip++;
+               STRING_OP(STR.push());
+               NEXT;
+            }
+            if (code[ip] == Opcode::Return)
+            {
+               currentIp = ip++;
+               goto execFinished;
+            }
             NEXT;
 
          OPCODE(SaveVarInt)
@@ -1354,7 +1369,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(FloatToString)
             NEED_FLOAT(1);
             STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));
-            NEXT;
+            goto stringReady;
          OPCODE(FloatToNone)
             NEED_FLOAT(1);
             --sFloatTop;
@@ -1369,7 +1384,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(IntToString)
             NEED_INT(1);
             STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop--])))));
-            NEXT;
+            goto stringReady;
          OPCODE(IntToNone)
             NEED_INT(1);
             --sIntTop;
@@ -1420,7 +1435,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             const U32 offset = code[ip++];
             STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
-            NEXT;
+            goto stringReady;
          }
          OPCODE(DocBlockString)
          {
