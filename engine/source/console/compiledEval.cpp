@@ -1581,6 +1581,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   state.thisObject = savedThis;
                STOP_IF_UNWINDING();
                ip += 3;
+               // A number returned is nearly always used as a number at once: that conversion runs here.
+               if (numbered && code[ip] == Opcode::StringToInt)
+               {
+                  currentIp = ip++;
+                  intOperand = S64(U32(resultNumber));
+                  goto intOperandReady;
+               }
+               if (numbered && code[ip] == Opcode::StringToFloat)
+               {
+                  currentIp = ip++;
+                  floatOperand = F64(F32(resultNumber));
+                  goto floatOperandReady;
+               }
                NEXT;
             }
 
