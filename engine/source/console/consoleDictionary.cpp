@@ -186,8 +186,8 @@ void Dictionary::Entry::setFloatValue(F32 val)
    type = TypeInternalFloat; // the text buffer stays, as in setIntValue
 }
 
-// Most texts a script stores are short and go into the buffer the entry already has (entries are reused
-// with their buffers): that case is measured and copied at once, before the general storeText.
+// The "%d" text of a number is at most 11 characters: it goes into the buffer the entry already has
+// (entries are reused with their buffers) in one pass that measures and copies it.
 inline bool Dictionary::Entry::copyShortText(const char* value)
 {
    constexpr U32 ShortText = 16;
@@ -201,12 +201,6 @@ inline bool Dictionary::Entry::copyShortText(const char* value)
 
 void Dictionary::Entry::setStringValue(const char* value)
 {
-   if (value && type < 0 && copyShortText(value))
-   {
-      ScriptNumbers::textToNumbers(sval, &ival, &fval);
-      type = TypeInternalString;
-      return;
-   }
    storeText(value, nullptr);
 }
 
@@ -234,11 +228,26 @@ void Dictionary::Entry::storeText(const char* value, const S32* number)
       return;
    }
 
-   // Measured here rather than by a library call: a text is usually short.
+   // Most texts are short: measured here rather than by a library call, and copied inline into the buffer
+   // the entry already has (entries are reused with their buffers) when the text does not lie inside it.
    constexpr U32 ShortText = 16;
    U32 len = 0;
    while (len < ShortText && value[len])
       ++len;
+   if (len < ShortText && len < bufferLen && (value < sval || value >= sval + bufferLen))
+   {
+      for (U32 i = 0; i <= len; ++i)
+         sval[i] = value[i];
+      if (number)
+      {
+         ival = *number;
+         fval = F32(*number);
+      }
+      else
+         ScriptNumbers::textToNumbers(sval, &ival, &fval);
+      type = TypeInternalString;
+      return;
+   }
    if (len == ShortText)
       len += U32(dStrlen(value + ShortText));
    if (number)
