@@ -1045,7 +1045,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   currentIp = ip++;
                   --sFloatTop;
                   STRING_OP(STR.setFloatValue(floatResult));
-                  NEXT;
+                  goto stringReady;
                case Opcode::FloatToInt:
                   currentIp = ip++;
                   --sFloatTop;
@@ -1087,13 +1087,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                setCurrentVariableCreate(state, locals, nameOrEmpty(word), &word);
             goto variableSelected;
          }
+         // The two most frequent followers are tested first, each by a conditional branch of its own, which
+         // predicts better than one more indirect jump shared by every variable access.
          variableSelected:
-            switch (code[ip])
+            instruction = code[ip];
+            if (instruction == Opcode::LoadVarFloat)
             {
-               case Opcode::LoadVarFloat: ++ip; goto loadVarFloat;
+               ++ip;
+               goto loadVarFloat;
+            }
+            if (instruction == Opcode::SaveVarInt)
+            {
+               ++ip;
+               goto saveVarInt;
+            }
+            switch (instruction)
+            {
                case Opcode::LoadVarInt: ++ip; goto loadVarInt;
                case Opcode::LoadVarString: ++ip; goto loadVarString;
-               case Opcode::SaveVarInt: ++ip; goto saveVarInt;
                case Opcode::SaveVarFloat: ++ip; goto saveVarFloat;
                case Opcode::SaveVarString: ++ip; goto saveVarString;
                default: NEXT;
@@ -1122,9 +1133,16 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                const S64 left = intOperand;
                const S64 right = sIntStack[sIntTop];
-               switch (code[ip])
+               // The most frequent one first, by a branch of its own, as after a variable.
+               instruction = code[ip];
+               if (instruction == Opcode::IntMod)
                {
-                  case Opcode::IntMod: ++ip; sIntStack[sIntTop] = intRemainder(left, right); NEXT;
+                  ++ip;
+                  sIntStack[sIntTop] = intRemainder(left, right);
+                  NEXT;
+               }
+               switch (instruction)
+               {
                   case Opcode::IntAnd: ++ip; sIntStack[sIntTop] = left & right; NEXT;
                   case Opcode::IntOr: ++ip; sIntStack[sIntTop] = left | right; NEXT;
                   case Opcode::IntXor: ++ip; sIntStack[sIntTop] = left ^ right; NEXT;
@@ -1143,16 +1161,29 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                const F64 left = floatOperand;
                const F64 right = sFloatStack[sFloatTop];
-               switch (code[ip])
+               // As after a variable: the most frequent ones first, by branches of their own.
+               instruction = code[ip];
+               if (instruction == Opcode::FloatAdd)
                {
-                  case Opcode::FloatAdd: ++ip; floatResult = left + right; goto floatComputed;
+                  ++ip;
+                  floatResult = left + right;
+                  goto floatComputed;
+               }
+               if (instruction == Opcode::FloatLess)
+               {
+                  ++ip;
+                  --sFloatTop;
+                  compareResult = left < right;
+                  goto compared;
+               }
+               switch (instruction)
+               {
                   case Opcode::FloatSub: ++ip; floatResult = left - right; goto floatComputed;
                   case Opcode::FloatMul: ++ip; floatResult = left * right; goto floatComputed;
                   case Opcode::FloatDiv: ++ip; floatResult = left / right; goto floatComputed;
                   case Opcode::FloatEqual: ++ip; --sFloatTop; compareResult = left == right; goto compared;
                   case Opcode::FloatGreater: ++ip; --sFloatTop; compareResult = left > right; goto compared;
                   case Opcode::FloatGreaterEqual: ++ip; --sFloatTop; compareResult = left >= right; goto compared;
-                  case Opcode::FloatLess: ++ip; --sFloatTop; compareResult = left < right; goto compared;
                   case Opcode::FloatLessEqual: ++ip; --sFloatTop; compareResult = left <= right; goto compared;
                   case Opcode::FloatNotEqual: ++ip; --sFloatTop; compareResult = left != right; goto compared;
                   default: break;
@@ -1163,6 +1194,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(LoadVarString)
          loadVarString:
             STRING_OP(loadVariableString(STR, state.currentVariable));
+            goto stringReady;
+         // A text is most often an argument of a call or the value a function returns: the push that closes
+         // the argument, or the return, runs here without a dispatch of its own.
+         stringReady:
+            if (code[ip] == Opcode::Push)
+            {
+               currentIp = ip++;
+               STRING_OP(STR.push());
+               NEXT;
+            }
+            if (code[ip] == Opcode::Return)
+            {
+               currentIp = ip++;
+               goto execFinished;
+            }
             NEXT;
 
          OPCODE(SaveVarInt)
@@ -1323,7 +1369,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(FloatToString)
             NEED_FLOAT(1);
             STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));
-            NEXT;
+            goto stringReady;
          OPCODE(FloatToNone)
             NEED_FLOAT(1);
             --sFloatTop;
@@ -1338,7 +1384,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(IntToString)
             NEED_INT(1);
             STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop--])))));
-            NEXT;
+            goto stringReady;
          OPCODE(IntToNone)
             NEED_INT(1);
             --sIntTop;
@@ -1346,13 +1392,28 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
          OPCODE(LoadImmInt)
             INT_PUSH(S64(U64(code[ip++])));
-            NEXT;
+            goto constantPushed;
          OPCODE(LoadImmFloat)
          {
             const U32 index = code[ip++];
             FLOAT_PUSH(curFloatTable ? curFloatTable[index] : 0.0);
-            NEXT;
+            goto constantPushed;
          }
+         // A number constant is nearly always the right operand of an operation whose left operand is a
+         // variable: the variable is selected here, without a dispatch of its own.
+         constantPushed:
+            instruction = code[ip];
+            if (instruction == Opcode::SetVar)
+            {
+               currentIp = ip++;
+               goto op_SetVar;
+            }
+            if (instruction == Opcode::SetVarCreate)
+            {
+               currentIp = ip++;
+               goto op_SetVarCreate;
+            }
+            NEXT;
          OPCODE(TagToString)
          {
             patchOpcode(this, currentIp, Opcode::LoadImmString);
@@ -1374,7 +1435,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             const U32 offset = code[ip++];
             STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
-            NEXT;
+            goto stringReady;
          }
          OPCODE(DocBlockString)
          {
@@ -1520,6 +1581,19 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   state.thisObject = savedThis;
                STOP_IF_UNWINDING();
                ip += 3;
+               // A number returned is nearly always used as a number at once: that conversion runs here.
+               if (numbered && code[ip] == Opcode::StringToInt)
+               {
+                  currentIp = ip++;
+                  intOperand = S64(U32(resultNumber));
+                  goto intOperandReady;
+               }
+               if (numbered && code[ip] == Opcode::StringToFloat)
+               {
+                  currentIp = ip++;
+                  floatOperand = F64(F32(resultNumber));
+                  goto floatOperandReady;
+               }
                NEXT;
             }
 

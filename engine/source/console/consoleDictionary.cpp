@@ -186,6 +186,19 @@ void Dictionary::Entry::setFloatValue(F32 val)
    type = TypeInternalFloat; // the text buffer stays, as in setIntValue
 }
 
+// The "%d" text of a number is at most 11 characters: it goes into the buffer the entry already has
+// (entries are reused with their buffers) in one pass that measures and copies it.
+inline bool Dictionary::Entry::copyShortText(const char* value)
+{
+   constexpr U32 ShortText = 16;
+   if (bufferLen < ShortText || (value >= sval && value < sval + bufferLen))
+      return false;
+   for (U32 i = 0; i < ShortText; ++i)
+      if ((sval[i] = value[i]) == 0)
+         return true;
+   return false;
+}
+
 void Dictionary::Entry::setStringValue(const char* value)
 {
    storeText(value, nullptr);
@@ -193,6 +206,13 @@ void Dictionary::Entry::setStringValue(const char* value)
 
 void Dictionary::Entry::setNumberText(const char* value, S32 number)
 {
+   if (value && type < 0 && copyShortText(value))
+   {
+      ival = number;
+      fval = F32(number);
+      type = TypeInternalString;
+      return;
+   }
    storeText(value, &number);
 }
 

@@ -194,6 +194,9 @@ public:
    private:
       /// Stores a text; its numbers are *number when given, else parsed from it.
       void storeText(const char* value, const S32* number);
+      /// Copies a text shorter than 16 bytes into the buffer in one pass, when the buffer has room and the
+      /// text does not lie inside it; false otherwise (the buffer may then hold part of the text).
+      bool copyShortText(const char* value);
    };
 
    /// Buckets shared by every frame that refers to the same locals; freed only by its owner.
