@@ -26,7 +26,7 @@ namespace pmfuzz
    /// Whether the script compiler accepts the text (one without NUL bytes, which would end it early).
    inline bool compiles(const char* text, size_t size)
    {
-      if (std::memchr(text, 0, size))
+      if (size && std::memchr(text, 0, size))
          return false;
       const std::string copy(text, size);
       CodeBlock block;
