@@ -10,12 +10,6 @@
 
 namespace
 {
-   std::string method(SimObject* object, std::vector<const char*> argv)
-   {
-      argv.insert(argv.begin() + 1, "");
-      return Con::execute(object, S32(argv.size()), argv.data());
-   }
-
    class ConsoleLoggers : public ScriptDirTest
    {
    protected:
@@ -90,13 +84,13 @@ TEST_F(ConsoleLoggers, AttachAndDetach)
    const std::string name = file("toggle.log");
    ConsoleLogger* logger = create({name.c_str()});
    ASSERT_NE(logger, nullptr);
-   EXPECT_EQ(method(logger, {"attach"}), "0"); // already attached
+   EXPECT_EQ(callMethod(logger, {"attach"}), "0"); // already attached
    Con::printf("one");
-   EXPECT_EQ(method(logger, {"detach"}), "1");
-   EXPECT_EQ(method(logger, {"detach"}), "0");
+   EXPECT_EQ(callMethod(logger, {"detach"}), "1");
+   EXPECT_EQ(callMethod(logger, {"detach"}), "0");
    Con::printf("not logged");
    // Attaching again without append starts the file afresh.
-   EXPECT_EQ(method(logger, {"attach"}), "1");
+   EXPECT_EQ(callMethod(logger, {"attach"}), "1");
    Con::printf("two");
    EXPECT_EQ(read("toggle.log"), "two\r\n");
    logger->deleteObject();

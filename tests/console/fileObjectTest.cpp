@@ -10,34 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-   std::string method(SimObject* object, std::vector<const char*> argv)
-   {
-      argv.insert(argv.begin() + 1, "");
-      return Con::execute(object, S32(argv.size()), argv.data());
-   }
-
-   class FileObjects : public ScriptDirTest
-   {
-   protected:
-      void SetUp() override
-      {
-         ScriptDirTest::SetUp();
-         mFile = new FileObject;
-         ASSERT_TRUE(mFile->registerObject());
-      }
-      void TearDown() override
-      {
-         mFile->deleteObject();
-         ScriptDirTest::TearDown();
-      }
-      std::string file(const char* name) const { return root() + ":/" + name; }
-      std::string call(std::vector<const char*> argv) { return method(mFile, argv); }
-
-      FileObject* mFile = nullptr;
-   };
-}
+using FileObjects = ScriptDirObjectTest<FileObject>;
 
 TEST_F(FileObjects, EachLineEndEndsOneLine)
 {

@@ -2,6 +2,8 @@
 // system's working directory (mounted under its own root), as the running game has it.
 #pragma once
 
+#include "console/console.h"
+#include "console/simObject.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 
@@ -68,4 +70,33 @@ private:
    std::string mOldCwd;
    std::string mRoot;
    Varnok::Path mOldVfsCwd;
+};
+
+/// Calls a console method of the object as a script would: argv is the method name and its arguments.
+inline std::string callMethod(SimObject* object, std::vector<const char*> argv)
+{
+   argv.insert(argv.begin() + 1, "");
+   return Con::execute(object, S32(argv.size()), argv.data());
+}
+
+/// The script directory with one registered object of the class under test.
+template <class T>
+class ScriptDirObjectTest : public ScriptDirTest
+{
+protected:
+   void SetUp() override
+   {
+      ScriptDirTest::SetUp();
+      mFile = new T;
+      ASSERT_TRUE(mFile->registerObject());
+   }
+   void TearDown() override
+   {
+      mFile->deleteObject();
+      ScriptDirTest::TearDown();
+   }
+   std::string file(const char* name) const { return root() + ":/" + name; }
+   std::string call(std::vector<const char*> argv) { return callMethod(mFile, argv); }
+
+   T* mFile = nullptr;
 };

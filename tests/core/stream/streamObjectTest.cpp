@@ -11,34 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-   std::string method(SimObject* object, std::vector<const char*> argv)
-   {
-      argv.insert(argv.begin() + 1, "");
-      return Con::execute(object, S32(argv.size()), argv.data());
-   }
-
-   class FileStreamObjects : public ScriptDirTest
-   {
-   protected:
-      void SetUp() override
-      {
-         ScriptDirTest::SetUp();
-         mFile = new FileStreamObject;
-         ASSERT_TRUE(mFile->registerObject());
-      }
-      void TearDown() override
-      {
-         mFile->deleteObject();
-         ScriptDirTest::TearDown();
-      }
-      std::string file(const char* name) const { return root() + ":/" + name; }
-      std::string call(std::vector<const char*> argv) { return method(mFile, argv); }
-
-      FileStreamObject* mFile = nullptr;
-   };
-}
+using FileStreamObjects = ScriptDirObjectTest<FileStreamObject>;
 
 TEST_F(FileStreamObjects, TypedWritesReadBack)
 {
@@ -137,7 +110,7 @@ TEST_F(FileStreamObjects, CopyFromAnotherStreamObject)
    // A source without an open file copies nothing.
    EXPECT_EQ(call({"copyFrom", sourceId.c_str()}), "0");
    EXPECT_EQ(call({"copyFrom", "NoSuchObjectAnywhere"}), "0");
-   ASSERT_EQ(method(source, {"open", sourceName.c_str(), "Read"}), "1");
+   ASSERT_EQ(callMethod(source, {"open", sourceName.c_str(), "Read"}), "1");
    EXPECT_EQ(call({"copyFrom", sourceId.c_str()}), "1");
    call({"close"});
    EXPECT_EQ(read("target.txt"), "copied bytes");
@@ -166,13 +139,13 @@ TEST(StreamObject, ExposesAStreamNativeCodeOwns)
    MemStream memory(64);
    StreamObject* object = new StreamObject(&memory);
    ASSERT_TRUE(object->registerObject());
-   method(object, {"writeLongString", "1000", "held in memory"});
-   EXPECT_EQ(method(object, {"setPosition", "0"}), "1");
+   callMethod(object, {"writeLongString", "1000", "held in memory"});
+   EXPECT_EQ(callMethod(object, {"setPosition", "0"}), "1");
    // A stored length beyond what the caller allows is refused.
-   EXPECT_EQ(method(object, {"readLongString", "4"}), "");
-   EXPECT_EQ(method(object, {"getStatus"}), "IOError");
+   EXPECT_EQ(callMethod(object, {"readLongString", "4"}), "");
+   EXPECT_EQ(callMethod(object, {"getStatus"}), "IOError");
    memory.setStatus(Stream::Ok);
-   EXPECT_EQ(method(object, {"setPosition", "0"}), "1");
-   EXPECT_EQ(method(object, {"readLongString", "1000"}), "held in memory");
+   EXPECT_EQ(callMethod(object, {"setPosition", "0"}), "1");
+   EXPECT_EQ(callMethod(object, {"readLongString", "1000"}), "held in memory");
    object->deleteObject();
 }
