@@ -1,18 +1,12 @@
 // libFuzzer driver for packet reading through BitStream (fuzzBitStreamTarget).
 #include "bitStreamTarget.h"
+#include "quietEngine.h"
 
-#include "console/console.h"
-#include "gfx/frameAllocator.h"
-
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   if (!std::freopen("/dev/null", "w", stdout))
-      return 0;
-   FrameAllocator::init();
-   Con::init();
+   startQuietEngine();
    return 0;
 }
 

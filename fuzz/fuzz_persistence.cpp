@@ -1,21 +1,14 @@
 // libFuzzer driver for the persistence manager (fuzzPersistenceTarget).
 #include "persistenceTarget.h"
+#include "quietEngine.h"
 
-#include "console/console.h"
 #include "console/sim.h"
-#include "gfx/frameAllocator.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   // Malformed declarations are reported on the console, which prints to standard output.
-   if (!std::freopen("/dev/null", "w", stdout))
-      return 0;
-   FrameAllocator::init();
-   Con::init();
-   Con::setBoolVariable("Con::logBufferEnabled", false);
+   startQuietEngine();
    Sim::init();
    return 0;
 }

@@ -1,21 +1,12 @@
 // libFuzzer driver for the script compiler (fuzzScriptTarget).
 #include "scriptTarget.h"
+#include "quietEngine.h"
 
-#include "console/console.h"
-#include "gfx/frameAllocator.h"
-
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   // Syntax errors and warnings go to the console, which prints to standard output.
-   if (!std::freopen("/dev/null", "w", stdout))
-      return 0;
-   FrameAllocator::init();
-   Con::init(); // registers the script parser
-   // Every refused input prints to the console; keeping those lines would only fill memory.
-   Con::setBoolVariable("Con::logBufferEnabled", false);
+   startQuietEngine();
    return 0;
 }
 

@@ -1,19 +1,12 @@
 // libFuzzer driver for the zip archive reader (fuzzZipTarget).
 #include "zipTarget.h"
+#include "quietEngine.h"
 
-#include "console/console.h"
-#include "gfx/frameAllocator.h"
-
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-   // Refused archives are reported on the console, which prints to standard output.
-   if (!std::freopen("/dev/null", "w", stdout))
-      return 0;
-   FrameAllocator::init();
-   Con::init();
+   startQuietEngine();
    Con::setBoolVariable("$Pref::Zip::Verbose", true);
    return 0;
 }
