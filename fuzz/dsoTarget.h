@@ -4,9 +4,9 @@
 // through that would read out of bounds shows up under the address sanitizer.
 #pragma once
 
-#include "console/codeBlock.h"
-#include "console/identTable.h"
-#include "console/opcodes.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/compiler/identTable.h"
+#include "console/interpreter/opcodes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "objectStreamTarget.h"
 #include "quietEngine.h"
 
-#include "console/sim.h"
+#include "console/objects/sim.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 #include "persistenceTarget.h"
 #include "quietEngine.h"
 
-#include "console/sim.h"
+#include "console/objects/sim.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 // more. Besides not crashing, a record the engine wrote itself must always restore.
 #pragma once
 
-#include "console/simObjectStream.h"
-#include "console/simSet.h"
+#include "console/persistence/simObjectStream.h"
+#include "console/objects/simSet.h"
 #include "core/stream/memStream.h"
 
 #include <cstddef>

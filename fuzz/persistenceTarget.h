@@ -8,9 +8,9 @@
 // object now holds.
 #pragma once
 
-#include "console/codeBlock.h"
-#include "console/persistenceManager.h"
-#include "console/simSet.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/persistence/persistenceManager.h"
+#include "console/objects/simSet.h"
 #include "core/memVolume.h"
 #include "core/replaceFile.h"
 

@@ -4,11 +4,11 @@
 // compiled file of any text that compiles reads back, through all its checks, to the same code.
 #pragma once
 
-#include "console/codeBlock.h"
-#include "console/compiler.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/compiler/compiler.h"
 #include "console/console.h"
-#include "console/parser.h"
-#include "console/scanner.h"
+#include "console/compiler/parser.h"
+#include "console/compiler/scanner.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Object lookup with 100,000 registered objects: by numeric id, by id text, by name, by a name that
 // was never interned, and by a slash path; a std::unordered_map keyed by std::string for comparison.
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // Prints every console line of the run, then "elapsed <seconds>" for the exec alone (compiling and running
 // the file, without the engine's start-up and the parser's one-time table construction).
 #include "console/console.h"
-#include "console/sim.h"
+#include "console/objects/sim.h"
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"

@@ -1,7 +1,7 @@
 // Entry point of every benchmark program: starts the engine's process-wide services (frame allocator,
 // console, simulation), runs the registered benchmarks, and shuts the services down again.
 #include "console/console.h"
-#include "console/sim.h"
+#include "console/objects/sim.h"
 #include "gfx/frameAllocator.h"
 
 #include <benchmark/benchmark.h>

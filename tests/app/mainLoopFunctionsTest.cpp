@@ -1,5 +1,5 @@
 #include "console/console.h"
-#include "console/simEvents.h"
+#include "console/objects/simEvents.h"
 
 #include <gtest/gtest.h>
 

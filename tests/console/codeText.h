@@ -2,9 +2,9 @@
 // no name), string tables with each terminator shown as '|'.
 #pragma once
 
-#include "console/codeBlock.h"
-#include "console/identTable.h"
-#include "console/opcodes.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/compiler/identTable.h"
+#include "console/interpreter/opcodes.h"
 
 #include <cctype>
 #include <cstdio>

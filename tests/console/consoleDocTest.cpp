@@ -1,13 +1,13 @@
 // The documentation dump: functions with their usage texts split into arguments and documentation, group
 // markers, overloads, script callbacks, class headers with their fields, stub classes, and the callback
 // test class.
-#include "console/cbTest.h"
+#include "console/unitTests/cbTest.h"
 #include "console/scriptCallback.h"
 #include "console/consoleCapture.h"
 #include "console/consoleDoc.h"
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 
 #include <gtest/gtest.h>
 

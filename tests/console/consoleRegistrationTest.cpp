@@ -1,5 +1,5 @@
 #include "console/consoleInternal.h"
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "consoleCapture.h"
 
 #include <gtest/gtest.h>

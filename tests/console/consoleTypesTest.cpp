@@ -1,6 +1,6 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "consoleCapture.h"
 #include "core/color.h"
 #include "math/mMatrix.h"

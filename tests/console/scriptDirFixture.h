@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/consoleInternal.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 
 #include <gtest/gtest.h>
 

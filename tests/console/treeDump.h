@@ -2,8 +2,8 @@
 // lower case (names are interned without regard to case, so their spelling depends on what came first).
 #pragma once
 
-#include "console/ast.h"
-#include "console/scanner.h"
+#include "console/compiler/ast.h"
+#include "console/compiler/scanner.h"
 
 #include <cctype>
 #include <cstdio>

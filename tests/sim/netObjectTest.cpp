@@ -1,6 +1,6 @@
 // Net objects without connections: the dirty list, the net flags and the scope-always set.
-#include "console/simComponent.h"
-#include "console/simSet.h"
+#include "console/components/simComponent.h"
+#include "console/objects/simSet.h"
 #include "sim/netObject.h"
 
 #include <gtest/gtest.h>

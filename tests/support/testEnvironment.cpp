@@ -2,7 +2,7 @@
 #include "support/testEnvironment.h"
 
 #include "console/console.h"
-#include "console/sim.h"
+#include "console/objects/sim.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformCPU.h"
 

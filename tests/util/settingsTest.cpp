@@ -1,4 +1,4 @@
-#include "console/simFieldDictionary.h"
+#include "console/objects/simFieldDictionary.h"
 #include "platform/platformVolume.h"
 #include "support/runTool.h"
 #include "util/settings.h"

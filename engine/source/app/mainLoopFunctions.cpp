@@ -1,7 +1,7 @@
 // The application shell's console functions: input, platform, and the build's identity.
 #include "console/console.h"
-#include "console/sim.h"
-#include "console/simEvents.h"
+#include "console/objects/sim.h"
+#include "console/objects/simEvents.h"
 #include "core/util/journal/journal.h"
 #include "gui/controls/guiMLTextEditCtrl.h"
 #include "platform/platformInput.h"

@@ -5,13 +5,13 @@
 #include "console/consoleInputSignal.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
-#include "console/consoleParser.h"
+#include "console/compiler/consoleParser.h"
 #include "console/consoleTypes.h"
 #include "console/dynamicTypes.h"
 #include "console/iCallMethod.h"
-#include "console/simEvents.h"
-#include "console/simObject.h"
-#include "console/stringStack.h"
+#include "console/objects/simEvents.h"
+#include "console/objects/simObject.h"
+#include "console/interpreter/stringStack.h"
 #include "platform/threads/thread.h"
 
 namespace Con

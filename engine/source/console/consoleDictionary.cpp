@@ -3,9 +3,9 @@
 #include "console/consoleInternal.h"
 
 #include "console/consoleTypes.h"
-#include "console/scriptNumbers.h"
+#include "console/interpreter/scriptNumbers.h"
 #include "console/dynamicTypes.h"
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/strings/findMatch.h"
 #include "core/replaceFile.h"
 #include "core/stream/fileStream.h"

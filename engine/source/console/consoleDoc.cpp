@@ -1,7 +1,7 @@
 // Console self-documentation: entries, class headers and persistent fields printed as pseudo C++.
 #include "console/consoleDoc.h"
 
-#include "console/codeBlock.h"
+#include "console/interpreter/codeBlock.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/dynamicTypes.h"

@@ -1,8 +1,8 @@
 // The console input signal's one instance and the console's handler of typed lines.
 #include "console/consoleInputSignal.h"
 
-#include "console/simEvents.h"
-#include "console/simSet.h"
+#include "console/objects/simEvents.h"
+#include "console/objects/simSet.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The console's own types: each converts one kind of native value to text and back.
 #include "console/consoleTypes.h"
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/color.h"
 #include "core/strings/stringUnit.h"
 #include "core/util/str.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/dynamicTypes.h"
-#include "console/sim.h"
-#include "console/simObject.h"
+#include "console/objects/sim.h"
+#include "console/objects/simObject.h"
 
 class String;
 class Point2I;

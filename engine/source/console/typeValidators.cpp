@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/consoleObject.h"
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 
 void TypeValidator::consoleError(SimObject* object, const char* format, ...)
 {

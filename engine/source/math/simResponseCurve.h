@@ -1,7 +1,7 @@
 // SimResponseCurve: a script object holding one piecewise-linear curve of floats over time.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "math/mResponseCurve.h"
 
 class SimResponseCurve : public SimObject

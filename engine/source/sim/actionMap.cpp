@@ -1,8 +1,8 @@
 // Action maps: the script class and its place in ActionMapGroup.
 #include "sim/actionMap.h"
 
-#include "console/sim.h"
-#include "console/simSet.h"
+#include "console/objects/sim.h"
+#include "console/objects/simSet.h"
 
 IMPLEMENT_CONOBJECT(ActionMap);
 

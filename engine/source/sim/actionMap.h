@@ -3,7 +3,7 @@
 // loop's start-up) always first. So far a map holds no bindings: input does not reach maps in this build.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 
 class ActionMap : public SimObject
 {

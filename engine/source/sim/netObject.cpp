@@ -1,7 +1,7 @@
 // Net objects: the dirty list, the net flags and the scope-always set.
 #include "sim/netObject.h"
 
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 
 IMPLEMENT_CONOBJECT(NetObject);
 

@@ -8,7 +8,7 @@
 // dirty list only clears it and scoping reaches no connection.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 
 class BitStream;
 class NetConnection;

@@ -7,7 +7,7 @@
 // the string with id n. No header, count or checksum.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/util/tVector.h"
 
 class Stream;

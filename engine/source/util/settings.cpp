@@ -2,8 +2,8 @@
 #include "util/settings.h"
 
 #include "console/consoleTypes.h"
-#include "console/simFieldDictionary.h"
-#include "console/simXMLDocument.h"
+#include "console/objects/simFieldDictionary.h"
+#include "console/scriptLibrary/simXMLDocument.h"
 
 IMPLEMENT_CONOBJECT(Settings);
 

@@ -5,7 +5,7 @@
 // elements whose text is the value; defaults are not stored.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/util/str.h"
 #include "core/util/tVector.h"
 

@@ -7,7 +7,7 @@
 #include "util/undo.h"
 
 #include "console/consoleTypes.h"
-#include "console/simSet.h"
+#include "console/objects/simSet.h"
 
 IMPLEMENT_CONOBJECT(UndoAction);
 IMPLEMENT_CONOBJECT(UndoScriptAction);

@@ -4,7 +4,7 @@
 // UndoScriptAction objects whose undo and redo are script methods.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 
 class UndoManager;
 

@@ -1,4 +1,4 @@
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/stringHuffmanCoder.h"
 #include "core/util/bitVector.h"

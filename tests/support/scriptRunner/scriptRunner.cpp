@@ -10,8 +10,8 @@
 // Scripts that write files get a fresh directory of their own, mounted as "temp:/" with its host path in
 // $Test::tempDir; it is removed when the run ends.
 #include "console/console.h"
-#include "console/sim.h"
-#include "console/simEvents.h"
+#include "console/objects/sim.h"
+#include "console/objects/simEvents.h"
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"

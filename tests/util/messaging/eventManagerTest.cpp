@@ -2,7 +2,7 @@
 // subscriptions (or delete things) while an event is being delivered. The subscribers' callbacks are
 // native console methods on their script class.
 #include "console/consoleCapture.h"
-#include "console/scriptObject.h"
+#include "console/objects/scriptObject.h"
 #include "console/simTestSupport.h"
 #include "core/util/hashFunction.h"
 #include "util/messaging/eventManager.h"

@@ -1,7 +1,7 @@
 // Built-in tests of component trees and their interface directories ("Component/MoreAdvancedComponent",
 // "Components/SimpleComponent", "Components/Composition").
-#include "console/simComponent.h"
-#include "console/simpleComponent.h"
+#include "console/components/simComponent.h"
+#include "console/components/simpleComponent.h"
 #include "util/unitTest.h"
 
 /// An interface that hands out a pointer to a value its component owns.

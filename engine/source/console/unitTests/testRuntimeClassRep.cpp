@@ -2,7 +2,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/runtimeClassRep.h"
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "util/unitTest.h"
 
 /// A SimObject with one bool field, registered only while the test runs.

@@ -3,7 +3,7 @@
 // (fileStreamObject.h) owns a file stream and opens files from script.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/stream/stream.h"
 
 class StreamObject : public SimObject

@@ -6,7 +6,7 @@
 // posted or subscribed to: subscribe and post with the name as it was registered.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/util/hashTable.h"
 #include "util/messaging/dispatcher.h"
 

@@ -2,7 +2,7 @@
 // through fields and a script class; getType names the kind.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 
 class Message : public SimObject
 {

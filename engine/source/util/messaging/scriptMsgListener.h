@@ -2,7 +2,7 @@
 // "onMessageObjectReceived", "onAddToQueue" and "onRemoveFromQueue".
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "util/messaging/dispatcher.h"
 
 class ScriptMsgListener : public SimObject, public virtual Dispatcher::IMessageListener

@@ -2,7 +2,7 @@
 #include "core/stream/fileStreamObject.h"
 
 #include "../../../console/consoleCapture.h"
-#include "console/sim.h"
+#include "console/objects/sim.h"
 #include "zipTestSupport.h"
 
 using namespace ziptest;

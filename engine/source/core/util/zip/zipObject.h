@@ -2,7 +2,7 @@
 // read and written through StreamObjects that the ZipObject keeps and reuses.
 #pragma once
 
-#include "console/simObject.h"
+#include "console/objects/simObject.h"
 #include "core/stream/streamObject.h"
 #include "core/util/zip/zipArchive.h"
 

@@ -1,0 +1,1845 @@
+// The byte-code interpreter: CodeBlock::exec runs code words on the integer, float and string stacks, with
+// variables, fields and their components, jumps, calls (resolved once and cached in the code), tags,
+// documentation strings, asserts and breakpoints.
+//
+// Hot path: nothing here allocates per instruction. Numbers live on two fixed stacks, every string of an
+// expression is built in the one string stack, names in code are interned and compared by identity, and a
+// resolved function call keeps its entry in a call-site table that is re-checked only when namespaces
+// change. Every stack access is bounds checked: running past a stack (deep recursion, or damaged code)
+// prints a script error and stops the whole running script chain, which unwinds to the native code that
+// started it.
+#include "console/interpreter/codeBlock.h"
+
+#include "console/interpreter/compiledEvalObjects.h"
+#include "console/interpreter/consoleExec.h"
+#include "console/consoleInternal.h"
+#include "console/iCallMethod.h"
+#include "console/compiler/identTable.h"
+#include "console/interpreter/opcodes.h"
+#include "console/interpreter/scriptNumbers.h"
+#include "console/objects/simObject.h"
+#include "console/interpreter/stringStack.h"
+#include "console/remote/telnetDebugger.h"
+#include "core/strings/stringUnit.h"
+#include "gfx/frameAllocator.h"
+#include "sim/netStringTable.h"
+
+#include <unordered_map>
+
+namespace
+{
+   constexpr U32 StackSize = 1024;
+
+   // The machine's number stacks. Entry 0 is never used: the top index is the number of values held.
+   S64 sIntStack[StackSize];
+   U32 sIntTop = 0;
+   F64 sFloatStack[StackSize];
+   U32 sFloatTop = 0;
+
+   // How many CodeBlock::exec calls are running, and whether a fault is unwinding all of them.
+   constexpr U32 MaxExecDepth = 1024;
+   U32 sExecDepth = 0;
+   bool sUnwinding = false;
+
+   const char* const WordSeparators = " \t\n";
+
+   /// A name operand; damaged code may leave a name word without a name, which reads as "".
+   inline StringTableEntry nameOrEmpty(U32 word)
+   {
+      StringTableEntry name = IdentTable::nameOf(word);
+      return name ? name : StringTable::EmptyString();
+   }
+
+   // --- resolved function calls ---------------------------------------------------------------------------
+
+   /// One resolved call target, shared by every call site of that (namespace, function) pair. The entry is
+   /// looked up again when the namespaces changed since, so that packages and redefinitions take effect.
+   struct CallSite
+   {
+      StringTableEntry nsName;
+      StringTableEntry fnName;
+      Namespace::Entry* entry;
+      U32 sequence;
+   };
+
+   struct CallSiteKey
+   {
+      StringTableEntry nsName;
+      StringTableEntry fnName;
+      bool operator==(const CallSiteKey& other) const
+      {
+         return nsName == other.nsName && fnName == other.fnName;
+      }
+   };
+
+   struct CallSiteKeyHash
+   {
+      size_t operator()(const CallSiteKey& key) const
+      {
+         return std::hash<const void*>()(key.nsName) * 31 + std::hash<const void*>()(key.fnName);
+      }
+   };
+
+   struct CallSiteTable
+   {
+      Vector<CallSite> sites; // index 0 is never handed out
+      std::unordered_map<CallSiteKey, U32, CallSiteKeyHash> index;
+   };
+
+   CallSiteTable& callSites()
+   {
+      static CallSiteTable sTable;
+      if (sTable.sites.empty())
+         sTable.sites.push_back({nullptr, nullptr, nullptr, 0});
+      return sTable;
+   }
+
+   U32 callSiteFor(StringTableEntry nsName, StringTableEntry fnName, Namespace::Entry* entry)
+   {
+      CallSiteTable& table = callSites();
+      const CallSiteKey key = {nsName, fnName};
+      auto found = table.index.find(key);
+      if (found != table.index.end())
+      {
+         CallSite& site = table.sites[found->second];
+         site.entry = entry;
+         site.sequence = Namespace::getCacheSequence();
+         return found->second;
+      }
+      const U32 word = table.sites.size();
+      table.sites.push_back({nsName, fnName, entry, Namespace::getCacheSequence()});
+      table.index.emplace(key, word);
+      return word;
+   }
+
+   /// The entry a resolved function call stands for now; null when it no longer resolves.
+   Namespace::Entry* callSiteEntry(U32 word)
+   {
+      CallSiteTable& table = callSites();
+      if (word == 0 || word >= table.sites.size())
+         return nullptr;
+      CallSite& site = table.sites[word];
+      if (site.sequence != Namespace::getCacheSequence())
+      {
+         site.entry = Namespace::find(site.nsName)->lookup(site.fnName);
+         site.sequence = Namespace::getCacheSequence();
+      }
+      return site.entry;
+   }
+
+   /// Rewrites the instruction at ip into opcode. When a breakpoint sits there, the opcode it saved is
+   /// rewritten instead, so that removing the breakpoint restores the new instruction.
+   void patchOpcode(CodeBlock* block, U32 ip, U32 opcode)
+   {
+      if (block->code[ip] != Opcode::Break)
+      {
+         block->code[ip] = opcode;
+         return;
+      }
+      for (U32 i = 0; i < block->lineBreakPairCount; ++i)
+         if (block->lineBreakPairs[i * 2 + 1] == ip)
+         {
+            block->lineBreakPairs[i * 2] = (block->lineBreakPairs[i * 2] & ~0xFFu) | (opcode & 0xFF);
+            return;
+         }
+   }
+
+   // --- variables -----------------------------------------------------------------------------------------
+
+   /// Local variables a run found, by the code word that names them (one word always names the same
+   /// variable). The entries of a running frame are only ever added to (its table is emptied when the frame
+   /// is popped, after the run), so a found entry stays valid for the run. Globals are not kept: native code
+   /// may delete them at any time.
+   struct LocalCache
+   {
+      static constexpr U32 Size = 16;
+      /// Empty slot i holds the word i ^ 1, which belongs to another slot and so never matches there.
+      U32 words[Size] = {1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14};
+      Dictionary::Entry* entries[Size];
+
+      static U32 slot(U32 word) { return word & (Size - 1); }
+      void keep(U32 word, Dictionary::Entry* entry)
+      {
+         words[slot(word)] = word;
+         entries[slot(word)] = entry;
+      }
+   };
+
+   /// Makes the variable current; word is its name's code word, or null for a built (array) name.
+   void setCurrentVariable(ExprEvalState& state, LocalCache& cache, StringTableEntry name, const U32* word)
+   {
+      if (name[0] == '$')
+         state.currentVariable = state.globalVars.lookup(name);
+      else if (state.getStackDepth())
+      {
+         if ((state.currentVariable = state.getCurrentFrame().lookup(name)) != nullptr && word)
+            cache.keep(*word, state.currentVariable);
+      }
+      if (!state.currentVariable && Con::gWarnUndefinedScriptVariables)
+         Con::warnfTyped(ConsoleLogEntry::Script, "Variable referenced before assignment: %s", name);
+   }
+
+   void setCurrentVariableCreate(ExprEvalState& state, LocalCache& cache, StringTableEntry name, const U32* word)
+   {
+      if (name[0] == '$')
+         state.currentVariable = state.globalVars.add(name);
+      else if (state.getStackDepth())
+      {
+         state.currentVariable = state.getCurrentFrame().add(name);
+         if (word)
+            cache.keep(*word, state.currentVariable);
+      }
+      else
+      {
+         state.currentVariable = nullptr;
+         Con::warnfTyped(ConsoleLogEntry::Script, "Accessing local variable in global scope... failed: %s", name);
+      }
+   }
+
+   /// An integer stored in a variable (as Dictionary::Entry::setIntValue does; numbers hold no text).
+   inline void storeVariableInt(Dictionary::Entry* entry, S32 value)
+   {
+      if (entry->type == Dictionary::Entry::TypeInternalInt || entry->type == Dictionary::Entry::TypeInternalFloat)
+      {
+         entry->ival = value;
+         entry->fval = F32(value);
+         entry->type = Dictionary::Entry::TypeInternalInt;
+      }
+      else
+         entry->setIntValue(value);
+   }
+
+   /// A float stored in a variable (as Dictionary::Entry::setFloatValue does).
+   inline void storeVariableFloat(Dictionary::Entry* entry, F32 value)
+   {
+      if (entry->type == Dictionary::Entry::TypeInternalInt || entry->type == Dictionary::Entry::TypeInternalFloat)
+      {
+         entry->fval = value;
+         if (value != value)
+            entry->ival = 0;
+         else if (value >= 9.2e18f)
+            entry->ival = S32(S64_MAX);
+         else if (value <= -9.2e18f)
+            entry->ival = S32(S64_MIN);
+         else
+            entry->ival = S32(S64(value));
+         entry->type = Dictionary::Entry::TypeInternalFloat;
+      }
+      else
+         entry->setFloatValue(value);
+   }
+
+   // --- integer operations --------------------------------------------------------------------------------
+
+   /// A zero divisor gives 0, and so does -1: the remainder is 0, and S64_MIN % -1 would trap.
+   inline S64 intRemainder(S64 left, S64 right)
+   {
+      return right == 0 || right == -1 ? 0 : left % right;
+   }
+
+   /// Shift counts are taken modulo 64; the left shift works on the unsigned bits.
+   inline S64 shiftRight(S64 left, S64 right)
+   {
+      return left >> (right & 63);
+   }
+
+   inline S64 shiftLeft(S64 left, S64 right)
+   {
+      return S64(U64(left) << (right & 63));
+   }
+
+   inline S64 variableInt(Dictionary::Entry* entry)
+   {
+      if (!entry)
+         return 0;
+      return entry->type < 0 ? entry->ival : entry->getIntValue();
+   }
+
+   inline F64 variableFloat(Dictionary::Entry* entry)
+   {
+      if (!entry)
+         return 0.0;
+      return entry->type < 0 ? entry->fval : entry->getFloatValue();
+   }
+
+   inline bool loadVariableString(StringStack& STR, Dictionary::Entry* entry)
+   {
+      if (!entry)
+         return STR.setStringValue("", 0);
+      switch (entry->type)
+      {
+         case Dictionary::Entry::TypeInternalString: return STR.setStringValue(entry->sval);
+         case Dictionary::Entry::TypeInternalInt: return STR.setIntValue(entry->ival);
+         case Dictionary::Entry::TypeInternalFloat: return STR.setFloatValue(entry->fval);
+         default: return STR.setStringValue(entry->getStringValue());
+      }
+   }
+
+   // --- components ----------------------------------------------------------------------------------------
+
+   /// The word a component name selects: x/r 0, y/g 1, z/b 2, w/a 3; -1 for any other name.
+   S32 componentIndex(StringTableEntry field)
+   {
+      if (!field || !field[0] || field[1])
+         return -1;
+      switch (field[0])
+      {
+         case 'x': case 'X': case 'r': case 'R': return 0;
+         case 'y': case 'Y': case 'g': case 'G': return 1;
+         case 'z': case 'Z': case 'b': case 'B': return 2;
+         case 'w': case 'W': case 'a': case 'A': return 3;
+         default: return -1;
+      }
+   }
+
+   /// The component of source that field names, or "".
+   const char* valueComponent(const char* source, StringTableEntry field)
+   {
+      const S32 index = componentIndex(field);
+      if (index < 0 || !source || !source[0])
+         return "";
+      return StringUnit::getUnit(source, U32(index), WordSeparators);
+   }
+
+   /// The per-run registers of object and field access.
+   struct FieldRegisters
+   {
+      SimObject* curObject = nullptr;
+      SimObject* prevObject = nullptr;
+      StringTableEntry curField = nullptr;
+      StringTableEntry prevField = nullptr;
+      char curFieldArray[256];
+      char prevFieldArray[256];
+   };
+
+   /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.
+   /// (Kept out of the interpreter loop, like the other rarely used helpers with large buffers, so that each
+   /// script call takes little native stack.)
+   [[gnu::noinline]] void setValueComponent(StringStack& STR, ExprEvalState& state, FieldRegisters& regs)
+   {
+      const S32 index = componentIndex(regs.curField);
+      if (index < 0)
+         return;
+      // Copies in scratch memory: the value lives on the string stack and the target in the field or
+      // variable that the write replaces; neither is cut, however long.
+      const char* valueText = STR.getStringValue();
+      FrameTemp<char> value(U32(dStrlen(valueText) + 1));
+      dMemcpy(value.address(), valueText, dStrlen(valueText) + 1);
+
+      const bool toField = regs.prevObject && regs.prevField;
+      const char* previous = nullptr;
+      if (toField)
+         previous = regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray);
+      else if (state.currentVariable)
+         previous = state.currentVariable->getStringValue();
+      if (!previous)
+         return;
+      FrameTemp<char> target(U32(dStrlen(previous) + 1));
+      dMemcpy(target.address(), previous, dStrlen(previous) + 1);
+
+      const char* replaced = StringUnit::setUnit(target, U32(index), value, WordSeparators);
+      FrameTemp<char> result(U32(dStrlen(replaced) + 1));
+      dMemcpy(result.address(), replaced, dStrlen(replaced) + 1);
+      if (!result[0])
+         return;
+      if (toField)
+         regs.prevObject->setDataField(regs.prevField, regs.prevFieldArray, result);
+      else
+         state.currentVariable->setStringValue(result);
+   }
+
+   // --- tracing -------------------------------------------------------------------------------------------
+
+   /// Appends text to a trace line, keeping it within its 1024 bytes.
+   void traceAppend(char* line, U32* length, const char* text)
+   {
+      while (*text && *length < 1023)
+         line[(*length)++] = *text++;
+      line[*length] = 0;
+   }
+
+   [[gnu::noinline]] void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fnName, U32 bound,
+                      const char** argv)
+   {
+      char line[1024];
+      U32 length = 0;
+      line[0] = 0;
+      traceAppend(line, &length, "Entering ");
+      if (package)
+      {
+         traceAppend(line, &length, "[");
+         traceAppend(line, &length, package);
+         traceAppend(line, &length, "]");
+      }
+      if (ns && ns->mName)
+      {
+         traceAppend(line, &length, ns->mName);
+         traceAppend(line, &length, "::");
+      }
+      traceAppend(line, &length, fnName);
+      traceAppend(line, &length, "(");
+      for (U32 i = 0; i < bound; ++i)
+      {
+         if (i)
+            traceAppend(line, &length, ", ");
+         traceAppend(line, &length, argv[i + 1]);
+      }
+      traceAppend(line, &length, ")");
+      Con::printf("%s", line);
+   }
+
+   [[gnu::noinline]] void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fnName, const char* result)
+   {
+      char line[1024];
+      U32 length = 0;
+      line[0] = 0;
+      traceAppend(line, &length, "Leaving ");
+      if (package)
+      {
+         traceAppend(line, &length, "[");
+         traceAppend(line, &length, package);
+         traceAppend(line, &length, "]");
+      }
+      if (ns && ns->mName)
+      {
+         traceAppend(line, &length, ns->mName);
+         traceAppend(line, &length, "::");
+      }
+      traceAppend(line, &length, fnName);
+      traceAppend(line, &length, "() - return ");
+      traceAppend(line, &length, result);
+      Con::printf("%s", line);
+   }
+
+   /// The report of a method the object's namespaces lack: the object and "A -> B -> C", its namespace chain.
+   [[gnu::noinline]] void reportUnknownMethod(SimObject* object, Namespace* ns)
+   {
+      char chain[1024];
+      chain[0] = 0;
+      for (Namespace* walk = ns; walk; walk = walk->mParent)
+      {
+         if (walk != ns)
+            dStrcat(chain, " -> ", sizeof(chain));
+         dStrcat(chain, walk->mName ? walk->mName : "", sizeof(chain));
+      }
+      Con::warnfTyped(ConsoleLogEntry::Script, "  Object %s(%d) %s", object->getName() ? object->getName() : "",
+                      S32(object->getId()), chain);
+   }
+
+   /// One open object declaration: the object it builds and where its block continues on failure.
+   struct Construction
+   {
+      SimObject* object;
+      U32 failJump;
+   };
+
+   /// Why a run stopped early.
+   enum class Fault
+   {
+      None,
+      IntOverflow,
+      IntUnderflow,
+      FloatOverflow,
+      FloatUnderflow,
+      StringFull,
+      StringUnderflow,
+   };
+
+   [[gnu::noinline]] void reportFault(CodeBlock* block, U32 ip, Fault fault)
+   {
+      const char* what = "";
+      const char* how = "overflow";
+      switch (fault)
+      {
+         case Fault::IntOverflow: what = "integer"; break;
+         case Fault::IntUnderflow: what = "integer"; how = "underflow"; break;
+         case Fault::FloatOverflow: what = "float"; break;
+         case Fault::FloatUnderflow: what = "float"; how = "underflow"; break;
+         case Fault::StringFull: what = "string"; break;
+         case Fault::StringUnderflow: what = "string"; how = "underflow"; break;
+         case Fault::None: return;
+      }
+      Con::errorfTyped(ConsoleLogEntry::Script,
+                       "%s: script stack %s (%s stack) - too deep a recursion or a damaged script; stopping the script.",
+                       block->describeIp(ip), how, what);
+   }
+
+   // --- the console's use of the interpreter -----------------------------------------------------------
+
+   const char* runScriptFunction(CodeBlock* code, U32 offset, StringTableEntry fnName, Namespace* ns, S32 argc,
+                                 const char** argv, StringTableEntry package)
+   {
+      return code->exec(offset, fnName, ns, U32(argc), argv, false, package, -1);
+   }
+
+   struct InstallScriptHooks
+   {
+      InstallScriptHooks()
+      {
+         Con::ScriptHooks hooks;
+         hooks.runFunction = runScriptFunction;
+         hooks.acquireCode = [](CodeBlock* code) { code->addRef(); };
+         hooks.releaseCode = [](CodeBlock* code) { code->release(); };
+         hooks.currentScriptFileName = []() -> const char* { return CodeBlock::getCurrentCodeBlockName(); };
+         hooks.isCurrentScriptToolScript = ConsoleExec::isToolScriptRunning;
+         Con::setScriptHooks(hooks);
+      }
+   } sInstallScriptHooks;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+
+const char* CodeBlock::compileExec(StringTableEntry fileName, const char* script, bool noCalls, S32 setFrame)
+{
+   if (!compileForRun(fileName, script))
+   {
+      delete this;
+      return "";
+   }
+   return exec(0, fileName, nullptr, 0, nullptr, noCalls, nullptr, setFrame);
+}
+
+const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                            bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   StringStack& STR = StringStack::instance();
+   if (sUnwinding)
+      return "";
+   if (sExecDepth >= MaxExecDepth)
+   {
+      // Script that re-enters itself through native code (an object's onAdd creating another object, a
+      // field hook setting a field ...) opens no argument frames; this bounds the native recursion.
+      Con::errorfTyped(ConsoleLogEntry::Script,
+                       "%s: script calls nested more than %u deep - too deep a recursion; stopping the script.",
+                       describeIp(ip), MaxExecDepth);
+      sUnwinding = true;
+      return "";
+   }
+
+   ExprEvalState& state = gEvalState;
+   SimObject* const thisObjectAtEntry = state.thisObject;
+   const StringStack::Mark stringMark = STR.mark();
+   const U32 intMark = sIntTop;
+   const U32 floatMark = sFloatTop;
+   ++sExecDepth;
+   addRef();
+   STR.clearFunctionOffset();
+
+   const char* curStringTable;
+   const F64* curFloatTable;
+   StringTableEntry thisFunctionName = nullptr;
+   bool sharedFrame = false;
+   LocalCache locals;
+   if (argv)
+   {
+      // A function call: the entry is the DeclareFunction's first operand.
+      thisFunctionName = nameOrEmpty(code[ip]);
+      const U32 paramCount = code[ip + 5];
+      const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
+      if (state.traceOn)
+         traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
+      state.pushFrame(thisFunctionName, thisNamespace, true);
+      Dictionary& frame = state.getCurrentFrame();
+      // The frame may still hold the parameters of its last call; a function whose parameters have the
+      // same names rebinds those entries, any other call starts from an empty frame.
+      bool rebind = frame.keptValid && frame.keptCount == bound;
+      for (U32 i = 0; rebind && i < bound; ++i)
+         rebind = frame.kept[i]->name == nameOrEmpty(code[ip + 6 + i]);
+      if (rebind)
+      {
+         for (U32 i = 0; i < bound; ++i)
+         {
+            Dictionary::Entry* entry = frame.kept[i];
+            // An argument the calling script pushed as the text of a number is not parsed back.
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(code[ip + 6 + i], entry);
+         }
+      }
+      else
+      {
+         if (frame.keptValid)
+            frame.reset();
+         Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
+         bool keepable = bound <= Dictionary::MaxKeptParameters;
+         for (U32 i = 0; i < bound; ++i)
+         {
+            StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
+            if (var[0] == '$')
+            {
+               state.globalVars.add(var)->setStringValue(argv[i + 1]);
+               keepable = false;
+               continue;
+            }
+            Dictionary::Entry* entry = frame.add(var);
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(code[ip + 6 + i], entry);
+            if (keepable)
+               bindings[i] = entry;
+         }
+         if (keepable)
+            frame.keepParameters(bindings, bound);
+      }
+      ip = ip + paramCount + 6;
+      curFloatTable = functionFloats;
+      curStringTable = functionStrings;
+   }
+   else
+   {
+      curFloatTable = globalFloats;
+      curStringTable = globalStrings;
+      if (setFrame >= 0 && U32(setFrame) < state.getStackDepth())
+      {
+         state.pushFrameRef(S32(state.getStackDepth()) - 1 - setFrame);
+         sharedFrame = true;
+      }
+      else
+         state.pushFrame(nullptr, nullptr); // a selector beyond the stack counts as a new frame
+   }
+
+   // The script debugger follows every new frame while its client is connected.
+   const bool newFrame = !sharedFrame;
+   const bool debuggerConnected = TelnetDebugger::get() && TelnetDebugger::get()->isConnected();
+   if (debuggerConnected && newFrame)
+      TelnetDebugger::get()->pushStackFrame();
+
+   CodeBlock* saveCodeBlock = getCurrentBlock();
+   setCurrentBlock(this);
+   if (name)
+   {
+      Con::gCurrentFile = name;
+      Con::gCurrentRoot = mRoot;
+   }
+
+   FieldRegisters regs;
+   regs.curFieldArray[0] = 0;
+   regs.prevFieldArray[0] = 0;
+   SimObject* currentNewObject = nullptr;
+   U32 failJump = 0;
+   Vector<Construction> creationStack;
+   const char* curFNDocBlock = nullptr;
+   const char* curNSDocBlock = nullptr;
+   char nsDocBlockClass[128];
+   nsDocBlockClass[0] = 0;
+
+   // The code array never moves while it runs; a local copy spares a reload per instruction.
+   U32* const code = this->code;
+   Fault fault = Fault::None;
+   U32 currentIp = ip;
+   U32 instruction;
+   // Values that handlers hand on to the shared tails "compared", "floatComputed", "intOperandReady" and
+   // "floatOperandReady".
+   bool compareResult = false;
+   F64 floatResult = 0.0;
+   S64 intOperand = 0;
+   F64 floatOperand = 0.0;
+
+#define NEED_INT(n)                                                                                              \
+   if (sIntTop < (n))                                                                                            \
+   {                                                                                                             \
+      fault = Fault::IntUnderflow;                                                                               \
+      goto faulted;                                                                                              \
+   }
+#define NEED_FLOAT(n)                                                                                            \
+   if (sFloatTop < (n))                                                                                          \
+   {                                                                                                             \
+      fault = Fault::FloatUnderflow;                                                                             \
+      goto faulted;                                                                                              \
+   }
+#define INT_PUSH(value)                                                                                          \
+   do                                                                                                            \
+   {                                                                                                             \
+      if (sIntTop >= StackSize - 1)                                                                              \
+      {                                                                                                          \
+         fault = Fault::IntOverflow;                                                                             \
+         goto faulted;                                                                                           \
+      }                                                                                                          \
+      sIntStack[++sIntTop] = (value);                                                                            \
+   } while (0)
+#define FLOAT_PUSH(value)                                                                                        \
+   do                                                                                                            \
+   {                                                                                                             \
+      if (sFloatTop >= StackSize - 1)                                                                            \
+      {                                                                                                          \
+         fault = Fault::FloatOverflow;                                                                           \
+         goto faulted;                                                                                           \
+      }                                                                                                          \
+      sFloatStack[++sFloatTop] = (value);                                                                        \
+   } while (0)
+#define STRING_OP(operation)                                                                                     \
+   if (!(operation))                                                                                             \
+   {                                                                                                             \
+      fault = Fault::StringFull;                                                                                 \
+      goto faulted;                                                                                              \
+   }
+#define STRING_POP_OP(operation)                                                                                 \
+   if (!(operation))                                                                                             \
+   {                                                                                                             \
+      fault = Fault::StringUnderflow;                                                                            \
+      goto faulted;                                                                                              \
+   }
+#define STOP_IF_UNWINDING()                                                                                      \
+   if (sUnwinding)                                                                                               \
+      goto execFinished;
+
+   // Each instruction jumps straight to the next one's handler (one indirect jump per handler predicts
+   // better than one shared switch); opcodes of 86 and above share the Invalid handler.
+   static void* const sHandlers[Opcode::Invalid + 1] = {
+      &&op_DeclareFunction,
+      &&op_CreateObject,
+      &&op_AddObject,
+      &&op_EndObject,
+      &&op_FinishObject,
+      &&op_JumpIfFloatFalse,
+      &&op_JumpIfFalse,
+      &&op_JumpIfFloatTrue,
+      &&op_JumpIfTrue,
+      &&op_JumpIfFalseKeep,
+      &&op_JumpIfTrueKeep,
+      &&op_Jump,
+      &&op_Return,
+      &&op_ReturnVoid,
+      &&op_FloatEqual,
+      &&op_FloatGreater,
+      &&op_FloatGreaterEqual,
+      &&op_FloatLess,
+      &&op_FloatLessEqual,
+      &&op_FloatNotEqual,
+      &&op_IntXor,
+      &&op_IntMod,
+      &&op_IntAnd,
+      &&op_IntOr,
+      &&op_IntNot,
+      &&op_FloatNot,
+      &&op_IntComplement,
+      &&op_IntShiftRight,
+      &&op_IntShiftLeft,
+      &&op_LogicalAnd,
+      &&op_LogicalOr,
+      &&op_FloatAdd,
+      &&op_FloatSub,
+      &&op_FloatMul,
+      &&op_FloatDiv,
+      &&op_FloatNeg,
+      &&op_SetVar,
+      &&op_SetVarCreate,
+      &&op_SetVarIndexed,
+      &&op_SetVarIndexedCreate,
+      &&op_LoadVarInt,
+      &&op_LoadVarFloat,
+      &&op_LoadVarString,
+      &&op_SaveVarInt,
+      &&op_SaveVarFloat,
+      &&op_SaveVarString,
+      &&op_SetObject,
+      &&op_SetObjectNew,
+      &&op_SetObjectInternal,
+      &&op_SetField,
+      &&op_SetFieldIndex,
+      &&op_SetFieldType,
+      &&op_LoadFieldInt,
+      &&op_LoadFieldFloat,
+      &&op_LoadFieldString,
+      &&op_SaveFieldInt,
+      &&op_SaveFieldFloat,
+      &&op_SaveFieldString,
+      &&op_StringToInt,
+      &&op_StringToFloat,
+      &&op_StringToNone,
+      &&op_FloatToInt,
+      &&op_FloatToString,
+      &&op_FloatToNone,
+      &&op_IntToFloat,
+      &&op_IntToString,
+      &&op_IntToNone,
+      &&op_LoadImmInt,
+      &&op_LoadImmFloat,
+      &&op_TagToString,
+      &&op_LoadImmString,
+      &&op_DocBlockString,
+      &&op_LoadImmIdent,
+      &&op_CallResolve,
+      &&op_Call,
+      &&op_AdvanceString,
+      &&op_AdvanceStringAppendChar,
+      &&op_AdvanceStringComma,
+      &&op_AdvanceStringNull,
+      &&op_RewindString,
+      &&op_TerminateRewindString,
+      &&op_CompareString,
+      &&op_Push,
+      &&op_PushFrame,
+      &&op_Assert,
+      &&op_Break,
+      &&op_Invalid
+   };
+#define OPCODE(name)                                                                                             \
+   case Opcode::name:                                                                                            \
+   op_##name:
+#define NEXT                                                                                                     \
+   do                                                                                                            \
+   {                                                                                                             \
+      currentIp = ip;                                                                                            \
+      instruction = code[ip++];                                                                                  \
+      goto* sHandlers[instruction < Opcode::Invalid ? instruction : U32(Opcode::Invalid)];                       \
+   } while (0)
+
+   for (;;)
+   {
+      currentIp = ip;
+      instruction = code[ip++];
+   dispatch:
+      switch (instruction)
+      {
+         OPCODE(DeclareFunction)
+         {
+            if (!noCalls)
+            {
+               StringTableEntry fnName = nameOrEmpty(code[ip]);
+               StringTableEntry fnNamespace = IdentTable::nameOf(code[ip + 1]);
+               StringTableEntry fnPackage = IdentTable::nameOf(code[ip + 2]);
+               const bool hasBody = code[ip + 3] != 0;
+
+               Namespace::unlinkPackages();
+               Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+               ns->addFunction(fnName, this, hasBody ? ip : 0, curFNDocBlock);
+               if (curNSDocBlock && ns->mName == StringTable::insert(nsDocBlockClass))
+               {
+                  ns->setUsage(dStrdup(curNSDocBlock));
+                  ns->mCleanUpUsage = true;
+                  curNSDocBlock = nullptr;
+               }
+               Namespace::relinkPackages();
+               curFNDocBlock = nullptr;
+            }
+            ip = code[ip + 4];
+            NEXT;
+         }
+
+         OPCODE(CreateObject)
+         {
+            StringTableEntry parentName = IdentTable::nameOf(code[ip]);
+            const bool isDatablock = code[ip + 1] != 0;
+            const bool isInternal = code[ip + 2] != 0;
+            const bool isSingleton = code[ip + 3] != 0;
+            const U32 line = code[ip + 4];
+            const U32 failPosition = code[ip + 5];
+
+            creationStack.push_back({currentNewObject, failJump});
+            failJump = failPosition;
+            U32 createArgc;
+            const char* createArgv[StringStack::MaxArgs + 1];
+            STRING_POP_OP(STR.getArgcArgv(nullptr, &createArgc, createArgv, true));
+            currentNewObject = nullptr;
+            if (noCalls)
+            {
+               ip = failJump;
+               NEXT;
+            }
+            SimObject* created = nullptr;
+            const bool ok = CompiledEvalObjects::createObject(this, parentName, isDatablock, isInternal, isSingleton,
+                                                              line, createArgc, createArgv, &created);
+            currentNewObject = created;
+            STOP_IF_UNWINDING();
+            ip = ok ? ip + 6 : failJump;
+            NEXT;
+         }
+
+         OPCODE(AddObject)
+         {
+            const bool placeAtRoot = code[ip++] != 0;
+            curFNDocBlock = nullptr;
+            curNSDocBlock = nullptr;
+            NEED_INT(1);
+            U32 id = 0;
+            const bool ok =
+               CompiledEvalObjects::addObject(&currentNewObject, placeAtRoot, sIntStack[sIntTop], &id);
+            STOP_IF_UNWINDING();
+            if (!ok)
+            {
+               ip = failJump;
+               NEXT;
+            }
+            if (placeAtRoot)
+               sIntStack[sIntTop] = S64(id);
+            else
+               INT_PUSH(S64(id));
+            NEXT;
+         }
+
+         OPCODE(EndObject)
+            if (!code[ip++])
+            {
+               NEED_INT(1);
+               --sIntTop;
+            }
+            NEXT;
+
+         OPCODE(FinishObject)
+            if (creationStack.size())
+            {
+               currentNewObject = creationStack.last().object;
+               failJump = creationStack.last().failJump;
+               creationStack.pop_back();
+            }
+            else
+            {
+               currentNewObject = nullptr;
+               failJump = 0;
+            }
+            NEXT;
+
+         OPCODE(JumpIfFloatFalse)
+            NEED_FLOAT(1);
+            ip = sFloatStack[sFloatTop--] == 0.0 ? code[ip] : ip + 1;
+            NEXT;
+         OPCODE(JumpIfFalse)
+            NEED_INT(1);
+            ip = sIntStack[sIntTop--] == 0 ? code[ip] : ip + 1;
+            NEXT;
+         OPCODE(JumpIfFloatTrue)
+            NEED_FLOAT(1);
+            ip = sFloatStack[sFloatTop--] != 0.0 ? code[ip] : ip + 1;
+            NEXT;
+         OPCODE(JumpIfTrue)
+            NEED_INT(1);
+            ip = sIntStack[sIntTop--] != 0 ? code[ip] : ip + 1;
+            NEXT;
+         OPCODE(JumpIfFalseKeep)
+            NEED_INT(1);
+            if (sIntStack[sIntTop] == 0)
+               ip = code[ip];
+            else
+            {
+               --sIntTop;
+               ++ip;
+            }
+            NEXT;
+         OPCODE(JumpIfTrueKeep)
+            NEED_INT(1);
+            if (sIntStack[sIntTop] != 0)
+               ip = code[ip];
+            else
+            {
+               --sIntTop;
+               ++ip;
+            }
+            NEXT;
+         OPCODE(Jump)
+            ip = code[ip];
+            NEXT;
+
+         OPCODE(Return)
+            goto execFinished;
+         OPCODE(ReturnVoid)
+            STR.setStringValue("", 0);
+            goto execFinished;
+
+         // A store that ends a statement takes the statement's final pop of the stored value with it.
+#define DROP_IF_NEXT(dropOpcode, top)                                                                            \
+   if (code[ip] == Opcode::dropOpcode)                                                                           \
+   {                                                                                                             \
+      ++ip;                                                                                                      \
+      --(top);                                                                                                   \
+   }
+
+         // A comparison is nearly always followed by the conditional jump that consumes it: the jump is
+         // taken here without the result passing through the integer stack (which must have room for it
+         // all the same, as it would without the shortcut).
+#define FLOAT_COMPARE(op)                                                                                        \
+   NEED_FLOAT(2);                                                                                                \
+   compareResult = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                         \
+   sFloatTop -= 2;                                                                                               \
+   goto compared;
+         OPCODE(FloatEqual) FLOAT_COMPARE(==)
+         OPCODE(FloatGreater) FLOAT_COMPARE(>)
+         OPCODE(FloatGreaterEqual) FLOAT_COMPARE(>=)
+         OPCODE(FloatLess) FLOAT_COMPARE(<)
+         OPCODE(FloatLessEqual) FLOAT_COMPARE(<=)
+         OPCODE(FloatNotEqual) FLOAT_COMPARE(!=)
+#undef FLOAT_COMPARE
+         compared:
+            if (sIntTop >= StackSize - 1)
+            {
+               fault = Fault::IntOverflow;
+               goto faulted;
+            }
+            if (code[ip] == Opcode::JumpIfFalse)
+            {
+               ip = compareResult ? ip + 2 : code[ip + 1];
+               NEXT;
+            }
+            if (code[ip] == Opcode::JumpIfTrue)
+            {
+               ip = compareResult ? code[ip + 1] : ip + 2;
+               NEXT;
+            }
+            sIntStack[++sIntTop] = compareResult ? 1 : 0;
+            NEXT;
+
+#define INT_BINARY(expression)                                                                                   \
+   {                                                                                                             \
+      NEED_INT(2);                                                                                               \
+      const S64 left = sIntStack[sIntTop];                                                                       \
+      const S64 right = sIntStack[sIntTop - 1];                                                                  \
+      sIntStack[--sIntTop] = (expression);                                                                       \
+      NEXT;                                                                                                      \
+   }
+         OPCODE(IntXor) INT_BINARY(left ^ right)
+         OPCODE(IntMod) INT_BINARY(intRemainder(left, right))
+         OPCODE(IntAnd) INT_BINARY(left & right)
+         OPCODE(IntOr) INT_BINARY(left | right)
+         OPCODE(IntShiftRight) INT_BINARY(shiftRight(left, right))
+         OPCODE(IntShiftLeft) INT_BINARY(shiftLeft(left, right))
+         OPCODE(LogicalAnd) INT_BINARY((left && right) ? 1 : 0)
+         OPCODE(LogicalOr) INT_BINARY((left || right) ? 1 : 0)
+#undef INT_BINARY
+
+         OPCODE(IntNot)
+            NEED_INT(1);
+            sIntStack[sIntTop] = sIntStack[sIntTop] == 0 ? 1 : 0;
+            NEXT;
+         OPCODE(FloatNot)
+         {
+            NEED_FLOAT(1);
+            const bool zero = sFloatStack[sFloatTop--] == 0.0;
+            INT_PUSH(zero ? 1 : 0);
+            NEXT;
+         }
+         OPCODE(IntComplement)
+            NEED_INT(1);
+            sIntStack[sIntTop] = ~sIntStack[sIntTop];
+            NEXT;
+
+#define FLOAT_BINARY(op)                                                                                         \
+   NEED_FLOAT(2);                                                                                                \
+   floatResult = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                           \
+   --sFloatTop;                                                                                                  \
+   goto floatComputed;
+         OPCODE(FloatAdd) FLOAT_BINARY(+)
+         OPCODE(FloatSub) FLOAT_BINARY(-)
+         OPCODE(FloatMul) FLOAT_BINARY(*)
+         OPCODE(FloatDiv) FLOAT_BINARY(/)
+#undef FLOAT_BINARY
+         // The result replaces the top of F. "%x++" and "%x += ..." store it into the variable they loaded
+         // at once, a call argument or a return value turns it into text, an integer operation converts it:
+         // that next instruction takes it from here.
+         floatComputed:
+            sFloatStack[sFloatTop] = floatResult;
+            switch (code[ip])
+            {
+               case Opcode::SaveVarFloat:
+                  ++ip;
+                  if (state.currentVariable)
+                     storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(floatResult));
+                  DROP_IF_NEXT(FloatToNone, sFloatTop);
+                  NEXT;
+               case Opcode::FloatToString:
+                  currentIp = ip++;
+                  --sFloatTop;
+                  STRING_OP(STR.setFloatValue(floatResult));
+                  goto stringReady;
+               case Opcode::FloatToInt:
+                  currentIp = ip++;
+                  --sFloatTop;
+                  intOperand = ScriptNumbers::floatToS64(floatResult);
+                  goto intOperandReady;
+               default:
+                  NEXT;
+            }
+         OPCODE(FloatNeg)
+            NEED_FLOAT(1);
+            sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
+            NEXT;
+
+         // A variable is nearly always made current to be loaded or stored at once: that next instruction
+         // runs here too, sparing it a dispatch of its own.
+         OPCODE(SetVar)
+         {
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            const U32 word = code[ip++];
+            const U32 slot = LocalCache::slot(word);
+            if (locals.words[slot] == word)
+               state.currentVariable = locals.entries[slot];
+            else
+               setCurrentVariable(state, locals, nameOrEmpty(word), &word);
+            goto variableSelected;
+         }
+         OPCODE(SetVarCreate)
+         {
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            const U32 word = code[ip++];
+            const U32 slot = LocalCache::slot(word);
+            if (locals.words[slot] == word)
+               state.currentVariable = locals.entries[slot];
+            else
+               setCurrentVariableCreate(state, locals, nameOrEmpty(word), &word);
+            goto variableSelected;
+         }
+         // The two most frequent followers are tested first, each by a conditional branch of its own, which
+         // predicts better than one more indirect jump shared by every variable access.
+         variableSelected:
+            instruction = code[ip];
+            if (instruction == Opcode::LoadVarFloat)
+            {
+               ++ip;
+               goto loadVarFloat;
+            }
+            if (instruction == Opcode::SaveVarInt)
+            {
+               ++ip;
+               goto saveVarInt;
+            }
+            switch (instruction)
+            {
+               case Opcode::LoadVarInt: ++ip; goto loadVarInt;
+               case Opcode::LoadVarString: ++ip; goto loadVarString;
+               case Opcode::SaveVarFloat: ++ip; goto saveVarFloat;
+               case Opcode::SaveVarString: ++ip; goto saveVarString;
+               default: NEXT;
+            }
+         OPCODE(SetVarIndexed)
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariable(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
+            NEXT;
+         OPCODE(SetVarIndexedCreate)
+            regs.curObject = regs.prevObject = nullptr;
+            regs.prevField = nullptr;
+            curFNDocBlock = curNSDocBlock = nullptr;
+            setCurrentVariableCreate(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
+            NEXT;
+
+         // A number that goes on its stack is nearly always the left operand of the next instruction. With
+         // the right operand on the stack and room to push (so that neither instruction would fail), that
+         // instruction runs here on the number directly.
+         OPCODE(LoadVarInt)
+         loadVarInt:
+            intOperand = variableInt(state.currentVariable);
+         intOperandReady:
+            if (sIntTop >= 1 && sIntTop < StackSize - 1)
+            {
+               const S64 left = intOperand;
+               const S64 right = sIntStack[sIntTop];
+               // The most frequent one first, by a branch of its own, as after a variable.
+               instruction = code[ip];
+               if (instruction == Opcode::IntMod)
+               {
+                  ++ip;
+                  sIntStack[sIntTop] = intRemainder(left, right);
+                  NEXT;
+               }
+               switch (instruction)
+               {
+                  case Opcode::IntAnd: ++ip; sIntStack[sIntTop] = left & right; NEXT;
+                  case Opcode::IntOr: ++ip; sIntStack[sIntTop] = left | right; NEXT;
+                  case Opcode::IntXor: ++ip; sIntStack[sIntTop] = left ^ right; NEXT;
+                  case Opcode::IntShiftRight: ++ip; sIntStack[sIntTop] = shiftRight(left, right); NEXT;
+                  case Opcode::IntShiftLeft: ++ip; sIntStack[sIntTop] = shiftLeft(left, right); NEXT;
+                  default: break;
+               }
+            }
+            INT_PUSH(intOperand);
+            NEXT;
+         OPCODE(LoadVarFloat)
+         loadVarFloat:
+            floatOperand = variableFloat(state.currentVariable);
+         floatOperandReady:
+            if (sFloatTop >= 1 && sFloatTop < StackSize - 1)
+            {
+               const F64 left = floatOperand;
+               const F64 right = sFloatStack[sFloatTop];
+               // As after a variable: the most frequent ones first, by branches of their own.
+               instruction = code[ip];
+               if (instruction == Opcode::FloatAdd)
+               {
+                  ++ip;
+                  floatResult = left + right;
+                  goto floatComputed;
+               }
+               if (instruction == Opcode::FloatLess)
+               {
+                  ++ip;
+                  --sFloatTop;
+                  compareResult = left < right;
+                  goto compared;
+               }
+               switch (instruction)
+               {
+                  case Opcode::FloatSub: ++ip; floatResult = left - right; goto floatComputed;
+                  case Opcode::FloatMul: ++ip; floatResult = left * right; goto floatComputed;
+                  case Opcode::FloatDiv: ++ip; floatResult = left / right; goto floatComputed;
+                  case Opcode::FloatEqual: ++ip; --sFloatTop; compareResult = left == right; goto compared;
+                  case Opcode::FloatGreater: ++ip; --sFloatTop; compareResult = left > right; goto compared;
+                  case Opcode::FloatGreaterEqual: ++ip; --sFloatTop; compareResult = left >= right; goto compared;
+                  case Opcode::FloatLessEqual: ++ip; --sFloatTop; compareResult = left <= right; goto compared;
+                  case Opcode::FloatNotEqual: ++ip; --sFloatTop; compareResult = left != right; goto compared;
+                  default: break;
+               }
+            }
+            FLOAT_PUSH(floatOperand);
+            NEXT;
+         OPCODE(LoadVarString)
+         loadVarString:
+            STRING_OP(loadVariableString(STR, state.currentVariable));
+            goto stringReady;
+         // A text is most often an argument of a call or the value a function returns: the push that closes
+         // the argument, or the return, runs here without a dispatch of its own.
+         stringReady:
+            if (code[ip] == Opcode::Push)
+            {
+               currentIp = ip++;
+               STRING_OP(STR.push());
+               NEXT;
+            }
+            if (code[ip] == Opcode::Return)
+            {
+               currentIp = ip++;
+               goto execFinished;
+            }
+            NEXT;
+
+         OPCODE(SaveVarInt)
+         saveVarInt:
+            NEED_INT(1);
+            if (state.currentVariable)
+               storeVariableInt(state.currentVariable, S32(U32(U64(sIntStack[sIntTop]))));
+            DROP_IF_NEXT(IntToNone, sIntTop);
+            NEXT;
+         OPCODE(SaveVarFloat)
+         saveVarFloat:
+            NEED_FLOAT(1);
+            if (state.currentVariable)
+               storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(sFloatStack[sFloatTop]));
+            DROP_IF_NEXT(FloatToNone, sFloatTop);
+            NEXT;
+         OPCODE(SaveVarString)
+         saveVarString:
+            if (state.currentVariable)
+            {
+               S32 number;
+               if (STR.getCurrentNumber(&number))
+                  state.currentVariable->setNumberText(STR.getStringValue(), number);
+               else
+                  state.currentVariable->setStringValue(STR.getStringValue());
+            }
+            if (code[ip] == Opcode::StringToNone)
+               ++ip;
+            NEXT;
+#undef DROP_IF_NEXT
+
+         OPCODE(SetObject)
+         {
+            regs.prevObject = regs.curObject;
+            const char* text = STR.getStringValue();
+            regs.curObject = dStrchr(text, ' ') ? nullptr : Sim::findObject(text);
+            NEXT;
+         }
+         OPCODE(SetObjectNew)
+            regs.curObject = currentNewObject;
+            NEXT;
+         OPCODE(SetObjectInternal)
+         {
+            const bool recursive = code[ip++] != 0;
+            const U32 id = CompiledEvalObjects::findInternalChild(this, currentIp, regs.curObject,
+                                                                  STR.getStringValue(), recursive);
+            INT_PUSH(S64(id));
+            NEXT;
+         }
+
+         OPCODE(SetField)
+            regs.prevField = regs.curField;
+            dStrcpy(regs.prevFieldArray, regs.curFieldArray, sizeof(regs.prevFieldArray));
+            regs.curField = nameOrEmpty(code[ip++]);
+            regs.curFieldArray[0] = 0;
+            NEXT;
+         OPCODE(SetFieldIndex)
+            dStrcpy(regs.curFieldArray, STR.getStringValue(), sizeof(regs.curFieldArray));
+            NEXT;
+         OPCODE(SetFieldType)
+            if (regs.curObject)
+               regs.curObject->setDynamicFieldType(S32(code[ip]), regs.curField, regs.curFieldArray);
+            ++ip;
+            NEXT;
+
+         OPCODE(LoadFieldInt)
+            if (regs.curObject)
+            {
+               const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
+               STOP_IF_UNWINDING();
+               INT_PUSH(S64(U32(ScriptNumbers::textToS32(text))));
+            }
+            else
+            {
+               const char* source = regs.prevObject && regs.prevField
+                                       ? regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray)
+                                       : STR.getStringValue();
+               INT_PUSH(S64(ScriptNumbers::textToS32(valueComponent(source, regs.curField))));
+            }
+            NEXT;
+         OPCODE(LoadFieldFloat)
+            if (regs.curObject)
+            {
+               const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
+               STOP_IF_UNWINDING();
+               FLOAT_PUSH(ScriptNumbers::textToFloat(text));
+            }
+            else
+            {
+               const char* source = regs.prevObject && regs.prevField
+                                       ? regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray)
+                                       : STR.getStringValue();
+               FLOAT_PUSH(ScriptNumbers::textToFloat(valueComponent(source, regs.curField)));
+            }
+            NEXT;
+         OPCODE(LoadFieldString)
+            if (regs.curObject)
+            {
+               const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
+               STOP_IF_UNWINDING();
+               STRING_OP(STR.setStringValue(text));
+            }
+            else
+            {
+               const char* source = regs.prevObject && regs.prevField
+                                       ? regs.prevObject->getDataField(regs.prevField, regs.prevFieldArray)
+                                       : STR.getStringValue();
+               STRING_OP(STR.setStringValue(valueComponent(source, regs.curField)));
+            }
+            NEXT;
+
+         OPCODE(SaveFieldInt)
+            NEED_INT(1);
+            STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop])))));
+            goto saveField;
+         OPCODE(SaveFieldFloat)
+            NEED_FLOAT(1);
+            STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop]));
+            goto saveField;
+         OPCODE(SaveFieldString)
+         saveField:
+            if (regs.curObject)
+            {
+               // The value stays below a fresh start while the field is set, so that return buffers and any
+               // script the object runs in response leave it intact.
+               const char* value = STR.getStringValue();
+               STRING_OP(STR.advance());
+               regs.curObject->setDataField(regs.curField, regs.curFieldArray, value);
+               STRING_POP_OP(STR.rewindTerminate());
+               STOP_IF_UNWINDING();
+            }
+            else
+            {
+               setValueComponent(STR, state, regs);
+               regs.prevObject = nullptr;
+            }
+            NEXT;
+
+         // A text written from a number (a call's result, mostly) is not parsed back.
+         OPCODE(StringToInt)
+         {
+            S32 number;
+            intOperand = S64(U32(STR.getCurrentNumber(&number) ? number : ScriptNumbers::textToS32(STR.getStringValue())));
+            goto intOperandReady;
+         }
+         OPCODE(StringToFloat)
+         {
+            S32 number;
+            floatOperand = STR.getCurrentNumber(&number) ? F64(F32(number)) : ScriptNumbers::textToFloat(STR.getStringValue());
+            goto floatOperandReady;
+         }
+         OPCODE(StringToNone)
+            NEXT;
+         OPCODE(FloatToInt)
+            NEED_FLOAT(1);
+            intOperand = ScriptNumbers::floatToS64(sFloatStack[sFloatTop--]);
+            goto intOperandReady;
+         OPCODE(FloatToString)
+            NEED_FLOAT(1);
+            STRING_OP(STR.setFloatValue(sFloatStack[sFloatTop--]));
+            goto stringReady;
+         OPCODE(FloatToNone)
+            NEED_FLOAT(1);
+            --sFloatTop;
+            NEXT;
+         OPCODE(IntToFloat)
+         {
+            NEED_INT(1);
+            const S64 value = sIntStack[sIntTop--];
+            FLOAT_PUSH(F64(value));
+            NEXT;
+         }
+         OPCODE(IntToString)
+            NEED_INT(1);
+            STRING_OP(STR.setIntValue(S32(U32(U64(sIntStack[sIntTop--])))));
+            goto stringReady;
+         OPCODE(IntToNone)
+            NEED_INT(1);
+            --sIntTop;
+            NEXT;
+
+         OPCODE(LoadImmInt)
+            INT_PUSH(S64(U64(code[ip++])));
+            goto constantPushed;
+         OPCODE(LoadImmFloat)
+         {
+            const U32 index = code[ip++];
+            FLOAT_PUSH(curFloatTable ? curFloatTable[index] : 0.0);
+            goto constantPushed;
+         }
+         // A number constant is nearly always the right operand of an operation whose left operand is a
+         // variable: the variable is selected here, without a dispatch of its own.
+         constantPushed:
+            instruction = code[ip];
+            if (instruction == Opcode::SetVar)
+            {
+               currentIp = ip++;
+               goto op_SetVar;
+            }
+            if (instruction == Opcode::SetVarCreate)
+            {
+               currentIp = ip++;
+               goto op_SetVarCreate;
+            }
+            NEXT;
+         OPCODE(TagToString)
+         {
+            patchOpcode(this, currentIp, Opcode::LoadImmString);
+            char* text = curStringTable ? const_cast<char*>(curStringTable) + code[ip] : nullptr;
+            if (text && text[0] != StringTagPrefixByte)
+            {
+               if (!gNetStringTable)
+                  NetStringTable::create();
+               const U32 id = gNetStringTable->addString(text);
+               // Byte 1 and at most five digits: tagged entries are at least seven bytes long.
+               dSprintf(text + 1, 6, "%u", id);
+               text[0] = StringTagPrefixByte;
+            }
+            STRING_OP(STR.setStringValue(text ? text : ""));
+            ++ip;
+            NEXT;
+         }
+         OPCODE(LoadImmString)
+         {
+            const U32 offset = code[ip++];
+            STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
+            goto stringReady;
+         }
+         OPCODE(DocBlockString)
+         {
+            const char* text = curStringTable ? curStringTable + code[ip] : "";
+            ++ip;
+            const char* classTag = dStrstr(text, "@class");
+            if (!classTag)
+               classTag = dStrstr(text, "\\class");
+            if (classTag)
+            {
+               const char* p = classTag + 6;
+               if (*p)
+                  ++p; // the separator after the tag
+               U32 length = 0;
+               while (*p && *p != ' ' && *p != '\n' && length < sizeof(nsDocBlockClass) - 1)
+                  nsDocBlockClass[length++] = *p++;
+               nsDocBlockClass[length] = 0;
+               curNSDocBlock = p;
+            }
+            else
+               curFNDocBlock = text;
+            NEXT;
+         }
+         OPCODE(LoadImmIdent)
+            STRING_OP(STR.setStringValue(nameOrEmpty(code[ip++])));
+            NEXT;
+
+         OPCODE(CallResolve)
+         {
+            StringTableEntry fnName = nameOrEmpty(code[ip]);
+            StringTableEntry fnNamespace = IdentTable::nameOf(code[ip + 1]);
+            Namespace::Entry* entry = Namespace::find(fnNamespace)->lookup(fnName);
+            if (!entry)
+            {
+               Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s", describeIp(currentIp),
+                               fnNamespace ? fnNamespace : "", fnNamespace ? "::" : "", fnName);
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               ip += 3;
+               NEXT;
+            }
+            code[ip + 1] = callSiteFor(fnNamespace, fnName, entry);
+            patchOpcode(this, currentIp, Opcode::Call);
+            instruction = Opcode::Call;
+            goto dispatch;
+         }
+
+         OPCODE(Call)
+         {
+            StringTableEntry fnName = nameOrEmpty(code[ip]);
+            const U32 callType = code[ip + 2];
+            if (state.getStackDepth())
+            {
+               Dictionary& frame = state.getCurrentFrame();
+               frame.code = this;
+               frame.ip = currentIp;
+            }
+
+            U32 callArgc;
+            const char* callArgv[StringStack::MaxArgs + 1];
+            STRING_POP_OP(STR.getArgcArgv(fnName, &callArgc, callArgv, false));
+
+            Namespace* ns = nullptr;
+            Namespace::Entry* entry = nullptr;
+            const char* componentResult = "";
+            bool componentRouted = false;
+            SimObject* savedThis = state.thisObject;
+            const bool method = callType == CallType::MethodCall;
+            if (callType == CallType::FunctionCall)
+               entry = callSiteEntry(code[ip + 1]);
+            else if (method)
+            {
+               const char* objectText = callArgc > 1 ? callArgv[1] : "";
+               SimObject* object = Sim::findObject(objectText);
+               if (!object)
+               {
+                  Con::warnfTyped(ConsoleLogEntry::Script,
+                                  "%s: Unable to find object: '%s' attempting to call function '%s'",
+                                  describeIp(currentIp), objectText, fnName);
+                  STRING_POP_OP(STR.popFrame());
+                  STRING_OP(STR.setStringValue("", 0));
+                  ip += 3;
+                  NEXT;
+               }
+               state.thisObject = object;
+               // A method that only the object's components have goes to them (their result is the
+               // call's); what they run may delete the object.
+               S32 routingId = 0;
+               if (object->handlesConsoleMethod(fnName, &routingId) && routingId == -2)
+               {
+                  if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
+                  {
+                     SimObjectPtr<SimObject> held(object);
+                     componentResult = forwarder->callMethodArgList(callArgc, callArgv, false);
+                     componentRouted = true;
+                     if (held.isNull())
+                        object = nullptr;
+                  }
+               }
+               ns = object ? object->getNamespace() : nullptr;
+               entry = ns ? ns->lookup(fnName) : nullptr;
+            }
+            else
+            {
+               ns = thisNamespace ? thisNamespace->mParent : nullptr;
+               entry = ns ? ns->lookup(fnName) : nullptr;
+            }
+
+            // Documentation markers share the entry list but are never callable.
+            if (entry && entry->mType < Namespace::Entry::ConsoleFunctionType)
+               entry = nullptr;
+
+            if (!entry || noCalls)
+            {
+               if (!noCalls && !componentRouted)
+               {
+                  Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unknown command %s.", describeIp(currentIp), fnName);
+                  if (method)
+                     reportUnknownMethod(state.thisObject, ns);
+               }
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue(componentRouted ? componentResult : ""));
+               if (method)
+                  state.thisObject = savedThis;
+               ip += 3;
+               NEXT;
+            }
+
+            if (entry->mType == Namespace::Entry::ConsoleFunctionType)
+            {
+               const char* result = "";
+               if (entry->mFunctionOffset && entry->mCode)
+                  result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
+                                              callArgv, false, entry->mPackage, -1);
+               // A result returned as the text of a number keeps that number.
+               S32 resultNumber;
+               const bool numbered = result == STR.getStringValue() && STR.getCurrentNumber(&resultNumber);
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue(result));
+               if (numbered)
+                  STR.setCurrentNumber(resultNumber);
+               if (method)
+                  state.thisObject = savedThis;
+               STOP_IF_UNWINDING();
+               ip += 3;
+               // A number returned is nearly always used as a number at once: that conversion runs here.
+               if (numbered && code[ip] == Opcode::StringToInt)
+               {
+                  currentIp = ip++;
+                  intOperand = S64(U32(resultNumber));
+                  goto intOperandReady;
+               }
+               if (numbered && code[ip] == Opcode::StringToFloat)
+               {
+                  currentIp = ip++;
+                  floatOperand = F64(F32(resultNumber));
+                  goto floatOperandReady;
+               }
+               NEXT;
+            }
+
+            const char* nsName = ns && ns->mName ? ns->mName : "";
+            if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
+            {
+               Con::errorfTyped(ConsoleLogEntry::Script,
+                                "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                                describeIp(currentIp), nsName, fnName);
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               if (method)
+                  state.thisObject = savedThis;
+               ip += 3;
+               NEXT;
+            }
+            if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
+                (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
+            {
+               Con::warnfTyped(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.",
+                               describeIp(currentIp), nsName, fnName);
+               Con::warnfTyped(ConsoleLogEntry::Script, "%s: usage: %s", describeIp(currentIp),
+                               entry->mUsage ? entry->mUsage : "");
+               STRING_POP_OP(STR.popFrame());
+               STRING_OP(STR.setStringValue("", 0));
+               if (method)
+                  state.thisObject = savedThis;
+               ip += 3;
+               NEXT;
+            }
+
+            SimObject* target = state.thisObject;
+            const U32 next = code[ip + 3];
+            switch (entry->mType)
+            {
+               case Namespace::Entry::StringCallbackType:
+               {
+                  const char* result = entry->cb.mStringCallbackFunc(target, S32(callArgc), callArgv);
+                  STRING_POP_OP(STR.popFrame());
+                  if (!result)
+                     result = "";
+                  if (result == STR.getStringValue())
+                     STR.setLength(U32(dStrlen(result)));
+                  else
+                     STRING_OP(STR.setStringValue(result));
+                  ip += 3;
+                  break;
+               }
+               case Namespace::Entry::VoidCallbackType:
+               {
+                  entry->cb.mVoidCallbackFunc(target, S32(callArgc), callArgv);
+                  STRING_POP_OP(STR.popFrame());
+                  if (next != Opcode::StringToNone)
+                     Con::warnfTyped(ConsoleLogEntry::Script, "%s: Call to %s in %s uses result of void function call.",
+                                     describeIp(currentIp), fnName, functionName ? functionName : "");
+                  STRING_OP(STR.setStringValue("", 0));
+                  ip += 3;
+                  break;
+               }
+               case Namespace::Entry::FloatCallbackType:
+               {
+                  const F64 result = F64(entry->cb.mFloatCallbackFunc(target, S32(callArgc), callArgv));
+                  STRING_POP_OP(STR.popFrame());
+                  if (next == Opcode::StringToInt)
+                  {
+                     INT_PUSH(ScriptNumbers::floatToS64(result));
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToFloat)
+                  {
+                     FLOAT_PUSH(result);
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToNone)
+                     ip += 4;
+                  else
+                  {
+                     STRING_OP(STR.setFloatValue(result));
+                     ip += 3;
+                  }
+                  break;
+               }
+               default: // integer and bool callbacks
+               {
+                  const S64 result = entry->mType == Namespace::Entry::IntCallbackType
+                                        ? S64(entry->cb.mIntCallbackFunc(target, S32(callArgc), callArgv))
+                                        : (entry->cb.mBoolCallbackFunc(target, S32(callArgc), callArgv) ? 1 : 0);
+                  STRING_POP_OP(STR.popFrame());
+                  if (next == Opcode::StringToInt)
+                  {
+                     INT_PUSH(result);
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToFloat)
+                  {
+                     FLOAT_PUSH(F64(result));
+                     ip += 4;
+                  }
+                  else if (next == Opcode::StringToNone)
+                     ip += 4;
+                  else
+                  {
+                     STRING_OP(STR.setIntValue(S32(result)));
+                     ip += 3;
+                  }
+                  break;
+               }
+            }
+            if (method)
+               state.thisObject = savedThis;
+            STOP_IF_UNWINDING();
+            NEXT;
+         }
+
+         OPCODE(AdvanceString)
+            STRING_OP(STR.advance());
+            NEXT;
+         OPCODE(AdvanceStringAppendChar)
+            STRING_OP(STR.advanceChar(char(code[ip++])));
+            NEXT;
+         OPCODE(AdvanceStringComma)
+            STRING_OP(STR.advanceChar('_'));
+            NEXT;
+         OPCODE(AdvanceStringNull)
+            STRING_OP(STR.advanceChar(0));
+            NEXT;
+         OPCODE(RewindString)
+            STRING_POP_OP(STR.rewind());
+            NEXT;
+         OPCODE(TerminateRewindString)
+            STRING_POP_OP(STR.rewindTerminate());
+            NEXT;
+         OPCODE(CompareString)
+         {
+            bool equal = false;
+            STRING_POP_OP(STR.compare(&equal));
+            INT_PUSH(equal ? 1 : 0);
+            NEXT;
+         }
+         OPCODE(Push)
+            STRING_OP(STR.push());
+            NEXT;
+         OPCODE(PushFrame)
+            STRING_OP(STR.pushFrame());
+            NEXT;
+
+         OPCODE(Assert)
+         {
+            NEED_INT(1);
+            const bool holds = sIntStack[sIntTop--] != 0;
+            const char* message = curStringTable ? curStringTable + code[ip] : "";
+            ++ip;
+            if (!holds)
+            {
+               U32 line, savedOpcode;
+               lookupIp(currentIp, &line, &savedOpcode);
+               if (PlatformAssert::processAssert(PlatformAssert::Fatal, name ? name : "eval", line, message))
+               {
+                  TelnetDebugger* debugger = TelnetDebugger::get();
+                  if (debugger && debugger->isConnected() && line)
+                     debugger->breakProcess();
+                  else
+                     dDebugBreak();
+               }
+            }
+            NEXT;
+         }
+
+         OPCODE(Break)
+         {
+            if (state.getStackDepth())
+            {
+               Dictionary& frame = state.getCurrentFrame();
+               frame.code = this;
+               frame.ip = currentIp;
+            }
+            U32 line, savedOpcode;
+            lookupIp(currentIp, &line, &savedOpcode);
+            if (line)
+               if (TelnetDebugger* debugger = TelnetDebugger::get())
+                  debugger->executionStopped(this, line);
+            if (savedOpcode == Opcode::Break)
+               goto execFinished; // a breakpoint that saved itself would never end
+            instruction = savedOpcode;
+            goto dispatch;
+         }
+
+         default:
+         op_Invalid:
+            // Opcode 86 and above: leave as Return does, keeping S.cur.
+            goto execFinished;
+      }
+   }
+
+faulted:
+   reportFault(this, currentIp, fault);
+   sUnwinding = true;
+
+execFinished:
+#undef OPCODE
+#undef NEXT
+#undef NEED_INT
+#undef NEED_FLOAT
+#undef INT_PUSH
+#undef FLOAT_PUSH
+#undef STRING_OP
+#undef STRING_POP_OP
+#undef STOP_IF_UNWINDING
+
+   if (sUnwinding)
+   {
+      // Back to the state at entry: nothing this run left on the stacks survives it.
+      sIntTop = intMark;
+      sFloatTop = floatMark;
+      STR.restore(stringMark);
+      state.thisObject = thisObjectAtEntry;
+      CompiledEvalObjects::abandon(currentNewObject);
+   }
+
+   if (debuggerConnected && newFrame && TelnetDebugger::get())
+      TelnetDebugger::get()->popStackFrame();
+   state.popFrame();
+
+   if (!argv)
+   {
+      // A file's or text's top-level code runs once: its constants are not needed again.
+      dFree(globalStrings);
+      globalStrings = nullptr;
+      globalStringsMaxLen = 0;
+      dFree(globalFloats);
+      globalFloats = nullptr;
+      globalFloatCount = 0;
+   }
+   else if (state.traceOn)
+      traceLeaving(packageName, thisNamespace, thisFunctionName, STR.getStringValue());
+
+   setCurrentBlock(saveCodeBlock);
+   if (saveCodeBlock && saveCodeBlock->name)
+   {
+      Con::gCurrentFile = saveCodeBlock->name;
+      Con::gCurrentRoot = saveCodeBlock->mRoot;
+   }
+
+   if (--sExecDepth == 0)
+      sUnwinding = false;
+   const char* result = STR.getStringValue();
+   release();
+   return result;
+}

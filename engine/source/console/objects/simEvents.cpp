@@ -1,0 +1,304 @@
+// The event queue: posting, cancelling and querying events, advancing simulation time, and the console
+// events with the hand-over of console calls from other threads.
+#include "console/objects/simEvents.h"
+
+#include "console/consoleInternal.h"
+#include "console/objects/simSet.h"
+#include "platform/threads/mutex.h"
+#include "platform/threads/thread.h"
+
+namespace
+{
+   struct EventQueue
+   {
+      SimEvent* head = nullptr;
+      U32 currentTime = 0;
+      U32 targetTime = 0;
+      U32 nextSequence = 1;
+      Mutex* mutex = nullptr;
+   };
+   EventQueue sQueue;
+
+   // The first queued event of that sequence number; the caller holds the mutex.
+   SimEvent* findEvent(U32 eventSequence)
+   {
+      for (SimEvent* walk = sQueue.head; walk; walk = walk->nextEvent)
+         if (walk->sequenceCount == eventSequence)
+            return walk;
+      return nullptr;
+   }
+}
+
+// --- the queue -------------------------------------------------------------------------------------------
+
+void Sim::initEventQueue()
+{
+   sQueue.head = nullptr;
+   sQueue.currentTime = 0;
+   sQueue.targetTime = 0;
+   sQueue.nextSequence = 1;
+   if (!sQueue.mutex)
+      sQueue.mutex = new Mutex;
+}
+
+void Sim::shutdownEventQueue()
+{
+   if (!sQueue.mutex)
+      return;
+   {
+      MutexHandle lock(sQueue.mutex);
+      while (SimEvent* event = sQueue.head)
+      {
+         sQueue.head = event->nextEvent;
+         delete event;
+      }
+   }
+   delete sQueue.mutex;
+   sQueue.mutex = nullptr;
+}
+
+U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time)
+{
+   if (!event)
+      return 0;
+   if (!sQueue.mutex)
+   {
+      delete event;
+      return 0;
+   }
+
+   MutexHandle lock(sQueue.mutex);
+   if (time == U32(-1))
+      time = sQueue.currentTime;
+   event->time = time;
+   event->startTime = sQueue.currentTime;
+   event->destObject = destObject;
+   if (!destObject)
+   {
+      delete event;
+      return 0;
+   }
+   event->sequenceCount = sQueue.nextSequence++;
+   destObject->mHasPostedEvents = true;
+
+   // Ordered by due time; among equal times, first posted runs first.
+   SimEvent** link = &sQueue.head;
+   while (*link && (*link)->time <= time)
+      link = &(*link)->nextEvent;
+   event->nextEvent = *link;
+   *link = event;
+   return event->sequenceCount;
+}
+
+void Sim::cancelEvent(U32 eventSequence)
+{
+   if (!sQueue.mutex)
+      return;
+   MutexHandle lock(sQueue.mutex);
+   for (SimEvent** link = &sQueue.head; *link; link = &(*link)->nextEvent)
+   {
+      SimEvent* event = *link;
+      if (event->sequenceCount == eventSequence)
+      {
+         *link = event->nextEvent;
+         delete event;
+         return;
+      }
+   }
+}
+
+void Sim::cancelPendingEvents(SimObject* object)
+{
+   if (!sQueue.mutex)
+      return;
+   MutexHandle lock(sQueue.mutex);
+   SimEvent** link = &sQueue.head;
+   while (*link)
+   {
+      SimEvent* event = *link;
+      if (event->destObject == object)
+      {
+         *link = event->nextEvent;
+         delete event;
+      }
+      else
+         link = &event->nextEvent;
+   }
+}
+
+bool Sim::isEventPending(U32 eventSequence)
+{
+   if (!sQueue.mutex)
+      return false;
+   MutexHandle lock(sQueue.mutex);
+   return findEvent(eventSequence) != nullptr;
+}
+
+S32 Sim::getEventTimeLeft(U32 eventSequence)
+{
+   if (!sQueue.mutex)
+      return 0;
+   MutexHandle lock(sQueue.mutex);
+   SimEvent* event = findEvent(eventSequence);
+   return event ? S32(event->time - getCurrentTime()) : 0;
+}
+
+// These two also search under the mutex: another thread may be posting meanwhile.
+S32 Sim::getScheduleDuration(U32 eventSequence)
+{
+   if (!sQueue.mutex)
+      return 0;
+   MutexHandle lock(sQueue.mutex);
+   SimEvent* event = findEvent(eventSequence);
+   return event ? S32(event->time - event->startTime) : 0;
+}
+
+S32 Sim::getTimeSinceStart(U32 eventSequence)
+{
+   if (!sQueue.mutex)
+      return 0;
+   MutexHandle lock(sQueue.mutex);
+   SimEvent* event = findEvent(eventSequence);
+   return event ? S32(getCurrentTime() - event->startTime) : 0;
+}
+
+void Sim::advanceToTime(U32 targetTime)
+{
+   if (!sQueue.mutex)
+      return;
+   MutexHandle lock(sQueue.mutex);
+   sQueue.targetTime = targetTime;
+   while (sQueue.head && sQueue.head->time <= targetTime)
+   {
+      SimEvent* event = sQueue.head;
+      sQueue.head = event->nextEvent;
+      sQueue.currentTime = event->time;
+      SimObject* target = event->destObject;
+      if (!target->isDeleted())
+         event->process(target);
+      delete event;
+   }
+   sQueue.currentTime = targetTime;
+}
+
+void Sim::advanceTime(U32 delta)
+{
+   advanceToTime(getCurrentTime() + delta);
+}
+
+U32 Sim::getCurrentTime()
+{
+   if (!sQueue.mutex)
+      return sQueue.currentTime;
+   MutexHandle lock(sQueue.mutex);
+   return sQueue.currentTime;
+}
+
+U32 Sim::getTargetTime()
+{
+   return sQueue.targetTime;
+}
+
+// --- console events --------------------------------------------------------------------------------------
+
+SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject) : mArgc(argc < 0 ? 0 : argc), mOnObject(onObject)
+{
+   // One block: the pointer array, then every text with its terminator.
+   dsize_t size = sizeof(char*) * dsize_t(mArgc);
+   for (S32 i = 0; i < mArgc; ++i)
+      size += dStrlen(argv[i] ? argv[i] : "") + 1;
+   mArgv = static_cast<char**>(dMalloc(size ? size : 1));
+   char* text = reinterpret_cast<char*>(mArgv + mArgc);
+   for (S32 i = 0; i < mArgc; ++i)
+   {
+      const char* source = argv[i] ? argv[i] : "";
+      const dsize_t length = dStrlen(source);
+      dMemcpy(text, source, length + 1);
+      mArgv[i] = text;
+      text += length + 1;
+   }
+}
+
+SimConsoleEvent::~SimConsoleEvent()
+{
+   dFree(mArgv);
+}
+
+void SimConsoleEvent::process(SimObject* object)
+{
+   if (mArgc < 1)
+      return;
+   const char** argv = const_cast<const char**>(mArgv);
+
+   if (mOnObject)
+   {
+      Con::execute(object, mArgc, argv);
+      return;
+   }
+
+   if (const char* separator = dStrstr(mArgv[0], "::"))
+   {
+      StringTableEntry nsName = StringTable::insertn(mArgv[0], U32(separator - mArgv[0]));
+      StringTableEntry fnName = StringTable::insert(separator + 2);
+      Namespace* ns = Namespace::find(nsName);
+      if (Namespace::Entry* entry = ns ? ns->lookup(fnName) : nullptr)
+         entry->execute(mArgc, argv, &gEvalState);
+      return;
+   }
+
+   Con::executeGlobal(mArgc, argv);
+}
+
+void SimConsoleThreadExecCallback::handleCallback(const char* text)
+{
+   result = text ? text : "";
+   semaphore.release();
+}
+
+SimConsoleThreadExecEvent::SimConsoleThreadExecEvent(S32 argc, const char** argv, bool onObject,
+                                                     std::shared_ptr<SimConsoleThreadExecCallback> callback)
+   : SimConsoleEvent(argc, argv, onObject), mCallback(std::move(callback))
+{
+}
+
+SimConsoleThreadExecEvent::~SimConsoleThreadExecEvent()
+{
+   // Destroyed without running (cancelled, its target removed, the queue shut down): the waiting
+   // thread would otherwise wait forever.
+   if (mCallback)
+      mCallback->handleCallback("");
+}
+
+void SimConsoleThreadExecEvent::process(SimObject* object)
+{
+   const char* result = "";
+   if (mArgc >= 1)
+   {
+      const char** argv = const_cast<const char**>(mArgv);
+      result = mOnObject ? Con::execute(object, mArgc, argv) : Con::executeGlobal(mArgc, argv);
+   }
+   if (mCallback)
+   {
+      // The result is copied into the caller's record here, before the main thread reuses its buffers.
+      std::shared_ptr<SimConsoleThreadExecCallback> callback = std::move(mCallback);
+      callback->handleCallback(result);
+   }
+}
+
+const char* Sim::postThreadCall(S32 argc, const char** argv)
+{
+   // The result must outlive this call on the calling thread; it stays until that thread's next call.
+   thread_local std::string sResult;
+
+   auto callback = std::make_shared<SimConsoleThreadExecCallback>();
+   Sim::postEvent(Sim::getRootGroup(), new SimConsoleThreadExecEvent(argc, argv, false, callback),
+                  Sim::getCurrentTime());
+   callback->semaphore.acquire();
+   sResult = callback->result;
+   return sResult.c_str();
+}
+
+void SimObjectDeleteEvent::process(SimObject* object)
+{
+   object->deleteObject();
+}

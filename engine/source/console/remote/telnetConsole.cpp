@@ -1,0 +1,280 @@
+// TelnetConsole: the connection states, the byte-by-byte line editor and the relay of console output.
+#include "console/remote/telnetConsole.h"
+
+#include "console/console.h"
+#include "console/consoleInputSignal.h"
+#include "core/util/journal/process.h"
+
+TelnetConsole* TelnetConsole::smInstance = nullptr;
+
+void TelnetConsole::create()
+{
+   if (smInstance)
+      return;
+   smInstance = new TelnetConsole;
+   Con::addConsumer(&TelnetConsole::processConsoleLine);
+   Process::notify(smInstance, &TelnetConsole::process, 0.0f);
+}
+
+void TelnetConsole::destroy()
+{
+   if (!smInstance)
+      return;
+   Process::remove(smInstance, &TelnetConsole::process);
+   Con::removeConsumer(&TelnetConsole::processConsoleLine);
+   delete smInstance;
+   smInstance = nullptr;
+}
+
+TelnetConsole::TelnetConsole() = default;
+
+TelnetConsole::~TelnetConsole()
+{
+   Net::closeSocket(mAcceptSocket);
+   while (TelnetClient* client = mClientList)
+   {
+      mClientList = client->nextClient;
+      closeClient(client);
+      delete client;
+   }
+}
+
+U32 TelnetConsole::getClientCount() const
+{
+   U32 count = 0;
+   for (const TelnetClient* walk = mClientList; walk; walk = walk->nextClient)
+      count += walk->socket != InvalidSocket ? 1 : 0;
+   return count;
+}
+
+void TelnetConsole::setTelnetParameters(S32 port, const char* consolePass, const char* listenPass, bool remoteEcho)
+{
+   if (port == mAcceptPort)
+      return;
+
+   mRemoteEchoEnabled = remoteEcho;
+   if (mAcceptSocket != InvalidSocket)
+   {
+      Net::closeSocket(mAcceptSocket);
+      mAcceptSocket = InvalidSocket;
+   }
+
+   mAcceptPort = port;
+   if (mAcceptPort != -1 && mAcceptPort != 0)
+   {
+      mAcceptSocket = Net::openSocket();
+      if (mAcceptSocket == InvalidSocket || port < 0 || port > 65535 ||
+          Net::bind(mAcceptSocket, U16(port)) != NetResult::Ok || Net::listen(mAcceptSocket, 4) != NetResult::Ok ||
+          Net::setBlocking(mAcceptSocket, false) != NetResult::Ok)
+      {
+         Con::errorf("TelnetConsole::setTelnetParameters - could not listen on port %d.", port);
+         Net::closeSocket(mAcceptSocket);
+         mAcceptSocket = InvalidSocket;
+         // A port that could not be opened is not kept: a later call with the same port tries again
+         // instead of being taken for "no change".
+         mAcceptPort = -1;
+      }
+   }
+
+   dStrncpy(mTelnetPassword, consolePass ? consolePass : "", PasswordMaxLength, sizeof(mTelnetPassword));
+   dStrncpy(mListenPassword, listenPass ? listenPass : "", PasswordMaxLength, sizeof(mListenPassword));
+
+   if (isListening() && !mTelnetPassword[0])
+      Con::warnf("TelnetConsole::setTelnetParameters - no console password is set: nobody can run commands "
+                 "remotely.");
+}
+
+void TelnetConsole::processConsoleLine(U32 level, const char* consoleLine)
+{
+   if (smInstance)
+      smInstance->sendLine(level, consoleLine);
+}
+
+void TelnetConsole::sendLine(U32, const char* consoleLine)
+{
+   // The line goes out with its terminating zero, then a line end: that is what peers expect.
+   for (TelnetClient* client = mClientList; client; client = client->nextClient)
+      if (client->socket != InvalidSocket &&
+          (client->state == FullAccessConnected || client->state == ReadOnlyConnected))
+      {
+         Net::send(client->socket, reinterpret_cast<const U8*>(consoleLine), S32(dStrlen(consoleLine) + 1));
+         Net::send(client->socket, reinterpret_cast<const U8*>("\r\n"), 2);
+      }
+}
+
+void TelnetConsole::sendText(NetSocket socket, const char* text)
+{
+   Net::send(socket, reinterpret_cast<const U8*>(text), S32(dStrlen(text)));
+}
+
+void TelnetConsole::closeClient(TelnetClient* client)
+{
+   if (client->socket != InvalidSocket)
+      Net::closeSocket(client->socket);
+   client->socket = InvalidSocket;
+}
+
+bool TelnetConsole::matchesPassword(const char* line, const char* password)
+{
+   return password[0] && dStrncmp(line, password, PasswordMaxLength) == 0;
+}
+
+void TelnetConsole::process()
+{
+   if (mAcceptSocket != InvalidSocket)
+      acceptConnection();
+
+   for (TelnetClient* client = mClientList; client; client = client->nextClient)
+      if (client->socket != InvalidSocket)
+         readClient(client);
+
+   for (TelnetClient** link = &mClientList; *link;)
+   {
+      TelnetClient* client = *link;
+      if (client->socket == InvalidSocket)
+      {
+         *link = client->nextClient;
+         delete client;
+      }
+      else
+         link = &client->nextClient;
+   }
+}
+
+void TelnetConsole::acceptConnection()
+{
+   NetAddress address;
+   const NetSocket socket = Net::accept(mAcceptSocket, &address);
+   if (socket == InvalidSocket)
+      return;
+
+   Con::printf("Telnet connection from %i.%i.%i.%i", address.ip[0], address.ip[1], address.ip[2], address.ip[3]);
+
+   TelnetClient* client = new TelnetClient;
+   client->socket = socket;
+   Net::setBlocking(socket, false);
+
+   // The greeting goes out with its terminating zero.
+   char greeting[1024];
+   dSprintf(greeting, sizeof(greeting), "Varnok Telnet Remote Console\r\n\r\n%s", "Enter Password:");
+   Net::send(socket, reinterpret_cast<const U8*>(greeting), S32(dStrlen(greeting) + 1));
+
+   client->nextClient = mClientList;
+   mClientList = client;
+}
+
+void TelnetConsole::readClient(TelnetClient* client)
+{
+   U8 received[ReadSize];
+   S32 count = 0;
+   const NetResult result = Net::recv(client->socket, received, ReadSize, &count);
+   if (result == NetResult::WouldBlock)
+      return;
+   if (result != NetResult::Ok || count <= 0)
+   {
+      closeClient(client);
+      return;
+   }
+
+   // Every byte adds at most three to the reply (backspace, space, backspace).
+   char reply[ReadSize * 3 + 2];
+   U32 replyLength = 0;
+   for (S32 i = 0; i < count; ++i)
+   {
+      const char c = char(received[i]);
+      if (c == '\r')
+         continue;
+      if (c == '\n')
+      {
+         reply[replyLength++] = '\r';
+         reply[replyLength++] = '\n';
+         client->curLine[client->curPos] = 0;
+         client->curPos = 0;
+         if (!processLine(client, reply, replyLength))
+            return;
+      }
+      else if (c == '\b')
+      {
+         if (client->curPos > 0)
+         {
+            --client->curPos;
+            if (client->state == FullAccessConnected)
+            {
+               reply[replyLength++] = '\b';
+               reply[replyLength++] = ' ';
+               reply[replyLength++] = '\b';
+            }
+         }
+      }
+      else if (client->curPos < LineBufferSize - 1)
+      {
+         client->curLine[client->curPos++] = c;
+         if (client->state == FullAccessConnected)
+            reply[replyLength++] = c;
+      }
+   }
+
+   if (replyLength && mRemoteEchoEnabled)
+      Net::send(client->socket, reinterpret_cast<const U8*>(reply), S32(replyLength));
+}
+
+bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLength)
+{
+   auto sendReply = [&]() {
+      Net::send(client->socket, reinterpret_cast<const U8*>(reply), S32(replyLength));
+      replyLength = 0;
+   };
+
+   switch (client->state)
+   {
+      case FullAccessConnected:
+      {
+         sendReply();
+         RawData line(reinterpret_cast<S8*>(client->curLine), dStrlen(client->curLine) + 1);
+         Con::consoleInputSignal.trigger(line);
+         sendText(client->socket, Con::getVariable("Con::Prompt"));
+         return client->socket != InvalidSocket;
+      }
+      case ReadOnlyConnected:
+         sendReply();
+         return true;
+      default:
+         break;
+   }
+
+   client->state++;
+   if (matchesPassword(client->curLine, mTelnetPassword))
+   {
+      sendReply();
+      sendText(client->socket, Con::getVariable("Con::Prompt"));
+      client->state = FullAccessConnected;
+   }
+   else if (matchesPassword(client->curLine, mListenPassword))
+   {
+      sendReply();
+      sendText(client->socket, "Connected.\r\n");
+      client->state = ReadOnlyConnected;
+   }
+   else if (client->state == DisconnectThisDude)
+   {
+      sendText(client->socket, "Too many tries... cya.");
+      closeClient(client);
+      return false;
+   }
+   else
+      sendText(client->socket, "Nope... try agian.\r\nEnter Password:");
+   // The typed password is not kept in memory longer than needed.
+   dMemset(client->curLine, 0, sizeof(client->curLine));
+   return true;
+}
+
+ConsoleFunction(telnetSetParameters, void, 4, 5,
+                "(int port, string consolePass, string listenPass)Initialize and open the telnet console.\n"
+                "@param port Port to listen on for console connections (0 will shut down listening).\n"
+                "@param consolePass Password for read/write access to console.\n"
+                "@param listenPass Password for read access to console.\n"
+                "@param remoteEcho [optional] Enable echoing back to the client, off by default.")
+{
+   if (TelnetConsole* telnet = TelnetConsole::get())
+      telnet->setTelnetParameters(dAtoi(argv[1]), argv[2], argv[3], argc > 4 ? stringToBool(argv[4]) : false);
+}
