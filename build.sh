@@ -4,13 +4,14 @@
 #   ./build.sh test [ctest args...]     install packages, build the sanitizer configuration, run every test
 #   ./build.sh bench                    build Release with the benchmarks and run them
 #   ./build.sh fuzz                     build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60)
+# JOBS sets how many compile and test jobs run at once (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 cmd=${1:-run}
 shift || true
 
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 launcher_flags=()
 if command -v ccache >/dev/null 2>&1; then
   launcher_flags=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
