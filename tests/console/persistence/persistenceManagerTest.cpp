@@ -295,12 +295,20 @@ namespace
        },
        "new PersistTestObject(Subject) { count = 1;\n   scale = \"3\";\n};\n// after\n"},
       {"a field scheduled for removal goes even when the object no longer has it",
-       "new PersistTestObject(Subject) {\n   colour = \"red\"; // old\n   count = 1;\n};\n",
+       "new PersistTestObject(Subject) {\n   colour = \"red\";\n   count = 1;\n};\n",
        [](PersistTestObject* o, PersistenceManager* m) {
           setField(o, "count", "1");
           m->addRemoveField(o, "colour");
        },
        "new PersistTestObject(Subject) {\n   count = 1;\n};\n"},
+      {"a removed field takes only its own characters: a comment after it on its line stays",
+       "new PersistTestObject(Subject) {\n   colour = \"red\"; // old\n   count = 1; size = 2;   // both\n};\n",
+       [](PersistTestObject* o, PersistenceManager* m) {
+          setField(o, "count", "1");
+          m->addRemoveField(o, "colour");
+          m->addRemoveField(o, "size");
+       },
+       "new PersistTestObject(Subject) {\n    // old\n   count = 1;    // both\n};\n"},
       {"a bare value replaced by text gets quotes; a number stays bare",
        "new PersistTestObject(Subject) {\n   label = plain;\n   count = 1;\n   size = 4;\n};\n",
        [](PersistTestObject* o, PersistenceManager*) {

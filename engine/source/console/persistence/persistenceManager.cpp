@@ -133,14 +133,24 @@ namespace
       return dStricmp(a.utf8(), b.utf8()) == 0;
    }
 
+   const char* skipLineBlanks(const char* p, const char* end)
+   {
+      while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+         ++p;
+      return p;
+   }
+
+   bool isBlankLine(const String& text)
+   {
+      return skipLineBlanks(text.utf8(), text.utf8() + text.length()) == text.utf8() + text.length();
+   }
+
    // A line of blanks, or a line comment. A "//" line that holds "*/" may be closing a block comment
    // and counts as text.
    bool isEmptyLine(const String& text)
    {
-      const char* p = text.utf8();
-      const char* end = p + text.length();
-      while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
-         ++p;
+      const char* end = text.utf8() + text.length();
+      const char* p = skipLineBlanks(text.utf8(), end);
       if (p == end)
          return true;
       if (!(p + 1 < end && p[0] == '/' && p[1] == '/'))
@@ -908,7 +918,7 @@ void PersistenceManager::moveTail(S32 line, S32 position, S32 newLine, S32 offse
 }
 
 void PersistenceManager::removeTextBlock(S32 startLine, S32 endLine, S32 startPosition, S32 endPosition,
-                                         bool removeEmptyLines)
+                                         LeftoverLines leftover)
 {
    const S32 lineCount = S32(mLineBuffer.size());
    if (startLine < 0 || endLine < startLine || endLine >= lineCount)
@@ -918,24 +928,33 @@ void PersistenceManager::removeTextBlock(S32 startLine, S32 endLine, S32 startPo
    if (endPosition < 0 || endPosition >= S32(mLineBuffer[endLine].length()))
       return;
 
+   auto leftEmpty = [&](S32 line) {
+      switch (leftover)
+      {
+         case LeftoverLines::RemoveBlank: return isBlankLine(mLineBuffer[line]);
+         case LeftoverLines::RemoveBlankOrComment: return isEmptyLine(mLineBuffer[line]);
+      }
+      return false;
+   };
+
    if (startLine == endLine)
    {
       if (endPosition < startPosition)
          return;
       const String removed = mLineBuffer[startLine].substr(U32(startPosition), U32(endPosition - startPosition + 1));
       updateToken(startLine, startPosition, removed, String());
-      if (removeEmptyLines && isEmptyLine(mLineBuffer[startLine]))
+      if (leftEmpty(startLine))
          removeLine(startLine);
       return;
    }
 
    updateToken(endLine, 0, mLineBuffer[endLine].substr(0, U32(endPosition + 1)), String());
-   if (removeEmptyLines && isEmptyLine(mLineBuffer[endLine]))
+   if (leftEmpty(endLine))
       removeLine(endLine);
    for (S32 line = endLine - 1; line > startLine; --line)
       removeLine(line);
    mLineBuffer[startLine] = mLineBuffer[startLine].substr(0, U32(startPosition));
-   if (removeEmptyLines && isEmptyLine(mLineBuffer[startLine]))
+   if (leftEmpty(startLine))
       removeLine(startLine);
 }
 
@@ -944,7 +963,9 @@ void PersistenceManager::removeProperty(ParsedProperty& property)
    // A value that is an expression has no known end; the parse reported it, and it is left in place.
    if (property.removed || !property.wellFormed)
       return;
-   removeTextBlock(property.startLine, property.endLine, property.startPosition, property.endPosition, true);
+   // A comment after the field on its line stays; a line left blank goes.
+   removeTextBlock(property.startLine, property.endLine, property.startPosition, property.endPosition,
+                   LeftoverLines::RemoveBlank);
    property.removed = true;
 }
 
@@ -961,7 +982,8 @@ void PersistenceManager::removeParsedObject(ParsedObject* parsed)
             break;
          }
    if (parsed->endLine >= 0)
-      removeTextBlock(parsed->startLine, parsed->endLine, parsed->startPosition, parsed->endPosition, true);
+      removeTextBlock(parsed->startLine, parsed->endLine, parsed->startPosition, parsed->endPosition,
+                      LeftoverLines::RemoveBlankOrComment);
    // The live object is no longer declared there; its old line would now name another declaration.
    if (SimObject* live = parsed->simObject)
       if (mCurrentFile && live->getFilename() == StringTable::insert(mCurrentFile))

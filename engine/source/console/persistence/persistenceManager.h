@@ -140,7 +140,13 @@ private:
    void updatePositions(S32 line, S32 count, ParsedObject* except = nullptr);
    void insertLine(S32 index, const String& text);
    void removeLine(S32 index);
-   void removeTextBlock(S32 startLine, S32 endLine, S32 startPosition, S32 endPosition, bool removeEmptyLines);
+   /// Which lines that a removal leaves without text go with it.
+   enum class LeftoverLines
+   {
+      RemoveBlank,          ///< lines of blanks only
+      RemoveBlankOrComment, ///< also lines that hold only a line comment
+   };
+   void removeTextBlock(S32 startLine, S32 endLine, S32 startPosition, S32 endPosition, LeftoverLines leftover);
    /// Moves the recorded positions at or after position on line to newLine, position - cut + offset.
    void moveTail(S32 line, S32 position, S32 newLine, S32 offset);
    void removeParsedObject(ParsedObject* parsed);
