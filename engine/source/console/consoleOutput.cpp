@@ -248,8 +248,9 @@ void Con::_printf(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, cons
          sTimestampStarted = true;
       }
       const U32 elapsed = Platform::getRealMilliseconds() - sTimestampStart;
-      offset += U32(dSprintf(buffer + offset, LineBufferSize - offset, "[+%4d.%03d]", S32(elapsed / 1000),
-                             S32(elapsed % 1000)));
+      const S32 stamp = dSprintf(buffer + offset, LineBufferSize - offset, "[+%4d.%03d]", S32(elapsed / 1000),
+                                 S32(elapsed % 1000));
+      offset = stamp < 0 ? LineBufferSize - 1 : offset + U32(stamp);
    }
 
    dVsprintf(buffer + offset, LineBufferSize - offset, fmt, args);

@@ -386,9 +386,13 @@ ConsoleGetType(TypeS32Vector)
    char* result = Con::getReturnBuffer(size);
    U32 length = 0;
    for (S32 value : *vec)
-      length += U32(dSprintf(result + length, size - length, "%d ", value));
-   if (length)
-      result[length - 1] = 0;
+   {
+      const S32 written = dSprintf(result + length, size - length, "%d ", value);
+      if (written < 0)
+         break; // full: the cut value is dropped below
+      length += U32(written);
+   }
+   result[length ? length - 1 : 0] = 0;
    return result;
 }
 
@@ -416,9 +420,13 @@ ConsoleGetType(TypeF32Vector)
    char* result = Con::getReturnBuffer(size);
    U32 length = 0;
    for (F32 value : *vec)
-      length += U32(dSprintf(result + length, size - length, "%g ", double(value)));
-   if (length)
-      result[length - 1] = 0;
+   {
+      const S32 written = dSprintf(result + length, size - length, "%g ", double(value));
+      if (written < 0)
+         break; // full: the cut value is dropped below
+      length += U32(written);
+   }
+   result[length ? length - 1 : 0] = 0;
    return result;
 }
 

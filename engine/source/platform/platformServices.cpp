@@ -45,8 +45,8 @@ void Platform::outputDebugString(const char* format, ...)
    va_start(args, format);
    S32 length = dVsprintf(buffer, sizeof(buffer), format, args);
    va_end(args);
-   // The line break goes after the text, or over its last character when the buffer is full.
-   if (length >= S32(sizeof(buffer)) - 1)
+   // The line break goes after the text, or over its last character when the text was cut.
+   if (length < 0 || length >= S32(sizeof(buffer)) - 1)
       length = S32(sizeof(buffer)) - 2;
    buffer[length] = '\n';
    buffer[length + 1] = 0;

@@ -89,14 +89,18 @@ U32 dScanfConversionCount(const char* fmt)
 S32 dVsprintf(char* buf, dsize_t size, const char* fmt, va_list args)
 {
    if (size == 0)
-      return 0;
+   {
+      // Nothing fits, not even the terminator: only an empty text is not cut.
+      char probe = 0;
+      return std::vsnprintf(&probe, 0, fmt, args) == 0 ? 0 : -1;
+   }
    const int n = std::vsnprintf(buf, size, fmt, args);
    if (n < 0)
    {
       buf[0] = 0;
-      return 0;
+      return -1;
    }
-   return (dsize_t)n < size ? n : S32(size - 1);
+   return dsize_t(n) < size ? n : -1;
 }
 
 S32 dSprintf(char* buf, dsize_t size, const char* fmt, ...)

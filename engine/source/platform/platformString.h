@@ -42,7 +42,8 @@ char* dStrupr(char* s);
 bool dStrStartsWith(const char* s, const char* prefix);
 bool dStrEndsWith(const char* s, const char* suffix);
 
-// Formats into buf (always terminated); returns the length written, never more than size - 1.
+// Formats into buf (always terminated, cut to size - 1 characters); returns the length written, or -1
+// when the text was cut (or could not be formatted), so that callers can see the cut.
 S32 dSprintf(char* buf, dsize_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 S32 dVsprintf(char* buf, dsize_t size, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
 
