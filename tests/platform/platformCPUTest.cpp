@@ -196,8 +196,54 @@ TEST(ProcessorDetection, StartUpReportDescribesThisProcessor)
 
 TEST(ProcessorDetection, FpuControlWordIsRecordedAndResetToTheDefault)
 {
+   const U16 before = Platform::getFpuControlWord();
    Platform::setFpuControlWord(0x7F);
    EXPECT_EQ(Platform::getFpuControlWord(), 0x7F);
    Platform::setFpuControlDefault();
    EXPECT_EQ(Platform::getFpuControlWord(), 0x27F);
+   Platform::setFpuControlWord(before);
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace
+{
+   // 1 + 2^-bits in x87 arithmetic, which rounds to the precision the control word sets.
+   bool x87KeepsBit(S32 bits)
+   {
+      volatile long double one = 1.0L;
+      volatile long double tiny = 1.0L;
+      for (S32 i = 0; i < bits; ++i)
+         tiny = tiny / 2;
+      volatile long double sum = one + tiny;
+      return sum != one;
+   }
+}
+
+TEST(ProcessorDetection, FpuControlWordSetsTheX87Precision)
+{
+   const U16 before = Platform::getFpuControlWord();
+   struct Case
+   {
+      U16 controlWord;
+      S32 bits;
+      bool kept;
+   };
+   const Case cases[] = {
+      {0x37F, 60, true},  // 64-bit mantissa
+      {0x27F, 52, true},  // the engine's default: 53-bit mantissa, round to nearest
+      {0x27F, 60, false},
+      {0x07F, 23, true},  // 24-bit mantissa
+      {0x07F, 30, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << std::hex << c.controlWord << " bit " << std::dec << c.bits);
+      Platform::setFpuControlWord(c.controlWord);
+      EXPECT_EQ(x87KeepsBit(c.bits), c.kept);
+   }
+   Platform::setFpuControlDefault();
+   EXPECT_FALSE(x87KeepsBit(60));
+   EXPECT_EQ(Platform::getFpuControlWord(), 0x27F);
+   Platform::setFpuControlWord(before);
+}
+#endif

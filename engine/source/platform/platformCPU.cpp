@@ -10,7 +10,9 @@ Platform::SystemInfo_struct Platform::SystemInfo;
 
 namespace
 {
-   U16 sFpuControlWord = 0x27F;
+#if !defined(__x86_64__) && !defined(__i386__)
+   U16 sFpuControlWord = 0x27F; // no x87 unit: the word is only recorded
+#endif
 
    U32 bitWidth(U32 value)
    {
@@ -302,15 +304,25 @@ void Platform::initMath(U32 allowedProperties)
 
 U16 Platform::getFpuControlWord()
 {
+#if defined(__x86_64__) || defined(__i386__)
+   U16 controlWord = 0;
+   __asm__ __volatile__("fnstcw %0" : "=m"(controlWord));
+   return controlWord;
+#else
    return sFpuControlWord;
+#endif
 }
 
 void Platform::setFpuControlWord(U16 controlWord)
 {
+#if defined(__x86_64__) || defined(__i386__)
+   __asm__ __volatile__("fldcw %0" : : "m"(controlWord));
+#else
    sFpuControlWord = controlWord;
+#endif
 }
 
 void Platform::setFpuControlDefault()
 {
-   sFpuControlWord = 0x27F;
+   setFpuControlWord(0x27F);
 }

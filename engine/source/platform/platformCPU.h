@@ -78,8 +78,9 @@ namespace Platform
    /// Installs the math routine sets for the detected features that are also allowed (0: all detected).
    void initMath(U32 allowedProperties);
 
-   /// The x87 control word. This host computes with SSE, which these do not touch: the word is only
-   /// recorded, so that code which saves and restores it around its work keeps working.
+   /// The x87 control word of the calling thread (SSE arithmetic does not use it; long double does).
+   /// Without an x87 unit the word is only recorded, so that code which saves and restores it around
+   /// its work keeps working.
    U16 getFpuControlWord();
    void setFpuControlWord(U16 controlWord);
    /// Loads 0x27F: 53-bit precision, round to nearest, all exceptions masked.
