@@ -1,91 +1,186 @@
-// Mutex, Semaphore and thread ids on the host's threads (pthreads through the C++ library).
+// Threads, Mutex and Semaphore on pthreads: a recursive robust mutex (an owner that died counts as a
+// failed lock), a POSIX semaphore, kernel thread ids and thread names.
 #include "platform/threads/mutex.h"
+#include "platform/threads/nativeThread.h"
 #include "platform/threads/semaphore.h"
-#include "platform/threads/thread.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+// --- Mutex ------------------------------------------------------------------------------------------------
+
 struct PlatformMutexData
 {
-   std::recursive_mutex mutex;
+   pthread_mutex_t mutex;
 };
 
-Mutex::Mutex() : mData(new PlatformMutexData) {}
-Mutex::~Mutex() { delete mData; }
+Mutex::Mutex() : mData(new PlatformMutexData)
+{
+   pthread_mutexattr_t attributes;
+   pthread_mutexattr_init(&attributes);
+   pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+   pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+   if (pthread_mutex_init(&mData->mutex, &attributes) != 0)
+   {
+      delete mData;
+      mData = nullptr;
+   }
+   pthread_mutexattr_destroy(&attributes);
+}
+
+Mutex::~Mutex()
+{
+   if (!mData)
+      return;
+   pthread_mutex_destroy(&mData->mutex);
+   delete mData;
+}
 
 bool Mutex::lock(bool block)
 {
-   if (block)
+   if (!mData)
+      return false;
+   const int result = block ? pthread_mutex_lock(&mData->mutex) : pthread_mutex_trylock(&mData->mutex);
+   if (result == EOWNERDEAD)
    {
-      mData->mutex.lock();
-      return true;
+      // The owner ended while holding it. The lock fails, but the mutex is made whole and given back so
+      // that it does not stay taken for good.
+      pthread_mutex_consistent(&mData->mutex);
+      pthread_mutex_unlock(&mData->mutex);
+      return false;
    }
-   return mData->mutex.try_lock();
+   return result == 0;
 }
 
-void Mutex::unlock() { mData->mutex.unlock(); }
+void Mutex::unlock()
+{
+   if (mData)
+      pthread_mutex_unlock(&mData->mutex);
+}
+
+// --- Semaphore --------------------------------------------------------------------------------------------
 
 struct PlatformSemaphoreData
 {
-   std::mutex mutex;
-   std::condition_variable available;
-   S32 count;
-   S32 maximum;
+   sem_t semaphore;
 };
 
-Semaphore::Semaphore(S32 initialCount, S32 maximumCount) : mData(new PlatformSemaphoreData)
+Semaphore::Semaphore(S32 initialCount) : mData(new PlatformSemaphoreData)
 {
-   mData->count = initialCount;
-   mData->maximum = maximumCount;
+   sem_init(&mData->semaphore, 0, initialCount > 0 ? unsigned(initialCount) : 0u);
 }
 
-Semaphore::~Semaphore() { delete mData; }
+Semaphore::~Semaphore()
+{
+   sem_destroy(&mData->semaphore);
+   delete mData;
+}
 
 bool Semaphore::acquire(bool block)
 {
-   std::unique_lock<std::mutex> lock(mData->mutex);
    if (!block)
    {
-      if (mData->count <= 0)
-         return false;
-      --mData->count;
+      while (sem_trywait(&mData->semaphore) != 0)
+         if (errno != EINTR)
+            return false;
       return true;
    }
-   mData->available.wait(lock, [this] { return mData->count > 0; });
-   --mData->count;
+   while (sem_wait(&mData->semaphore) != 0 && errno == EINTR)
+   {
+   }
    return true;
 }
 
 void Semaphore::release()
 {
+   // At the maximum (0x7FFFFFFF) the system refuses the post and the count stays.
+   sem_post(&mData->semaphore);
+}
+
+// --- native threads ---------------------------------------------------------------------------------------
+
+namespace
+{
+   std::atomic<bool> sRefuseCreation{false};
+
+   struct StartRecord
    {
-      std::lock_guard<std::mutex> lock(mData->mutex);
-      if (mData->count < mData->maximum)
-         ++mData->count;
+      NativeThread::Entry entry;
+      void* context;
+   };
+
+   void* threadMain(void* argument)
+   {
+      StartRecord record = *static_cast<StartRecord*>(argument);
+      delete static_cast<StartRecord*>(argument);
+      record.entry(record.context);
+      return nullptr;
    }
-   mData->available.notify_one();
+
+   void installForkHooks()
+   {
+      static std::once_flag once;
+      std::call_once(once, [] { pthread_atfork(ThreadForkHooks::prepare, ThreadForkHooks::parent, ThreadForkHooks::child); });
+   }
 }
 
-U32 ThreadManager::getCurrentThreadId()
+bool NativeThread::create(Entry entry, void* context, bool detached, U64& handle)
 {
-   return (U32)::syscall(SYS_gettid);
+   installForkHooks();
+   if (sRefuseCreation.load())
+      return false;
+   pthread_attr_t attributes;
+   if (pthread_attr_init(&attributes) != 0)
+      return false;
+   pthread_attr_setdetachstate(&attributes, detached ? PTHREAD_CREATE_DETACHED : PTHREAD_CREATE_JOINABLE);
+   StartRecord* record = new StartRecord{entry, context};
+   pthread_t thread;
+   const int result = pthread_create(&thread, &attributes, threadMain, record);
+   pthread_attr_destroy(&attributes);
+   if (result != 0)
+   {
+      delete record;
+      return false;
+   }
+   handle = U64(thread);
+   return true;
 }
 
-// Set by a static initialiser on the thread that loads the library.
-static U32 sMainThreadId = ThreadManager::getCurrentThreadId();
-
-U32 Platform::getMainThreadId()
+void NativeThread::join(U64 handle)
 {
-   if (sMainThreadId == 0)
-      sMainThreadId = ThreadManager::getCurrentThreadId();
-   return sMainThreadId;
+   pthread_join(pthread_t(handle), nullptr);
 }
 
-bool ThreadManager::isMainThread()
+bool NativeThread::isCurrent(U64 handle)
 {
-   return getCurrentThreadId() == Platform::getMainThreadId();
+   return pthread_equal(pthread_t(handle), pthread_self()) != 0;
+}
+
+U32 NativeThread::currentId()
+{
+   // Cached: the id never changes for a thread, and a forked child's only thread keeps the id it had,
+   // so the main thread stays the main thread there.
+   thread_local U32 id = 0;
+   if (id == 0)
+      id = U32(::syscall(SYS_gettid));
+   return id;
+}
+
+void NativeThread::setCurrentName(const char* name)
+{
+   char shortName[16];
+   std::strncpy(shortName, name, sizeof(shortName) - 1);
+   shortName[sizeof(shortName) - 1] = 0;
+   pthread_setname_np(pthread_self(), shortName);
+}
+
+void NativeThread::refuseCreationForTesting(bool refuse)
+{
+   sRefuseCreation.store(refuse);
 }

@@ -8,14 +8,15 @@ struct PlatformSemaphoreData;
 class Semaphore
 {
 public:
-   explicit Semaphore(S32 initialCount = 0, S32 maximumCount = S32_MAX);
+   explicit Semaphore(S32 initialCount = 0);
    ~Semaphore();
    Semaphore(const Semaphore&) = delete;
    Semaphore& operator=(const Semaphore&) = delete;
 
-   /// Blocking waits until the count is above 0 and takes one; non-blocking only takes one if available.
+   /// Blocking waits until a count can be taken and returns true; non-blocking takes one only when one is
+   /// there and says whether it did.
    bool acquire(bool block = true);
-   /// Adds one (never past the maximum).
+   /// Adds one (a count at the maximum stays there).
    void release();
 
 private:
