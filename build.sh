@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Skelmore's one entry point for building and running.
 #   ./build.sh run [script] [args...]  install packages, build Release, run the launcher (game/main.cs by default)
-#   ./build.sh test [ctest args...]     install packages, build the sanitizer configuration, run every test
+#   ./build.sh test [ctest args...]     install packages, build the sanitizer configuration, run every test,
+#                                       then the thread tests again under ThreadSanitizer (build/tsan)
 #   ./build.sh bench                    build Release with the benchmarks and run them
 #   ./build.sh fuzz                     build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60)
 # JOBS sets how many compile and test jobs run at once (default: the number of processors).
@@ -36,6 +37,11 @@ case "$cmd" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
     ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+    # The thread tests again under ThreadSanitizer, in a build of their own; a race report fails them.
+    configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSKELMORE_TSAN=ON
+    cmake --build build/tsan -j "$jobs" --target test_platform_threads
+    TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+      ctest --test-dir build/tsan --output-on-failure -j "$jobs" "$@"
     ;;
   bench)
     tools/install-deps.sh
