@@ -363,7 +363,9 @@ ConsoleMethod(SimComponent, addComponents, bool, 3, 64,
               "@param compObjName The name or id of a component to add; further components may follow.\n"
               "@return Always true.")
 {
-   for (S32 i = 2; i < argc; ++i)
+   // A component's onComponentAdd may delete this object: the rest is not added then.
+   SimObjectHold hold(object);
+   for (S32 i = 2; i < argc && !hold.deleted(); ++i)
    {
       SimComponent* component = nullptr;
       if (Sim::findObject(argv[i], component))
@@ -379,7 +381,9 @@ ConsoleMethod(SimComponent, removeComponents, bool, 3, 64,
               "@param compObjName The name or id of a component to remove; further components may follow.\n"
               "@return Always true.")
 {
-   for (S32 i = 2; i < argc; ++i)
+   // A component's onComponentRemove may delete this object: the rest is not removed then.
+   SimObjectHold hold(object);
+   for (S32 i = 2; i < argc && !hold.deleted(); ++i)
    {
       SimComponent* component = nullptr;
       if (Sim::findObject(argv[i], component))

@@ -426,10 +426,11 @@ namespace
                       S32(object->getId()), chain);
    }
 
-   /// One open object declaration: the object it builds and where its block continues on failure.
+   /// One open object declaration: the object it builds and where its block continues on failure. The
+   /// block's own script (field values, children's onAdd) may delete the object; the pointer turns null.
    struct Construction
    {
-      SimObject* object;
+      SimObjectPtr<SimObject> object;
       U32 failJump;
    };
 
@@ -621,7 +622,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    FieldRegisters regs;
    regs.curFieldArray[0] = 0;
    regs.prevFieldArray[0] = 0;
-   SimObject* currentNewObject = nullptr;
+   SimObjectPtr<SimObject> currentNewObject;
    U32 failJump = 0;
    Vector<Construction> creationStack;
    const char* curFNDocBlock = nullptr;
@@ -860,10 +861,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             NEED_INT(1);
             U32 id = 0;
             const bool ok =
-               CompiledEvalObjects::addObject(&currentNewObject, placeAtRoot, sIntStack[sIntTop], &id);
+               CompiledEvalObjects::addObject(currentNewObject, placeAtRoot, sIntStack[sIntTop], &id);
             STOP_IF_UNWINDING();
             if (!ok)
             {
+               currentNewObject = nullptr;
                ip = failJump;
                NEXT;
             }

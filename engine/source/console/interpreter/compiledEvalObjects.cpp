@@ -38,15 +38,11 @@ namespace CompiledEvalObjects
       return *object != nullptr;
    }
 
-   bool addObject(SimObject** objectSlot, bool placeAtRoot, S64 enclosingId, U32* id)
+   bool addObject(SimObject* object, bool placeAtRoot, S64 enclosingId, U32* id)
    {
       *id = 0;
-      SimObject* object = *objectSlot;
       if (!Sim::addDeclaredObject(object, placeAtRoot, SimObjectId(enclosingId)))
-      {
-         *objectSlot = nullptr; // deleted by the failed placement
          return false;
-      }
       *id = object->getId();
       return true;
    }

@@ -20,9 +20,9 @@ namespace CompiledEvalObjects
 
    /// AddObject: registers the object under construction (unless it already is) and places it.
    /// enclosingId is the integer on top of the interpreter's stack (a child's enclosing object). On success
-   /// *id receives the object's id. False when registration or preloading failed: the object has been
-   /// deleted and *object cleared (the caller jumps to the fail position).
-   bool addObject(SimObject** object, bool placeAtRoot, S64 enclosingId, U32* id);
+   /// *id receives the object's id. False when registration or preloading failed, or when the object's
+   /// script deleted it meanwhile: the object is gone (the caller jumps to the fail position).
+   bool addObject(SimObject* object, bool placeAtRoot, S64 enclosingId, U32* id);
 
    /// SetObjectInternal: the id of the member of object (a set) with that internal name, searching nested
    /// sets when recursive; 0 when there is none, when object is null, or (with an error naming ip) when

@@ -171,6 +171,17 @@ bool Sim::addDeclaredObject(SimObject* object, bool placeAtRoot, SimObjectId enc
    const S32 line = object->getDeclarationLine();
    const bool isMessage = isMessageObject(object);
 
+   // Registration, preloading and placement run script (onAdd ...), which may delete the object: the hold
+   // keeps it in memory until this function has seen that, and frees it on the way out.
+   SimObjectHold hold(object);
+   auto deletedMeanwhile = [&]() {
+      if (!hold.deleted())
+         return false;
+      Con::warnf("%d: Object %s of class %s was deleted while it was being created.", line,
+                 object->getName() ? object->getName() : object->getIdString(), object->getClassName());
+      return true;
+   };
+
    if (!object->isProperlyAdded())
    {
       bool registered = false;
@@ -187,11 +198,13 @@ bool Sim::addDeclaredObject(SimObject* object, bool placeAtRoot, SimObjectId enc
       else
          registered = object->registerObject();
 
+      if (deletedMeanwhile())
+         return false;
       if (!registered)
       {
          Con::warnf("%d: Register object failed for object %s of class %s.", line, nameOrEmpty(object->getName()),
                     object->getClassName());
-         delete object;
+         object->deleteObject();
          return false;
       }
    }
@@ -201,10 +214,15 @@ bool Sim::addDeclaredObject(SimObject* object, bool placeAtRoot, SimObjectId enc
       String error;
       if (!block->preload(true, error))
       {
-         Con::errorf("%d: preload failed for %s: %s.", line, nameOrEmpty(block->getName()), error.utf8());
-         block->deleteObject();
+         if (!deletedMeanwhile())
+         {
+            Con::errorf("%d: preload failed for %s: %s.", line, nameOrEmpty(block->getName()), error.utf8());
+            block->deleteObject();
+         }
          return false;
       }
+      if (deletedMeanwhile())
+         return false;
    }
 
    if (!placeAtRoot || !object->getGroup())
@@ -227,8 +245,8 @@ bool Sim::addDeclaredObject(SimObject* object, bool placeAtRoot, SimObjectId enc
 
       if (group)
          group->addObject(object);
-      if (set)
+      if (set && !deletedMeanwhile())
          set->addObject(object);
    }
-   return true;
+   return !deletedMeanwhile();
 }

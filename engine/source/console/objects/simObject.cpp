@@ -89,6 +89,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
 
 SimObject::~SimObject()
 {
+   AssertFatal(mHoldCount == 0, "SimObject::~SimObject - a held object must be freed through deleteObject");
    // An object destroyed without being unregistered must not stay reachable from anywhere.
    if (mInDictionaries)
       leaveDictionaries();
@@ -242,6 +243,8 @@ void SimObject::unregisterObject()
    if (!mInDictionaries || (mFlags & Removed))
       return;
 
+   // Script run by the removal may delete the object; it stays in memory until the removal is done.
+   SimObjectHold hold(this);
    mFlags |= Removed;
    onRemove();
    clearAllNotifications();
@@ -259,7 +262,16 @@ void SimObject::deleteObject()
       return;
    mFlags |= Deleted;
    unregisterObject();
-   delete this;
+   destroySelf();
+}
+
+void SimObject::destroySelf()
+{
+   mFlags |= Deleted;
+   if (mHoldCount > 0)
+      mDestroyOnRelease = true;
+   else
+      delete this;
 }
 
 void SimObject::deleteObjectLater()

@@ -37,6 +37,7 @@ class SimObject : public ConsoleObject
    friend class SimManagerNameDictionary;
    friend class SimSet;
    friend class SimGroup;
+   friend class SimObjectHold;
    friend U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time);
 
 public:
@@ -93,7 +94,7 @@ public:
    bool registerObjectNamed(const char* name);
    /// Takes the object out of the simulation without freeing it; it keeps its id, name and fields.
    void unregisterObject();
-   /// Marks the object deleted, unregisters it and destroys it.
+   /// Marks the object deleted, unregisters it and destroys it (once the last SimObjectHold on it ends).
    void deleteObject();
    /// Deletes the object 200 ms of simulation time from now.
    void deleteObjectLater();
@@ -267,6 +268,8 @@ protected:
 private:
    bool mInDictionaries = false; ///< entered into the id dictionary by registerObject
    bool mHasPostedEvents = false; ///< an event was ever posted to the object
+   U32 mHoldCount = 0;             ///< SimObjectHolds on the object
+   bool mDestroyOnRelease = false; ///< deleted while held: freed when the last hold ends
    // The namespace links linkNamespaces made (parent, child), so that exactly these are undone.
    Namespace* mLinkedParents[3] = {nullptr, nullptr, nullptr};
    Namespace* mLinkedChildren[3] = {nullptr, nullptr, nullptr};
@@ -281,6 +284,8 @@ private:
    bool removeNotify(void* ptr, Notify::Type type);
    /// Takes the object out of both dictionaries.
    void leaveDictionaries();
+   /// Frees the object now, or marks it deleted and frees it when the last hold on it ends.
+   void destroySelf();
    /// The text of one element of a declared field, or null.
    const char* getStaticFieldElement(const AbstractClassRep::Field& field, S32 element, SimObject* source);
 
@@ -289,6 +294,34 @@ private:
    static bool setSuperClass(ConsoleObject* object, const char* data);
    static bool setClass(ConsoleObject* object, const char* data);
    static bool setProtectedEnabled(ConsoleObject* object, const char* data);
+};
+
+/// Keeps an object's memory for a scope in which script runs and may delete it. A deletion meanwhile takes
+/// effect at once (the object is unregistered and isDeleted() turns true), but the object is freed only
+/// when the last hold on it ends, so that the holder can still look at it and stop. Use it where native
+/// code iterates or keeps using an object across a script call; SimObjectPtr is enough where the code only
+/// needs to know that the object is gone.
+class SimObjectHold
+{
+public:
+   explicit SimObjectHold(SimObject* object) : mObject(object)
+   {
+      if (mObject)
+         mObject->mHoldCount++;
+   }
+   ~SimObjectHold()
+   {
+      if (mObject && --mObject->mHoldCount == 0 && mObject->mDestroyOnRelease)
+         delete mObject;
+   }
+   SimObjectHold(const SimObjectHold&) = delete;
+   SimObjectHold& operator=(const SimObjectHold&) = delete;
+
+   /// True once the object was deleted while held.
+   bool deleted() const { return mObject && mObject->isDeleted(); }
+
+private:
+   SimObject* mObject;
 };
 
 /// A pointer to a SimObject that becomes null when the object is deleted (through an object reference).

@@ -212,6 +212,8 @@ void SimSet::sortByScript(const char* callback)
    if (!callback || !callback[0])
       return;
 
+   // The comparator may delete the set itself: the hold keeps it (and the mutex) until the lock is let go.
+   SimObjectHold hold(this);
    MutexHandle lock(mMutex);
    const U32 count = mObjectList.size();
    if (count < 2)
@@ -227,7 +229,9 @@ void SimSet::sortByScript(const char* callback)
       items.push_back({member, member->getId()});
    scratch.setSize(count);
 
-   auto less = [callback](const MemberWithId& a, const MemberWithId& b) {
+   auto less = [this, callback](const MemberWithId& a, const MemberWithId& b) {
+      if (isDeleted())
+         return false; // the set is gone: no more script, the sort just runs out
       char idA[16];
       char idB[16];
       dSprintf(idA, sizeof(idA), "%d", S32(a.id));
@@ -235,6 +239,8 @@ void SimSet::sortByScript(const char* callback)
       return dAtoi(Con::executefGlobal3(callback, idA, idB)) < 0;
    };
    mergeSort(items.address(), scratch.address(), count, less);
+   if (isDeleted())
+      return;
 
    ObjectList sorted;
    const bool unchanged = mObjectList.size() == original.size() &&
@@ -354,26 +360,35 @@ void SimSet::callOnChildren(const char* method, S32 argc, const char** argv, boo
    for (S32 i = 0; i < argc; ++i)
       args.push_back(argv[i]);
 
-   for (U32 i = 0; i < mObjectList.size(); ++i)
+   // The methods may add, remove or delete members: the walk takes the members as they are now, so that
+   // none is skipped or visited twice, and leaves out those deleted before their turn. A method may also
+   // delete this set (or the group holding it): the walk stops then.
+   Vector<SimObjectPtr<SimObject>> members(mObjectList.size());
+   for (SimObject* member : mObjectList)
+      members.push_back(member);
+   SimObjectHold hold(this);
+   for (U32 i = 0; i < members.size() && !isDeleted(); ++i)
    {
-      // The call may delete the member; the reference turns null then.
-      SimObjectPtr<SimObject> member = mObjectList[i];
-      if (member->isMethod(method))
+      if (members[i].isNull())
+         continue;
+      if (members[i]->isMethod(method))
       {
          args[0] = method;
          args[1] = "";
-         Con::execute(member, S32(args.size()), args.address());
+         Con::execute(members[i], S32(args.size()), args.address());
       }
-      if (recurse && !member.isNull())
-         if (SimSet* set = dynamic_cast<SimSet*>(member.getObject()))
+      if (recurse && !members[i].isNull())
+         if (SimSet* set = dynamic_cast<SimSet*>(members[i].getObject()))
             set->callOnChildren(method, argc, argv, true);
    }
 }
 
 void SimSet::deleteAllObjects()
 {
+   // A member's onRemove may delete this set: what is left then goes with it (a group) or stays (a set).
+   SimObjectHold hold(this);
    MutexHandle lock(mMutex);
-   while (!mObjectList.empty())
+   while (!mObjectList.empty() && !isDeleted())
    {
       SimObject* object = mObjectList.last();
       removeObject(object);
@@ -440,7 +455,8 @@ SimGroup::~SimGroup()
       SimObject* child = mObjectList.last();
       mObjectList.pop_back();
       child->mGroup = nullptr;
-      delete child;
+      // A child whose script is still running (held) is freed when that ends.
+      child->destroySelf();
    }
 }
 
@@ -491,8 +507,10 @@ void SimGroup::removeObject(SimObject* object)
 
 void SimGroup::clear()
 {
+   // A child's onRemove may delete this group, which then takes the remaining children along.
+   SimObjectHold hold(this);
    MutexHandle lock(mMutex);
-   while (!mObjectList.empty())
+   while (!mObjectList.empty() && !isDeleted())
    {
       SimObject* child = mObjectList.last();
       removeObject(child);
@@ -520,6 +538,8 @@ void SimGroup::onRemove()
       if (i >= mObjectList.size())
          continue;
       SimObject* child = mObjectList[i];
+      // The child's onRemove may delete the child itself; it leaves this list when it is freed.
+      SimObjectHold hold(child);
       child->onGroupRemove();
       child->mGroup = nullptr;
       child->unregisterObject();
