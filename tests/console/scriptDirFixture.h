@@ -1,5 +1,6 @@
 // Test fixture: a fresh host directory that is at once the process's current directory and the file
-// system's working directory (mounted under its own root), as the running game has it.
+// system's working directory (mounted under its own root), as the running game has it, with the host's own
+// tree mounted as the start-up mounts it so that full paths reach it.
 #pragma once
 
 #include "console/console.h"
@@ -31,6 +32,13 @@ protected:
       mOldCwd = std::filesystem::current_path().string();
       mOldVfsCwd = Varnok::FS::GetCwd();
       ASSERT_EQ(chdir(mDir.c_str()), 0);
+      mOldFullPathRoot = Varnok::FS::GetMountSystem()->getFullPathRoot();
+      if (Varnok::FS::GetFileSystem(Varnok::Path("host:/")).isNull())
+      {
+         mHostVolume = Platform::FS::createNativeFS("/");
+         Varnok::FS::Mount(Platform::FS::HostRootName, mHostVolume);
+      }
+      Varnok::FS::SetFullPathRoot(Platform::FS::HostRootName);
       static int sCount = 0;
       mRoot = "scriptdir" + std::to_string(++sCount);
       ASSERT_TRUE(Varnok::FS::Mount(mRoot.c_str(), Platform::FS::createNativeFS(mDir.c_str())));
@@ -41,6 +49,9 @@ protected:
    {
       Varnok::FS::SetCwd(mOldVfsCwd);
       Varnok::FS::Unmount(mRoot.c_str());
+      if (mHostVolume)
+         Varnok::FS::Unmount(mHostVolume);
+      Varnok::FS::SetFullPathRoot(mOldFullPathRoot);
       if (chdir(mOldCwd.c_str()) != 0)
          ADD_FAILURE() << "could not return to " << mOldCwd;
       std::error_code error;
@@ -70,6 +81,8 @@ private:
    std::string mOldCwd;
    std::string mRoot;
    Varnok::Path mOldVfsCwd;
+   String mOldFullPathRoot;
+   Varnok::FS::FileSystemRef mHostVolume;
 };
 
 /// Calls a console method of the object as a script would: argv is the method name and its arguments.

@@ -188,7 +188,7 @@ namespace Varnok
       {
          Path result = path;
          if (result.getRoot().isEmpty())
-            result.setRoot(mCWD.getRoot());
+            result.setRoot(result.isAbsolute() && !mFullPathRoot.isEmpty() ? mFullPathRoot : mCWD.getRoot());
 
          if (result.getRoot().equal(mCWD.getRoot(), String::NoCase) && result.isRelative())
             result.setPath(Path::compressPath(Path::join(mCWD.getPath(), '/', result.getPath())));
@@ -546,6 +546,7 @@ namespace Varnok
       bool Unmount(FileSystemRef fs) { return GetMountSystem()->unmount(fs); }
       bool SetCwd(const Path& path) { return GetMountSystem()->setCwd(path); }
       const Path& GetCwd() { return GetMountSystem()->getCwd(); }
+      void SetFullPathRoot(const String& root) { GetMountSystem()->setFullPathRoot(root); }
       FileSystemRef GetFileSystem(const Path& path) { return GetMountSystem()->getFileSystem(path); }
       FileNodeRef GetFileNode(const Path& path) { return GetMountSystem()->getFileNode(path); }
       bool GetFSPath(const Path& path, Path& outPath) { return GetMountSystem()->mapFSPath(path, outPath); }

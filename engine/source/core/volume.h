@@ -246,6 +246,12 @@ namespace Varnok
          bool setCwd(const Path& path);
          const Path& getCwd() const { return mCWD; }
 
+         /// The root that a full path without a root belongs to ("/x/y.cs" names a file of the host's own
+         /// tree, not one below the current directory's root). Empty, the default, gives such a path the
+         /// current directory's root.
+         void setFullPathRoot(const String& root) { mFullPathRoot = root; }
+         const String& getFullPathRoot() const { return mFullPathRoot; }
+
          FileSystemRef getFileSystem(const Path& path);
          bool getFileAttributes(const Path& path, FileNode::Attributes* attributes);
          FileNodeRef getFileNode(const Path& path);
@@ -263,7 +269,8 @@ namespace Varnok
          bool isDirectory(const Path& path, FileSystemRef fs = nullptr);
          bool isReadOnly(const Path& path);
 
-         /// The path with the current directory's root and directory applied.
+         /// The path with the current directory's root and directory applied; a full path without a root
+         /// gets the full-path root instead, when one is set.
          Path normalize(const Path& path) const;
 
          /// Starts (stops) polling the change notifier of every mounted file system that has one.
@@ -292,6 +299,7 @@ namespace Varnok
 
          Vector<MountFS> mMountList;
          Path mCWD;
+         String mFullPathRoot;
       };
 
       /// True when the path's directory and file name, taken as a path below a root, would climb above
@@ -308,6 +316,7 @@ namespace Varnok
 
       bool SetCwd(const Path& path);
       const Path& GetCwd();
+      void SetFullPathRoot(const String& root);
 
       FileSystemRef GetFileSystem(const Path& path);
       FileNodeRef GetFileNode(const Path& path);

@@ -3,7 +3,8 @@
 //
 // This host has a single tree of directories and no drive letters: mountLogicalDrives mounts the host's
 // root directory under the root name "host", so a host path "/x/y.cs" is "host:/x/y.cs" to the virtual
-// file system (getVirtualPath converts). The engine's own files live under "game:/".
+// file system (getVirtualPath converts; the mount system gives a full path without a root to "host"
+// itself). The engine's own files live under "game:/"; getHostPath maps any of these back to the host.
 #pragma once
 
 #include "core/stringTable.h"
@@ -21,6 +22,13 @@ namespace Platform
       /// The virtual path of a host path: an absolute host path gets the host root in front; anything
       /// else (a relative path, or one that names a root already) is returned as it is.
       String getVirtualPath(const char* hostPath);
+      /// The host path of a path of the mounted file systems ("host:/x", "/x", "game:/x", or a relative
+      /// name, which counts from the working directory as every lookup does), "." and ".." resolved and a
+      /// trailing '/' kept. Empty when no mounted file system maps the path to a host directory.
+      String getHostPath(const char* path);
+      /// getHostPath of a path that lies on the host volume ("/x", "host:/x", or a relative name while the
+      /// working directory is there); empty for a path of any other volume.
+      String getHostVolumePath(const char* path);
    }
 
    /// Mounts the host's root directory (see above) and makes the process's current directory the virtual

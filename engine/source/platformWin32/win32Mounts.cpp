@@ -19,9 +19,32 @@ String Platform::FS::getVirtualPath(const char* hostPath)
    return String(HostRootName) + ":" + hostPath;
 }
 
+String Platform::FS::getHostPath(const char* path)
+{
+   const Varnok::Path normalized = Varnok::FS::GetMountSystem()->normalize(Varnok::Path(path ? path : ""));
+   Varnok::Path mapped;
+   if (!Varnok::FS::GetFSPath(normalized, mapped))
+      return String();
+   String host = mapped.getFullPath();
+   // Only a native volume maps to the host's own tree; archives and memory volumes have no host path.
+   if (host.isEmpty() || host.utf8()[0] != '/')
+      return String();
+   const dsize_t length = path ? dStrlen(path) : 0;
+   if (length && path[length - 1] == '/' && host.utf8()[host.length() - 1] != '/')
+      host += "/";
+   return host;
+}
+
+String Platform::FS::getHostVolumePath(const char* path)
+{
+   const Varnok::Path normalized = Varnok::FS::GetMountSystem()->normalize(Varnok::Path(path ? path : ""));
+   return normalized.getRoot().equal(HostRootName, String::NoCase) ? getHostPath(path) : String();
+}
+
 bool Platform::mountLogicalDrives()
 {
    Varnok::FS::Mount(FS::HostRootName, FS::createNativeFS("/"));
+   Varnok::FS::SetFullPathRoot(FS::HostRootName);
    String cwd = FS::getVirtualPath(getCurrentDirectory());
    if (!cwd.isEmpty() && cwd.utf8()[cwd.length() - 1] != '/')
       cwd += "/";

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformServices.h"
+#include "platform/platformVolume.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,6 +24,15 @@
 namespace
 {
    constexpr U32 WorkSize = 1024;
+
+   /// True when the path begins with a volume name of more than one character and a colon, before any
+   /// '/' ("game:/x"); one letter and a colon is a drive, and full as it stands.
+   bool hasVolumeRoot(const char* path)
+   {
+      const char* colon = dStrchr(path, ':');
+      const char* slash = dStrchr(path, '/');
+      return colon && colon - path > 1 && (!slash || colon < slash);
+   }
 
    struct ExecutableLocation
    {
@@ -256,6 +266,13 @@ char* Platform::expandToFullPath(const char* path, char* out, U32 size, const ch
    if (isFullPath(work))
    {
       dStrcpy(out, work, size);
+      return out;
+   }
+   // A path of a mounted volume ("host:/x", "game:/x") is full already: it stands for its host path.
+   if (hasVolumeRoot(work))
+   {
+      const String host = FS::getHostPath(work);
+      dStrcpy(out, host.isEmpty() ? work : host.utf8(), size);
       return out;
    }
 

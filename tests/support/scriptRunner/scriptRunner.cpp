@@ -151,6 +151,8 @@ int main(int argc, char** argv)
    FrameAllocator::init();
    Con::init();
    Sim::init();
+   // The host's own tree is mounted as the engine's start-up mounts it, so full paths reach it.
+   Platform::mountLogicalDrives();
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));
    Varnok::FS::SetCwd("game:/");
 

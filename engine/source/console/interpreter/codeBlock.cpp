@@ -22,6 +22,7 @@
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformVolume.h"
 
 #include <filesystem>
 #include <string>
@@ -318,20 +319,42 @@ StringTableEntry CodeBlock::getCurrentCodeBlockFullPath()
 
 void CodeBlock::setNames(StringTableEntry fileName, bool withRoot)
 {
+   // A script on the host volume is named by its host file: relative to the directory that relative names
+   // count from when it lies below it, else by its virtual path ("host:/x/y.cs"). "/x/y.cs" and
+   // "host:/x/y.cs" are then one script, and "./" and "~/" inside it lead back to its own directory.
+   const String host = Platform::FS::getHostVolumePath(fileName);
+   String virtualName;
    const char* path = fileName;
    const char* relative = path;
-   for (const char* base : {mainScriptDirectory(), static_cast<const char*>(Platform::getCurrentDirectory())})
+   if (!host.isEmpty())
    {
-      const dsize_t length = base ? dStrlen(base) : 0;
-      if (length && dStrnicmp(path, base, length) == 0 && path[length] == '/')
-      {
+      path = host.utf8();
+      virtualName = Platform::FS::getVirtualPath(path);
+      relative = virtualName.utf8();
+      String base = Platform::FS::getHostPath("");
+      if (base.length() > 1 && base.utf8()[base.length() - 1] == '/')
+         base = base.substr(0, base.length() - 1);
+      const dsize_t length = base.length();
+      if (length > 1 && dStrnicmp(path, base.utf8(), length) == 0 && path[length] == '/')
          relative = path + length + 1;
-         break;
-      }
    }
+   else
+      for (const char* base : {mainScriptDirectory(), static_cast<const char*>(Platform::getCurrentDirectory())})
+      {
+         const dsize_t length = base ? dStrlen(base) : 0;
+         if (length && dStrnicmp(path, base, length) == 0 && path[length] == '/')
+         {
+            relative = path + length + 1;
+            break;
+         }
+      }
    name = StringTable::insert(relative, true);
 
-   if (Platform::isFullPath(path))
+   // The full path is the host file's wherever a mounted volume maps the name to one.
+   const String mapped = host.isEmpty() ? Platform::FS::getHostPath(fileName) : host;
+   if (!mapped.isEmpty())
+      fullPath = StringTable::insert(mapped.utf8(), true);
+   else if (Platform::isFullPath(path))
       fullPath = StringTable::insert(path, true);
    else
    {

@@ -15,6 +15,7 @@
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformPaths.h"
+#include "platform/platformVolume.h"
 
 #include <cstdarg>
 
@@ -75,9 +76,12 @@ namespace
       dSprintf(buffer, size, "%s%s%s%s", directory, separator ? "/" : "", fileNamePart(path), ext);
    }
 
-   /// True when a full path lies outside both the main script directory and the current directory.
-   bool outsideBaseDirectories(const char* path)
+   /// True when a full path lies outside both the main script directory and the current directory. The
+   /// host volume's own paths count as full paths, so "/x/a.cs" and "host:/x/a.cs" are judged alike.
+   bool outsideBaseDirectories(const char* name)
    {
+      const String host = Platform::FS::getHostVolumePath(name);
+      const char* path = host.isEmpty() ? name : host.utf8();
       if (!Platform::isFullPath(path))
          return false;
       for (const char* base : {ConsoleExec::mainScriptDirectory(), static_cast<const char*>(Platform::getCurrentDirectory())})

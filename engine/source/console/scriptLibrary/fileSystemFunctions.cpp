@@ -3,7 +3,9 @@
 //
 // Names given to these functions are script names: "~/" and "./" are expanded against the running script
 // (Con::expandScriptFilename). Searches, CRCs and existence tests go through the mounted file systems; sizes,
-// times, deletions and copies through the host's own paths.
+// times, deletions and copies through the host paths that the mounted file systems map those names to, so
+// that every function finds the same file for the same name ("/x" and "host:/x" are one host file; a
+// relative name counts from "game:/").
 #include "console/console.h"
 
 #include "console/consoleInternal.h"
@@ -12,6 +14,7 @@
 #include "platform/platformFileIO.h"
 #include "platform/platformPaths.h"
 #include "platform/platformShellOpen.h"
+#include "platform/platformVolume.h"
 
 namespace
 {
@@ -93,16 +96,22 @@ namespace
       return true;
    }
 
-   /// Expands a script name and makes it a full host path.
+   /// Writes the host path of a path of the mounted file systems; "" when none maps it.
+   void hostPathOf(const char* path, char* out, U32 size)
+   {
+      dStrcpy(out, Platform::FS::getHostPath(path).utf8(), size);
+   }
+
+   /// Expands a script name and writes its host path; "" when it does not expand or maps to no host path.
    void expandedHostPath(const char* name, char* out, U32 size)
    {
       char expanded[NameBufferSize];
-      if (!Con::expandScriptFilename(expanded, sizeof(expanded), name))
+      if (!Con::expandScriptFilename(expanded, sizeof(expanded), withForwardSlashes(name).utf8()))
       {
          out[0] = 0;
          return;
       }
-      Platform::expandToFullPath(expanded, out, size);
+      hostPathOf(expanded, out, size);
    }
 
    /// The path of a directory named by text: its last part is a directory, not a file name.
@@ -220,7 +229,8 @@ namespace
    const char* formatFileTime(const char* name, bool created)
    {
       char path[NameBufferSize];
-      if (!Con::expandScriptFilename(path, sizeof(path), name))
+      expandedHostPath(name, path, sizeof(path));
+      if (!path[0])
          return "";
       Platform::FileTime createTime = 0;
       Platform::FileTime modifyTime = 0;
@@ -476,11 +486,13 @@ ConsoleFunction(stopFileChangeNotifications, void, 1, 1,
 
 ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %depth)")
 {
-   const char* given = dStrcmp(argv[1], "/") == 0 ? "" : argv[1];
+   const String given = withForwardSlashes(dStrcmp(argv[1], "/") == 0 ? "" : argv[1]);
    char full[NameBufferSize];
-   Platform::expandToFullPath(given, full, sizeof(full) - 1);
+   hostPathOf(given.utf8(), full, sizeof(full) - 1);
    const dsize_t length = dStrlen(full);
-   if (length == 0 || full[length - 1] != '/')
+   if (length == 0)
+      return "";
+   if (full[length - 1] != '/')
       dStrcat(full, "/", sizeof(full));
    const S32 depth = argc > 2 ? dAtoi(argv[2]) : 0;
 
@@ -506,9 +518,8 @@ ConsoleFunction(getDirectoryList, const char*, 2, 3, "getDirectoryList(%path, %d
 ConsoleFunction(fileSize, S32, 2, 2, "fileSize(fileName) returns filesize or -1 if no file")
 {
    char path[NameBufferSize];
-   if (!Con::expandScriptFilename(path, sizeof(path), argv[1]))
-      return -1;
-   return Platform::getFileSize(path);
+   expandedHostPath(argv[1], path, sizeof(path));
+   return path[0] ? Platform::getFileSize(path) : -1;
 }
 
 ConsoleFunction(fileModifiedTime, const char*, 2, 2,
@@ -649,9 +660,8 @@ ConsoleToolFunction(createPath, bool, 2, 2,
                     "createPath(\"file name or path name\");  creates the path or path to the file name")
 {
    char path[NameBufferSize];
-   if (!Con::expandScriptFilename(path, sizeof(path), argv[1]))
-      return false;
-   return Platform::createPath(path);
+   expandedHostPath(argv[1], path, sizeof(path));
+   return path[0] && Platform::createPath(path);
 }
 
 ConsoleFunctionGroupEnd(FileSystem);
