@@ -1,4 +1,5 @@
 // The application shell's console functions: input, platform, and the build's identity.
+#include "app/version.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "console/objects/simEvents.h"
@@ -123,18 +124,18 @@ ConsoleFunctionGroupBegin(CompileInformation, "Functions to get version informat
 
 ConsoleFunction(getVersionNumber, S32, 1, 1, "Get the version of the build, as a string.")
 {
-   return 1010;
+   return S32(Version::Number);
 }
 
 ConsoleFunction(getVersionString, const char*, 1, 1, "Get the version of the build, as a string.")
 {
-   return "2009";
+   return Version::Text;
 }
 
 ConsoleFunction(getEngineName, const char*, 1, 1,
                 "Get the name of the engine product that this is running from, as a string.")
 {
-   return "Skelmore";
+   return Version::EngineName;
 }
 
 ConsoleFunction(getCompileTimeString, const char*, 1, 1, "Get the time of compilation.")

@@ -3,5 +3,5 @@
 
 U32 getVersionNumber()
 {
-   return 1010;
+   return Version::Number;
 }
