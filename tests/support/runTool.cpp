@@ -13,12 +13,33 @@
 
 extern char** environ;
 
-ToolResult runTool(const std::vector<std::string>& argv, const std::string& input)
+namespace
+{
+   /// Reads the descriptor to its end, then closes it.
+   std::string readAll(int fd)
+   {
+      std::string text;
+      char buffer[4096];
+      for (;;)
+      {
+         const ssize_t n = read(fd, buffer, sizeof(buffer));
+         if (n < 0 && errno == EINTR)
+            continue;
+         if (n <= 0)
+            break;
+         text.append(buffer, size_t(n));
+      }
+      close(fd);
+      return text;
+   }
+}
+
+ToolResult runTool(const std::vector<std::string>& argv, const std::string& input, const ToolOptions& options)
 {
    ToolResult result;
    if (argv.empty())
       return result;
-   int inPipe[2], outPipe[2];
+   int inPipe[2], outPipe[2], errPipe[2] = {-1, -1};
    if (pipe2(inPipe, O_CLOEXEC) != 0)
       return result;
    if (pipe2(outPipe, O_CLOEXEC) != 0)
@@ -27,11 +48,21 @@ ToolResult runTool(const std::vector<std::string>& argv, const std::string& inpu
       close(inPipe[1]);
       return result;
    }
+   if (options.captureErrors && pipe2(errPipe, O_CLOEXEC) != 0)
+   {
+      for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1]})
+         close(fd);
+      return result;
+   }
 
    posix_spawn_file_actions_t actions;
    posix_spawn_file_actions_init(&actions);
    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+   if (options.captureErrors)
+      posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+   if (!options.workingDirectory.empty())
+      posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
 
    std::vector<char*> args;
    for (const std::string& a : argv)
@@ -43,10 +74,14 @@ ToolResult runTool(const std::vector<std::string>& argv, const std::string& inpu
    posix_spawn_file_actions_destroy(&actions);
    close(inPipe[0]);
    close(outPipe[1]);
+   if (options.captureErrors)
+      close(errPipe[1]);
    if (spawned != 0)
    {
       close(inPipe[1]);
       close(outPipe[0]);
+      if (options.captureErrors)
+         close(errPipe[0]);
       return result;
    }
 
@@ -66,18 +101,14 @@ ToolResult runTool(const std::vector<std::string>& argv, const std::string& inpu
       close(fd);
    });
 
-   char buffer[4096];
-   for (;;)
-   {
-      const ssize_t n = read(outPipe[0], buffer, sizeof(buffer));
-      if (n < 0 && errno == EINTR)
-         continue;
-      if (n <= 0)
-         break;
-      result.output.append(buffer, size_t(n));
-   }
-   close(outPipe[0]);
+   // Standard error is drained beside standard output, so that neither pipe can fill and stall the program.
+   std::thread errorReader;
+   if (options.captureErrors)
+      errorReader = std::thread([fd = errPipe[0], &result]() { result.errors = readAll(fd); });
+   result.output = readAll(outPipe[0]);
    writer.join();
+   if (errorReader.joinable())
+      errorReader.join();
 
    int status = 0;
    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
