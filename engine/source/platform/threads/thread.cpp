@@ -3,6 +3,7 @@
 #include "platform/threads/thread.h"
 
 #include "console/console.h"
+#include "platform/threads/deferredReclamation.h"
 #include "platform/threads/nativeThread.h"
 #include "platform/threads/semaphore.h"
 
@@ -90,6 +91,7 @@ void ThreadForkHooks::child()
    reg.running.clear();
    reg.listed.clear();
    reg.lock.unlock();
+   DeferredReclamation::forgetOtherThreadsAfterFork();
 }
 
 Thread::Thread(ThreadRunFunction func, void* arg, bool startThread, bool autoDelete_)
