@@ -7,6 +7,7 @@
 #   ./build.sh fuzz                     build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60)
 # JOBS sets how many compile and test jobs run at once (default: the number of processors).
 set -euo pipefail
+caller=$(pwd)
 cd "$(dirname "$0")"
 top=$(pwd)
 cmd=${1:-run}
@@ -28,7 +29,9 @@ case "$cmd" in
     tools/install-deps.sh
     configure build/release -DCMAKE_BUILD_TYPE=Release -DSKELMORE_TESTS=OFF
     cmake --build build/release -j "$jobs"
-    exec build/release/game/skelmore "$@"
+    # From the caller's directory, so that a relative script path means what it meant there.
+    cd "$caller"
+    exec "$top/build/release/game/skelmore" "$@"
     ;;
   test)
     tools/install-deps.sh
