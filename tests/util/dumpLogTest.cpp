@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -15,6 +16,49 @@ using namespace fstest;
 
 namespace
 {
+   /// The time in a name of the shape "./dump/dump_YYYY.MM.DD_hh.mm.ss.log"; false for any other shape.
+   bool timeOfDumpName(const std::string& name, std::tm& opened)
+   {
+      const std::string shape = "./dump/dump_9999.99.99_99.99.99.log";
+      if (name.size() != shape.size())
+         return false;
+      for (size_t i = 0; i < shape.size(); ++i)
+         if (shape[i] == '9' ? !std::isdigit((unsigned char)name[i]) : name[i] != shape[i])
+            return false;
+      opened = std::tm{};
+      opened.tm_year = std::stoi(name.substr(12, 4)) - 1900;
+      opened.tm_mon = std::stoi(name.substr(17, 2)) - 1;
+      opened.tm_mday = std::stoi(name.substr(20, 2));
+      opened.tm_hour = std::stoi(name.substr(23, 2));
+      opened.tm_min = std::stoi(name.substr(26, 2));
+      opened.tm_sec = std::stoi(name.substr(29, 2));
+      opened.tm_isdst = -1;
+      return true;
+   }
+
+   /// True when a line of the text reads "<level> - <anything> - Object at <hex> - <message>".
+   bool hasObjectLine(const std::string& text, const std::string& level, const std::string& message)
+   {
+      const std::string head = level + " - ";
+      const std::string tail = " - " + message;
+      const std::string object = " - Object at ";
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
+      {
+         if (line.rfind(head, 0) != 0 || line.size() < head.size() + tail.size() ||
+             line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+         const std::string front = line.substr(0, line.size() - tail.size());
+         const size_t at = front.rfind(object);
+         if (at == std::string::npos)
+            continue;
+         const std::string hex = front.substr(at + object.size());
+         if (!hex.empty() && hex.find_first_not_of("0123456789abcdef") == std::string::npos)
+            return true;
+      }
+      return false;
+   }
+
    Platform::LocalTime at(U16 year, U8 month1, U8 day, U8 hour, U8 min, U8 sec)
    {
       Platform::LocalTime time{};
@@ -102,18 +146,8 @@ TEST(DumpLog, ObjectReportsGoToTheProcessLog)
    ASSERT_EQ(chdir(previous), 0);
 
    const std::string name = log.getFileName().utf8();
-   std::smatch parts;
-   ASSERT_TRUE(
-       std::regex_match(name, parts, std::regex(R"(\./dump/dump_(\d{4})\.(\d\d)\.(\d\d)_(\d\d)\.(\d\d)\.(\d\d)\.log)")))
-       << name;
    std::tm opened{};
-   opened.tm_year = std::stoi(parts[1]) - 1900;
-   opened.tm_mon = std::stoi(parts[2]) - 1;
-   opened.tm_mday = std::stoi(parts[3]);
-   opened.tm_hour = std::stoi(parts[4]);
-   opened.tm_min = std::stoi(parts[5]);
-   opened.tm_sec = std::stoi(parts[6]);
-   opened.tm_isdst = -1;
+   ASSERT_TRUE(timeOfDumpName(name, opened)) << name;
    const auto openedAt = std::chrono::system_clock::from_time_t(std::mktime(&opened));
    EXPECT_LE(openedAt, before + std::chrono::seconds(2));
 
@@ -121,8 +155,6 @@ TEST(DumpLog, ObjectReportsGoToTheProcessLog)
    const std::string text = readHostFile(path);
    EXPECT_EQ(text.rfind("INFO - Log Opened\n", 0), 0u);
    // Each line is the level's prefix and the object's log message (its identity, then the text).
-   EXPECT_TRUE(std::regex_search(text, std::regex("\nINFO - [^\n]* - Object at [0-9a-f]+ - dump log warning 7\n")))
-      << text;
-   EXPECT_TRUE(std::regex_search(text, std::regex("\nERROR - [^\n]* - Object at [0-9a-f]+ - dump log error\n")))
-      << text;
+   EXPECT_TRUE(hasObjectLine(text, "INFO", "dump log warning 7")) << text;
+   EXPECT_TRUE(hasObjectLine(text, "ERROR", "dump log error")) << text;
 }

@@ -45,7 +45,9 @@ namespace
          std::string dir = list.substr(start, end - start);
          if (dir.empty())
             dir = ".";
-         const std::string candidate = dir + "/" + program;
+         std::string candidate = dir;
+         candidate += '/';
+         candidate += program;
          if (access(candidate.c_str(), X_OK) == 0)
             return true;
          start = end + 1;

@@ -74,9 +74,13 @@ TEST_F(ArrayObjectTest, EverySort)
       call(byValue, c.call);
       call(byKey, c.call);
       if (!c.byValue.empty())
+      {
          EXPECT_EQ(keys(byValue), c.byValue);
+      }
       if (!c.byKey.empty())
+      {
          EXPECT_EQ(values(byKey), c.byKey);
+      }
       EXPECT_EQ(call(byValue, {"getCurrent"}), "1");
    }
 }

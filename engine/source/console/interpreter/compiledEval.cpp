@@ -1573,7 +1573,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                   result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
                                               callArgv, false, entry->mPackage, -1);
                // A result returned as the text of a number keeps that number.
-               S32 resultNumber;
+               S32 resultNumber = 0;
                const bool numbered = result == STR.getStringValue() && STR.getCurrentNumber(&resultNumber);
                STRING_POP_OP(STR.popFrame());
                STRING_OP(STR.setStringValue(result));

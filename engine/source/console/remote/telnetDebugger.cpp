@@ -534,7 +534,12 @@ std::string TelnetDebugger::stackText() const
          function += std::string(ns->mName) + "::";
       function += frame->scopeName && frame->scopeName[0] ? frame->scopeName : "<none>";
 
-      text += " " + std::string(file) + " " + std::to_string(line) + " " + function;
+      text += ' ';
+      text += file;
+      text += ' ';
+      text += std::to_string(line);
+      text += ' ';
+      text += function;
    }
    text += "\r\n";
    return text;
@@ -620,9 +625,17 @@ void TelnetDebugger::dumpBreakableList(const char* fileName)
    }
    // The break list alternates gap and run words; pairs of them make the breakable ranges.
    const U32 pairs = code->breakListSize / 2;
-   std::string text = "BREAKLISTOUT " + std::string(fileName) + " " + std::to_string(pairs);
+   std::string text = "BREAKLISTOUT ";
+   text += fileName;
+   text += ' ';
+   text += std::to_string(pairs);
    for (U32 i = 0; i < pairs; ++i)
-      text += " " + std::to_string(S32(code->breakList[i * 2])) + " " + std::to_string(S32(code->breakList[i * 2 + 1]));
+   {
+      text += ' ';
+      text += std::to_string(S32(code->breakList[i * 2]));
+      text += ' ';
+      text += std::to_string(S32(code->breakList[i * 2 + 1]));
+   }
    text += "\r\n";
    send(text.c_str());
 }

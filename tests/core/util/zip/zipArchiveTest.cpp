@@ -161,7 +161,9 @@ TEST_F(ZipArchives, EncryptedEntriesNeedTheRightPassword)
       const std::string result = readEntry(archive, name);
       refusedAtOpen += result == "<null>";
       if (!source(name).empty())
+      {
          EXPECT_NE(result, source(name)) << name;
+      }
    }
    EXPECT_GE(refusedAtOpen, 1u);
    bool mismatch = false;
