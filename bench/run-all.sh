@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a benchmark build: the Google Benchmark programs (bench_*), then the script
-# programs side by side with Lua.
+# workloads side by side with Lua 5.4 and Tcl 8.6.
 #    bench/run-all.sh <build directory>
 set -euo pipefail
 build=${1:-build/bench}
@@ -9,5 +9,5 @@ for b in "$build"/bench/bench_*; do
   [[ -x "$b" ]] && "$b"
 done
 echo
-echo "== script programs: VarnokScript and Lua 5.4 (best of 5 runs)"
-/usr/bin/python3 "$here/script/compare.py" "$build/bench/script_bench" 5
+echo "== script workloads: VarnokScript, Lua 5.4 and Tcl 8.6 (medians of 5 whole-process runs)"
+/usr/bin/python3 "$here/script/compare.py" "$build/game/skelmore" 5

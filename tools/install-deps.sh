@@ -16,8 +16,8 @@ packages=(
   zip unzip
   # xmllint (XML documents and settings files checked by the XML tests)
   libxml2-utils
-  # the script benchmarks' peer (Lua 5.4 runs the same programs)
-  lua5.4
+  # the script benchmarks' peers (Lua 5.4 and Tcl 8.6 run the same workloads)
+  lua5.4 tcl8.6
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -1,4 +1,5 @@
-// Function calls: 10^6 calls of a three-argument function.
+// Function calls: 1,000,000 calls of a three-argument function.
+enableWinConsole(true);
 function add3(%a, %b, %c)
 {
    return %a + %b + %c;
@@ -11,3 +12,4 @@ function calls()
    return %total;
 }
 echo("calls = " @ calls());
+quit();

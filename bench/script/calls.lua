@@ -1,4 +1,4 @@
--- Function calls: 10^6 calls of a three-argument function.
+-- Function calls: 1,000,000 calls of a three-argument function.
 function add3(a, b, c)
    return a + b + c
 end

@@ -1,8 +1,8 @@
--- Recursive calls: fib(27).
+-- Recursive calls: fib(30).
 function fib(n)
    if n < 2 then
       return n
    end
    return fib(n - 1) + fib(n - 2)
 end
-print("fib(27) = " .. fib(27))
+print("fib(30) = " .. fib(30))

@@ -1,9 +1,11 @@
-// Arithmetic in a loop of 10^7 iterations.
+// Arithmetic in a loop of 5,000,000 iterations.
+enableWinConsole(true);
 function loop()
 {
    %sum = 0;
-   for (%i = 0; %i < 10000000; %i++)
+   for (%i = 0; %i < 5000000; %i++)
       %sum = (%sum + %i * 3) % 1000003;
    return %sum;
 }
 echo("loop = " @ loop());
+quit();

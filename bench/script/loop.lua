@@ -1,7 +1,7 @@
--- Arithmetic in a loop of 10^7 iterations.
+-- Arithmetic in a loop of 5,000,000 iterations.
 function loop()
    local sum = 0
-   for i = 0, 10000000 - 1 do
+   for i = 0, 5000000 - 1 do
       sum = (sum + i * 3) % 1000003
    end
    return sum

@@ -1,4 +1,5 @@
 // String building: 3000 lines of 100 numbers each, by concatenation.
+enableWinConsole(true);
 function strings()
 {
    for (%row = 0; %row < 3000; %row++)
@@ -10,3 +11,4 @@ function strings()
    return %line;
 }
 echo("strings = " @ strings());
+quit();

@@ -1,0 +1,3 @@
+// Start-up: a script that does nothing but end the run.
+enableWinConsole(true);
+quit();

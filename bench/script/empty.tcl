@@ -1,0 +1,1 @@
+# Start-up: a script that does nothing.
