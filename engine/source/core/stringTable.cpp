@@ -26,27 +26,29 @@ namespace
       return (c >= 'A' && c <= 'Z') ? U8(c - 'A' + 'a') : c;
    }
 
-   // Length of text, or n when no terminator comes within the first n bytes.
-   U32 boundedLength(const char* text, U32 n)
+   // The hash that places an entry in its bucket: FNV-1a over the case-folded bytes, so that texts equal
+   // ignoring case share a chain. hashString keeps its own definition for its other users; its values
+   // cluster for names that differ only in trailing digits ("arr0" ... "arr99999"), which would leave
+   // most buckets empty. Measures the text on the way: at most limit bytes, stopping at a terminator.
+   U32 bucketHash(const char* text, U32 limit, U32* length)
    {
+      U32 h = 2166136261u;
       U32 len = 0;
-      while (len < n && text[len])
-         ++len;
-      return len;
+      for (const U8* p = reinterpret_cast<const U8*>(text); len < limit && p[len]; ++len)
+         h = (h ^ foldCase(p[len])) * 16777619u;
+      *length = len;
+      return h ^ (h >> 15);
    }
 
-   // Compares an entry with exactly length bytes of chars; the entry must end there too.
+   // Compares an entry's length bytes with chars.
    bool entryEquals(const char* entry, const char* chars, U32 length, bool caseSensitive)
    {
+      if (caseSensitive)
+         return dMemcmp(entry, chars, length) == 0;
       for (U32 i = 0; i < length; ++i)
-      {
-         const U8 a = U8(entry[i]), b = U8(chars[i]);
-         if (a == 0)
+         if (U8(entry[i]) != U8(chars[i]) && foldCase(U8(entry[i])) != foldCase(U8(chars[i])))
             return false;
-         if (caseSensitive ? a != b : foldCase(a) != foldCase(b))
-            return false;
-      }
-      return entry[length] == 0;
+      return true;
    }
 }
 
@@ -106,18 +108,19 @@ StringTable& StringTable::get()
 StringTableEntry StringTable::find(const char* chars, U32 length, U32 hash, bool caseSensitive) const
 {
    for (Node* node = mBuckets[hash % mNumBuckets]; node; node = node->next)
-      if (entryEquals(node->val, chars, length, caseSensitive))
-         return node->val;
+      if (node->hash == hash && node->length == length && entryEquals(node->text(), chars, length, caseSensitive))
+         return node->text();
    return nullptr;
 }
 
 StringTableEntry StringTable::add(const char* chars, U32 length, U32 hash)
 {
-   Node* node = static_cast<Node*>(mMempool.alloc(sizeof(Node)));
-   node->val = static_cast<char*>(mMempool.alloc(S32(length + 1)));
-   dMemcpy(node->val, chars, length);
-   node->val[length] = 0;
+   Node* node = static_cast<Node*>(mMempool.alloc(S32(sizeof(Node) + length + 1)));
    node->next = nullptr;
+   node->hash = hash;
+   node->length = length;
+   dMemcpy(node->text(), chars, length);
+   node->text()[length] = 0;
 
    Node** walk = &mBuckets[hash % mNumBuckets];
    while (*walk)
@@ -126,29 +129,21 @@ StringTableEntry StringTable::add(const char* chars, U32 length, U32 hash)
 
    if (++mItemCount > 2 * mNumBuckets)
       resize(4 * mNumBuckets - 1);
-   return node->val;
+   return node->text();
 }
 
 StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
 {
-   if (!text)
-      text = "";
-   StringTable& table = get();
-   const U32 length = U32(dStrlen(text));
-   const U32 hash = hashString(text);
-   if (StringTableEntry found = table.find(text, length, hash, caseSensitive))
-      return found;
-   return table.add(text, length, hash);
+   return insertn(text ? text : "", U32_MAX, caseSensitive);
 }
 
-// Interning from a pointer and a length needs no scratch copy, so any length works.
 StringTableEntry StringTable::insertn(const char* chars, U32 n, bool caseSensitive)
 {
    if (!chars)
       return insert(nullptr, caseSensitive);
    StringTable& table = get();
-   const U32 length = boundedLength(chars, n);
-   const U32 hash = hashStringN(chars, length);
+   U32 length = 0;
+   const U32 hash = bucketHash(chars, n, &length);
    if (StringTableEntry found = table.find(chars, length, hash, caseSensitive))
       return found;
    return table.add(chars, length, hash);
@@ -156,10 +151,7 @@ StringTableEntry StringTable::insertn(const char* chars, U32 n, bool caseSensiti
 
 StringTableEntry StringTable::lookup(const char* text, bool caseSensitive)
 {
-   if (!text)
-      return nullptr;
-   StringTable& table = get();
-   return table.find(text, U32(dStrlen(text)), hashString(text), caseSensitive);
+   return text ? lookupn(text, U32_MAX, caseSensitive) : nullptr;
 }
 
 StringTableEntry StringTable::lookupn(const char* chars, U32 n, bool caseSensitive)
@@ -167,8 +159,9 @@ StringTableEntry StringTable::lookupn(const char* chars, U32 n, bool caseSensiti
    if (!chars)
       return nullptr;
    StringTable& table = get();
-   const U32 length = boundedLength(chars, n);
-   return table.find(chars, length, hashStringN(chars, length), caseSensitive);
+   U32 length = 0;
+   const U32 hash = bucketHash(chars, n, &length);
+   return table.find(chars, length, hash, caseSensitive);
 }
 
 void StringTable::resize(U32 newCount)
@@ -200,7 +193,7 @@ void StringTable::resize(U32 newCount)
    while (list)
    {
       Node* next = list->next;
-      const U32 bucket = hashString(list->val) % newCount;
+      const U32 bucket = list->hash % newCount;
       list->next = table.mBuckets[bucket];
       table.mBuckets[bucket] = list;
       list = next;

@@ -9,7 +9,7 @@
 
 typedef const char* StringTableEntry;
 
-/// The table's case-insensitive hash: h = (h << 1) ^ table[byte], table[c] = low byte of lower(c)^2.
+/// A case-insensitive text hash: h = (h << 1) ^ table[byte], table[c] = low byte of lower(c)^2.
 /// A null text hashes to 0xFFFFFFFF, the empty text to 0.
 U32 hashString(const char* text);
 /// The same over at most n bytes, stopping earlier at a terminator.
@@ -41,10 +41,13 @@ public:
    static StringTableEntry EmptyString();
 
 private:
+   /// An entry: its chain link and bucket hash, followed by its characters and their terminator.
    struct Node
    {
-      char* val;
       Node* next;
+      U32 hash;
+      U32 length;
+      char* text() { return reinterpret_cast<char*>(this + 1); }
    };
 
    StringTable();
