@@ -7,22 +7,54 @@
 
 SimIdDictionary::SimIdDictionary()
 {
-   for (U32 i = 0; i < TableSize; ++i)
+   mTable = static_cast<SimObject**>(dMalloc(sizeof(SimObject*) * InitialTableSize));
+   for (U32 i = 0; i < InitialTableSize; ++i)
       mTable[i] = nullptr;
+}
+
+SimIdDictionary::~SimIdDictionary()
+{
+   dFree(mTable);
 }
 
 void SimIdDictionary::insert(SimObject* object)
 {
    MutexHandle lock(mMutex);
-   SimObject*& head = mTable[object->getId() & TableMask];
+   SimObject*& head = mTable[object->getId() & mTableMask];
    object->nextIdObject = head;
    head = object;
+   if (++mCount > mTableMask + 1)
+      grow();
+}
+
+// Each chain splits in two; both keep the order of the old one, so that of two objects with the same id the
+// newer stays in front.
+void SimIdDictionary::grow()
+{
+   const U32 oldSize = mTableMask + 1;
+   const U32 newSize = oldSize * 2;
+   SimObject** newTable = static_cast<SimObject**>(dMalloc(sizeof(SimObject*) * newSize));
+   for (U32 i = 0; i < oldSize; ++i)
+   {
+      SimObject** tails[2] = {&newTable[i], &newTable[i + oldSize]};
+      for (SimObject* walk = mTable[i]; walk; walk = walk->nextIdObject)
+      {
+         SimObject**& tail = tails[(walk->getId() & oldSize) ? 1 : 0];
+         *tail = walk;
+         tail = &walk->nextIdObject;
+      }
+      *tails[0] = nullptr;
+      *tails[1] = nullptr;
+   }
+   dFree(mTable);
+   mTable = newTable;
+   mTableMask = newSize - 1;
 }
 
 SimObject* SimIdDictionary::find(SimObjectId id)
 {
    MutexHandle lock(mMutex);
-   for (SimObject* walk = mTable[id & TableMask]; walk; walk = walk->nextIdObject)
+   for (SimObject* walk = mTable[id & mTableMask]; walk; walk = walk->nextIdObject)
       if (walk->getId() == id)
          return walk;
    return nullptr;
@@ -31,12 +63,13 @@ SimObject* SimIdDictionary::find(SimObjectId id)
 void SimIdDictionary::remove(SimObject* object)
 {
    MutexHandle lock(mMutex);
-   for (SimObject** link = &mTable[object->getId() & TableMask]; *link; link = &(*link)->nextIdObject)
+   for (SimObject** link = &mTable[object->getId() & mTableMask]; *link; link = &(*link)->nextIdObject)
    {
       if (*link == object)
       {
          *link = object->nextIdObject;
          object->nextIdObject = nullptr;
+         mCount--;
          return;
       }
    }
@@ -45,7 +78,7 @@ void SimIdDictionary::remove(SimObject* object)
 SimObject* SimIdDictionary::first()
 {
    MutexHandle lock(mMutex);
-   for (U32 i = 0; i < TableSize; ++i)
+   for (U32 i = 0; i <= mTableMask; ++i)
       if (mTable[i])
          return mTable[i];
    return nullptr;

@@ -6,17 +6,19 @@
 #include "console/objects/simObject.h"
 #include "platform/threads/mutex.h"
 
-/// Id to object: 4096 buckets by the low 12 bits of the id; a new object goes to the head of its chain.
+/// Id to object, bucketed by the low bits of the id; a new object goes to the head of its chain, so that of
+/// two objects with one id the newer is found. Starts at 4096 buckets and doubles when the objects
+/// outnumber the buckets.
 class SimIdDictionary
 {
 public:
    enum
    {
-      TableSize = 4096,
-      TableMask = TableSize - 1,
+      InitialTableSize = 4096,
    };
 
    SimIdDictionary();
+   ~SimIdDictionary();
    SimIdDictionary(const SimIdDictionary&) = delete;
    SimIdDictionary& operator=(const SimIdDictionary&) = delete;
 
@@ -25,9 +27,15 @@ public:
    void remove(SimObject* object);
    /// Some registered object (the first of the lowest bucket), or null when the dictionary is empty.
    SimObject* first();
+   U32 getCount() const { return mCount; }
+   U32 getBucketCount() const { return mTableMask + 1; }
 
 private:
-   SimObject* mTable[TableSize];
+   void grow();
+
+   SimObject** mTable;
+   U32 mTableMask = InitialTableSize - 1;
+   U32 mCount = 0;
    Mutex mMutex;
 };
 
