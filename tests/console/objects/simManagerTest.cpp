@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace simtest;
 
@@ -196,4 +199,78 @@ TEST(SimManagerLifecycle, AScriptThatDeletesTheRootLeavesNoDanglingRoot)
    Sim::shutdown();
    Sim::init();
    EXPECT_NE(Sim::getGuiGroup(), nullptr);
+}
+
+// 100,000 named objects in one group: consecutive ids, every text form of lookup, the group's own name
+// table and member order, then deletion of a shuffled half, as with a handful of objects.
+TEST_F(SimManagerTest, AHundredThousandObjectsKeepTheirIdsNamesAndOrder)
+{
+   constexpr U32 count = 100000;
+   SimGroup* group = make<SimGroup>("ScaleGroup");
+   const U32 registeredBefore = Sim::getIdDictionary()->getCount();
+   const U32 namedBefore = Sim::getNameDictionary()->getCount();
+   std::vector<SimObject*> objects;
+   std::vector<std::string> names;
+   objects.reserve(count);
+   names.reserve(count);
+   for (U32 i = 0; i < count; ++i)
+   {
+      names.push_back("ScaleObject" + std::to_string(i));
+      objects.push_back(makeIn<SimObject>(names.back().c_str(), group));
+   }
+   const SimObjectId firstId = objects[0]->getId();
+   ASSERT_EQ(group->size(), count);
+   for (U32 i = 0; i < count; ++i)
+   {
+      SimObject* object = objects[i];
+      ASSERT_EQ(object->getId(), firstId + i);
+      ASSERT_EQ(group->at(i), object);
+      ASSERT_EQ(Sim::findObjectById(firstId + i), object);
+      ASSERT_EQ(Sim::findObject(names[i].c_str()), object);
+      ASSERT_EQ(group->findChildByName(StringTable::lookup(names[i].c_str())), object);
+      if (i % 997 == 0)
+      {
+         const std::string id = std::to_string(object->getId());
+         EXPECT_EQ(Sim::findObject(id.c_str()), object);
+         EXPECT_EQ(Sim::findObject(("ScaleGroup/" + names[i]).c_str()), object);
+         EXPECT_EQ(group->getObjectIndex(object), S32(i));
+      }
+   }
+   EXPECT_EQ(Sim::getIdDictionary()->getCount(), registeredBefore + count);
+   EXPECT_EQ(Sim::getNameDictionary()->getCount(), namedBefore + count);
+
+   std::vector<U32> order(count);
+   for (U32 i = 0; i < count; ++i)
+      order[i] = i;
+   std::shuffle(order.begin(), order.end(), std::mt19937(100000));
+   std::vector<bool> gone(count, false);
+   for (U32 k = 0; k < count / 2; ++k)
+   {
+      gone[order[k]] = true;
+      objects[order[k]]->deleteObject();
+   }
+
+   U32 position = 0;
+   for (U32 i = 0; i < count; ++i)
+   {
+      if (gone[i])
+      {
+         ASSERT_EQ(Sim::findObjectById(firstId + i), nullptr);
+         ASSERT_EQ(Sim::findObject(names[i].c_str()), nullptr);
+         ASSERT_EQ(group->findChildByName(StringTable::lookup(names[i].c_str())), nullptr);
+         continue;
+      }
+      ASSERT_EQ(group->at(position), objects[i]) << "position " << position;
+      ASSERT_EQ(Sim::findObjectById(firstId + i), objects[i]);
+      ASSERT_EQ(Sim::findObject(names[i].c_str()), objects[i]);
+      ++position;
+   }
+   EXPECT_EQ(group->size(), count / 2);
+   EXPECT_EQ(Sim::getIdDictionary()->getCount(), registeredBefore + count / 2);
+   EXPECT_EQ(Sim::getNameDictionary()->getCount(), namedBefore + count / 2);
+
+   // Ids are never handed out again.
+   SimObject* next = make<SimObject>();
+   EXPECT_EQ(next->getId(), firstId + count);
+   EXPECT_EQ(group->getObjectIndex(next), -1);
 }

@@ -38,6 +38,7 @@ class SimObject : public ConsoleObject
    friend class SimSet;
    friend class SimGroup;
    friend class SimObjectHold;
+   friend class SimObjectList;
    friend U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time);
 
 public:
@@ -244,6 +245,7 @@ protected:
    SimObject* nextManagerNameObject; ///< link in the global name dictionary
    SimObject* nextIdObject = nullptr;
    SimObjectId mId = 0; ///< beside the id link: a chain walk reads both
+   U32 mGroupSlot = 0;  ///< where the owning group's list holds the object (a hint, see SimObjectList)
    SimGroup* mGroup = nullptr;
    U32 mFlags = ModStaticFields | ModDynamicFields;
    Notify* mNotifyList = nullptr;

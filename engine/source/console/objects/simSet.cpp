@@ -89,30 +89,20 @@ bool SimSet::refusesNesting(SimObject* object)
 
 SimSet::SimSet(U8 namespaceLinkMask) : SimObject(namespaceLinkMask) {}
 
+SimSet::SimSet(U8 namespaceLinkMask, bool ownsMembers) : SimObject(namespaceLinkMask), mObjectList(ownsMembers) {}
+
 SimSet::~SimSet() = default;
 
 bool SimSet::isMember(SimObject* object)
 {
    MutexHandle lock(mMutex);
-   return getObjectIndex(object) >= 0;
+   return mObjectList.contains(object);
 }
 
 S32 SimSet::getObjectIndex(SimObject* object)
 {
    MutexHandle lock(mMutex);
-   for (U32 i = 0; i < mObjectList.size(); ++i)
-      if (mObjectList[i] == object)
-         return S32(i);
-   return -1;
-}
-
-bool SimSet::removeFromList(SimObject* object)
-{
-   const S32 index = getObjectIndex(object);
-   if (index < 0)
-      return false;
-   mObjectList.erase(U32(index));
-   return true;
+   return mObjectList.indexOf(object);
 }
 
 void SimSet::sortListById()
@@ -125,7 +115,7 @@ void SimSet::addObject(SimObject* object)
    if (!object)
       return;
    MutexHandle lock(mMutex);
-   if (getObjectIndex(object) >= 0 || refusesNesting(object))
+   if (mObjectList.contains(object) || refusesNesting(object))
       return;
    mObjectList.push_back(object);
    deleteNotify(object);
@@ -222,7 +212,7 @@ void SimSet::sortByScript(const char* callback)
    // The comparator is script: it may answer inconsistently, and it may add, remove or delete members
    // while the sort runs. The sort therefore works on a copy that holds the ids (never touching an object
    // that may be gone), and the result keeps exactly the members the set has when it is done.
-   const ObjectList original = mObjectList;
+   const ObjectList original = mObjectList.members();
    Vector<MemberWithId> items(count);
    Vector<MemberWithId> scratch(count);
    for (SimObject* member : original)
@@ -243,8 +233,7 @@ void SimSet::sortByScript(const char* callback)
       return;
 
    ObjectList sorted;
-   const bool unchanged = mObjectList.size() == original.size() &&
-                          dMemcmp(mObjectList.address(), original.address(), sizeof(SimObject*) * count) == 0;
+   const bool unchanged = mObjectList.members() == original;
    if (unchanged)
    {
       for (const MemberWithId& item : items)
@@ -255,7 +244,7 @@ void SimSet::sortByScript(const char* callback)
       // The callback changed the set: the sorted order of the members that are still there, then the
       // members that joined meanwhile in their current order.
       for (const MemberWithId& item : items)
-         if (getObjectIndex(item.object) >= 0)
+         if (mObjectList.contains(item.object))
             sorted.push_back(item.object);
       for (SimObject* member : mObjectList)
       {
@@ -266,7 +255,7 @@ void SimSet::sortByScript(const char* callback)
             sorted.push_back(member);
       }
    }
-   mObjectList = sorted;
+   mObjectList.assign(sorted);
 }
 
 void SimSet::onRemove()
@@ -442,7 +431,7 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 flags)
 
 // --- SimGroup --------------------------------------------------------------------------------------------
 
-SimGroup::SimGroup(U8 namespaceLinkMask) : SimSet(namespaceLinkMask) {}
+SimGroup::SimGroup(U8 namespaceLinkMask) : SimSet(namespaceLinkMask, true) {}
 
 SimGroup::~SimGroup()
 {

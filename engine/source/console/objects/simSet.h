@@ -6,6 +6,7 @@
 
 #include "console/objects/simDictionary.h"
 #include "console/objects/simObject.h"
+#include "console/objects/simObjectList.h"
 #include "platform/threads/mutex.h"
 
 class SimSet : public SimObject
@@ -13,8 +14,8 @@ class SimSet : public SimObject
    typedef SimObject Parent;
 
 public:
-   typedef Vector<SimObject*> ObjectList;
-   typedef ObjectList::iterator iterator;
+   typedef SimObjectList::Members ObjectList;
+   typedef SimObjectList::iterator iterator;
 
    explicit SimSet(U8 namespaceLinkMask = 0);
    ~SimSet() override;
@@ -27,6 +28,8 @@ public:
    SimObject* operator[](U32 index) const { return at(index); }
    SimObject* first() const { return at(0); }
    SimObject* last() const { return empty() ? nullptr : mObjectList.last(); }
+   /// A copy of the members in order.
+   ObjectList members() const { return mObjectList.members(); }
    bool isMember(SimObject* object);
    /// The member's position, -1 when it is not a member.
    S32 getObjectIndex(SimObject* object);
@@ -72,15 +75,18 @@ public:
    DECLARE_CONOBJECT(SimSet);
 
 protected:
+   /// A group's list keeps each child's place in the child (see SimObjectList).
+   SimSet(U8 namespaceLinkMask, bool ownsMembers);
+
    /// True (after printing why) when adding object would put this set inside itself through nested sets:
    /// counts, writes and recursive searches over the sets would then never end.
    bool refusesNesting(SimObject* object);
 
-   ObjectList mObjectList;
+   SimObjectList mObjectList;
    Mutex mMutex;
 
    /// Takes the object out of the list (order kept); false when it was not there.
-   bool removeFromList(SimObject* object);
+   bool removeFromList(SimObject* object) { return mObjectList.remove(object); }
    /// Members sorted by ascending id.
    void sortListById();
 };

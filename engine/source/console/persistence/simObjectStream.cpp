@@ -129,7 +129,7 @@ bool SimSet::writeObject(Stream* stream)
       return false;
 
    // Members are written from a copy: a script buildFilterList may change the list meanwhile.
-   const ObjectList members = mObjectList;
+   const ObjectList members = mObjectList.members();
    stream->write(U32(members.size()));
    for (SimObject* member : members)
    {
