@@ -29,6 +29,13 @@ echo("enabled " @ Car.isEnabled());
 new SimComponent(Light);
 new SimComponent(Lamp, Light, Missing);
 echo("lamp holds " @ Lamp.getComponent(0).getName());
+// Script that a component's callback runs while the object is made leaves the later arguments alone.
+function Part::onComponentAdd(%this, %owner) { echo("   " @ %this.getName() @ " fitted, owner id " @ %owner @ "."); }
+new SimComponent(Bulb) { class = "Part"; };
+new SimComponent(Shade) { class = "Part"; };
+new SimComponent(Lantern, Bulb, "X", Shade);
+echo("lantern holds " @ Lantern.getComponentCount() @ ": " @ Lantern.getComponent(0).getName() SPC
+     Lantern.getComponent(1).getName());
 
 // Deleting the root deletes its whole tree.
 Car.delete();

@@ -3,6 +3,7 @@
 #include "console/interpreter/compiledEvalObjects.h"
 
 #include "console/interpreter/codeBlock.h"
+#include "console/interpreter/stringStack.h"
 #include "console/consoleInternal.h"
 #include "console/objects/objectCreation.h"
 #include "console/objects/simDatablock.h"
@@ -21,8 +22,21 @@ namespace CompiledEvalObjects
    }
 
    bool createObject(CodeBlock* block, StringTableEntry parentName, bool isDatablock, bool isInternal,
-                     bool isSingleton, U32 line, U32 argc, const char** argv, SimObject** object)
+                     bool isSingleton, U32 line, U32 argc, const char** stackArgv, SimObject** object)
    {
+      // The arguments lie in the string stack's popped frame, which script run during the creation (a
+      // component's onComponentAdd, a name callback) writes over: the creation works on copies.
+      if (argc > StringStack::MaxArgs + 1)
+         argc = StringStack::MaxArgs + 1;
+      Vector<String> copies;
+      copies.reserve(argc);
+      const char* argv[StringStack::MaxArgs + 1];
+      for (U32 i = 0; i < argc; ++i)
+      {
+         copies.push_back(String(stackArgv[i] ? stackArgv[i] : ""));
+         argv[i] = copies.last().utf8();
+      }
+
       ObjectDeclaration declaration;
       declaration.className = argc > 1 ? argv[1] : "";
       declaration.objectName = argc > 2 ? argv[2] : "";
