@@ -3,6 +3,7 @@
 #include "platform/platformDebugOutput.h"
 #include "platform/platformTime.h"
 #include "platformWin32/winConsole.h"
+#include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,68 @@ namespace
 {
    std::string sDebugText;
    void captureDebug(const char* text) { sDebugText += text; }
+}
+
+namespace
+{
+   // An enabled console whose output is a pipe the test reads.
+   class WinConsolePiped : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         ASSERT_EQ(makePipe(mIn), 0);
+         ASSERT_EQ(makePipe(mOut), 0);
+         WinConsole::create();
+         WinConsole::get()->setStreams(mIn[0], mOut[1]);
+         WinConsole::get()->enable(true);
+      }
+      void TearDown() override
+      {
+         WinConsole::destroy();
+         for (int fd : {mIn[0], mIn[1], mOut[0], mOut[1]})
+            ::close(fd);
+      }
+      std::string shown() { return readAvailable(mOut[0]); }
+
+      int mIn[2] = {-1, -1};
+      int mOut[2] = {-1, -1};
+   };
+}
+
+TEST_F(WinConsolePiped, BytesOutsideWellFormedUtf8AreRemoved)
+{
+   struct Case
+   {
+      const char* text;
+      const char* shownAs;
+   };
+   const Case cases[] = {
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}, // 2, 3, 4 bytes
+      {"a\x80" "b\xBF", "ab"},                     // continuation bytes alone
+      {"\xE2\x82x \xF0\x9F\x98y", "x y"},         // characters cut short
+      {"\xC0\xAF\xE0\x80\xAF\xF0\x8F\xBF\xBF.", "."}, // overlong forms
+      {"\xED\xA0\x80\xED\xBF\xBF.", "."},          // surrogates
+      {"\xF4\x90\x80\x80\xF5\x80\x80\x80.", "."},  // beyond U+10FFFF
+      {"\xFE\xFF\xC1\xBF.", "."},                   // bytes that never start a character
+      {"\xF4\x8F\xBF\xBF\xED\x9F\xBF", "\xF4\x8F\xBF\xBF\xED\x9F\xBF"}, // the last valid ones
+      {"end\xC3", "end"},                            // cut at the end of the text
+   };
+   std::string all;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.shownAs);
+      Con::printf("%s", c.text);
+      const std::string line = shown();
+      EXPECT_EQ(line, std::string(c.shownAs) + "\n");
+      all += line;
+   }
+   // An outside decoder agrees that what is shown is UTF-8 throughout.
+   const std::string iconv = "/usr/bin/iconv";
+   ASSERT_TRUE(toolAvailable(iconv));
+   const ToolResult check = runTool({iconv, "-f", "UTF-8", "-t", "UTF-8"}, all);
+   EXPECT_EQ(check.exitCode, 0);
+   EXPECT_EQ(check.output, all);
 }
 
 TEST(WinConsolePlain, ConsoleLinesReachTheDebuggerOutputEvenWhenDisabled)

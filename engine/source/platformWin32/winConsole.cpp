@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
-#include <poll.h>
 #include <csignal>
+#include <poll.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -88,17 +89,57 @@ namespace
       dStrcat(buffer, text, size);
    }
 
+   // The length of the well-formed UTF-8 sequence of a character of 128 or above at p (no overlong
+   // forms, no surrogates, nothing above U+10FFFF), or 0 when the bytes there are not one.
+   U32 utf8SequenceLength(const U8* p)
+   {
+      const U8 lead = p[0];
+      U32 length = 0;
+      U8 low = 0x80, high = 0xBF; // the range of the second byte
+      if (lead >= 0xC2 && lead <= 0xDF)
+         length = 2;
+      else if (lead >= 0xE0 && lead <= 0xEF)
+      {
+         length = 3;
+         low = lead == 0xE0 ? 0xA0 : 0x80;
+         high = lead == 0xED ? 0x9F : 0xBF;
+      }
+      else if (lead >= 0xF0 && lead <= 0xF4)
+      {
+         length = 4;
+         low = lead == 0xF0 ? 0x90 : 0x80;
+         high = lead == 0xF4 ? 0x8F : 0xBF;
+      }
+      else
+         return 0;
+      if (p[1] < low || p[1] > high)
+         return 0;
+      for (U32 i = 2; i < length; ++i)
+         if ((p[i] & 0xC0) != 0x80)
+            return 0;
+      return length;
+   }
+
    // Removes the colour and style codes and the other control bytes (all below 18 but backspace, tab,
-   // line feed and carriage return). Bytes of 128 and above are kept: they are UTF-8 text, and the
-   // terminal shows them.
+   // line feed and carriage return), and every byte of 128 and above that is not part of a well-formed
+   // UTF-8 character. The characters are kept: the terminal shows them.
    void stripControlBytes(char* text)
    {
       char* out = text;
-      for (const char* in = text; *in; ++in)
+      for (const U8* in = reinterpret_cast<const U8*>(text); *in;)
       {
-         const U8 c = U8(*in);
+         const U8 c = *in;
+         if (c >= 0x80)
+         {
+            const U32 length = utf8SequenceLength(in);
+            for (U32 i = 0; i < length; ++i)
+               *out++ = char(in[i]);
+            in += length ? length : 1;
+            continue;
+         }
          if (c >= 18 || c == 8 || c == 9 || c == 10 || c == 13)
-            *out++ = *in;
+            *out++ = char(c);
+         ++in;
       }
       *out = 0;
    }

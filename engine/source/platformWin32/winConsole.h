@@ -25,8 +25,8 @@ public:
    void enable(bool enabled);
    bool enabled() const { return mEnabled; }
 
-   /// Formats (4096 bytes), shows tabs as '^', strips colour codes and other control bytes (UTF-8 text
-   /// stays) and writes to the output.
+   /// Formats (4096 bytes), shows tabs as '^', strips colour codes, other control bytes and
+   /// bytes that are not well-formed UTF-8 (UTF-8 text stays) and writes to the output.
    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
    /// The per-frame step: reads what was typed.
