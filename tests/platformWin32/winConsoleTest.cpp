@@ -242,6 +242,19 @@ namespace
    };
 }
 
+TEST_F(WinConsolePiped, LongLinesAreWrittenWholeWithTheirLineEnds)
+{
+   // The longest line the console makes, then the next one: neither is cut nor glued to the other.
+   const std::string longest(4095, 'x');
+   Con::printf("%s", longest.c_str());
+   Con::printf("next");
+   EXPECT_EQ(shown(), longest + "\nnext\n");
+
+   const std::string longer = std::string(9000, 'y') + "\t" + std::string(100, 'z');
+   WinConsole::get()->printf("%s\n", longer.c_str());
+   EXPECT_EQ(shown(), std::string(9000, 'y') + "^" + std::string(100, 'z') + "\n");
+}
+
 TEST_F(WinConsolePiped, BytesOutsideWellFormedUtf8AreRemoved)
 {
    struct Case

@@ -242,16 +242,16 @@ void WinConsole::releaseTerminal()
 
 void WinConsole::printf(const char* format, ...)
 {
-   static char buffer[4096];
+   // As long as the text is: a line is written whole, with its line end.
    va_list args;
    va_start(args, format);
-   dVsprintf(buffer, sizeof(buffer), format, args);
+   std::string text = String::VToString(format, args).utf8();
    va_end(args);
-   for (char* p = buffer; *p; ++p)
-      if (*p == '\t')
-         *p = '^';
-   stripControlBytes(buffer);
-   writeAll(mOutFd, buffer, dStrlen(buffer));
+   for (char& c : text)
+      if (c == '\t')
+         c = '^';
+   stripControlBytes(text.data());
+   writeAll(mOutFd, text.data(), dStrlen(text.data()));
 }
 
 void WinConsole::consumer(U32 level, const char* line)

@@ -25,7 +25,7 @@ public:
    void enable(bool enabled);
    bool enabled() const { return mEnabled; }
 
-   /// Formats (4096 bytes), shows tabs as '^', strips colour codes, other control bytes and
+   /// Formats (as long as the text is), shows tabs as '^', strips colour codes, other control bytes and
    /// bytes that are not well-formed UTF-8 (UTF-8 text stays) and writes to the output.
    void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
