@@ -290,6 +290,24 @@ TEST_F(WinConsolePiped, BytesOutsideWellFormedUtf8AreRemoved)
    EXPECT_EQ(check.output, all);
 }
 
+TEST_F(WinConsolePiped, StandardErrorGetsEveryLineTheWindowDoesNotShowAndNoOther)
+{
+   WinConsole::get()->enable(false);
+   testing::internal::CaptureStderr();
+   Con::printf("before the window");
+   Con::errorf("an early error");
+   WinConsole::get()->enable(true);
+   Con::printf("in the window");
+   Con::errorf("an error in the window");
+   WinConsole::get()->enable(false);
+   Con::setBoolVariable("pref::Console::alwaysUseDebugOutput", false);
+   Con::printf("a quiet line");
+   Con::errorf("an error while quiet");
+   Con::setBoolVariable("pref::Console::alwaysUseDebugOutput", true);
+   EXPECT_EQ(testing::internal::GetCapturedStderr(), "before the window\nan early error\nan error while quiet\n");
+   EXPECT_EQ(shown(), "in the window\nan error in the window\n");
+}
+
 TEST(WinConsolePlain, ConsoleLinesReachTheDebuggerOutputEvenWhenDisabled)
 {
    WinConsole::create();

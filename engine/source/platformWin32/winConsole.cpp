@@ -275,8 +275,13 @@ void WinConsole::handleLine(U32 level, const char* line)
    }
    if (level == Con::Error || Con::getBoolVariable("pref::Console::alwaysUseDebugOutput", true))
    {
-      Platform::sendToDebugOutput(line);
-      Platform::sendToDebugOutput("\n");
+      // Standard error is this host's debugger output: it gets the lines the window does not show, so
+      // that none is lost (a script's errors before it turns the window on) and none shows twice. One
+      // write per line keeps lines from several threads apart.
+      std::string copy(line);
+      copy += '\n';
+      Platform::sendToDebugOutput(copy.c_str(), mEnabled ? Platform::StandardErrorCopy::Never
+                                                          : Platform::StandardErrorCopy::Always);
    }
 }
 

@@ -2,7 +2,8 @@
 // input (a terminal, a pipe or a file alike). Once enabled it echoes every console line and takes typed
 // script lines. When both are a terminal the input is edited in place: a prompt, a ten-line history
 // (Up/Down) and tab completion (Tab, Shift+Tab); otherwise each line read is taken as it is and lines are
-// written plainly. Whether or not it is enabled, its consumer copies console lines to the debugger.
+// written plainly. Whether or not it is enabled, its consumer copies console lines to the debugger; the
+// lines it does not show also go to standard error.
 #pragma once
 
 #include "platform/types.h"

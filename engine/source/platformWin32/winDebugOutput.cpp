@@ -1,5 +1,5 @@
-// The debugger's output on this host: standard error while a debugger traces the process, and the
-// capture tests install.
+// The debugger's output on this host: standard error while a debugger traces the process (or always, for
+// text that nothing else shows), and the capture tests install.
 #include "platform/platformDebugOutput.h"
 
 #include "platform/platformTime.h"
@@ -49,13 +49,13 @@ bool Platform::isDebuggerAttached()
    return traced;
 }
 
-void Platform::sendToDebugOutput(const char* text)
+void Platform::sendToDebugOutput(const char* text, StandardErrorCopy copy)
 {
    if (!text)
       return;
    if (DebugOutputCapture capture = sCapture.load())
       capture(text);
-   if (debuggerAttachedCached())
+   if (copy == StandardErrorCopy::Always || (copy == StandardErrorCopy::WhileTraced && debuggerAttachedCached()))
    {
       std::fputs(text, stderr);
       std::fflush(stderr);
