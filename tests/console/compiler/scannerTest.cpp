@@ -303,8 +303,10 @@ TEST(SyntaxError, WithAFileReportsLineContextAndScriptError)
    EXPECT_NE(out.find("scripts/test.cs Line: 2 - parse error\n"), std::string::npos) << out;
    EXPECT_NE(out.find(">>> Advanced script error report.  Line 2.\n"), std::string::npos) << out;
    EXPECT_NE(out.find(">>> Some error context, with ## on sides of error halt:\n"), std::string::npos) << out;
-   // The scanner has read the line holding the error, so the mark falls at the start of the next line.
-   EXPECT_NE(out.find("%b = 2;\n##%##c = 3;"), std::string::npos) << out;
+   // The scanner has read the line holding the error: the mark holds that line's end, and the context
+   // runs from the start of the text to the end of its last line, every character whole.
+   EXPECT_NE(out.find("halt:\n%a = 1;\n%b = 2;##\n##%c = 3;\n>>> Error report complete."), std::string::npos)
+      << out;
    EXPECT_NE(out.find(">>> Error report complete.\n\n"), std::string::npos) << out;
    EXPECT_STREQ(Con::getVariable("$ScriptError"), "scripts/test.cs Line: 2 - Syntax error.");
 
@@ -316,6 +318,36 @@ TEST(SyntaxError, WithAFileReportsLineContextAndScriptError)
    EXPECT_STREQ(Con::getVariable("$ScriptError"),
                 "scripts/test.cs Line: 2 - Syntax error.\nscripts/test.cs Line: 2 - Syntax error.");
    EXPECT_EQ(U32(std::stoul(Con::getVariable("$ScriptErrorHash"))), hash + 1);
+   Scanner::clearSyntaxError();
+   Scanner::setScanBuffer(nullptr, nullptr);
+}
+
+TEST(SyntaxError, ALongContextStartsAndEndsAtWholeLines)
+{
+   Con::setVariable("$ScriptError", "");
+   CompilerArena::reset();
+   std::string text;
+   for (int i = 100; i < 200; ++i)
+      text += "%v" + std::to_string(i) + " = 1;\n";
+   Scanner::setScanBuffer(text.c_str(), "lines.cs");
+   Scanner::TokenValue v;
+   for (int i = 0; i < 50 * 4; ++i) // through line 50
+      Scanner::nextToken(&v);
+   ConsoleCapture capture;
+   Scanner::syntaxError("parse error");
+   const std::string out = capture.text();
+   const size_t start = out.find("halt:\n") + 6;
+   const size_t end = out.find("\n>>> Error report complete.");
+   ASSERT_NE(start, std::string::npos);
+   ASSERT_NE(end, std::string::npos);
+   const std::string context = out.substr(start, end - start);
+   EXPECT_NE(context.find("%v149 = 1;##\n##%v150 = 1;"), std::string::npos) << context;
+   // Each side takes whole lines: more than 256 bytes, up to the next line end, which is left out.
+   ASSERT_EQ(context.rfind("%v", 0), 0u) << context;
+   EXPECT_EQ(context.substr(context.size() - 5), " = 1;") << context;
+   const std::string before = context.substr(0, context.find("##"));
+   EXPECT_GT(before.size(), 256u);
+   EXPECT_LT(before.size(), 256u + 12);
    Scanner::clearSyntaxError();
    Scanner::setScanBuffer(nullptr, nullptr);
 }
@@ -332,7 +364,8 @@ TEST(SyntaxError, ContextIsBoundedAndLoneCarriageReturnsBecomeLineFeeds)
    ConsoleCapture capture;
    Scanner::syntaxError("parse error");
    const std::string out = capture.text();
-   EXPECT_NE(out.find(std::string(100, 'y') + "\n" + std::string(50, 'z') + ";##"), std::string::npos) << out;
+   // On a last line without a line end the mark holds the last byte, and nothing after it.
+   EXPECT_NE(out.find(std::string(100, 'y') + "\n" + std::string(50, 'z') + "##;##\n"), std::string::npos) << out;
    const size_t start = out.find("halt:\n") + 6;
    const size_t end = out.find("\n>>> Error report complete.");
    ASSERT_NE(start, std::string::npos);

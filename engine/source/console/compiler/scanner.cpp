@@ -4,8 +4,8 @@
 // The text is read chunk by chunk (up to and including the next line feed, at most 8192 bytes) into an
 // input buffer, and a token is matched against what the buffer holds, reading further chunks as the match
 // needs them. Each token examines the byte after the longest text that could still begin some token, as a
-// table-driven matcher would; so after a line feed the next line is already read, and the read position
-// that the error report shows is usually the end of the line holding the error.
+// table-driven matcher would; so after a line feed the next line is already read, and the last byte read,
+// which the error report marks, is usually the end of the line holding the error.
 #include "console/compiler/scanner.h"
 
 #include "console/compiler/compiler.h"
@@ -762,10 +762,12 @@ namespace Scanner
       }
       Con::errorfTyped(ConsoleLogEntry::Script, "%s Line: %d - %s", s.fileName, s.line, message);
 
-      // The text around the read position: back to a line start and forward to a line end once more than
-      // 256 bytes were taken on that side, up to 1016 bytes in all.
+      // The text around the last byte read, which is the end of the line holding the error (the text is
+      // read line by line) or the error itself on a text's last line: back to a line start and forward to
+      // a line end once more than 256 bytes were taken on that side, up to 1016 bytes in all. The line
+      // end a side stopped at is left out, never a character of the text.
       const char* text = s.text ? s.text : "";
-      const U32 pos = s.readPos;
+      const U32 pos = s.readPos > 0 ? s.readPos - 1 : 0;
       U32 back = 0;
       while (back < pos && back < 1016)
       {
@@ -784,14 +786,15 @@ namespace Scanner
          if (forward > 256 && isLineEnd(c))
             break;
       }
-      if (back)
+      if (back && isLineEnd(text[pos - back]))
          --back;
-      if (forward)
+      if (forward > 1 && isLineEnd(text[pos + forward - 1]))
          --forward;
 
       std::string context(text + pos - back, back);
       context += "##";
-      context += text[pos];
+      if (text[pos])
+         context += text[pos];
       context += "##";
       if (forward > 1)
          context.append(text + pos + 1, forward - 1);
