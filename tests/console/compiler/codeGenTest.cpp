@@ -290,8 +290,7 @@ TEST(CodeGen, LineBreakPairsMarkEveryStatementInOrder)
       "}\n"                    // 8: the end of the body
       "f(2);\n";               // 9
    ASSERT_TRUE(block.compileForRun(nullptr, text));
-   // Without a file name the pairs keep their plain lines.
-   EXPECT_EQ(CodeText::pairs(block, false), "1@0 4@14 5@19 6@22 7@27 8@34 9@35");
+   EXPECT_EQ(CodeText::pairs(block, true), "1@0 4@14 5@19 6@22 7@27 8@34 9@35");
    EXPECT_EQ(CodeText::code(block),
              "LoadImmInt 1 SetVarCreate @%a SaveVarInt IntToNone DeclareFunction @f @_ @_ 1 35 1 @%x SetVar @%x "
              "LoadVarFloat JumpIfFloatFalse 22 LoadImmString 0 Return SetVar @%x LoadVarFloat JumpIfFloatFalse 34 "

@@ -604,7 +604,9 @@ TEST(CodeBlock, LookupFindsTheStatementOfAPosition)
       U32 ip, line, opcode;
    } cases[] = {
       {0, 1, Opcode::LoadImmInt}, {3, 1, Opcode::LoadImmInt}, {6, 3, Opcode::SetVar}, {12, 3, Opcode::SetVar},
-      {13, 4, Opcode::LoadImmInt}, {14, 0, Opcode::Invalid}, {100, 0, Opcode::Invalid},
+      {13, 4, Opcode::LoadImmInt}, {14, 4, Opcode::LoadImmInt}, // inside the last statement
+      {block.codeSize - 1, 4, Opcode::LoadImmInt},                 // its final return
+      {block.codeSize, 0, Opcode::Invalid}, {100, 0, Opcode::Invalid},
    };
    for (const auto& c : cases)
    {
@@ -615,9 +617,12 @@ TEST(CodeBlock, LookupFindsTheStatementOfAPosition)
    EXPECT_STREQ(block.describeIp(7), "look.cs (3)");
 
    CodeBlock anonymous;
-   ASSERT_TRUE(anonymous.compileForRun(nullptr, "%a = 1;"));
+   ASSERT_TRUE(anonymous.compileForRun(nullptr, "%a = 1;\n%b = 2;"));
    EXPECT_EQ(anonymous.name, nullptr);
-   EXPECT_STREQ(anonymous.describeIp(0), "<input> (0)"); // without a file name no break list is built
+   // Without a file name no break list is built, but positions still have their lines.
+   EXPECT_EQ(anonymous.breakList, nullptr);
+   EXPECT_STREQ(anonymous.describeIp(1), "<input> (1)");
+   EXPECT_STREQ(anonymous.describeIp(anonymous.codeSize - 1), "<input> (2)");
 }
 
 TEST(CodeBlock, BreakpointsReplaceAndRestoreTheFirstInstructionOfALine)

@@ -162,25 +162,25 @@ TEST_F(TelnetDebuggerTest, StopsAtABreakpointShowsTheStackAndStepsInOverAndOut)
                                    "show(line_of(c, b'RUNNING'))\n"
                                    "show(line_of(c, b'COUT done'))\n");
    EXPECT_EQ(out, "b'PASS Connected.\\r\\n'\n"
-                  "b'BREAK dbgscripts:/sample.cs 9 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 0 <none>\\r\\n'\n"
+                  "b'BREAK dbgscripts:/sample.cs 9 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 1 <none>\\r\\n'\n"
                   "b'EVALOUT a 5\\r\\n'\n"
                   "b'EVALOUT b \"\"\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
-                  "b'BREAK dbgscripts:/sample.cs 10 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 0 <none>\\r\\n'\n"
+                  "b'BREAK dbgscripts:/sample.cs 10 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 1 <none>\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
                   "b'BREAK dbgscripts:/sample.cs 3 dbgInner dbgscripts:/sample.cs 10 dbgOuter "
-                  "dbgscripts:/sample.cs 16 <none> <none> 0 <none>\\r\\n'\n"
+                  "dbgscripts:/sample.cs 16 <none> <none> 1 <none>\\r\\n'\n"
                   "b'EVALOUT x 15\\r\\n'\n"
                   "b'EVALOUT outer 5/15\\r\\n'\n"
                   "b'EVALOUT deep 7\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
-                  "b'BREAK dbgscripts:/sample.cs 11 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 0 <none>\\r\\n'\n"
+                  "b'BREAK dbgscripts:/sample.cs 11 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 1 <none>\\r\\n'\n"
                   "b'EVALOUT c 31\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
                   "b'COUT outer got 31\\r\\n'\n"
-                  "b'BREAK dbgscripts:/sample.cs 12 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 0 <none>\\r\\n'\n"
+                  "b'BREAK dbgscripts:/sample.cs 12 dbgOuter dbgscripts:/sample.cs 16 <none> <none> 1 <none>\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
-                  "b'BREAK dbgscripts:/sample.cs 17 <none> <none> 0 <none>\\r\\n'\n"
+                  "b'BREAK dbgscripts:/sample.cs 17 <none> <none> 1 <none>\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
                   "b'COUT done 31\\r\\n'\n");
    EXPECT_EQ(std::string(Con::getVariable("$dbgResult")), "31");
@@ -303,7 +303,7 @@ TEST_F(TelnetDebuggerTest, BreakNextStopsAtTheNextStatementOfLoadedCode)
                                    "c.send(b'FILELIST\\n')\n"
                                    "line_of(c, b'FILELISTOUT')\n");
    EXPECT_EQ(out, "b'PASS Connected.\\r\\n'\n"
-                  "b'BREAK dbgscripts:/sample.cs 9 dbgOuter <none> 0 <none>\\r\\n'\n"
+                  "b'BREAK dbgscripts:/sample.cs 9 dbgOuter <none> 1 <none>\\r\\n'\n"
                   "b'RUNNING\\r\\n'\n"
                   "b'COUT outer got 23\\r\\n'\n");
 }

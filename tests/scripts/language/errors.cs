@@ -32,3 +32,9 @@ echo("no parent gives [" @ lonely() @ "]");
 // A syntax error in evaluated text: the statements before the error still run.
 eval("echo(\"never\"); 1 +;");
 echo("after the syntax error");
+
+// Every statement names its own line: the last of an executed file, of evaluated text, and of this file.
+exec("./helpers/endsInAnError.cs");
+eval("echo(\"evaluated\");\n\nmissingAtTheEndOfText();");
+eval("missingFirstInText();\necho(\"second\");");
+missingAtTheEndOfThisFile();

@@ -558,8 +558,11 @@ bool CodeBlock::compileForRun(const char* fileName, const char* script)
    lineBreakPairs = code + codeSize;
    CompilerArena::reset();
 
+   // Text without a file has no breakpoints, but its errors still name their lines.
    if (lineBreakPairCount && file)
       buildBreakList();
+   else
+      packLineBreakPairs();
    if (compiled.emittedLength != compiled.sizedLength)
       Con::warnf("precompile size mismatch, precompile: %d compile: %d", compiled.sizedLength,
                  compiled.emittedLength);
@@ -749,15 +752,20 @@ void CodeBlock::buildBreakList()
    for (U32 i = 0; i < breakListSize; ++i)
       breakList[i] = list[i];
 
+   packLineBreakPairs();
+
+   if (TelnetDebugger* debugger = TelnetDebugger::get())
+      debugger->addAllBreakpoints(this);
+}
+
+void CodeBlock::packLineBreakPairs()
+{
    for (U32 i = 0; i < lineBreakPairCount; ++i)
    {
       const U32 position = lineBreakPairs[i * 2 + 1];
       const U32 opcode = position < codeSize ? (code[position] & 0xFF) : Opcode::Invalid;
       lineBreakPairs[i * 2] = lineBreakPairs[i * 2] * 256 + opcode;
    }
-
-   if (TelnetDebugger* debugger = TelnetDebugger::get())
-      debugger->addAllBreakpoints(this);
 }
 
 void CodeBlock::lookupIp(U32 ip, U32* line, U32* savedOpcode) const
@@ -768,13 +776,15 @@ void CodeBlock::lookupIp(U32 ip, U32* line, U32* savedOpcode) const
       return;
    const U32 last = lineBreakPairCount - 1;
    auto position = [&](U32 pair) { return lineBreakPairs[pair * 2 + 1]; };
-   if (ip < position(0) || ip > position(last))
+   if (ip < position(0) || ip >= codeSize)
       return;
 
+   // A position past the last statement's first word is inside that statement (the last of its file or
+   // text), or in the final return after it.
    U32 found;
    if (ip == position(0))
       found = 0;
-   else if (ip == position(last))
+   else if (ip >= position(last))
       found = last;
    else
    {

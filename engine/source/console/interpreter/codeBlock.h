@@ -3,9 +3,9 @@
 // to and read from.
 //
 // Code words hold names as identifier words (identTable.h). Line-break pairs are (line, code position) in
-// emission order; once buildBreakList has run, the first word of each pair is line * 256 + the opcode found
-// at that position, which breakpoints write over and restore. Blocks that have a name are kept in one
-// process-wide list. Main thread only.
+// emission order; once a block is loaded or compiled to run, the first word of each pair is line * 256 +
+// the opcode found at that position, which breakpoints write over and restore. Blocks that have a name are
+// kept in one process-wide list. Main thread only.
 #pragma once
 
 #include "core/stringTable.h"
@@ -105,6 +105,8 @@ public:
 
    /// Rebuilds the break list from the line-break pairs and stores the saved opcodes in the pairs.
    void buildBreakList();
+   /// Stores the saved opcodes in the line-break pairs (line * 256 + opcode), without a break list.
+   void packLineBreakPairs();
 
    static CodeBlock* findByName(StringTableEntry name);
    static CodeBlock* getCodeBlockList() { return smCodeBlockList; }
