@@ -381,6 +381,15 @@ inline void consoleDefaultResult<void>()
 #define ConsoleToolMethod(className, name, returnType, minArgs, maxArgs, usage1)                                 \
    ConsoleMethodImpl(className, name, returnType, minArgs, maxArgs, usage1, true)
 
+/// A function of className's namespace that takes no object: scripts call it as className::name(...), and
+/// the counts include only argv[0].
+#define ConsoleStaticMethod(className, name, returnType, minArgs, maxArgs, usage1)                               \
+   static returnType c##className##name(SimObject*, S32, const char** argv);                                    \
+   static ConsoleConstructor className##name##obj(#className, #name, c##className##name, usage1, minArgs,       \
+                                                  maxArgs);                                                      \
+   static returnType c##className##name([[maybe_unused]] SimObject*, [[maybe_unused]] S32 argc,                 \
+                                        [[maybe_unused]] const char** argv)
+
 /// Documentation groups of global functions and of a class's methods; an end takes the begin's text.
 #define ConsoleFunctionGroupBegin(groupName, usage)                                                              \
    static ConsoleConstructor cfg_##groupName##_GroupBegin(nullptr, #groupName, usage)

@@ -1,0 +1,22 @@
+// The conditioner includes' out-of-date flag.
+#include "materials/shaderGen/conditionerIncludes.h"
+
+namespace
+{
+   bool sOutOfDate = false;
+}
+
+bool ConditionerIncludes::isOutOfDate()
+{
+   return sOutOfDate;
+}
+
+void ConditionerIncludes::markOutOfDate()
+{
+   sOutOfDate = true;
+}
+
+void ConditionerIncludes::regenerate()
+{
+   sOutOfDate = false;
+}
