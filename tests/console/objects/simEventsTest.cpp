@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -109,6 +110,44 @@ TEST_F(SimEventsTest, EventsPostedWhileRunningJoinTheSameAdvanceWhenDue)
    EXPECT_EQ(eventLog(), (std::vector<std::string>{"outer@" + std::to_string(now + 5), "soon@" + std::to_string(now + 8)}));
    Sim::advanceTime(20);
    EXPECT_EQ(eventLog().size(), 3u);
+}
+
+TEST_F(SimEventsTest, ManyEventsRunByDueTimeThenPostingOrderLessTheCancelledOnes)
+{
+   SimObject* kept = make<SimObject>();
+   SimObject* doomed = make<SimObject>();
+   const U32 now = Sim::getCurrentTime();
+   struct Posted
+   {
+      U32 time;
+      std::string name;
+      U32 sequence;
+   };
+   std::vector<Posted> posted;
+   U32 seed = 12345;
+   for (int i = 0; i < 3000; ++i)
+   {
+      seed = seed * 1103515245u + 12345u;
+      const U32 time = now + (seed >> 16) % 40;
+      const std::string name = std::to_string(i);
+      SimObject* target = i % 5 == 0 ? doomed : kept;
+      posted.push_back({time, name, Sim::postEvent(target, new LoggingEvent(name), time)});
+   }
+   std::vector<std::string> expected;
+   std::stable_sort(posted.begin(), posted.end(), [](const Posted& a, const Posted& b) { return a.time < b.time; });
+   for (const Posted& p : posted)
+   {
+      const int index = std::stoi(p.name);
+      if (index % 5 == 0)
+         continue;
+      if (index % 7 == 0)
+         Sim::cancelEvent(p.sequence);
+      else
+         expected.push_back(p.name + "@" + std::to_string(p.time));
+   }
+   doomed->deleteObject();
+   Sim::advanceTime(40);
+   EXPECT_EQ(eventLog(), expected);
 }
 
 TEST_F(SimEventsTest, CancellingAndDeletingTheTargetRemoveEvents)

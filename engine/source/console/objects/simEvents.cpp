@@ -7,25 +7,84 @@
 #include "platform/threads/mutex.h"
 #include "platform/threads/thread.h"
 
+#include <set>
+#include <unordered_map>
+
 namespace
 {
+   // Due time first, then posting order: the order in which events run.
+   struct RunsEarlier
+   {
+      bool operator()(const SimEvent* a, const SimEvent* b) const
+      {
+         if (a->time != b->time)
+            return a->time < b->time;
+         return a->postOrder < b->postOrder;
+      }
+   };
+   typedef std::set<SimEvent*, RunsEarlier> EventOrder;
+
    struct EventQueue
    {
-      SimEvent* head = nullptr;
+      EventOrder due;
+      std::unordered_map<U32, SimEvent*> bySequence;
+      std::unordered_map<SimObject*, SimEvent*> byObject; ///< the first of each target's events
       U32 currentTime = 0;
       U32 targetTime = 0;
       U32 nextSequence = 1;
+      U64 nextOrder = 0;
       Mutex* mutex = nullptr;
    };
    EventQueue sQueue;
 
-   // The first queued event of that sequence number; the caller holds the mutex.
+   // The queued event of that sequence number; the caller holds the mutex.
    SimEvent* findEvent(U32 eventSequence)
    {
-      for (SimEvent* walk = sQueue.head; walk; walk = walk->nextEvent)
-         if (walk->sequenceCount == eventSequence)
-            return walk;
-      return nullptr;
+      auto found = sQueue.bySequence.find(eventSequence);
+      return found == sQueue.bySequence.end() ? nullptr : found->second;
+   }
+
+   // A number no queued event has: the counter wraps after 2^32 posts, and 0 is never valid.
+   U32 takeSequenceNumber()
+   {
+      while (sQueue.nextSequence == 0 || sQueue.bySequence.count(sQueue.nextSequence))
+         sQueue.nextSequence++;
+      return sQueue.nextSequence++;
+   }
+
+   void link(SimEvent* event)
+   {
+      sQueue.due.insert(event);
+      sQueue.bySequence[event->sequenceCount] = event;
+      SimEvent*& first = sQueue.byObject[event->destObject];
+      event->prevForObject = nullptr;
+      event->nextForObject = first;
+      if (first)
+         first->prevForObject = event;
+      first = event;
+   }
+
+   // Takes a queued event out of every index; the caller destroys it.
+   void unlink(SimEvent* event)
+   {
+      sQueue.due.erase(event);
+      sQueue.bySequence.erase(event->sequenceCount);
+      if (event->nextForObject)
+         event->nextForObject->prevForObject = event->prevForObject;
+      if (event->prevForObject)
+         event->prevForObject->nextForObject = event->nextForObject;
+      else if (event->nextForObject)
+         sQueue.byObject[event->destObject] = event->nextForObject;
+      else
+         sQueue.byObject.erase(event->destObject);
+      event->nextForObject = event->prevForObject = nullptr;
+   }
+
+   void destroyAll(EventOrder& events)
+   {
+      for (SimEvent* event : events)
+         delete event;
+      events.clear();
    }
 }
 
@@ -33,10 +92,13 @@ namespace
 
 void Sim::initEventQueue()
 {
-   sQueue.head = nullptr;
+   sQueue.due.clear();
+   sQueue.bySequence.clear();
+   sQueue.byObject.clear();
    sQueue.currentTime = 0;
    sQueue.targetTime = 0;
    sQueue.nextSequence = 1;
+   sQueue.nextOrder = 0;
    if (!sQueue.mutex)
       sQueue.mutex = new Mutex;
 }
@@ -47,11 +109,9 @@ void Sim::shutdownEventQueue()
       return;
    {
       MutexHandle lock(sQueue.mutex);
-      while (SimEvent* event = sQueue.head)
-      {
-         sQueue.head = event->nextEvent;
-         delete event;
-      }
+      sQueue.bySequence.clear();
+      sQueue.byObject.clear();
+      destroyAll(sQueue.due);
    }
    delete sQueue.mutex;
    sQueue.mutex = nullptr;
@@ -78,15 +138,10 @@ U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time)
       delete event;
       return 0;
    }
-   event->sequenceCount = sQueue.nextSequence++;
+   event->sequenceCount = takeSequenceNumber();
+   event->postOrder = sQueue.nextOrder++;
    destObject->mHasPostedEvents = true;
-
-   // Ordered by due time; among equal times, first posted runs first.
-   SimEvent** link = &sQueue.head;
-   while (*link && (*link)->time <= time)
-      link = &(*link)->nextEvent;
-   event->nextEvent = *link;
-   *link = event;
+   link(event);
    return event->sequenceCount;
 }
 
@@ -95,15 +150,10 @@ void Sim::cancelEvent(U32 eventSequence)
    if (!sQueue.mutex)
       return;
    MutexHandle lock(sQueue.mutex);
-   for (SimEvent** link = &sQueue.head; *link; link = &(*link)->nextEvent)
+   if (SimEvent* event = findEvent(eventSequence))
    {
-      SimEvent* event = *link;
-      if (event->sequenceCount == eventSequence)
-      {
-         *link = event->nextEvent;
-         delete event;
-         return;
-      }
+      unlink(event);
+      delete event;
    }
 }
 
@@ -112,17 +162,14 @@ void Sim::cancelPendingEvents(SimObject* object)
    if (!sQueue.mutex)
       return;
    MutexHandle lock(sQueue.mutex);
-   SimEvent** link = &sQueue.head;
-   while (*link)
+   for (;;)
    {
-      SimEvent* event = *link;
-      if (event->destObject == object)
-      {
-         *link = event->nextEvent;
-         delete event;
-      }
-      else
-         link = &event->nextEvent;
+      auto first = sQueue.byObject.find(object);
+      if (first == sQueue.byObject.end())
+         return;
+      SimEvent* event = first->second;
+      unlink(event);
+      delete event;
    }
 }
 
@@ -168,10 +215,12 @@ void Sim::advanceToTime(U32 targetTime)
       return;
    MutexHandle lock(sQueue.mutex);
    sQueue.targetTime = targetTime;
-   while (sQueue.head && sQueue.head->time <= targetTime)
+   while (!sQueue.due.empty())
    {
-      SimEvent* event = sQueue.head;
-      sQueue.head = event->nextEvent;
+      SimEvent* event = *sQueue.due.begin();
+      if (event->time > targetTime)
+         break;
+      unlink(event);
       sQueue.currentTime = event->time;
       SimObject* target = event->destObject;
       if (!target->isDeleted())

@@ -20,11 +20,16 @@ class SimObject;
 class SimEvent
 {
 public:
-   SimEvent* nextEvent = nullptr;
    U32 startTime = 0;      ///< the simulation time when the event was posted
    U32 time = 0;           ///< when it is due
    U32 sequenceCount = 0;  ///< the event's id, unique per post
    SimObject* destObject = nullptr;
+
+   // The queue's own bookkeeping: the posting order among events due at one time (never wraps, unlike the
+   // sequence number), and the links of the list of events aimed at the same object.
+   U64 postOrder = 0;
+   SimEvent* nextForObject = nullptr;
+   SimEvent* prevForObject = nullptr;
 
    SimEvent() = default;
    virtual ~SimEvent() = default;
