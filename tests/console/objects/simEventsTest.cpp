@@ -1,6 +1,7 @@
 #include "console/objects/simEvents.h"
 #include "console/consoleCapture.h"
 #include "console/simTestSupport.h"
+#include "support/launcherScript.h"
 
 #include <gtest/gtest.h>
 
@@ -97,19 +98,74 @@ TEST_F(SimEventsTest, SequenceNumbersStartAtOneAndANullTargetUsesNone)
    SetUp();
 }
 
-TEST_F(SimEventsTest, EventsPostedWhileRunningJoinTheSameAdvanceWhenDue)
+TEST_F(SimEventsTest, EventsPostedWhileRunningWaitForTheNextAdvance)
 {
    SimObject* target = make<SimObject>();
    const U32 now = Sim::getCurrentTime();
    Sim::postEvent(target, new LoggingEvent("outer", [target, now] {
                      Sim::postEvent(target, new LoggingEvent("soon"), now + 8);
+                     Sim::postEvent(target, new LoggingEvent("atOnce"), U32(-1));
                      Sim::postEvent(target, new LoggingEvent("later"), now + 30);
                   }),
                   now + 5);
+   Sim::postEvent(target, new LoggingEvent("queued"), now + 9);
+   const std::string t = std::to_string(now + 10);
+
+   // The events queued before still run; those posted meanwhile wait, however soon they are due.
    Sim::advanceTime(10);
-   EXPECT_EQ(eventLog(), (std::vector<std::string>{"outer@" + std::to_string(now + 5), "soon@" + std::to_string(now + 8)}));
+   EXPECT_EQ(eventLog(), (std::vector<std::string>{"outer@" + std::to_string(now + 5), "queued@" + std::to_string(now + 9)}));
+   EXPECT_EQ(Sim::getCurrentTime(), now + 10);
+   // Overdue by then, they run in due order at the current time: the clock never runs backwards.
+   Sim::advanceTime(0);
+   EXPECT_EQ(eventLog().size(), 4u);
+   EXPECT_EQ(eventLog()[2], "atOnce@" + t);
+   EXPECT_EQ(eventLog()[3], "soon@" + t);
    Sim::advanceTime(20);
-   EXPECT_EQ(eventLog().size(), 3u);
+   EXPECT_EQ(eventLog().back(), "later@" + std::to_string(now + 30));
+}
+
+// An event that posts itself again for the current time runs once per advance.
+class RepostingEvent : public SimEvent
+{
+public:
+   explicit RepostingEvent(U32* runs) : mRuns(runs) {}
+   void process(SimObject* object) override
+   {
+      ++*mRuns;
+      Sim::postEvent(object, new RepostingEvent(mRuns), Sim::getCurrentTime());
+   }
+
+private:
+   U32* mRuns;
+};
+
+TEST_F(SimEventsTest, AnEventRepostingItselfAtOnceRunsOncePerAdvance)
+{
+   SimObject* target = make<SimObject>();
+   const U32 now = Sim::getCurrentTime();
+   U32 runs = 0;
+   Sim::postEvent(target, new RepostingEvent(&runs), now);
+   Sim::postEvent(target, new LoggingEvent("other"), now + 2);
+   for (U32 i = 1; i <= 3; ++i)
+   {
+      Sim::advanceTime(1);
+      EXPECT_EQ(runs, i);
+   }
+   EXPECT_EQ(eventLog(), (std::vector<std::string>{"other@" + std::to_string(now + 2)}));
+   target->deleteObject();
+   Sim::advanceTime(1);
+   EXPECT_EQ(runs, 3u);
+}
+
+TEST_F(SimEventsTest, AnEventDueInThePastRunsAtTheCurrentTime)
+{
+   SimObject* target = make<SimObject>();
+   Sim::advanceTime(100);
+   const U32 now = Sim::getCurrentTime();
+   Sim::postEvent(target, new LoggingEvent("overdue"), now - 50);
+   Sim::postEvent(target, new LoggingEvent("due"), now + 5);
+   Sim::advanceTime(10);
+   EXPECT_EQ(eventLog(), (std::vector<std::string>{"overdue@" + std::to_string(now), "due@" + std::to_string(now + 5)}));
 }
 
 TEST_F(SimEventsTest, ManyEventsRunByDueTimeThenPostingOrderLessTheCancelledOnes)
@@ -148,6 +204,32 @@ TEST_F(SimEventsTest, ManyEventsRunByDueTimeThenPostingOrderLessTheCancelledOnes
    doomed->deleteObject();
    Sim::advanceTime(40);
    EXPECT_EQ(eventLog(), expected);
+}
+
+TEST_F(SimEventsTest, EventsPostedDuringAnAdvanceCanBeQueriedAndCancelled)
+{
+   SimObject* target = make<SimObject>();
+   SimObject* doomed = make<SimObject>();
+   const U32 now = Sim::getCurrentTime();
+   U32 kept = 0;
+   U32 cancelled = 0;
+   bool pendingInside = false;
+   Sim::postEvent(target, new LoggingEvent("outer", [&] {
+                     kept = Sim::postEvent(target, new LoggingEvent("kept"), now + 1);
+                     cancelled = Sim::postEvent(target, new LoggingEvent("cancelled"), now + 1);
+                     Sim::postEvent(doomed, new LoggingEvent("orphan"), now + 1);
+                     pendingInside = Sim::isEventPending(kept);
+                     Sim::cancelEvent(cancelled);
+                     doomed->deleteObject();
+                  }),
+                  now);
+   Sim::advanceTime(1);
+   EXPECT_TRUE(pendingInside);
+   EXPECT_TRUE(Sim::isEventPending(kept));
+   EXPECT_FALSE(Sim::isEventPending(cancelled));
+   EXPECT_EQ(Sim::getEventTimeLeft(kept), 0);
+   Sim::advanceTime(1);
+   EXPECT_EQ(eventLog(), (std::vector<std::string>{"outer@" + std::to_string(now), "kept@" + std::to_string(now + 1)}));
 }
 
 TEST_F(SimEventsTest, CancellingAndDeletingTheTargetRemoveEvents)
@@ -328,4 +410,28 @@ TEST_F(SimEventsTest, AWaitingThreadIsReleasedWhenItsEventIsDestroyedUnprocessed
 
    Sim::init();
    SetUp();
+}
+
+// --- through the launcher --------------------------------------------------------------------------------
+
+TEST(SimEventsInTheGame, AFunctionReschedulingItselfAtOnceLetsTimeMoveOn)
+{
+   // Run the way a user would: had the spinning function kept the main loop inside one time advance, the
+   // call 100 ms later would never come and the time-out would stop the launcher.
+   const launchertest::ScriptRun run = launchertest::runScript(R"(
+function spin() { $spins++; $spinEvent = schedule(0, 0, spin); }
+function spinToo() { $others++; schedule(0, 0, spinToo); }
+function stop() {
+   echo("stop at " @ (getSimTime() - $start >= 100) @ ", spun again " @ ($spins > 1) @ ", other spinner too " @ ($others > 1));
+   cancel($spinEvent);
+   quit();
+}
+$start = getSimTime();
+schedule(0, 0, spin);
+schedule(0, 0, spinToo);
+schedule(100, 0, stop);
+)",
+                                                               20, false);
+   EXPECT_EQ(run.exitCode, 0) << run.output;
+   EXPECT_EQ(run.output, "stop at 1, spun again 1, other spinner too 1\n");
 }

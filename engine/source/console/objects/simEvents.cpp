@@ -26,9 +26,11 @@ namespace
 
    struct EventQueue
    {
-      EventOrder due;
+      EventOrder due;             ///< the events an advance may run
+      EventOrder postedMeanwhile; ///< posted while an advance runs; they join the others when it ends
       std::unordered_map<U32, SimEvent*> bySequence;
       std::unordered_map<SimObject*, SimEvent*> byObject; ///< the first of each target's events
+      U32 advanceDepth = 0;
       U32 currentTime = 0;
       U32 targetTime = 0;
       U32 nextSequence = 1;
@@ -54,7 +56,7 @@ namespace
 
    void link(SimEvent* event)
    {
-      sQueue.due.insert(event);
+      (sQueue.advanceDepth > 0 ? sQueue.postedMeanwhile : sQueue.due).insert(event);
       sQueue.bySequence[event->sequenceCount] = event;
       SimEvent*& first = sQueue.byObject[event->destObject];
       event->prevForObject = nullptr;
@@ -67,7 +69,8 @@ namespace
    // Takes a queued event out of every index; the caller destroys it.
    void unlink(SimEvent* event)
    {
-      sQueue.due.erase(event);
+      if (sQueue.due.erase(event) == 0)
+         sQueue.postedMeanwhile.erase(event);
       sQueue.bySequence.erase(event->sequenceCount);
       if (event->nextForObject)
          event->nextForObject->prevForObject = event->prevForObject;
@@ -93,8 +96,10 @@ namespace
 void Sim::initEventQueue()
 {
    sQueue.due.clear();
+   sQueue.postedMeanwhile.clear();
    sQueue.bySequence.clear();
    sQueue.byObject.clear();
+   sQueue.advanceDepth = 0;
    sQueue.currentTime = 0;
    sQueue.targetTime = 0;
    sQueue.nextSequence = 1;
@@ -112,6 +117,7 @@ void Sim::shutdownEventQueue()
       sQueue.bySequence.clear();
       sQueue.byObject.clear();
       destroyAll(sQueue.due);
+      destroyAll(sQueue.postedMeanwhile);
    }
    delete sQueue.mutex;
    sQueue.mutex = nullptr;
@@ -215,18 +221,25 @@ void Sim::advanceToTime(U32 targetTime)
       return;
    MutexHandle lock(sQueue.mutex);
    sQueue.targetTime = targetTime;
+   // What the events post now goes aside until this advance is over.
+   sQueue.advanceDepth++;
    while (!sQueue.due.empty())
    {
       SimEvent* event = *sQueue.due.begin();
       if (event->time > targetTime)
          break;
       unlink(event);
-      sQueue.currentTime = event->time;
+      // Never back in time (an event posted during an earlier advance may be overdue); compared across
+      // the counter's wrap.
+      if (S32(event->time - sQueue.currentTime) > 0)
+         sQueue.currentTime = event->time;
       SimObject* target = event->destObject;
       if (!target->isDeleted())
          event->process(target);
       delete event;
    }
+   if (--sQueue.advanceDepth == 0)
+      sQueue.due.merge(sQueue.postedMeanwhile);
    sQueue.currentTime = targetTime;
 }
 

@@ -3,6 +3,11 @@
 // due time. One queue, ordered by due time and then by posting order, runs the due events whenever the
 // main loop advances the time. The queue owns its events.
 //
+// An event posted while due events run waits for the next advance, even when it is due at once: an event
+// that posts itself again (a script's schedule(0, ...)) then runs once per advance instead of holding the
+// main loop inside one advance for ever. The simulation time never runs backwards: an event due earlier
+// than the current time runs at the current time.
+//
 // Threads: one re-entrant mutex guards the queue and the clock and is held while due events run, so an
 // event may post, cancel and query; other threads that post wait for a running advance to finish.
 #pragma once
