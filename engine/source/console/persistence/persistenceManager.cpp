@@ -8,6 +8,7 @@
 #include "console/objects/simSet.h"
 #include "core/replaceFile.h"
 #include "core/volume.h"
+#include "platform/platformVolume.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -379,6 +380,8 @@ void PersistenceManager::clearFileData()
    mObjectBuffer.clear();
    mLineBuffer.clear();
    mDeclaredObjects.clear();
+   mCurrentHostPath = String();
+   mNamesOpenFile.clear();
 }
 
 bool PersistenceManager::readFile(const char* fileName)
@@ -390,6 +393,7 @@ bool PersistenceManager::readFile(const char* fileName)
    if (!Varnok::FS::IsFile(fileName))
    {
       mCurrentFile = dStrdup(fileName);
+      mCurrentHostPath = Platform::FS::getHostPath(fileName);
       return true;
    }
 
@@ -404,7 +408,25 @@ bool PersistenceManager::readFile(const char* fileName)
    splitLines(static_cast<const char*>(data), size, mLineBuffer);
    dFree(data);
    mCurrentFile = dStrdup(fileName);
+   mCurrentHostPath = Platform::FS::getHostPath(fileName);
    return true;
+}
+
+bool PersistenceManager::namesOpenFile(StringTableEntry fileName)
+{
+   if (!mCurrentFile || !fileName || !fileName[0])
+      return false;
+   if (fileName == StringTable::insert(mCurrentFile))
+      return true;
+   if (mCurrentHostPath.isEmpty())
+      return false;
+   const auto known = mNamesOpenFile.find(fileName);
+   if (known != mNamesOpenFile.end())
+      return known->second;
+   // The manager compares file names ignoring case, as the dirty list is sorted and grouped.
+   const bool same = dStricmp(Platform::FS::getHostPath(fileName).utf8(), mCurrentHostPath.utf8()) == 0;
+   mNamesOpenFile.emplace(fileName, same);
+   return same;
 }
 
 void PersistenceManager::tokenize(Vector<Token>& tokens) const
@@ -523,13 +545,12 @@ void PersistenceManager::collectDeclaredObjects()
    SimGroup* root = Sim::getRootGroup();
    if (!mCurrentFile || !root)
       return;
-   StringTableEntry file = StringTable::insert(mCurrentFile);
    // The walk meets an object once for its group and once for every set it is in; it is listed once.
    std::unordered_set<SimObject*> seen;
    for (SimSetIterator it(root); *it; ++it)
    {
       SimObject* object = *it;
-      if (object->getFilename() == file && object->getDeclarationLine() > 0 && seen.insert(object).second)
+      if (object->getDeclarationLine() > 0 && namesOpenFile(object->getFilename()) && seen.insert(object).second)
          mDeclaredObjects.push_back({object->getDeclarationLine(), object, false});
    }
    std::stable_sort(mDeclaredObjects.begin(), mDeclaredObjects.end(),
@@ -545,7 +566,6 @@ void PersistenceManager::linkDeclarations()
 {
    if (mDeclaredObjects.empty())
       return;
-   StringTableEntry file = StringTable::insert(mCurrentFile);
 
    // Outer declarations first (a declaration starts before those inside it), in file order, so that
    // each one can ask whether a candidate sits in the object of the block around it.
@@ -589,7 +609,7 @@ void PersistenceManager::linkDeclarations()
          else
          {
             SimGroup* group = object->getGroup();
-            placed = (!group || group->getFilename() != file || group->getDeclarationLine() <= 0) &&
+            placed = (!group || !namesOpenFile(group->getFilename()) || group->getDeclarationLine() <= 0) &&
                      !inDeclaredSets.count(object);
          }
          const S32 score = (declared == parsed->name ? 2 : 0) + (placed ? 1 : 0);
@@ -986,7 +1006,7 @@ void PersistenceManager::removeParsedObject(ParsedObject* parsed)
                       LeftoverLines::RemoveBlankOrComment);
    // The live object is no longer declared there; its old line would now name another declaration.
    if (SimObject* live = parsed->simObject)
-      if (mCurrentFile && live->getFilename() == StringTable::insert(mCurrentFile))
+      if (namesOpenFile(live->getFilename()))
          live->setDeclarationLine(-1);
    parsed->removed = true;
    parsed->parentObject = nullptr;
@@ -1430,11 +1450,10 @@ bool PersistenceManager::saveFile()
    }
 
    // The objects written here now sit on these lines of this file.
-   StringTableEntry file = StringTable::insert(mCurrentFile);
    for (ParsedObject* parsed : mObjectBuffer)
    {
       SimObject* live = parsed->simObject;
-      if (!parsed->removed && live && parsed->endLine >= 0 && live->getFilename() == file)
+      if (!parsed->removed && live && parsed->endLine >= 0 && namesOpenFile(live->getFilename()))
          live->setDeclarationLine(parsed->endLine + 1);
    }
 
@@ -1580,7 +1599,7 @@ void PersistenceManager::deleteObjectsFromFile(const char* fileName)
       if (!object && parsed->name && parsed->name[0])
       {
          object = Sim::findObject(parsed->name);
-         if (object && object->getFilename() != file)
+         if (object && !namesOpenFile(object->getFilename()))
             object = nullptr;
       }
       if (object)

@@ -13,6 +13,8 @@
 #include "core/util/str.h"
 #include "core/util/tVector.h"
 
+#include <unordered_map>
+
 class PersistenceManager : public SimObject
 {
    typedef SimObject Parent;
@@ -132,6 +134,9 @@ private:
    void closeObject(ParsedObject* parsed);
    /// Collects the live objects that the open file declared, by declaration line.
    void collectDeclaredObjects();
+   /// Whether an object's declaring file is the file open for editing: the same name, or another name of
+   /// the same host file (a relative name and a full path of one file). Answers are kept while it is open.
+   bool namesOpenFile(StringTableEntry fileName);
    /// Links every declaration to the live object it made, outer declarations before inner ones.
    void linkDeclarations();
 
@@ -174,6 +179,8 @@ private:
    Vector<RemoveFieldEntry> mRemoveFields;
 
    char* mCurrentFile = nullptr;
+   String mCurrentHostPath; ///< the open file's host path; empty when it is on no host directory
+   std::unordered_map<StringTableEntry, bool> mNamesOpenFile;
    Vector<String> mLineBuffer;
    Vector<ParsedObject*> mObjectBuffer;
 
