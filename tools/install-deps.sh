@@ -7,6 +7,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # libraries the engine links: zlib (zip archives), TinyXML 1 (XML documents for scripts)
   zlib1g-dev libtinyxml-dev
+  # the window system the window manager stands on: Xlib with XKB, XRandR (monitors and modes), XFixes
+  # (cursor hiding), Xcursor (cursor files)
+  libx11-dev libxrandr-dev libxfixes-dev libxcursor-dev
+  # keysyms to Unicode for the keyboard layout table
+  libxkbcommon-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
@@ -18,6 +23,8 @@ packages=(
   libxml2-utils
   # the script benchmarks' peers (Lua 5.4 and Tcl 8.6 run the same workloads)
   lua5.4 tcl8.6
+  # the window tests: a private X server, input and clipboard drivers, window inspection (xwininfo, xprop)
+  xvfb xdotool xclip x11-utils
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -1,6 +1,7 @@
 // The shared library exports its host interface and nothing else of the engine: every other symbol is
 // built hidden. What the standard library's headers declare visible (template instantiations, type
-// information) may still appear.
+// information) may still appear, and so may the linker's own section-boundary symbols, which it exports
+// whenever a library linked in (the X libraries) exports its own.
 #include "support/runTool.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ TEST(ExportedSymbols, OnlyTheHostInterfaceIsExported)
          exported.insert(name);
          continue;
       }
+      if (name == "_end" || name == "_edata" || name == "__bss_start")
+         continue;
       std::string bare = name;
       for (const char* prefix : {"typeinfo name for ", "typeinfo for ", "vtable for "})
          if (bare.rfind(prefix, 0) == 0)

@@ -61,13 +61,13 @@ TEST(PlatformServices, OnlyAltTabIsReserved)
       U32 modifiers;
       bool reserved;
    } cases[] = {
-      {InputObjectType::Key, KeyCode::Tab, InputModifier::LeftAlt, true},
-      {InputObjectType::Key, KeyCode::Tab, InputModifier::RightAlt, true},
-      {InputObjectType::Key, KeyCode::Tab, InputModifier::LeftAlt | InputModifier::LeftShift, true},
-      {InputObjectType::Key, KeyCode::Tab, 0, false},
-      {InputObjectType::Key, KeyCode::Tab, InputModifier::LeftCtrl, false},
-      {InputObjectType::Key, KeyCode::Return, InputModifier::LeftAlt, false},
-      {InputObjectType::Button, KeyCode::Tab, InputModifier::LeftAlt, false},
+      {InputObjectType::Key, EngineKey::Tab, InputModifier::LeftAlt, true},
+      {InputObjectType::Key, EngineKey::Tab, InputModifier::RightAlt, true},
+      {InputObjectType::Key, EngineKey::Tab, InputModifier::LeftAlt | InputModifier::LeftShift, true},
+      {InputObjectType::Key, EngineKey::Tab, 0, false},
+      {InputObjectType::Key, EngineKey::Tab, InputModifier::LeftCtrl, false},
+      {InputObjectType::Key, EngineKey::Return, InputModifier::LeftAlt, false},
+      {InputObjectType::Button, EngineKey::Tab, InputModifier::LeftAlt, false},
    };
    for (const Case& c : cases)
    {

@@ -23,7 +23,7 @@ namespace
    const Vector<ReservedKey>& reservedKeys()
    {
       // Alt+Tab switches applications, with either Alt key.
-      static const Vector<ReservedKey> keys = {{KeyCode::Tab, InputModifier::Alt, 0}};
+      static const Vector<ReservedKey> keys = {{EngineKey::Tab, InputModifier::Alt, 0}};
       return keys;
    }
 }

@@ -1,6 +1,8 @@
 // The engine-side window-message queue and its dispatcher. The window procedure hands input-related
 // messages to the queue (oldest first, shared by every engine window); the window manager's per-frame
-// pump drains it, and the dispatcher turns each message into what the engine does with it.
+// pump drains it, and the dispatcher turns each message into the window's signals: focus, close and
+// destroy become app events, key messages go through the key handler (key codes, modifiers, repeats and
+// characters), mouse messages become moves, buttons and wheel turns.
 //
 // Taking the oldest entry keeps the order of the rest; every other removal (removeWindowMessages) moves
 // the newest entry into the freed place, so the remaining entries do not keep their order.
@@ -24,3 +26,8 @@ void removeWindowMessages(WindowHandle window, S32 firstMessage, S32 lastMessage
 /// Entries waiting in the queue, and a look at one of them (false past the end).
 U32 getQueuedWindowMessageCount();
 bool peekQueuedWindowMessage(U32 index, WindowHandle* window, U32* message);
+
+/// Set while a menu, a context menu, a file dialog or a message box is up: paint messages then also
+/// give the window's display signal, so the window keeps drawing under it.
+void setMenuActive(bool active);
+bool isMenuActive();

@@ -1,0 +1,120 @@
+// What the window tests share: a private Xvfb, an engine window on it, a second connection of the test's
+// own to look at the server from outside, the message pump, and the X tools that drive the window.
+#pragma once
+
+#include "core/util/journal/process.h"
+#include "support/runTool.h"
+#include "support/xvfbServer.h"
+#include "windowManager/platformWindowMgr.h"
+#include "windowManager/win32/win32Window.h"
+#include "windowManager/win32/win32WindowMgr.h"
+#include "windowManager/win32/winMessages.h"
+#include "windowManager/win32/x11Display.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace windowTest
+{
+   inline Win32WindowManager* manager()
+   {
+      return static_cast<Win32WindowManager*>(PlatformWindowManager::get());
+   }
+
+   /// One pass of the message pump, after the server has answered everything sent so far.
+   inline void pump()
+   {
+      if (Display* display = X11::getDisplay())
+         XSync(display, False);
+      manager()->process();
+   }
+
+   /// Pumps until done() holds or the time is up; the last done().
+   inline bool pumpUntil(const std::function<bool()>& done, int milliseconds = 3000)
+   {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+      while (std::chrono::steady_clock::now() < end)
+      {
+         pump();
+         if (done())
+            return true;
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      pump();
+      return done();
+   }
+
+   /// Pumps for a while, for events that should not come.
+   inline void pumpFor(int milliseconds)
+   {
+      pumpUntil([] { return false; }, milliseconds);
+   }
+
+   inline ToolResult xtool(const char* name, std::vector<std::string> args)
+   {
+      args.insert(args.begin(), XvfbServer::toolPath(name));
+      return runTool(args);
+   }
+
+   inline std::string idOf(PlatformWindow* window)
+   {
+      return std::to_string(static_cast<Win32Window*>(window)->getXWindow());
+   }
+
+   /// A window of the engine for one test, deleted at its end; the test connection looks on.
+   class WindowTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         SKELMORE_REQUIRE_XVFB();
+         mObserver = XOpenDisplay(XvfbServer::displayName().c_str());
+         ASSERT_NE(mObserver, nullptr);
+         manager()->setParentWindow(nullptr);
+         // Nothing is focused before the test gives the focus.
+         XSetInputFocus(mObserver, PointerRoot, RevertToPointerRoot, CurrentTime);
+         XSync(mObserver, False);
+      }
+
+      void TearDown() override
+      {
+         for (PlatformWindow* window : mWindows)
+            delete window;
+         mWindows.clear();
+         pump();
+         if (mObserver)
+            XCloseDisplay(mObserver);
+      }
+
+      Win32Window* makeWindow(S32 width = 800, S32 height = 600)
+      {
+         GFXDisplayMode mode;
+         mode.width = width;
+         mode.height = height;
+         PlatformWindow* window = manager()->createWindow(nullptr, mode);
+         if (window)
+            mWindows.push_back(window);
+         return static_cast<Win32Window*>(window);
+      }
+
+      /// Gives the window the keyboard focus from outside, and waits until it knows.
+      bool focus(Win32Window* window)
+      {
+         xtool("xdotool", {"windowfocus", "--sync", idOf(window)});
+         return pumpUntil([window] { return window->isFocused(); });
+      }
+
+      void forget(PlatformWindow* window)
+      {
+         std::erase(mWindows, window);
+      }
+
+      Display* mObserver = nullptr;
+      std::vector<PlatformWindow*> mWindows;
+   };
+}
