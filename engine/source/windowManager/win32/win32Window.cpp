@@ -70,7 +70,7 @@ Win32Window::~Win32Window()
    windowObjects().erase(mXWindow);
    if (mOwningManager)
       mOwningManager->unlinkWindow(this);
-   mTarget = nullptr;
+   mTarget = nullptr;  // the window's reference to its target
 }
 
 Win32Window* Win32Window::fromHandle(WindowHandle window)
@@ -157,7 +157,8 @@ void Win32Window::setVideoMode(const GFXDisplayMode& mode)
 
    mVideoMode = mode;
    mSuppressReset = true;
-   // The window target resets its swap chain here, before any style change (once devices exist).
+   // The target resets its swap chain before any style change.
+   resetTargetMode();
 
    if (!X11::getDisplay() || !mXWindow)
    {
@@ -261,9 +262,16 @@ bool Win32Window::applyModeSize(const GFXDisplayMode& mode)
    else
       centerWithRect(rectLeft, rectTop, rectRight, rectBottom);
 
+   resetTargetMode();
    XClearArea(display, mXWindow, 0, 0, 0, 0, True);  // repaint everything
    XFlush(display);
    return true;
+}
+
+void Win32Window::resetTargetMode()
+{
+   if (mTarget)
+      mTarget->resetMode();
 }
 
 void Win32Window::centerWindow()

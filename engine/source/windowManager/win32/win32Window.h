@@ -7,7 +7,9 @@
 // the messages it queues are turned into its signals by the dispatcher.
 #pragma once
 
+#include "core/util/refBase.h"
 #include "core/util/tVector.h"
+#include "gfx/gfxTarget.h"
 #include "windowManager/platformWindow.h"
 
 #include <cstdint>
@@ -54,7 +56,7 @@ public:
 
    WindowId getWindowId() override { return mWindowId; }
    GFXDevice* getGFXDevice() override { return mDevice; }
-   GFXWindowTarget* getGFXTarget() override { return mTarget; }
+   GFXWindowTarget* getGFXTarget() override { return mTarget.getPointer(); }
 
    void setVideoMode(const GFXDisplayMode& mode) override;
    const GFXDisplayMode& getVideoMode() override { return mVideoMode; }
@@ -101,6 +103,8 @@ public:
    virtual void paintBackground();
 
    bool isSuppressingReset() const { return mSuppressReset; }
+   /// Has the window target apply the current mode (a new size or depth), when there is a target.
+   void resetTargetMode();
    /// Stores a client size the window system reported into the current mode.
    void noteClientSize(S32 width, S32 height);
    /// Holds the pointer in the window while a mouse button is down (capture), or lets it go.
@@ -137,7 +141,7 @@ private:
    unsigned long mXWindow = 0;
    Style mWindowedStyle = WindowedStyle;
    GFXDevice* mDevice = nullptr;
-   GFXWindowTarget* mTarget = nullptr;
+   GFXWindowTargetRef mTarget;
    GFXDisplayMode mVideoMode;
    Point2I mLastPosition{0, 0};
    bool mMouseLocked = false;

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "core/util/journal/journal.h"
 #include "core/util/journal/process.h"
+#include "gfx/gfxDevice.h"
+#include "platform/platformAssert.h"
 #include "platform/platformSplash.h"
 #include "platformWin32/winThreadMessages.h"
 #include "windowManager/win32/win32Window.h"
@@ -232,7 +234,11 @@ PlatformWindow* Win32WindowManager::createWindow(GFXDevice* device, const GFXDis
    Platform::closeSplashWindow();
 
    if (device)
+   {
       window->mDevice = device;
+      window->mTarget = device->allocWindowTarget(window);
+      AssertFatal(window->mTarget, "Win32WindowManager::createWindow - failed to get a window target back from the device.");
+   }
    else
       Con::warnf("Win32WindowManager::createWindow - created a window with no device!");
 

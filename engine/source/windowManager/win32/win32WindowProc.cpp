@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "core/util/journal/journal.h"
+#include "gfx/gfxDevice.h"
 #include "platform/platformServices.h"
 #include "windowManager/win32/winMessages.h"
 #include "windowManager/win32/x11Display.h"
@@ -70,7 +71,10 @@ std::intptr_t Win32Window::WindowProc(WindowHandle handle, U32 message, std::uin
          if (window && !window->mVideoMode.fullScreen)
             window->noteClientSize(lowWord(lParam), highWord(lParam));
          if (window && window->mTarget)
+         {
             Con::warnf("Win32Window::WindowProc - resetting device due to window size change.");
+            window->resetTargetMode();
+         }
          return 0;
 
       case WinMessage::SetFocus:
@@ -87,8 +91,8 @@ std::intptr_t Win32Window::WindowProc(WindowHandle handle, U32 message, std::uin
       case WinMessage::Paint:
          if (window)
          {
-            // Nothing renders into the window until a device does: show the workspace colour.
-            if (!window->mDevice)
+            // While no device renders into the window, it shows the workspace colour.
+            if (!window->mDevice || !window->mDevice->allowRender())
                window->paintBackground();
             if (isMenuActive())
                window->displaySignal.trigger(window->getWindowId());
@@ -106,7 +110,10 @@ std::intptr_t Win32Window::WindowProc(WindowHandle handle, U32 message, std::uin
       case WinMessage::DisplayChange:
          if (window && window->isVisible() && !window->mSuppressReset && window->mVideoMode.bitDepth != U32(wParam) &&
              window->mTarget)
+         {
             Con::warnf("Win32Window::WindowProc - resetting device due to display mode BPP change.");
+            window->resetTargetMode();
+         }
          break;
 
       case WinMessage::Command:
