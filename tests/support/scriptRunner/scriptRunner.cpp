@@ -1,7 +1,7 @@
 // script_runner: runs one script test. It starts the engine as the test programs do, mounts the scripts
-// directory as "game:/" (the current directory), execs one .cs file, lets ten seconds of simulation time
-// pass (so that scheduled calls run), and compares every console line the run printed with the .out file
-// beside the script, showing a unified diff when they differ.
+// directory as "game:/" (the current directory) and the host's tree as "host:/", execs one .cs file, lets
+// ten seconds of simulation time pass (so that scheduled calls run), and compares every console line the
+// run printed with the .out file beside the script, showing a unified diff when they differ.
 //
 //    script_runner <scripts directory> <area/name.cs>
 //
