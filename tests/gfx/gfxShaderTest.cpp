@@ -49,13 +49,14 @@ TEST(GFXShaderMacros, ConsoleAddsReplacesInPlaceAndRemoves)
 
 TEST(GFXShaderMacros, DevicesAddTheEngineMacrosAndMacrosStringize)
 {
-   LoggingDevice* device = new LoggingDevice;
+   // Each device becomes the current one; GFXDevice::destroy deletes it.
+   new LoggingDevice;
    const std::vector<std::string> macros = macroTexts();
    EXPECT_NE(std::find(macros.begin(), macros.end(), "VARNOK=1"), macros.end());
    EXPECT_NE(std::find(macros.begin(), macros.end(), "VARNOK_VERSION=1010"), macros.end());
    GFXDevice::destroy();
    // A second device does not add them twice.
-   device = new LoggingDevice;
+   new LoggingDevice;
    EXPECT_EQ(macroTexts(), macros);
    GFXDevice::destroy();
 

@@ -42,10 +42,8 @@ namespace
          size_t end = list.find(':', start);
          if (end == std::string::npos)
             end = list.size();
-         std::string dir = list.substr(start, end - start);
-         if (dir.empty())
-            dir = ".";
-         std::string candidate = dir;
+         // An empty entry stands for the current directory.
+         std::string candidate = end > start ? list.substr(start, end - start) : std::string(".");
          candidate += '/';
          candidate += program;
          if (access(candidate.c_str(), X_OK) == 0)

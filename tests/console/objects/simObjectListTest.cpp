@@ -208,7 +208,9 @@ TEST_F(SimObjectListTest, ChangesAmongUnreadRemovalsKeepTheListConsistent)
       expected.erase(expected.begin() + 3);
       expectMembers(set, expected, "after the remove method");
       if (group)
+      {
          EXPECT_EQ(removed->getGroup(), nullptr);
+      }
       removed->deleteObject();
 
       while (!expected.empty())
