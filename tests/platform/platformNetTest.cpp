@@ -1,5 +1,6 @@
 #include "console/console.h"
 #include "platform/platformNet.h"
+#include "support/descriptorLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +222,23 @@ TEST(Net, ErrorNamesFollowTheWinSockNumbers)
                 {10093, "WSANOTINITIALISED"}, {10061, "Unknown"},      {0, "Unknown"}};
    for (const Case& c : cases)
       EXPECT_STREQ(Net::errorName(c.number), c.name) << c.number;
+}
+
+TEST(Net, SocketsThatLeaveTooFewDescriptorsAreTold)
+{
+   std::vector<NetSocket> sockets;
+   {
+      DescriptorLimit limit(Net::DescriptorReserve + 5);
+      ASSERT_TRUE(limit.applied()) << limit.reason();
+      // Five more fit with the reserve still free; the sixth eats into it.
+      for (int i = 0; i < 6; ++i)
+      {
+         sockets.push_back(Net::openSocket());
+         ASSERT_NE(sockets.back(), InvalidSocket);
+         EXPECT_EQ(Net::isShortOfDescriptors(sockets.back()), i == 5) << i;
+      }
+   }
+   for (NetSocket socket : sockets)
+      Net::closeSocket(socket);
+   EXPECT_FALSE(Net::isShortOfDescriptors(InvalidSocket));
 }

@@ -45,6 +45,13 @@ namespace Net
    /// the connection), or -1 when it failed (WouldBlock or Failed).
    NetResult recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
 
+   /// Descriptors a server keeps free for the engine's own files when it takes a connection.
+   constexpr U32 DescriptorReserve = 16;
+   /// True when a socket just accepted leaves fewer than DescriptorReserve descriptors of the process's
+   /// limit free. Servers close such a connection at once, so that peers never take the descriptors the
+   /// engine needs to open files and scripts.
+   bool isShortOfDescriptors(NetSocket socket);
+
    /// Opens the game's UDP port (bound to it when doBind is set), replacing the one open before; true
    /// when the socket is open. The UDP layer is not built yet, so no port opens.
    bool openUdpPort(U16 port, bool doBind = true);

@@ -6,9 +6,12 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -212,6 +215,32 @@ NetResult Net::recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead
    if (bytesRead)
       *bytesRead = n < 0 ? -1 : S32(n);
    return checked(n < 0 ? -1 : 0);
+}
+
+bool Net::isShortOfDescriptors(NetSocket socket)
+{
+   rlimit limit = {};
+   if (socket == InvalidSocket || getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+      return false;
+   const U64 numbers = U64(limit.rlim_cur);
+
+   // New descriptors take the lowest free number below the limit: count the numbers in use there.
+   U64 used = 0;
+   if (DIR* dir = opendir("/proc/self/fd"))
+   {
+      const int own = dirfd(dir);
+      while (const dirent* entry = readdir(dir))
+      {
+         char* end = nullptr;
+         const unsigned long fd = std::strtoul(entry->d_name, &end, 10);
+         if (end != entry->d_name && *end == 0 && int(fd) != own && fd < numbers)
+            ++used;
+      }
+      closedir(dir);
+   }
+   else
+      used = U64(socket) + 1; // every number below a new descriptor is in use
+   return used + DescriptorReserve > numbers;
 }
 
 bool Net::openUdpPort(U16, bool)

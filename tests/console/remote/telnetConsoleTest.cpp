@@ -5,6 +5,10 @@
 #include "console/lineClientSession.h"
 #include "console/objects/simEvents.h"
 #include "console/remote/telnetConsole.h"
+#include "core/fsTestSupport.h"
+#include "core/stream/fileStream.h"
+#include "platform/platformVolume.h"
+#include "support/descriptorLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -175,14 +179,9 @@ TEST_F(TelnetConsoleTest, AnEmptyPasswordAdmitsNobody)
                          "b'\\r\\nConnected.\\r\\n'\n");
 }
 
-TEST_F(TelnetConsoleTest, EditingEchoesAndLongLinesAreCut)
+TEST_F(TelnetConsoleTest, EditingEchoes)
 {
    listen("secret", "listen", true);
-   // 600 characters: the first 511 form a whole statement, the rest is never seen.
-   const std::string statement = "$telnetCut = \"" + std::string(511 - 16, 'a') + "\";";
-   ASSERT_EQ(statement.size(), 511u);
-   const std::string longLine = statement + std::string(600 - 511, '!');
-   Con::setVariable("$telnetCut", "");
    Con::setVariable("$telnetEdited", "");
    const std::string out = session(std::string(Greeting) +
                                    "c.send(b'secret\\n')\n"
@@ -194,19 +193,58 @@ TEST_F(TelnetConsoleTest, EditingEchoesAndLongLinesAreCut)
                                    "c.send(b'\\x08')\n"
                                    "show(c.expect(b'\\x08 \\x08'))\n"
                                    "c.send(b'3;\\n')\n"
-                                   "show(c.expect(b'% '))\n"
-                                   "c.send(b'" + longLine + "\\n')\n"
-                                   "got = c.expect(b'% ')\n"
-                                   "print(len(got))\n");
+                                   "show(c.expect(b'% '))\n");
    EXPECT_EQ(out, "b'Varnok Telnet Remote Console\\r\\n\\r\\nEnter Password:\\x00'\n"
                   "b'\\r\\n% '\n"
                   "b''\n"
                   "b'$telnetEdited = 12'\n"
                   "b'\\x08 \\x08'\n"
-                  "b'3;\\r\\n% '\n"
-                  "515\n"); // 511 characters echoed, the line end and the prompt
+                  "b'3;\\r\\n% '\n");
    EXPECT_EQ(std::string(Con::getVariable("$telnetEdited")), "13");
-   EXPECT_EQ(std::string(Con::getVariable("$telnetCut")), std::string(511 - 16, 'a'));
+}
+
+TEST_F(TelnetConsoleTest, ALineLongerThanItsBufferIsRefusedWholeInEveryState)
+{
+   listen("secret", "listen", true);
+   // A first statement, 600 blanks, a second one: cutting the line at 511 characters would run the first.
+   const std::string longLine = "$telnetLong = 1;" + std::string(600, ' ') + "$telnetLong = 2;";
+   const std::string fits = "$telnetFits = \"" + std::string(511 - 17, 'a') + "\";";
+   ASSERT_EQ(fits.size(), 511u);
+   Con::setVariable("$telnetLong", "");
+   Con::setVariable("$telnetFits", "");
+   const std::string refused = "b'Line too long: a line holds at most 511 characters; nothing was run.\\r\\n'";
+   const std::string out = session(std::string(Greeting) +
+                                   // At the password prompt it counts as a wrong password.
+                                   "c.send(b'secret" + std::string(600, 'x') + "\\n')\n"
+                                   "show(c.expect(b'\\r\\n'))\n"
+                                   "show(c.expect(b'run.\\r\\n'))\n"
+                                   "show(c.expect(b'Enter Password:'))\n"
+                                   "c.send(b'secret\\n')\n"
+                                   "c.expect(b'% ')\n"
+                                   "c.send(b'" + longLine + "\\n')\n"
+                                   "got = c.expect(b'run.\\r\\n')\n"
+                                   "print(len(got))\n"
+                                   "show(c.expect(b'% '))\n"
+                                   // A line of exactly 511 characters still runs.
+                                   "c.send(b'" + fits + "\\n')\n"
+                                   "c.expect(b'% ')\n"
+                                   "c.send(b'echo(\"after\");\\n')\n"
+                                   "c.expect(b'after\\x00\\r\\n')\n"
+                                   // Listen-only clients get the same answer.
+                                   "r = Client(PORT)\n"
+                                   "r.expect(b'Enter Password:\\x00')\n"
+                                   "r.send(b'listen\\n')\n"
+                                   "r.expect(b'Connected.\\r\\n')\n"
+                                   "r.send(b'" + std::string(700, 'y') + "\\n')\n"
+                                   "show(r.expect(b'run.\\r\\n'))\n");
+   EXPECT_EQ(out, "b'Varnok Telnet Remote Console\\r\\n\\r\\nEnter Password:\\x00'\n"
+                  "b'\\r\\n'\n" + refused + "\n"
+                  "b'Nope... try agian.\\r\\nEnter Password:'\n"
+                  "583\n" // 511 characters echoed, the line end and the error line
+                  "b'% '\n"
+                  "b'\\r\\n" + refused.substr(2) + "\n");
+   EXPECT_EQ(std::string(Con::getVariable("$telnetLong")), "");
+   EXPECT_EQ(std::string(Con::getVariable("$telnetFits")), std::string(511 - 17, 'a'));
 }
 
 TEST_F(TelnetConsoleTest, ParametersOfTheCurrentPortChangeNothingAndPortZeroKeepsConnections)
@@ -289,4 +327,98 @@ TEST_F(TelnetConsoleTest, ScriptFunctionSetsTheParameters)
    Con::executeGlobal(5, argv);
    EXPECT_EQ(TelnetConsole::get(), nullptr);
    TelnetConsole::create();
+}
+
+TEST_F(TelnetConsoleTest, OnlyAFewClientsWaitAtThePasswordPrompt)
+{
+   listen();
+   // Four wait by default; the fifth is turned away. Logged-in clients do not count.
+   const std::string waitFour = "w = [Client(PORT) for i in range(4)]\n"
+                                "for x in w: x.expect(b'Enter Password:\\x00')\n"
+                                "f = Client(PORT)\n"
+                                "show(f.expect_closed())\n"
+                                "w[0].send(b'secret\\n')\n"
+                                "w[0].expect(b'% ')\n"
+                                "n = Client(PORT)\n"
+                                "show(n.expect(b'Enter Password:\\x00'))\n";
+   ConsoleCapture capture;
+   EXPECT_EQ(session(waitFour), "b'Too many connections... try again later.\\r\\n'\n"
+                                "b'Varnok Telnet Remote Console\\r\\n\\r\\nEnter Password:\\x00'\n");
+   EXPECT_TRUE(capture.contains("TelnetConsole - connection refused: too many clients are waiting to log in."));
+
+   // The setting changes the number.
+   Con::setIntVariable("$Pref::Telnet::MaxPendingLogins", 1);
+   const std::string waitOne = "a = Client(PORT)\n"
+                               "a.expect(b'Enter Password:\\x00')\n"
+                               "b = Client(PORT)\n"
+                               "show(b.expect_closed())\n";
+   EXPECT_EQ(session(waitOne), "b'Too many connections... try again later.\\r\\n'\n");
+   Con::setVariable("$Pref::Telnet::MaxPendingLogins", "");
+}
+
+TEST_F(TelnetConsoleTest, AClientThatDoesNotLogInInTimeIsDropped)
+{
+   listen();
+   Con::setFloatVariable("$Pref::Telnet::LoginTimeout", 0.3f);
+   // The idle one goes; the one that logged in stays past the time-out.
+   const std::string out = session(std::string(Greeting) +
+                                   "s = Client(PORT)\n"
+                                   "s.expect(b'Enter Password:\\x00')\n"
+                                   "s.send(b'secret\\n')\n"
+                                   "s.expect(b'% ')\n"
+                                   "show(c.expect_closed(timeout=5))\n"
+                                   "s.send(b'echo(\"still here\");\\n')\n"
+                                   "show(s.expect(b'still here\\x00\\r\\n'))\n");
+   Con::setVariable("$Pref::Telnet::LoginTimeout", "");
+   EXPECT_EQ(out, "b'Varnok Telnet Remote Console\\r\\n\\r\\nEnter Password:\\x00'\n"
+                  "b'\\r\\nToo slow... cya.\\r\\n'\n"
+                  "b'echo(\"still here\");\\r\\n% still here\\x00\\r\\n'\n");
+}
+
+TEST_F(TelnetConsoleTest, IdlePeersNeverTakeTheDescriptorsTheEngineNeeds)
+{
+   listen();
+   // No limit on waiting clients here: the descriptor reserve alone must keep files openable.
+   Con::setIntVariable("$Pref::Telnet::MaxPendingLogins", 1000);
+   fstest::TempDir temp;
+   fstest::writeHostFile(temp / "probe.txt", "probe");
+   Varnok::FS::FileSystemRef disk = Platform::FS::createNativeFS(temp.path().c_str());
+   Varnok::FS::Mount("telnetprobe", disk);
+   const String file("telnetprobe:/probe.txt");
+   DescriptorLimit limit(30);
+   ASSERT_TRUE(limit.applied()) << limit.reason();
+
+   // Sixty peers connect and stay silent; every few frames the engine opens files.
+   bool openFailed = false;
+   int frames = 0;
+   const std::string body = "import resource\n"
+                            "hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]\n"
+                            "resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))\n"
+                            "import time\n"
+                            "peers = []\n"
+                            "for i in range(60):\n"
+                            "    peers.append(Client(PORT))\n"
+                            "    time.sleep(0.01)\n"   // the backlog holds only four
+                            "time.sleep(0.5)\n"
+                            "print('done')\n";
+   const ToolResult result = linetest::runClient(port, body, [&]() {
+      frame();
+      if (++frames % 10 == 0)
+      {
+         std::vector<FileStream*> streams;
+         for (int i = 0; i < 4; ++i)
+            streams.push_back(FileStream::createAndOpen(file, FileStream::Read));
+         for (FileStream* stream : streams)
+         {
+            openFailed = openFailed || !stream;
+            delete stream;
+         }
+      }
+   });
+   limit.restore();
+   Varnok::FS::Unmount(disk);
+   Con::setVariable("$Pref::Telnet::MaxPendingLogins", "");
+   EXPECT_EQ(result.output, "done\n");
+   EXPECT_FALSE(openFailed);
+   EXPECT_LT(telnet().getClientCount(), 30u);
 }

@@ -354,6 +354,25 @@ TEST_F(TelnetDebuggerTest, WrongPasswordsSecondClientsAndEndlessLinesAreTurnedAw
    EXPECT_FALSE(capture.mentions("dbgpass"));
 }
 
+TEST_F(TelnetDebuggerTest, APeerThatDoesNotLogInInTimeGivesUpTheClientsPlace)
+{
+   listen();
+   Con::setFloatVariable("$Pref::Debugger::LoginTimeout", 0.3f);
+   // The silent peer holds the one place until its time is up; then the IDE gets in, and a logged-in
+   // client stays past the time-out.
+   const std::string out = session("idle = Client(PORT)\n"
+                                   "show(idle.expect_closed(timeout=5))\n"
+                                   "a = Client(PORT)\n"
+                                   "a.send(b'dbgpass\\n')\n"
+                                   "show(a.expect(b'PASS Connected.\\r\\n'))\n"
+                                   "import time\n"
+                                   "time.sleep(0.5)\n"
+                                   "a.send(b'EVAL t 0 1 + 2\\n')\n"
+                                   "show(line_of(a, b'EVALOUT'))\n");
+   Con::setVariable("$Pref::Debugger::LoginTimeout", "");
+   EXPECT_EQ(out, "b''\nb'PASS Connected.\\r\\n'\nb'EVALOUT t 3\\r\\n'\n");
+}
+
 TEST_F(TelnetDebuggerTest, AnEmptyPasswordAdmitsNobody)
 {
    listen("");

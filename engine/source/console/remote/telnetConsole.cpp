@@ -3,9 +3,22 @@
 
 #include "console/console.h"
 #include "console/consoleInputSignal.h"
+#include "console/remote/loginTimeout.h"
 #include "core/util/journal/process.h"
+#include "platform/platformTime.h"
 
 TelnetConsole* TelnetConsole::smInstance = nullptr;
+
+namespace
+{
+   const char* const LineTooLongText = "Line too long: a line holds at most 511 characters; nothing was run.\r\n";
+
+   U32 maxPendingLogins()
+   {
+      const S32 value = Con::getIntVariable("$Pref::Telnet::MaxPendingLogins", TelnetConsole::DefaultMaxPendingLogins);
+      return value > 1 ? U32(value) : 1;
+   }
+}
 
 void TelnetConsole::create()
 {
@@ -45,6 +58,19 @@ U32 TelnetConsole::getClientCount() const
    for (const TelnetClient* walk = mClientList; walk; walk = walk->nextClient)
       count += walk->socket != InvalidSocket ? 1 : 0;
    return count;
+}
+
+U32 TelnetConsole::getPendingCount() const
+{
+   U32 count = 0;
+   for (const TelnetClient* walk = mClientList; walk; walk = walk->nextClient)
+      count += walk->socket != InvalidSocket && !isLoggedIn(walk) ? 1 : 0;
+   return count;
+}
+
+bool TelnetConsole::isLoggedIn(const TelnetClient* client)
+{
+   return client->state == FullAccessConnected || client->state == ReadOnlyConnected;
 }
 
 void TelnetConsole::setTelnetParameters(S32 port, const char* consolePass, const char* listenPass, bool remoteEcho)
@@ -94,8 +120,7 @@ void TelnetConsole::sendLine(U32, const char* consoleLine)
 {
    // The line goes out with its terminating zero, then a line end: that is what peers expect.
    for (TelnetClient* client = mClientList; client; client = client->nextClient)
-      if (client->socket != InvalidSocket &&
-          (client->state == FullAccessConnected || client->state == ReadOnlyConnected))
+      if (client->socket != InvalidSocket && isLoggedIn(client))
       {
          Net::send(client->socket, reinterpret_cast<const U8*>(consoleLine), S32(dStrlen(consoleLine) + 1));
          Net::send(client->socket, reinterpret_cast<const U8*>("\r\n"), 2);
@@ -123,6 +148,7 @@ void TelnetConsole::process()
 {
    if (mAcceptSocket != InvalidSocket)
       acceptConnection();
+   dropLateLogins();
 
    for (TelnetClient* client = mClientList; client; client = client->nextClient)
       if (client->socket != InvalidSocket)
@@ -145,14 +171,30 @@ void TelnetConsole::acceptConnection()
 {
    NetAddress address;
    const NetSocket socket = Net::accept(mAcceptSocket, &address);
+   if (socket != InvalidSocket)
+      addClient(socket, address);
+}
+
+void TelnetConsole::addClient(NetSocket socket, const NetAddress& address)
+{
    if (socket == InvalidSocket)
       return;
-
    Con::printf("Telnet connection from %i.%i.%i.%i", address.ip[0], address.ip[1], address.ip[2], address.ip[3]);
+   Net::setBlocking(socket, false);
+
+   const bool crowded = getPendingCount() >= maxPendingLogins();
+   if (crowded || Net::isShortOfDescriptors(socket))
+   {
+      Con::warnf("TelnetConsole - connection refused: %s.",
+                 crowded ? "too many clients are waiting to log in" : "too few file descriptors are left");
+      sendText(socket, "Too many connections... try again later.\r\n");
+      Net::closeSocket(socket);
+      return;
+   }
 
    TelnetClient* client = new TelnetClient;
    client->socket = socket;
-   Net::setBlocking(socket, false);
+   client->connectedAt = Platform::getRealMilliseconds();
 
    // The greeting goes out with its terminating zero.
    char greeting[1024];
@@ -161,6 +203,20 @@ void TelnetConsole::acceptConnection()
 
    client->nextClient = mClientList;
    mClientList = client;
+}
+
+void TelnetConsole::dropLateLogins()
+{
+   const U32 timeout = Con::loginTimeoutMs("$Pref::Telnet::LoginTimeout", TelnetConsole::DefaultLoginTimeoutSeconds);
+   if (!timeout)
+      return;
+   const U32 now = Platform::getRealMilliseconds();
+   for (TelnetClient* client = mClientList; client; client = client->nextClient)
+      if (client->socket != InvalidSocket && !isLoggedIn(client) && now - client->connectedAt >= timeout)
+      {
+         sendText(client->socket, "\r\nToo slow... cya.\r\n");
+         closeClient(client);
+      }
 }
 
 void TelnetConsole::readClient(TelnetClient* client)
@@ -192,6 +248,7 @@ void TelnetConsole::readClient(TelnetClient* client)
          client->curPos = 0;
          if (!processLine(client, reply, replyLength))
             return;
+         client->lineTooLong = false;
       }
       else if (c == '\b')
       {
@@ -212,6 +269,8 @@ void TelnetConsole::readClient(TelnetClient* client)
          if (client->state == FullAccessConnected)
             reply[replyLength++] = c;
       }
+      else
+         client->lineTooLong = true; // dropped without echo; the whole line is refused at its end
    }
 
    if (replyLength && mRemoteEchoEnabled)
@@ -224,6 +283,23 @@ bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLen
       Net::send(client->socket, reinterpret_cast<const U8*>(reply), S32(replyLength));
       replyLength = 0;
    };
+
+   // Nothing of a line that did not fit runs; at the password prompt it is a wrong password.
+   if (client->lineTooLong)
+   {
+      sendReply();
+      sendText(client->socket, LineTooLongText);
+      switch (client->state)
+      {
+         case FullAccessConnected:
+            sendText(client->socket, Con::getVariable("Con::Prompt"));
+            return true;
+         case ReadOnlyConnected:
+            return true;
+         default:
+            return failedPassword(client);
+      }
+   }
 
    switch (client->state)
    {
@@ -242,29 +318,30 @@ bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLen
          break;
    }
 
-   client->state++;
-   if (matchesPassword(client->curLine, mTelnetPassword))
-   {
-      sendReply();
-      sendText(client->socket, Con::getVariable("Con::Prompt"));
-      client->state = FullAccessConnected;
-   }
-   else if (matchesPassword(client->curLine, mListenPassword))
-   {
-      sendReply();
-      sendText(client->socket, "Connected.\r\n");
-      client->state = ReadOnlyConnected;
-   }
-   else if (client->state == DisconnectThisDude)
+   const bool console = matchesPassword(client->curLine, mTelnetPassword);
+   const bool listen = !console && matchesPassword(client->curLine, mListenPassword);
+   // The typed password is not kept in memory longer than needed.
+   dMemset(client->curLine, 0, sizeof(client->curLine));
+   if (!console && !listen)
+      return failedPassword(client);
+
+   sendReply();
+   sendText(client->socket, console ? Con::getVariable("Con::Prompt") : "Connected.\r\n");
+   client->state = console ? FullAccessConnected : ReadOnlyConnected;
+   return true;
+}
+
+bool TelnetConsole::failedPassword(TelnetClient* client)
+{
+   // The line end of the reply stays pending: the next packet's reply (or an echo) carries it.
+   dMemset(client->curLine, 0, sizeof(client->curLine));
+   if (++client->state == DisconnectThisDude)
    {
       sendText(client->socket, "Too many tries... cya.");
       closeClient(client);
       return false;
    }
-   else
-      sendText(client->socket, "Nope... try agian.\r\nEnter Password:");
-   // The typed password is not kept in memory longer than needed.
-   dMemset(client->curLine, 0, sizeof(client->curLine));
+   sendText(client->socket, "Nope... try agian.\r\nEnter Password:");
    return true;
 }
 

@@ -5,6 +5,14 @@
 //
 // An empty password admits nobody: an empty line would otherwise grant that access to anyone who
 // connects. Passwords travel in the clear, as telnet peers send them; they are never printed.
+//
+// Peers that never log in cannot pile up: at most $Pref::Telnet::MaxPendingLogins clients (default 4)
+// wait at the password prompt at once, one that has not logged in within $Pref::Telnet::LoginTimeout
+// seconds (default 30; 0 waits for ever) is dropped, and no connection is kept that would leave the
+// engine short of descriptors for its own files.
+//
+// A line longer than the 511 characters a line holds is refused whole with an error line: running the
+// part that fitted could do something else than what was typed.
 #pragma once
 
 #include "platform/platformNet.h"
@@ -18,6 +26,8 @@ public:
       PasswordMaxLength = 32,
       LineBufferSize = 512, ///< a line keeps at most LineBufferSize - 1 characters
       ReadSize = 256,       ///< bytes received per client and frame
+      DefaultMaxPendingLogins = 4,
+      DefaultLoginTimeoutSeconds = 30,
    };
 
    /// A client's place in the login; the third failed password closes the connection.
@@ -41,14 +51,20 @@ public:
    /// Listens on port (0 or -1: not at all) with the two passwords; a call with the current port changes
    /// nothing. Existing connections stay as they are.
    void setTelnetParameters(S32 port, const char* consolePass, const char* listenPass, bool remoteEcho);
-   /// Accepts at most one connection, then reads and answers every client.
+   /// Accepts at most one connection, then reads and answers every client and drops those whose time to
+   /// log in is up.
    void process();
+   /// Takes a connected socket as a new client at the password prompt (what accepting a connection
+   /// does), or closes it at once when too many clients wait to log in or descriptors run short.
+   void addClient(NetSocket socket, const NetAddress& address);
    /// The console consumer: sends the line to every logged-in client.
    static void processConsoleLine(U32 level, const char* consoleLine);
 
    bool isListening() const { return mAcceptSocket != InvalidSocket; }
    S32 getPort() const { return mAcceptPort; }
    U32 getClientCount() const;
+   /// Clients that have not logged in yet.
+   U32 getPendingCount() const;
 
 private:
    struct TelnetClient
@@ -57,6 +73,8 @@ private:
       char curLine[LineBufferSize] = {};
       S32 curPos = 0;
       S32 state = PasswordTryOne;
+      bool lineTooLong = false;  ///< the line being typed has lost characters: it is refused at its end
+      U32 connectedAt = 0;       ///< real milliseconds, for the login time-out
       TelnetClient* nextClient = nullptr;
    };
 
@@ -66,11 +84,15 @@ private:
    TelnetConsole& operator=(const TelnetConsole&) = delete;
 
    void acceptConnection();
+   void dropLateLogins();
    void readClient(TelnetClient* client);
    /// Handles one finished line; false when the client was disconnected.
    bool processLine(TelnetClient* client, char* reply, U32& replyLength);
+   /// Counts a wrong password; the third closes the connection (false then).
+   bool failedPassword(TelnetClient* client);
    void sendLine(U32 level, const char* consoleLine);
    static bool matchesPassword(const char* line, const char* password);
+   static bool isLoggedIn(const TelnetClient* client);
    static void sendText(NetSocket socket, const char* text);
    static void closeClient(TelnetClient* client);
 

@@ -2,10 +2,11 @@
 // frame depth and evaluation in a chosen frame.
 #include "console/remote/telnetDebugger.h"
 
-#include "console/interpreter/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInputSignal.h"
 #include "console/consoleInternal.h"
+#include "console/interpreter/codeBlock.h"
+#include "console/remote/loginTimeout.h"
 #include "core/util/journal/process.h"
 #include "platform/platformTime.h"
 
@@ -15,11 +16,14 @@
 
 TelnetDebugger* TelnetDebugger::smInstance = nullptr;
 
-void TelnetDebugger::create()
+void TelnetDebugger::create(TelnetDebugger* instance)
 {
    if (smInstance)
+   {
+      delete instance;
       return;
-   smInstance = new TelnetDebugger;
+   }
+   smInstance = instance ? instance : new TelnetDebugger;
    Con::addConsumer(&TelnetDebugger::debugConsumer);
    Process::notify(smInstance, &TelnetDebugger::process, 0.0f);
    Con::evaluatef("$dbgVersion = %d;", S32(ProtocolVersion));
@@ -102,6 +106,12 @@ void TelnetDebugger::process()
 {
    if (mServerSocket != InvalidSocket)
       acceptConnection();
+   if (mDebugSocket != InvalidSocket && mState == PasswordTry)
+   {
+      const U32 timeout = Con::loginTimeoutMs("$Pref::Debugger::LoginTimeout", TelnetDebugger::DefaultLoginTimeoutSeconds);
+      if (timeout && Platform::getRealMilliseconds() - mConnectedAt >= timeout)
+         disconnect();
+   }
    if (mDebugSocket != InvalidSocket)
       checkDebugRecv();
 }
@@ -110,6 +120,12 @@ void TelnetDebugger::acceptConnection()
 {
    NetAddress address;
    const NetSocket socket = Net::accept(mServerSocket, &address);
+   if (socket != InvalidSocket)
+      attachClient(socket, address);
+}
+
+void TelnetDebugger::attachClient(NetSocket socket, const NetAddress& address)
+{
    if (socket == InvalidSocket)
       return;
    if (mDebugSocket != InvalidSocket)
@@ -118,9 +134,17 @@ void TelnetDebugger::acceptConnection()
       return;
    }
    Con::printf("Debugger connection from %i.%i.%i.%i", address.ip[0], address.ip[1], address.ip[2], address.ip[3]);
+   if (Net::isShortOfDescriptors(socket))
+   {
+      Con::warnf("TelnetDebugger - connection refused: too few file descriptors are left.");
+      Net::closeSocket(socket);
+      return;
+   }
    mDebugSocket = socket;
    Net::setBlocking(mDebugSocket, false);
    mState = PasswordTry;
+   mCurPos = 0;
+   mConnectedAt = Platform::getRealMilliseconds();
 }
 
 void TelnetDebugger::disconnect()
@@ -592,12 +616,14 @@ void TelnetDebugger::evaluateExpression(const char* tag, S32 frame, const char* 
    if (frame < 0)
       frame = 0;
 
-   std::string script = "return ";
-   script += expression;
-   script += ";";
-   CodeBlock* block = new CodeBlock;
-   const std::string result = block->compileExec(nullptr, script.c_str(), false, frame); // the block owns itself
+   const std::string result = evaluate("return " + std::string(expression) + ";", frame);
    sendf("EVALOUT %s %s\r\n", tag, result.empty() ? "\"\"" : result.c_str());
+}
+
+std::string TelnetDebugger::evaluate(const std::string& script, S32 frame)
+{
+   CodeBlock* block = new CodeBlock;
+   return block->compileExec(nullptr, script.c_str(), false, frame); // the block owns itself
 }
 
 void TelnetDebugger::dumpFileList()

@@ -11,6 +11,10 @@
 // Evaluation runs script by design; it is reachable only after the debugger's own password, and an empty
 // password admits nobody. The password travels in the clear, as the protocol's peers send it, and is
 // never printed. Main thread only.
+//
+// A peer that connects and never logs in cannot keep the one client's place: it is dropped after
+// $Pref::Debugger::LoginTimeout seconds (default 30; 0 waits for ever), and no connection is kept that
+// would leave the engine short of descriptors for its own files.
 #pragma once
 
 #include "core/stringTable.h"
@@ -29,6 +33,7 @@ public:
       PasswordMaxLength = 32,
       MaxCommandSize = 2048, ///< a client that sends this much without a line end is disconnected
       ProtocolVersion = 2,   ///< published to scripts as $dbgVersion
+      DefaultLoginTimeoutSeconds = 30,
    };
 
    enum State
@@ -40,7 +45,8 @@ public:
    };
 
    /// Makes the one instance (engine start-up): its console consumer, its per-frame poll, $dbgVersion.
-   static void create();
+   /// A subclass instance may be given instead; it is owned from then on.
+   static void create(TelnetDebugger* instance = nullptr);
    /// Closes both sockets and frees the instance (engine shutdown).
    static void destroy();
    /// The instance, or null before create and after destroy.
@@ -51,8 +57,12 @@ public:
    /// Listens on port (0 or -1: not at all) for a client with that password. With waitForClient the
    /// call returns only once a client has logged in and sent CONTINUE (or STEPIN).
    void setDebugParameters(S32 port, const char* password, bool waitForClient);
-   /// Accepts a client and handles what it sent (per frame, and inside the waiting loops).
+   /// Accepts a client and handles what it sent (per frame, and inside the waiting loops); drops a client
+   /// whose time to log in is up.
    void process();
+   /// Takes a connected socket as the client at the password stage (what accepting a connection does),
+   /// or closes it at once when a client is attached already or descriptors run short.
+   void attachClient(NetSocket socket, const NetAddress& address);
    void disconnect();
 
    /// The interpreter's hooks.
@@ -74,6 +84,9 @@ public:
 
 protected:
    TelnetDebugger();
+   /// Runs the script of an EVAL in the scope of the frame (already within the stack) and gives its
+   /// result.
+   virtual std::string evaluate(const std::string& script, S32 frame);
 
 private:
    struct Breakpoint
@@ -117,6 +130,7 @@ private:
    State mState = NotConnected;
    char mLineBuffer[MaxCommandSize] = {};
    S32 mCurPos = 0;
+   U32 mConnectedAt = 0; ///< real milliseconds, for the login time-out
    bool mWaitForClient = false;
    Breakpoint* mBreakpoints = nullptr;
    bool mBreakOnNextStatement = false;
