@@ -6,6 +6,8 @@
 #include "console/consoleInternal.h"
 #include "console/objects/simEvents.h"
 #include "core/fsTestSupport.h"
+#include "core/fullDiskFileSystem.h"
+#include "core/replaceFile.h"
 #include "core/util/journal/journal.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
@@ -111,6 +113,53 @@ TEST_F(ScriptFiles, CompileWritesOnlyWhenAsked)
    ConsoleCapture capture;
    EXPECT_FALSE(stringToBool(Con::executefGlobal3("compile", "execfs:/scripts/missing.cs", "1")));
    EXPECT_TRUE(capture.contains("compile: invalid script file execfs:/scripts/missing.cs."));
+}
+
+TEST_F(ScriptFiles, CompileFailsOnASyntaxErrorOrAFailedWriteAndKeepsTheOldCompiledFile)
+{
+   // The scripts and their old compiled files live on a disk that takes no more bytes once filled.
+   Varnok::FS::FileSystemRef disk = new fstest::FullDiskFileSystem("compilefull");
+   fstest::FullDiskFileSystem& full = static_cast<fstest::FullDiskFileSystem&>(*disk);
+   Varnok::FS::Mount("compilefull", disk);
+   const std::string oldCompiled = "old compiled bytes";
+   struct Case
+   {
+      const char* name;
+      const char* text;
+      const char* writeFlag;
+      U32 budget;
+      bool expected;
+      const char* message;
+   };
+   const Case cases[] = {
+      {"good.cs", "echo(1);", "1", U32_MAX, true, nullptr},
+      {"broken.cs", "echo(1;", "1", U32_MAX, false, nullptr},
+      {"brokenNoWrite.cs", "echo(1;", "0", U32_MAX, false, nullptr},
+      {"goodNoWrite.cs", "echo(1);", "0", U32_MAX, true, nullptr},
+      {"full.cs", "echo(1);", "1", 0, false, "compile: could not write the compiled file compilefull:/full.cs.dso."},
+   };
+   for (const Case& c : cases)
+   {
+      full.budget = U32_MAX;
+      const std::string script = std::string("compilefull:/") + c.name;
+      ASSERT_TRUE(Varnok::FS::ReplaceFile(String(script.c_str()), c.text, U32(dStrlen(c.text))));
+      ASSERT_TRUE(Varnok::FS::ReplaceFile(String((script + ".dso").c_str()), oldCompiled.data(), U32(oldCompiled.size())));
+      full.budget = c.budget;
+      ConsoleCapture capture;
+      EXPECT_EQ(stringToBool(Con::executefGlobal3("compile", script.c_str(), c.writeFlag)), c.expected) << c.name;
+      if (c.message)
+         EXPECT_TRUE(capture.contains(c.message)) << c.name;
+
+      full.budget = U32_MAX;
+      void* data = nullptr;
+      U32 size = 0;
+      ASSERT_TRUE(Varnok::FS::ReadFile(Varnok::Path((script + ".dso").c_str()), data, size)) << c.name;
+      const std::string compiled(static_cast<const char*>(data), size);
+      dFree(data);
+      const bool rewritten = c.expected && c.writeFlag[0] == '1';
+      EXPECT_EQ(compiled != oldCompiled, rewritten) << c.name;
+   }
+   Varnok::FS::Unmount(disk);
 }
 
 TEST_F(ScriptFiles, DamagedOrOldCompiledFilesFallBackToTheSource)

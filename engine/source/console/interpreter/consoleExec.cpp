@@ -7,6 +7,7 @@
 // Nested execs can be recorded in and played back from the journal.
 #include "console/interpreter/consoleExec.h"
 
+#include "console/compiler/scanner.h"
 #include "console/interpreter/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleInternal.h"
@@ -235,12 +236,17 @@ ConsoleFunction(compile, bool, 2, 3, "compile(fileName, overrideNoDso)")
       Con::errorfTyped(ConsoleLogEntry::Script, "compile: invalid script file %s.", sScriptFilenameBuffer);
       return false;
    }
+   // A syntax error, or a compiled file that could not be written, is a failed compile; the old
+   // compiled file then stays as it was.
    CodeBlock* code = new CodeBlock;
-   code->compile(dsoName, StringTable::insert(sScriptFilenameBuffer), static_cast<const char*>(script),
-                 overrideNoDso);
+   const bool written = code->compile(dsoName, StringTable::insert(sScriptFilenameBuffer),
+                                      static_cast<const char*>(script), overrideNoDso);
+   const bool syntaxError = Scanner::hasSyntaxError();
    delete code;
    dFree(script);
-   return true;
+   if (overrideNoDso && !written && !syntaxError)
+      Con::errorf("compile: could not write the compiled file %s.", dsoName);
+   return overrideNoDso ? written : !syntaxError;
 }
 
 ConsoleFunction(exec, bool, 2, 4, "exec(fileName [, nocalls [,journalScript]])")
