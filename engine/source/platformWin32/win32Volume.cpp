@@ -270,11 +270,11 @@ namespace Varnok
 
       bool Win32File::close()
       {
-         if (mHandle >= 0)
-            ::close(mHandle);
+         // A file system that writes late (over the network, say) tells of a failed write only here.
+         const bool ok = mHandle < 0 || ::close(mHandle) == 0 || errno == EINTR;
          mHandle = -1;
          mStatus = Closed;
-         return true;
+         return ok;
       }
 
       U32 Win32File::getPosition()

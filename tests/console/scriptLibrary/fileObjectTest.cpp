@@ -4,9 +4,11 @@
 #include "console/runningScript.h"
 #include "console/scriptDirFixture.h"
 #include "console/objects/scriptObject.h"
+#include "core/fullDiskFileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,4 +150,46 @@ TEST_F(FileObjects, WriteObjectWritesTheTextForm)
    call({"close"});
    EXPECT_TRUE(capture.contains("FileObject::writeObject - Invalid Object!"));
    EXPECT_EQ(read("object.cs"), "");
+}
+
+TEST_F(FileObjects, AFullDiskIsReportedAtTheFirstFailedWriteAndAtClose)
+{
+   Varnok::FS::FileSystemRef disk = new fstest::FullDiskFileSystem("fileobjectfull");
+   fstest::FullDiskFileSystem& full = static_cast<fstest::FullDiskFileSystem&>(*disk);
+   Varnok::FS::Mount("fileobjectfull", disk);
+   const std::string line(49, 'x'); // 51 bytes with the line end
+   struct Case
+   {
+      int lines;
+      U32 room;
+      bool writeLineFails; ///< more than the stream's 8 KB buffer: a write reaches the disk before close
+      bool closeFails;
+   };
+   const Case cases[] = {
+      {20, 2000, false, false},
+      {20, 500, false, true},
+      {400, 500, true, true},
+      {400, 50000, false, false},
+   };
+   for (const Case& c : cases)
+   {
+      full.budget = c.room;
+      ASSERT_TRUE(mFile->openForWrite("fileobjectfull:/out.txt"));
+      ConsoleCapture capture;
+      for (int i = 0; i < c.lines; ++i)
+         mFile->writeLine(line.c_str());
+      const std::vector<std::string> texts = capture.texts();
+      const auto writeErrors =
+         std::count(texts.begin(), texts.end(), "FileObject::writeLine - could not write to fileobjectfull:/out.txt.");
+      EXPECT_EQ(writeErrors, c.writeLineFails ? 1 : 0) << c.lines << " " << c.room;
+      EXPECT_EQ(mFile->close(), !c.closeFails) << c.lines << " " << c.room;
+      EXPECT_EQ(capture.contains("FileObject::close - fileobjectfull:/out.txt was not written whole."), c.closeFails)
+         << c.lines << " " << c.room;
+   }
+   // A failure is not carried over to the next file.
+   full.budget = U32_MAX;
+   ASSERT_TRUE(mFile->openForWrite("fileobjectfull:/next.txt"));
+   mFile->writeLine("fine");
+   EXPECT_TRUE(mFile->close());
+   Varnok::FS::Unmount(disk);
 }

@@ -28,14 +28,32 @@ FileObject::~FileObject()
    close();
 }
 
-void FileObject::close()
+bool FileObject::close()
 {
-   delete mStream;
-   mStream = nullptr;
+   bool ok = true;
+   if (mStream)
+   {
+      ok = mStream->close() && !mWriteFailed;
+      if (!ok)
+         Con::errorf("FileObject::close - %s was not written whole.", mWriteName.utf8());
+      delete mStream;
+      mStream = nullptr;
+   }
+   mWriteName = String();
+   mWriteFailed = false;
    dFree(mFileBuffer);
    mFileBuffer = nullptr;
    mBufferSize = 0;
    mCurPos = 0;
+   return ok;
+}
+
+void FileObject::checkWrite(bool written, const char* method)
+{
+   if (written || mWriteFailed)
+      return;
+   mWriteFailed = true;
+   Con::errorf("FileObject::%s - could not write to %s.", method, mWriteName.utf8());
 }
 
 bool FileObject::readMemory(const char* fileName)
@@ -73,6 +91,7 @@ bool FileObject::openForWrite(const char* fileName, bool append)
    }
    stream->setPosition(stream->getStreamSize());
    mStream = stream;
+   mWriteName = name;
    return true;
 }
 
@@ -116,7 +135,7 @@ bool FileObject::isEOF() const
 void FileObject::writeLine(const char* text)
 {
    if (mStream)
-      mStream->writeLine(text ? text : "");
+      checkWrite(mStream->writeLine(text ? text : ""), "writeLine");
 }
 
 void FileObject::writeObject(SimObject* object, const char* prefix)
@@ -128,6 +147,7 @@ void FileObject::writeObject(SimObject* object, const char* prefix)
    else
       mStream->writeText("\r\n");
    object->write(*mStream, 0, 0);
+   checkWrite(mStream->getStatus() == Stream::Ok || mStream->getStatus() == Stream::EOS, "writeObject");
 }
 
 ConsoleMethod(FileObject, openForRead, bool, 3, 3, "(string filename)")

@@ -1,9 +1,13 @@
 // FileObject: a script object that reads a text file line by line (the whole file is loaded at once and
 // lines are handed out from that buffer) or writes one line by line, and writes objects in their script
 // text form. It holds at most one file, open for reading or for writing.
+//
+// A written file that does not take what is written to it (a full disk, say) is reported twice as an
+// error line: at the first write that fails, and when the file is closed.
 #pragma once
 
 #include "console/objects/simObject.h"
+#include "core/util/str.h"
 
 class FileStream;
 
@@ -38,8 +42,9 @@ public:
    /// The prefix as it stands (CR LF without one), then the object's text form.
    void writeObject(SimObject* object, const char* prefix = nullptr);
 
-   /// Frees the read buffer, flushes and closes the written file.
-   void close();
+   /// Frees the read buffer, flushes and closes the written file. False, with an error line, when the
+   /// written file did not take everything written to it.
+   bool close();
 
    DECLARE_CONOBJECT(FileObject);
 
@@ -48,4 +53,9 @@ private:
    U32 mBufferSize = 0;
    U32 mCurPos = 0;
    FileStream* mStream = nullptr;
+   String mWriteName;        ///< the file open for writing, for messages
+   bool mWriteFailed = false; ///< a write failed and was reported
+
+   /// Reports the first failed write of the file open for writing.
+   void checkWrite(bool written, const char* method);
 };

@@ -97,19 +97,21 @@ bool FileStream::open(const String& path, AccessMode mode)
    return getStatus() == Ok;
 }
 
-void FileStream::close()
+bool FileStream::close()
 {
    if (getStatus() == Closed)
-      return;
+      return true;
+   bool ok = true;
    if (mFile)
    {
-      flush();
-      mFile->close();
+      ok = flush();
+      ok = mFile->close() && ok;
       mFile = nullptr;
    }
    mStreamCaps = 0;
    clearBuffer();
    setStatus(Closed);
+   return ok;
 }
 
 U32 FileStream::getPosition() const

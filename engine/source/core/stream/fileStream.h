@@ -30,8 +30,9 @@ public:
    /// Write and the append modes create the file (and its directories); Write truncates. WriteAppend does
    /// not move to the end: callers that append set the position to the stream size.
    virtual bool open(const String& path, AccessMode mode);
-   /// Flushes and closes; nothing when already closed.
-   virtual void close();
+   /// Flushes and closes; nothing when already closed. False when buffered bytes could not be written or
+   /// the file did not close cleanly.
+   virtual bool close();
 
    bool readBytes(U32 size, void* buffer) override;
    bool writeBytes(U32 size, const void* buffer) override;

@@ -47,12 +47,13 @@ namespace Zip
       return true;
    }
 
-   void ZipTempStream::close()
+   bool ZipTempStream::close()
    {
-      FileStream::close();
+      const bool ok = FileStream::close();
       if (mDeleteOnClose && !mKeepFile && !mFilename.isEmpty())
          Varnok::FS::Remove(Varnok::Path(mFilename));
       mDeleteOnClose = false;
+      return ok;
    }
 
    bool ZipTempStream::hasCapability(U32 bits) const

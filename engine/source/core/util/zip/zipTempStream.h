@@ -24,7 +24,7 @@ namespace Zip
       /// An empty path asks for a generated file (opened ReadWrite whatever the mode).
       bool open(const String& path, AccessMode mode) override;
       /// Closes; a generated file is removed unless keepFile was called.
-      void close() override;
+      bool close() override;
 
       bool hasCapability(U32 bits) const override;
       /// Back to the start, positioning granted for the call.
