@@ -1,6 +1,8 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "consoleCapture.h"
+#include "core/fullDiskFileSystem.h"
+#include "core/replaceFile.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 
@@ -516,4 +518,40 @@ TEST(ConsoleVariables, FormattedDataIsTheCanonicalText)
    Con::setVariable("varTestFormatted", "99");
    EXPECT_STREQ(Con::getFormattedData(TypeS32, "varTestFormatted"), "99");
    EXPECT_STREQ(Con::getFormattedData(-1, "as is"), "as is");
+}
+
+TEST(ConsoleVariables, AppendingToAFullDiskWritesWholeLinesOrNothing)
+{
+   Varnok::FS::FileSystemRef disk = new fstest::FullDiskFileSystem("exportfull");
+   fstest::FullDiskFileSystem& full = static_cast<fstest::FullDiskFileSystem&>(*disk);
+   Varnok::FS::Mount("exportfull", disk);
+   const std::string before = "$kept = \"yes\";\r\n";
+   ASSERT_TRUE(Varnok::FS::ReplaceFile(String("exportfull:/prefs.cs"), before.data(), U32(before.size())));
+   Con::setVariable("varExportFull::A", std::string(300, 'a').c_str());
+   Con::setVariable("varExportFull::B", "b");
+   const std::string lines = "$varExportFull::A = \"" + std::string(300, 'a') + "\";\r\n$varExportFull::B = \"b\";\r\n";
+
+   auto contents = [&]() {
+      full.budget = U32_MAX;
+      void* data = nullptr;
+      U32 size = 0;
+      EXPECT_TRUE(Varnok::FS::ReadFile(Varnok::Path("exportfull:/prefs.cs"), data, size));
+      std::string text(static_cast<const char*>(data), size);
+      dFree(data);
+      return text;
+   };
+
+   // Room for part of the lines: the file stays as it was, with an error line.
+   {
+      full.budget = U32(before.size() + lines.size() / 2);
+      ConsoleCapture capture;
+      gEvalState.globalVars.exportVariables("$varExportFull::*", "exportfull:/prefs.cs", true);
+      EXPECT_TRUE(capture.contains("Unable to open file 'exportfull:/prefs.cs for writing."));
+      EXPECT_EQ(contents(), before);
+   }
+   // Room for them all: they follow what was there.
+   full.budget = U32(before.size() + lines.size());
+   gEvalState.globalVars.exportVariables("$varExportFull::*", "exportfull:/prefs.cs", true);
+   EXPECT_EQ(contents(), before + lines);
+   Varnok::FS::Unmount(disk);
 }

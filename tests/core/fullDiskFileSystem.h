@@ -1,5 +1,6 @@
 // Test helper: a memory file system whose writes stop succeeding once a byte budget is spent, as on a
-// full disk. Mounted under a root of the test's choosing.
+// full disk: the write that crosses the budget puts in what fits. Mounted under a root of the test's
+// choosing.
 #pragma once
 
 #include "core/memVolume.h"
@@ -20,15 +21,15 @@ namespace fstest
       bool open(AccessMode mode) override { return mInner->open(mode); }
       bool close() override { return mInner->close(); }
       U32 read(void* buffer, U32 size) override { return mInner->read(buffer, size); }
+      /// What still fits goes in, as on a real disk; the rest is refused and the file reports the disk full.
       U32 write(const void* buffer, U32 size) override
       {
-         if (size > *mBudget)
-         {
+         const U32 fits = size < *mBudget ? size : *mBudget;
+         *mBudget -= fits;
+         const U32 written = fits ? mInner->write(buffer, fits) : 0;
+         if (fits < size)
             mFull = true;
-            return 0;
-         }
-         *mBudget -= size;
-         return mInner->write(buffer, size);
+         return written;
       }
 
    protected:

@@ -600,20 +600,27 @@ namespace
       }
    }
 
+   // The lines go after what the file holds, all of them or none: the file is written anew beside the
+   // old one, which a full disk or a failed write leaves as it was.
    bool appendText(const String& path, const String& text)
    {
-      FileStream* stream = FileStream::createAndOpen(path, FileStream::ReadWrite);
-      if (!stream)
-         return false;
-      stream->setPosition(stream->getStreamSize());
-      bool ok = stream->writeBytes(text.length(), text.utf8());
-      ok = stream->flush() && ok;
-      stream->close();
-      delete stream;
-      return ok;
+      String whole;
+      if (Varnok::FS::IsFile(path))
+      {
+         void* data = nullptr;
+         U32 size = 0;
+         if (!Varnok::FS::ReadFile(Varnok::Path(path), data, size))
+            return false;
+         if (size)
+            whole = String(static_cast<const char*>(data), size);
+         dFree(data);
+      }
+      whole += text;
+      return Varnok::FS::ReplaceFile(path, whole.utf8(), whole.length());
    }
 
-   // Appended at the end of the file, or replacing it whole so that a failed write keeps the old file.
+   // Appended at the end of the file or replacing it, whole either way, so that a failed write keeps the
+   // old file.
    bool writeExportFile(const char* fileName, const String& text, bool append)
    {
       const String path(fileName);
