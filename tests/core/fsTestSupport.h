@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,17 @@ namespace fstest
    {
       struct stat st;
       return lstat(path.c_str(), &st) == 0;
+   }
+
+   /// The names in a host directory, sorted.
+   inline std::vector<std::string> listHostDir(const std::string& path)
+   {
+      std::vector<std::string> names;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(path, error))
+         names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
    }
 
    /// Sets a host file's modification time to the given number of seconds since 1970.

@@ -44,6 +44,11 @@ namespace Varnok
    {
       bool ReplaceFile(const String& path, const void* data, U32 size)
       {
+         return ReplaceFile(path, [&](Stream& stream) { return size == 0 || stream.writeBytes(size, data); });
+      }
+
+      bool ReplaceFile(const String& path, const std::function<bool(Stream&)>& write)
+      {
          if (path.isEmpty() || IsDirectory(path))
             return false;
 
@@ -53,9 +58,8 @@ namespace Varnok
             FileStream stream;
             if (stream.open(temp, FileStream::Write))
             {
-               written = (size == 0 || stream.writeBytes(size, data)) && stream.flush() &&
-                         stream.getStatus() == Stream::Ok;
-               stream.close();
+               written = write(stream) && stream.flush() && stream.getStatus() == Stream::Ok;
+               written = stream.close() && written;
             }
          }
          if (!written || !renameOver(temp, path))

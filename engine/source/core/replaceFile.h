@@ -5,6 +5,10 @@
 #include "core/util/str.h"
 #include "platform/platform.h"
 
+#include <functional>
+
+class Stream;
+
 namespace Varnok
 {
    namespace FS
@@ -12,5 +16,9 @@ namespace Varnok
       /// Writes size bytes of data as the whole new contents of path (created with its directories when
       /// missing). False, with the old file untouched and no sibling left behind, when any step fails.
       bool ReplaceFile(const String& path, const void* data, U32 size);
+      /// The same with contents that write produces into a stream on the sibling file; write tells
+      /// whether it wrote everything. The old file is replaced only when it did and every byte reached
+      /// the sibling.
+      bool ReplaceFile(const String& path, const std::function<bool(Stream&)>& write);
    }
 }

@@ -1,6 +1,8 @@
 #include "core/util/zip/zipArchive.h"
 
 #include "../../../console/consoleCapture.h"
+#include "core/fullDiskFileSystem.h"
+#include "core/replaceFile.h"
 #include "zipTestSupport.h"
 
 #include <chrono>
@@ -352,13 +354,15 @@ TEST_F(ZipArchives, ExtractChecksTheCrc)
       EXPECT_FALSE(fstest::hostExists(host("out/none.bin")));
    }
 
-   // A wrong CRC in the central directory: the data is written, the mismatch reported.
+   // A wrong CRC in the central directory: the mismatch is reported and the file there stays as it was,
+   // as does a missing one.
    std::string data = fstest::readHostFile(host("x.zip"));
    const size_t record = data.find(std::string("PK\x01\x02", 4));
    ASSERT_NE(record, std::string::npos);
    const std::string firstName = data.substr(record + 46, U8(data[record + 28]));
    data[record + 16] ^= 0x55;
    fstest::writeHostFile(host("x.zip"), data);
+   fstest::writeHostFile(host("out/first"), "the old file");
 
    ConsoleCapture console;
    Con::setBoolVariable("$Pref::Zip::Verbose", true);
@@ -369,7 +373,10 @@ TEST_F(ZipArchives, ExtractChecksTheCrc)
    EXPECT_TRUE(mismatch);
    EXPECT_TRUE(console.contains("ZipArchive::extractFile - CRC failure extracting file " + firstName));
    EXPECT_EQ(firstName, "readme.txt");
-   EXPECT_EQ(fstest::readHostFile(host("out/first")), source(firstName));
+   EXPECT_EQ(fstest::readHostFile(host("out/first")), "the old file");
+   EXPECT_FALSE(archive.extractFile(firstName.c_str(), vfs("out/second").c_str(), &mismatch));
+   EXPECT_FALSE(fstest::hostExists(host("out/second")));
+   EXPECT_EQ(fstest::listHostDir(host("out")), (std::vector<std::string>{"blob.bin", "first"})); // no sibling left
 }
 
 TEST_F(ZipArchives, FilesThatAreNotArchives)
@@ -637,4 +644,146 @@ TEST(ZipDosTime, PacksAndUnpacksTheFields)
    EXPECT_EQ(early.date, 1 * 32 + 1);
    EXPECT_EQ(early.time, 0);
    EXPECT_EQ(Zip::toDosTime(2200, 1, 1, 0, 0, 0).date, 127 * 512 + 12 * 32 + 31);
+}
+
+TEST_F(ZipArchives, AnEntryReadToItsEndMustMatchItsCrc)
+{
+   ASSERT_EQ(writeDamagedZip(host("crc.zip")), "good.txt ok\nstored.txt bad\ndeflated.txt bad\nempty.txt bad\n");
+   ZipArchive archive;
+   ASSERT_TRUE(archive.openArchive(vfs("crc.zip").c_str()));
+   struct Case
+   {
+      const char* name;
+      U32 piece;
+      bool damaged;
+   };
+   const Case cases[] = {
+      {"good.txt", 7, false},     {"good.txt", 100000, false}, {"stored.txt", 7, true},
+      {"stored.txt", 100000, true}, {"deflated.txt", 333, true}, {"empty.txt", 10, true},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleCapture console;
+      const std::string data = readEntry(archive, c.name, c.piece);
+      EXPECT_EQ(data == "<error>", c.damaged) << c.name << " " << c.piece;
+      EXPECT_EQ(console.contains(std::string("ZipArchive::readFile - zt:/crc.zip: CRC failure reading file ") + c.name),
+                c.damaged)
+         << c.name;
+   }
+   EXPECT_EQ(readEntry(archive, "good.txt"), std::string(5000, 'g'));
+
+   // Seeking back and reading on covers the same bytes once: the good entry passes, the damaged one
+   // fails at its end all the same.
+   for (const char* name : {"good.txt", "stored.txt"})
+   {
+      Stream* stream = archive.openFile(name, ZipArchive::Read);
+      ASSERT_NE(stream, nullptr);
+      std::vector<U8> buffer(8000);
+      ASSERT_TRUE(stream->readBytes(3000, buffer.data()));
+      ASSERT_TRUE(stream->setPosition(1000));
+      const bool last = stream->readBytes(8000, buffer.data());
+      EXPECT_EQ(last, std::string(name) == "good.txt") << name;
+      archive.closeFile(stream);
+   }
+
+   // Extracting reports the damage as a CRC mismatch and writes nothing.
+   bool mismatch = false;
+   EXPECT_FALSE(archive.extractFile("stored.txt", vfs("out/stored.txt").c_str(), &mismatch));
+   EXPECT_TRUE(mismatch);
+   EXPECT_FALSE(fstest::hostExists(host("out/stored.txt")));
+}
+
+TEST_F(ZipArchives, EntriesWhoseNamesHaveEmptyDotOrDotDotPartsAreSkipped)
+{
+   static const char* script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name in ['a//b.txt', './c.txt', '../d.txt', 'e/./f.txt', '/g.txt', 'h/..', 'ok.txt']:
+        z.writestr(zipfile.ZipInfo(name), name.encode())
+)";
+   ASSERT_EQ(runTool({Python, "-c", script, host("names.zip")}).exitCode, 0);
+   const std::vector<std::string> skipped = {"a//b.txt", "./c.txt", "../d.txt", "e/./f.txt", "/g.txt", "h/.."};
+   {
+      ConsoleCapture console;
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(vfs("names.zip").c_str(), ZipArchive::ReadWrite));
+      for (const std::string& name : skipped)
+         EXPECT_TRUE(console.contains("ZipArchive::readCentralDirectory - zt:/names.zip: skipped the entry \"" + name +
+                                      "\": a part of its name is empty, \".\" or \"..\"."))
+            << name;
+      EXPECT_EQ(archive.getRoot()->mChildren.size(), 1u);
+      EXPECT_EQ(readEntry(archive, "ok.txt"), "ok.txt");
+      EXPECT_EQ(readEntry(archive, "c.txt"), "<null>");
+      EXPECT_EQ(archive.numEntries(), 7u);
+      // Names like these are refused for new entries too.
+      EXPECT_EQ(archive.openFile("x/../y.txt", ZipArchive::Write), nullptr);
+      ASSERT_TRUE(writeEntry(archive, "new.txt", "new"));
+      archive.closeArchive();
+   }
+   // Written back, nothing is lost.
+   const std::string listing = pythonListing(host("names.zip"));
+   for (const std::string& name : skipped)
+      EXPECT_NE(listing.find(name + " "), std::string::npos) << listing;
+   EXPECT_NE(listing.find("new.txt 3 "), std::string::npos) << listing;
+}
+
+TEST_F(ZipArchives, AFullDiskNeverReplacesAFileWithPartOfAnEntryAndFailedSavesAreReported)
+{
+   makeSourceTree();
+   ASSERT_EQ(runZipIn(host("src"), {"../x.zip", "data/blob.bin", "readme.txt"}).exitCode, 0);
+   Varnok::FS::FileSystemRef disk = new fstest::FullDiskFileSystem("zipfull");
+   fstest::FullDiskFileSystem& full = static_cast<fstest::FullDiskFileSystem&>(*disk);
+   Varnok::FS::Mount("zipfull", disk);
+   auto contents = [&](const char* path) {
+      full.budget = U32_MAX;
+      void* data = nullptr;
+      U32 size = 0;
+      if (!Varnok::FS::ReadFile(Varnok::Path(path), data, size))
+         return std::string("<missing>");
+      std::string text(static_cast<const char*>(data), size);
+      dFree(data);
+      return text;
+   };
+   ASSERT_TRUE(Varnok::FS::ReplaceFile(String("zipfull:/blob.bin"), "old", 3));
+
+   // Extracting the 200 KB entry onto a disk with room for 4 KB: the old file stays, nothing beside it.
+   {
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive(vfs("x.zip").c_str()));
+      full.budget = 4096;
+      EXPECT_FALSE(archive.extractFile("data/blob.bin", "zipfull:/blob.bin"));
+      EXPECT_EQ(contents("zipfull:/blob.bin"), "old");
+      EXPECT_EQ(contents("zipfull:/blob.bin.new"), "<missing>");
+      full.budget = U32_MAX;
+      EXPECT_TRUE(archive.extractFile("data/blob.bin", "zipfull:/blob.bin"));
+      EXPECT_EQ(contents("zipfull:/blob.bin"), source("data/blob.bin"));
+   }
+
+   // An archive on the full disk that cannot be saved says so without the verbose setting.
+   const std::string archiveBytes = fstest::readHostFile(host("x.zip"));
+   ASSERT_TRUE(Varnok::FS::ReplaceFile(String("zipfull:/a.zip"), archiveBytes.data(), U32(archiveBytes.size())));
+   struct Case
+   {
+      ZipArchive::AccessMode mode;
+      const char* message;
+      bool kept;
+   };
+   const Case cases[] = {
+      {ZipArchive::ReadWrite, "ZipArchive::closeArchive - zipfull:/a.zip: the archive could not be written; the old "
+                              "file is kept.",
+       true},
+      {ZipArchive::Write, "ZipArchive::closeArchive - zipfull:/a.zip: the archive could not be written whole.", false},
+   };
+   for (const Case& c : cases)
+   {
+      ZipArchive archive;
+      ASSERT_TRUE(archive.openArchive("zipfull:/a.zip", c.mode));
+      EXPECT_TRUE(archive.addFile(vfs("src/data/blob.bin").c_str(), "added.bin"));
+      full.budget = 1000;
+      ConsoleCapture console;
+      archive.closeArchive();
+      EXPECT_TRUE(console.contains(c.message)) << console.text();
+      EXPECT_EQ(contents("zipfull:/a.zip") == archiveBytes, c.kept);
+   }
+   Varnok::FS::Unmount(disk);
 }

@@ -48,6 +48,48 @@ with zipfile.ZipFile(sys.argv[1]) as z:
       return runTool({Python, "-c", script, hostPath, password}).output;
    }
 
+   /// Python writes an archive of good.txt (deflated), stored.txt, deflated.txt and empty.txt, then
+   /// damages three of them: a byte of stored.txt's data, and the CRC of deflated.txt and of empty.txt in
+   /// both their headers. Prints python's own verdict, one "name ok" or "name bad" line per entry.
+   inline std::string writeDamagedZip(const std::string& hostPath)
+   {
+      static const char* script = R"(
+import sys, zipfile, struct
+path = sys.argv[1]
+with zipfile.ZipFile(path, 'w') as z:
+    z.writestr(zipfile.ZipInfo('good.txt'), b'g' * 5000, zipfile.ZIP_DEFLATED)
+    z.writestr(zipfile.ZipInfo('stored.txt'), bytes(range(256)) * 20, zipfile.ZIP_STORED)
+    z.writestr(zipfile.ZipInfo('deflated.txt'), b'hello deflate ' * 400, zipfile.ZIP_DEFLATED)
+    z.writestr(zipfile.ZipInfo('empty.txt'), b'', zipfile.ZIP_STORED)
+data = bytearray(open(path, 'rb').read())
+with zipfile.ZipFile(path) as z:
+    infos = {i.filename: i for i in z.infolist()}
+def data_start(info):
+    off = info.header_offset
+    n, e = struct.unpack('<HH', data[off + 26:off + 30])
+    return off + 30 + n + e
+data[data_start(infos['stored.txt']) + 1000] ^= 1
+def set_crc(name, crc):
+    off = infos[name].header_offset
+    data[off + 14:off + 18] = struct.pack('<I', crc)
+    at = data.index(b'PK\x01\x02')
+    while data[at + 46:at + 46 + len(name)] != name.encode():
+        at = data.index(b'PK\x01\x02', at + 1)
+    data[at + 16:at + 20] = struct.pack('<I', crc)
+set_crc('deflated.txt', infos['deflated.txt'].CRC ^ 0xDEADBEEF)
+set_crc('empty.txt', 1)
+open(path, 'wb').write(data)
+with zipfile.ZipFile(path) as z:
+    for i in z.infolist():
+        try:
+            z.read(i)
+            print(i.filename, 'ok')
+        except zipfile.BadZipFile:
+            print(i.filename, 'bad')
+)";
+      return runTool({Python, "-c", script, hostPath}).output;
+   }
+
    inline std::string sha16(const std::string& data)
    {
       static const char* script = "import sys, hashlib\nprint(hashlib.sha256(sys.stdin.buffer.read()).hexdigest()[:16])";

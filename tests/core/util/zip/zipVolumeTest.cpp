@@ -4,6 +4,7 @@
 #include "zipTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace ziptest;
 using namespace Varnok;
@@ -248,4 +249,62 @@ TEST_F(ZipVolumes, ScriptsRunFromTheMountedArchive)
    EXPECT_STREQ(Con::evaluate("return zipVolumeTestDouble(21);"), "42");
    // exec writes no compiled file next to a script in a read-only archive, and does not need one.
    EXPECT_FALSE(FS::IsFile(Path("pk:/scripts/run.cs.dso")));
+}
+
+TEST_F(ZipVolumes, AMountedEntryReadToItsEndMustMatchItsCrc)
+{
+   ASSERT_EQ(writeDamagedZip(host("art/crc.zip")), "good.txt ok\nstored.txt bad\ndeflated.txt bad\nempty.txt bad\n");
+   zipfs = new ZipFileSystem(vfs("art/crc.zip").c_str(), false);
+   ASSERT_TRUE(FS::Mount("pk", zipfs));
+   EXPECT_EQ(readFile("pk:/good.txt"), std::string(5000, 'g'));
+   ConsoleCapture console;
+   EXPECT_TRUE(readFile("pk:/stored.txt") == "<error>");
+   EXPECT_TRUE(console.contains("ZipArchive::readFile - zt:/art/crc.zip: CRC failure reading file stored.txt"));
+
+   // Read in pieces, the piece that reaches the end fails.
+   FS::FileRef file = dynamicRefCast<FS::File>(FS::GetFileNode(Path("pk:/deflated.txt")));
+   ASSERT_TRUE(file);
+   ASSERT_TRUE(file->open(FS::File::Read));
+   std::vector<char> buffer(4000);
+   EXPECT_EQ(file->read(buffer.data(), 4000), 4000u);
+   EXPECT_EQ(file->read(buffer.data(), 4000), 0u);
+   EXPECT_EQ(file->getStatus(), FS::FileNode::UnknownError);
+}
+
+TEST_F(ZipVolumes, AWalkOfAnArchiveWithDotNamesEnds)
+{
+   static const char* script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    for name in ['./a.txt', '../b.txt', '/c.txt', 'd//e.txt', 'f/./g.txt', 'sub/ok.txt']:
+        z.writestr(zipfile.ZipInfo(name), b'x')
+)";
+   ASSERT_EQ(runTool({Python, "-c", script, host("art/dots.zip")}).exitCode, 0);
+   zipfs = new ZipFileSystem(vfs("art/dots.zip").c_str(), false);
+   ASSERT_TRUE(FS::Mount("pk", zipfs));
+
+   // Everything below the root, depth first; a walk that meets itself would go on past any bound.
+   std::vector<std::string> seen;
+   std::function<void(const std::string&, int)> walk = [&](const std::string& path, int depth) {
+      if (depth > 6)
+      {
+         seen.push_back("<too deep>");
+         return;
+      }
+      FS::DirectoryRef dir = FS::OpenDirectory(Path(path.c_str()));
+      if (!dir)
+         return;
+      FS::FileNode::Attributes a;
+      while (dir->read(&a))
+      {
+         const std::string child = path + (path.back() == '/' ? "" : "/") + fstest::text(a.name);
+         seen.push_back(child);
+         if (a.flags & FS::FileNode::Directory)
+            walk(child, depth + 1);
+      }
+      dir->close();
+   };
+   walk("pk:/", 0);
+   std::sort(seen.begin(), seen.end());
+   EXPECT_EQ(seen, (std::vector<std::string>{"pk:/sub", "pk:/sub/ok.txt"}));
 }

@@ -3,8 +3,10 @@
 
 #include "app/version.h"
 #include "console/console.h"
+#include "core/replaceFile.h"
 #include "core/stream/filterStream.h"
 #include "core/util/zip/compressor.h"
+#include "core/util/zip/zipCrcCheckStream.h"
 #include "core/util/zip/zipCryptStream.h"
 #include "core/util/zip/zipStatFilter.h"
 #include "core/util/zip/zipSubStream.h"
@@ -26,6 +28,30 @@ namespace Zip
       {
          String path = name.length() > MaxTreePathLength ? name.substr(0, MaxTreePathLength) : name;
          return path.replace('\\', '/');
+      }
+
+      // Whether every component of a tree path names something: none empty (but the last, which makes a
+      // directory record), none "." or "..". Other names would put a directory inside itself or above
+      // the root, so a walk of the tree never ends.
+      bool isUsablePath(const String& path)
+      {
+         const char* text = path.utf8();
+         const U32 length = path.length();
+         if (length == 0)
+            return false;
+         U32 start = 0;
+         for (U32 at = 0; at <= length; ++at)
+         {
+            if (at < length && text[at] != '/')
+               continue;
+            const U32 size = at - start;
+            const bool last = at == length;
+            if ((size == 0 && !last) || (size == 1 && text[start] == '.') ||
+                (size == 2 && text[start] == '.' && text[start + 1] == '.'))
+               return false;
+            start = at + 1;
+         }
+         return true;
       }
 
       ZipArchive::ZipEntry* newRoot()
@@ -87,7 +113,9 @@ namespace Zip
 
    const char* ZipArchive::describe() const
    {
-      return mFilename.isEmpty() ? "<no filename>" : mFilename.utf8();
+      if (!mFilename.isEmpty())
+         return mFilename.utf8();
+      return mStreamName.isEmpty() ? "<no filename>" : mStreamName.utf8();
    }
 
    bool ZipArchive::openArchive(const char* filename, AccessMode mode)
@@ -158,8 +186,11 @@ namespace Zip
 
    void ZipArchive::closeArchive()
    {
-      if (mStream && mMode != Read && !mFilename.isEmpty() && !rewriteArchive() && isVerbose())
-         Con::errorf("ZipArchive::closeArchive - %s: the archive could not be written; the old file is kept.",
+      // Whatever the verbose setting: the entries written since the archive opened are lost.
+      if (mStream && mMode != Read && !mFilename.isEmpty() && !rewriteArchive())
+         Con::errorf(mMode == ReadWrite
+                        ? "ZipArchive::closeArchive - %s: the archive could not be written; the old file is kept."
+                        : "ZipArchive::closeArchive - %s: the archive could not be written whole.",
                      describe());
 
       for (const TempFile& file : mTempFiles)
@@ -220,6 +251,16 @@ namespace Zip
             if (isVerbose())
                Con::errorf("ZipArchive::readCentralDirectory - %s: Error reading central directory.", describe());
             return false;
+         }
+         if (!isUsablePath(treePath(entry->mCD.mFilename)))
+         {
+            // Kept out of the tree, so nothing finds it, but written back with the archive.
+            Con::warnf("ZipArchive::readCentralDirectory - %s: skipped the entry \"%s\": a part of its name is "
+                       "empty, \".\" or \"..\".",
+                       describe(), entry->mCD.mFilename.utf8());
+            mEntries.push_back(entry);
+            mOrphans.push_back(entry);
+            continue;
          }
          insertEntry(entry);
       }
@@ -480,14 +521,24 @@ namespace Zip
       {
          delete crypt;
          delete readBack;
+         return nullptr;
       }
-      return stream;
+
+      // Data read to its end must match the record's CRC.
+      ZipCrcCheckStream* checked = new ZipCrcCheckStream(cd.mCRC32, String(describe()), entry->mCD.mFilename);
+      if (!checked->attachStream(stream))
+      {
+         delete checked;
+         closeFile(stream);
+         return nullptr;
+      }
+      return checked;
    }
 
    Stream* ZipArchive::createNewFile(const char* filename, Compressor* compressor)
    {
       const String path = treePath(String(filename));
-      if (!compressor || path.isEmpty() || path.utf8()[path.length() - 1] == '/')
+      if (!compressor || !isUsablePath(path) || path.utf8()[path.length() - 1] == '/')
          return nullptr;
 
       ZipEntry* entry = new ZipEntry;
@@ -523,7 +574,7 @@ namespace Zip
       return filter;
    }
 
-   void ZipArchive::closeFile(Stream* stream)
+   bool ZipArchive::closeFile(Stream* stream)
    {
       bool writeFailed = false;
       while (FilterStream* filter = dynamic_cast<FilterStream*>(stream))
@@ -538,7 +589,7 @@ namespace Zip
 
       ZipTempStream* temp = dynamic_cast<ZipTempStream*>(stream);
       if (!temp)
-         return;
+         return true;
 
       CentralDir* cd = temp->getCentralDir();
       if (cd && cd->testFlag(CentralDir::OpenForWrite) && temp->isGenerated())
@@ -547,7 +598,8 @@ namespace Zip
          cd->mCompressedSize = temp->getStreamSize();
          cd->clearFlag(CentralDir::OpenForWrite);
          cd->setFlag(CentralDir::Dirty);
-         if (writeFailed || !flushed)
+         writeFailed = writeFailed || !flushed;
+         if (writeFailed)
             cd->setFlag(CentralDir::WriteFailed);
          cd->mVersionMadeBy = U16(getVersionNumber() / 100);
          cd->mExtractVer = 20;
@@ -560,6 +612,7 @@ namespace Zip
       }
       // Otherwise it was a stream that read a written entry back.
       delete temp;
+      return !writeFailed;
    }
 
    //--------------------------------------------------------------------------
@@ -578,12 +631,14 @@ namespace Zip
       Stream* stream = openFile(pathInZip, Write);
       if (!stream)
          return false;
-      const bool copied = stream->copyFrom(&source);
-      closeFile(stream);
+      bool copied = stream->copyFrom(&source);
+      copied = closeFile(stream) && copied;
       if (!copied)
       {
-         // The caller learns of the failure; a half-copied entry must not reach the archive.
+         // A half-copied entry must not reach the archive.
          removeEntry(findEntry(pathInZip));
+         Con::errorf("ZipArchive::addFile - %s: could not copy %s into the archive as %s.", describe(), filename,
+                     pathInZip);
       }
       return copied;
    }
@@ -596,33 +651,27 @@ namespace Zip
       if (!entry || entry->mIsDirectory || !filename)
          return false;
 
-      FileStream target;
-      if (!target.open(filename, FileStream::Write))
-         return false;
       Stream* stream = openFile(pathInZip, entry, Read);
       if (!stream)
-      {
-         target.close();
          return false;
-      }
-
-      CentralDir seen;
-      ZipStatFilter counter(&seen);
-      counter.attachStream(stream);
-      bool ok = target.copyFrom(&counter);
-      counter.detachStream();
-      if (ok && seen.mCRC32 != entry->mCD.mCRC32)
+      ZipCrcCheckStream* checked = dynamic_cast<ZipCrcCheckStream*>(stream);
+      if (checked)
+         checked->setReportMismatch(false); // reported below, as extracting
+      // The target is replaced only once the whole entry is written beside it and its CRC matched: a
+      // full disk or damaged data leaves the old file as it was.
+      const bool ok = Varnok::FS::ReplaceFile(String(filename), [&](Stream& target) {
+         return target.copyFrom(stream);
+      });
+      const bool mismatch = checked && checked->crcMismatch();
+      closeFile(stream);
+      if (mismatch)
       {
          if (crcMismatch)
             *crcMismatch = true;
          if (isVerbose())
             Con::errorf("ZipArchive::extractFile - CRC failure extracting file %s", pathInZip);
-         ok = false;
       }
-      closeFile(stream);
-      ok = target.flush() && ok;
-      target.close();
-      return ok;
+      return ok && !mismatch;
    }
 
    bool ZipArchive::deleteFile(const char* filename)

@@ -65,23 +65,27 @@ namespace Zip
       /// Opens on a stream the caller keeps. Such an archive is never written back.
       virtual bool openArchive(Stream* stream, AccessMode mode = Read);
       /// Writes the archive anew in Write and ReadWrite mode, then forgets everything. Close every
-      /// entry stream first.
+      /// entry stream first. A failed write is an error line, whatever $Pref::Zip::Verbose says.
       virtual void closeArchive();
 
       /// Read gives a stream of the entry's data; Write a stream that replaces (or creates) the entry.
       /// Null on failure. Hand the stream back with closeFile.
       virtual Stream* openFile(const char* filename, AccessMode mode = Read);
       virtual Stream* openFile(const char* filename, ZipEntry* entry, AccessMode mode = Read);
-      /// Closes a stream from openFile; a written entry's data then waits for the archive's close.
-      virtual void closeFile(Stream* stream);
+      /// Closes a stream from openFile; a written entry's data then waits for the archive's close. False
+      /// when a written entry's data did not reach its temporary file whole (the archive will not be
+      /// written back with it).
+      virtual bool closeFile(Stream* stream);
 
       /// The entry (file or directory) of a path, or null.
       ZipEntry* findEntry(const char* filename);
       CentralDir* findCentralDir(const char* filename);
 
       /// Copies a file of the file system into the archive; with replace false an existing entry stays.
+      /// A copy that fails is an error line, whatever $Pref::Zip::Verbose says.
       bool addFile(const char* filename, const char* pathInZip, bool replace = true);
-      /// Writes an entry's data to a file and checks its CRC-32 (crcMismatch, when given, tells).
+      /// Writes an entry's data to a file and checks its CRC-32 (crcMismatch, when given, tells). The file
+      /// is replaced only once the whole entry was written beside it and its CRC matched.
       bool extractFile(const char* pathInZip, const char* filename, bool* crcMismatch = nullptr);
       /// Marks an entry deleted (Write and ReadWrite mode only).
       bool deleteFile(const char* filename);
@@ -98,6 +102,8 @@ namespace Zip
       /// Hands over the file stream the archive was opened on; it is closed and deleted with the
       /// archive.
       void setDiskStream(FileStream* stream) { mDiskStream = stream; }
+      /// The name messages give an archive opened on a caller's stream ("<no filename>" without one).
+      void setStreamName(const String& name) { mStreamName = name; }
 
       ZipEntry* getRoot() const { return mRoot; }
       /// Every file entry: those of the central directory in its order, then new ones in the order
@@ -137,9 +143,11 @@ namespace Zip
       EndOfCentralDir mEOCD;
       ZipEntry* mRoot = nullptr;
       Vector<ZipEntry*> mEntries;
-      /// File entries whose tree place a later record of the same name took; still in mEntries.
+      /// File entries outside the tree (a later record of the same name took their place, or a part of
+      /// their name is empty, "." or ".."); still in mEntries.
       Vector<ZipEntry*> mOrphans;
       String mFilename;
+      String mStreamName;
       Vector<TempFile> mTempFiles;
    };
 }

@@ -100,8 +100,9 @@ bool ZipObject::closeFile(StreamObject* stream)
    // Only this object's own streams belong to its archive.
    if (!mZipArchive || findStreamObject(stream) < 0)
       return false;
-   if (stream->getStream())
-      mZipArchive->closeFile(stream->getStream());
+   if (stream->getStream() && !mZipArchive->closeFile(stream->getStream()))
+      Con::errorf("ZipObject::closeFile - %s: the entry could not be written; the archive will not be saved with it.",
+                  mZipArchive->getFilename().isEmpty() ? "<no filename>" : mZipArchive->getFilename().utf8());
    stream->setStream(nullptr);
    return true;
 }

@@ -50,6 +50,7 @@ namespace Varnok
          return;
 
       mZipArchive = new Zip::ZipArchive;
+      mZipArchive->setStreamName(mZipFilename);
       if (mZipArchive->openArchive(mZipArchiveStream, Zip::ZipArchive::Read))
       {
          mZipArchive->setDiskStream(mZipArchiveStream);
