@@ -80,6 +80,42 @@ TEST(Namespace, LinksAreCountedAndUnlinkedOneByOne)
    EXPECT_EQ(a->getParent(), nullptr);
 }
 
+// Lookups through every namespace follow each link and unlink, whether or not other namespaces link below the
+// one that changed (their tables may be shared with it).
+TEST(Namespace, LookupsFollowLinksAboveAndBelow)
+{
+   Namespace* base = Con::lookupNamespace("NsChainBase");
+   Namespace* mid = Con::lookupNamespace("NsChainMid");
+   Namespace* kid = Con::lookupNamespace("NsChainKid");
+   Namespace* leaf = Con::lookupNamespace("NsChainLeaf");
+   base->addCommand(ste("chainFn"), returnsB, "()", 1, 1);
+   ASSERT_TRUE(Con::linkNamespaces("NsChainBase", "NsChainMid"));
+   ASSERT_TRUE(Con::linkNamespaces("NsChainMid", "NsChainKid"));
+   ASSERT_TRUE(Con::linkNamespaces("NsChainBase", "NsChainLeaf"));
+   EXPECT_EQ(call(kid, "chainFn"), "B");
+   EXPECT_EQ(call(leaf, "chainFn"), "B");
+
+   // A namespace nothing links below.
+   ASSERT_TRUE(Con::unlinkNamespaces("NsChainBase", "NsChainLeaf"));
+   EXPECT_EQ(call(leaf, "chainFn"), "<none>");
+   EXPECT_EQ(call(kid, "chainFn"), "B");
+
+   // A namespace with another below it: the one below loses the function too.
+   ASSERT_TRUE(Con::unlinkNamespaces("NsChainBase", "NsChainMid"));
+   EXPECT_EQ(call(mid, "chainFn"), "<none>");
+   EXPECT_EQ(call(kid, "chainFn"), "<none>");
+   ASSERT_TRUE(Con::linkNamespaces("NsChainBase", "NsChainMid"));
+   EXPECT_EQ(call(kid, "chainFn"), "B");
+
+   // A link that another object already made changes nothing, and its unlink only counts down.
+   ASSERT_TRUE(Con::linkNamespaces("NsChainBase", "NsChainMid"));
+   ASSERT_TRUE(Con::unlinkNamespaces("NsChainBase", "NsChainMid"));
+   EXPECT_EQ(call(kid, "chainFn"), "B");
+   ASSERT_TRUE(Con::unlinkNamespaces("NsChainMid", "NsChainKid"));
+   ASSERT_TRUE(Con::unlinkNamespaces("NsChainBase", "NsChainMid"));
+   EXPECT_EQ(call(kid, "chainFn"), "<none>");
+}
+
 TEST(Namespace, ParentLinkageCannotChange)
 {
    ConsoleCapture capture;

@@ -9,7 +9,8 @@
 
 namespace
 {
-   // Namespaces and entries live until process end; lookup tables are dropped as a whole on any change.
+   // Namespaces and entries live until process end; lookup tables are dropped as a whole when a function
+   // definition or a package changes them all.
    DataChunker& namespaceChunker()
    {
       static DataChunker* chunker = new DataChunker;
@@ -66,6 +67,8 @@ namespace
 Namespace* Namespace::mNamespaceList = nullptr;
 Namespace* Namespace::mGlobalNamespace = nullptr;
 U32 Namespace::mCacheSequence = 0;
+U32 Namespace::mTableSequence = 0;
+U32 Namespace::mDiscardedTableBytes = 0;
 U32 Namespace::mNumActivePackages = 0;
 U32 Namespace::mOldNumActivePackages = 0;
 StringTableEntry Namespace::mActivePackages[Con::MaxActivePackages];
@@ -170,8 +173,12 @@ bool Namespace::classLinkTo(Namespace* parent)
    }
 
    mRefCountToParent++;
+   if (base->mParent == parent)
+      return true; // another object's link: the chain is the same
    base->mParent = parent;
-   trashCache();
+   if (parent)
+      parent->mChildCount++;
+   parentChanged();
    return true;
 }
 
@@ -189,10 +196,39 @@ bool Namespace::unlinkClass(Namespace* parent)
    if (mRefCountToParent <= 0)
    {
       mRefCountToParent = 0;
-      base->mParent = nullptr;
+      if (base->mParent)
+      {
+         base->mParent->mChildCount--;
+         base->mParent = nullptr;
+         parentChanged();
+      }
    }
-   trashCache();
    return true;
+}
+
+// Every named object links a namespace of its own under its class, and unlinks it when it goes. Nothing
+// links below such a namespace, so only its own table (and those of its package layers, which lead to
+// the same parent) can change: the others stay. Discarded tables stay in the cache allocator until the
+// next full invalidation, which comes once they add up.
+void Namespace::parentChanged()
+{
+   constexpr U32 MaxDiscardedTableBytes = 64 * 1024;
+   if (mChildCount || mDiscardedTableBytes > MaxDiscardedTableBytes)
+   {
+      trashCache();
+      return;
+   }
+   mCacheSequence++;
+   Namespace* base = getBase();
+   for (Namespace* walk = this;; walk = walk->mParent)
+   {
+      if (walk->mOwnsHashTable)
+         mDiscardedTableBytes += U32(sizeof(Entry*) * walk->mHashSize);
+      walk->mHashTable = nullptr;
+      walk->mOwnsHashTable = false;
+      if (walk == base)
+         break;
+   }
 }
 
 // --- definitions -----------------------------------------------------------------------------------------
@@ -315,6 +351,8 @@ void Namespace::addScriptCallback(const char* callbackName, const char* usage)
 void Namespace::trashCache()
 {
    mCacheSequence++;
+   mTableSequence++;
+   mDiscardedTableBytes = 0;
    cacheAllocator().freeBlocks();
 }
 
@@ -331,7 +369,7 @@ Namespace::Entry* Namespace::lookupRecursive(StringTableEntry name)
 
 void Namespace::buildHashTable()
 {
-   if (mHashSequence == mCacheSequence && mHashTable)
+   if (hashTableValid())
       return;
 
    if (!mEntryList && mParent)
@@ -339,7 +377,8 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
-      mHashSequence = mCacheSequence;
+      mHashSequence = mTableSequence;
+      mOwnsHashTable = false;
       return;
    }
 
@@ -354,6 +393,7 @@ void Namespace::buildHashTable()
       mHashSize++;
 
    mHashTable = static_cast<Entry**>(cacheAllocator().alloc(S32(sizeof(Entry*) * mHashSize)));
+   mOwnsHashTable = true;
    dMemset(mHashTable, 0, sizeof(Entry*) * mHashSize);
 
    for (Namespace* ns = this; ns; ns = ns->mParent)
@@ -372,12 +412,12 @@ void Namespace::buildHashTable()
       }
    }
 
-   mHashSequence = mCacheSequence;
+   mHashSequence = mTableSequence;
 }
 
 Namespace::Entry* Namespace::lookup(StringTableEntry name)
 {
-   if (mHashSequence != mCacheSequence || !mHashTable)
+   if (!hashTableValid())
       buildHashTable();
 
    U32 index = HashPointer(name) % mHashSize;
@@ -392,7 +432,7 @@ Namespace::Entry* Namespace::lookup(StringTableEntry name)
 
 void Namespace::getEntryList(Vector<Entry*>* outList)
 {
-   if (mHashSequence != mCacheSequence || !mHashTable)
+   if (!hashTableValid())
       buildHashTable();
 
    for (U32 i = 0; i < mHashSize; ++i)
@@ -435,7 +475,7 @@ bool Namespace::canTabComplete(const char* prevText, const char* bestMatch, cons
 
 const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forward)
 {
-   if (mHashSequence != mCacheSequence || !mHashTable)
+   if (!hashTableValid())
       buildHashTable();
 
    const char* bestMatch = nullptr;

@@ -73,6 +73,8 @@ public:
    Entry** mHashTable = nullptr;
    U32 mHashSize = 0;
    U32 mHashSequence = 0;
+   bool mOwnsHashTable = false; ///< built for this namespace, not shared with its parent
+   U32 mChildCount = 0;         ///< namespaces whose parent link (classLinkTo) points here
    const char* lastUsage = nullptr;
 
    // --- the namespace list
@@ -122,6 +124,7 @@ public:
    const char* tabComplete(const char* prevText, S32 baseLen, bool forward);
    /// Invalidates every namespace's lookup table.
    static void trashCache();
+   /// Changes whenever any lookup may give a different answer, so that remembered answers are looked up again.
    static U32 getCacheSequence() { return mCacheSequence; }
 
    // --- packages
@@ -139,6 +142,9 @@ public:
 
 private:
    Namespace* getBase();
+   /// The parent link of this namespace changed: invalidates the lookup tables that see it.
+   void parentChanged();
+   bool hashTableValid() const { return mHashTable && mHashSequence == mTableSequence; }
    void buildHashTable();
    void setEntryOwners();
    static Entry* allocEntry();
@@ -147,6 +153,8 @@ private:
    static Namespace* mNamespaceList;
    static Namespace* mGlobalNamespace;
    static U32 mCacheSequence;
+   static U32 mTableSequence;
+   static U32 mDiscardedTableBytes;
    static U32 mNumActivePackages;
    static U32 mOldNumActivePackages;
    static StringTableEntry mActivePackages[Con::MaxActivePackages];
