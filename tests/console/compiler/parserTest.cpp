@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/dynamicTypes.h"
 #include "console/compiler/grammar.h"
+#include "console/compiler/parseTables.h"
 #include "console/compiler/parser.h"
 #include "console/compiler/scanner.h"
 #include "console/consoleCapture.h"
@@ -300,8 +301,9 @@ TEST(Parser, UnsettledConflictsAreOnlyAssignmentValuesAndTheDanglingElse)
 {
    // Assignment values take as much of the expression as they can, and "else" binds to the nearest "if";
    // everything else is settled by precedence, and no two reductions compete.
-   const Lalr::Tables& t = Parser::tables();
+   Lalr::Tables t;
    const Lalr::Grammar& g = Grammar::grammar();
+   ASSERT_TRUE(Lalr::build(g, &t));
    EXPECT_EQ(t.reduceReduceConflicts, 0u);
    std::set<U32> rulesWithConflicts;
    for (const auto& c : t.conflicts)
@@ -315,4 +317,29 @@ TEST(Parser, UnsettledConflictsAreOnlyAssignmentValuesAndTheDanglingElse)
       rulesWithConflicts.insert(c.rule);
    }
    EXPECT_EQ(rulesWithConflicts.size(), 14u); // 3 assignments, 10 assignment operators, the if
+}
+
+// The parser runs on the tables the build generated; they must be the ones the grammar gives now, and a
+// change to the grammar must show in its fingerprint.
+TEST(Parser, GeneratedTablesAreTheGrammarsOwn)
+{
+   Lalr::Tables built;
+   ASSERT_TRUE(Lalr::build(Grammar::grammar(), &built));
+   EXPECT_EQ(ParseTables::grammarFingerprint, Lalr::fingerprint(Grammar::grammar()));
+   const Lalr::Tables& used = Parser::tables();
+   EXPECT_EQ(used.stateCount, built.stateCount);
+   EXPECT_EQ(used.terminalCount, built.terminalCount);
+   EXPECT_EQ(used.nonterminalCount, built.nonterminalCount);
+   EXPECT_TRUE(used.actions == built.actions);
+   EXPECT_TRUE(used.gotos == built.gotos);
+   EXPECT_TRUE(used.defaultRule == built.defaultRule);
+   EXPECT_TRUE(used.consistent == built.consistent);
+
+   Lalr::Grammar changed = Grammar::grammar();
+   const U64 original = Lalr::fingerprint(changed);
+   changed.rules[10].rhs.push_back(Scanner::Semicolon);
+   EXPECT_NE(Lalr::fingerprint(changed), original);
+   changed = Grammar::grammar();
+   changed.precedence[Scanner::Plus]++;
+   EXPECT_NE(Lalr::fingerprint(changed), original);
 }

@@ -1,9 +1,19 @@
 // The VarnokScript grammar as data: productions in order, operator precedence, and the tree each builds.
+//
+// The build compiles this file a second time with SKELMORE_GRAMMAR_RULES_ONLY defined, into the program that
+// generates the parser's tables: that copy keeps the productions and precedence and leaves out the trees
+// (everything inside BUILDS), so it needs nothing of the compiler but its token numbers.
 #include "console/compiler/grammar.h"
 
 #include "console/compiler/parser.h"
 
 #include <vector>
+
+#ifdef SKELMORE_GRAMMAR_RULES_ONLY
+#define BUILDS(...) nullptr
+#else
+#define BUILDS(...) __VA_ARGS__
+#endif
 
 using namespace Scanner;
 
@@ -38,6 +48,7 @@ namespace Grammar
          std::vector<Action> actions;
       };
 
+#ifndef SKELMORE_GRAMMAR_RULES_ONLY
       ExprNode* expr(const Value& v)
       {
          return static_cast<ExprNode*>(v.node);
@@ -62,6 +73,8 @@ namespace Grammar
          result.tail = node->getTail();
       }
 
+#endif
+
       void rule(Built& b, U32 lhs, std::initializer_list<U32> rhs, Action action = nullptr, U8 precedence = 0)
       {
          Lalr::Rule r;
@@ -82,6 +95,7 @@ namespace Grammar
          }
       }
 
+#ifndef SKELMORE_GRAMMAR_RULES_ONLY
       // --- tree builders shared by several productions
 
       void binaryInt(Value& r, Value* v) { setNode(r, IntBinaryExprNode::alloc(v[1].intValue, expr(v[0]), expr(v[2]))); }
@@ -121,6 +135,7 @@ namespace Grammar
       {
          return LoopStmtNode::alloc(keyword.intValue, init, test ? test : IntNode::alloc(1), end, body.node, false);
       }
+#endif
 
       Built buildGrammar()
       {
@@ -155,24 +170,24 @@ namespace Grammar
          rule(b, Program, {DeclarationList});
          rule(b, DeclarationList, {});
          rule(b, DeclarationList, {DeclarationList, Declaration},
-              [](Value&, Value* v) { Parser::appendDeclaration(v[1].node); });
+              BUILDS([](Value&, Value* v) { Parser::appendDeclaration(v[1].node); }));
          rule(b, Declaration, {Statement});
          rule(b, Declaration, {FunctionDeclaration});
          rule(b, Declaration, {PackageDeclaration});
          rule(b, PackageDeclaration, {KwPackage, Ident, LBrace, PackageFunctionList, RBrace, Semicolon},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  for (StmtNode* fn = v[3].node; fn; fn = fn->next)
                     fn->setPackage(v[1].string);
                  r.node = v[3].node;
                  r.tail = v[3].tail;
-              });
+              }));
          rule(b, PackageFunctionList, {FunctionDeclaration});
          rule(b, PackageFunctionList, {PackageFunctionList, FunctionDeclaration},
-              [](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); });
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); }));
 
          rule(b, StatementList, {});
          rule(b, StatementList, {StatementList, Statement},
-              [](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); });
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); }));
 
          // statements
          rule(b, Statement, {IfStatement});
@@ -180,298 +195,305 @@ namespace Grammar
          rule(b, Statement, {ForStatement});
          rule(b, Statement, {DatablockDeclaration});
          rule(b, Statement, {SwitchStatement});
-         rule(b, Statement, {KwBreak, Semicolon}, [](Value& r, Value*) { setNode(r, BreakStmtNode::alloc()); });
+         rule(b, Statement, {KwBreak, Semicolon}, BUILDS([](Value& r, Value*) { setNode(r, BreakStmtNode::alloc()); }));
          rule(b, Statement, {KwContinue, Semicolon},
-              [](Value& r, Value*) { setNode(r, ContinueStmtNode::alloc()); });
+              BUILDS([](Value& r, Value*) { setNode(r, ContinueStmtNode::alloc()); }));
          rule(b, Statement, {KwReturn, Semicolon},
-              [](Value& r, Value*) { setNode(r, ReturnStmtNode::alloc(nullptr)); });
+              BUILDS([](Value& r, Value*) { setNode(r, ReturnStmtNode::alloc(nullptr)); }));
          rule(b, Statement, {KwReturn, Expression, Semicolon},
-              [](Value& r, Value* v) { setNode(r, ReturnStmtNode::alloc(expr(v[1]))); });
+              BUILDS([](Value& r, Value* v) { setNode(r, ReturnStmtNode::alloc(expr(v[1]))); }));
          rule(b, Statement, {StatementExpression, Semicolon});
          rule(b, Statement, {DocBlock},
-              [](Value& r, Value* v) { setNode(r, StrConstNode::alloc(v[0].string, false, true)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, StrConstNode::alloc(v[0].string, false, true)); }));
 
          // functions
          rule(b, FunctionDeclaration,
               {KwFunction, Ident, LParen, ParameterList, RParen, LBrace, StatementList, RBrace},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, FunctionDeclStmtNode::alloc(v[1].string, nullptr, static_cast<VarNode*>(v[3].node),
                                                         v[6].node));
-              });
+              }));
          rule(b, FunctionDeclaration,
               {KwFunction, Ident, OpColonColon, Ident, LParen, ParameterList, RParen, LBrace, StatementList, RBrace},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, FunctionDeclStmtNode::alloc(v[3].string, v[1].string, static_cast<VarNode*>(v[5].node),
                                                         v[8].node));
-              });
+              }));
          rule(b, ParameterList, {});
          rule(b, ParameterList, {Variable},
-              [](Value& r, Value* v) { setNode(r, VarNode::alloc(v[0].string, nullptr)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, VarNode::alloc(v[0].string, nullptr)); }));
          rule(b, ParameterList, {ParameterList, Comma, Variable},
-              [](Value& r, Value* v) { appendToChain(r, v[0], VarNode::alloc(v[2].string, nullptr)); });
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], VarNode::alloc(v[2].string, nullptr)); }));
 
          // datablocks and objects
          rule(b, DatablockDeclaration,
               {KwDatablock, Ident, LParen, Ident, ParentName, RParen, LBrace, FieldAssignmentList, RBrace, Semicolon},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, ObjectDeclNode::alloc(ConstantNode::alloc(v[1].string), ConstantNode::alloc(v[3].string),
                                                   nullptr, v[4].string, static_cast<SlotAssignNode*>(v[7].node),
                                                   nullptr, true, false, false));
-              });
+              }));
          rule(b, ObjectDeclaration,
               {KwNew, NameExpression, LParen, ObjectName, ParentName, ConstructorArguments, RParen, LBrace, ObjectBody,
                RBrace},
-              [](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], &v[8], false, false)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], &v[8], false, false)); }));
          rule(b, ObjectDeclaration,
               {KwNew, NameExpression, LParen, ObjectName, ParentName, ConstructorArguments, RParen},
-              [](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], nullptr, false, false)); });
+              BUILDS([](Value& r, Value* v) {
+                 setNode(r, objectDecl(v[1], v[3], v[4], v[5], nullptr, false, false));
+              }));
          rule(b, ObjectDeclaration,
               {KwNew, NameExpression, LParen, LBracket, ObjectName, RBracket, ParentName, ConstructorArguments, RParen,
                LBrace, ObjectBody, RBrace},
-              [](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[4], v[6], v[7], &v[10], true, false)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[4], v[6], v[7], &v[10], true, false)); }));
          rule(b, ObjectDeclaration,
               {KwNew, NameExpression, LParen, LBracket, ObjectName, RBracket, ParentName, ConstructorArguments, RParen},
-              [](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[4], v[6], v[7], nullptr, true, false)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[4], v[6], v[7], nullptr, true, false)); }));
          rule(b, ObjectDeclaration,
               {KwSingleton, NameExpression, LParen, ObjectName, ParentName, ConstructorArguments, RParen, LBrace,
                ObjectBody, RBrace},
-              [](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], &v[8], false, true)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], &v[8], false, true)); }));
          rule(b, ObjectDeclaration,
               {KwSingleton, NameExpression, LParen, ObjectName, ParentName, ConstructorArguments, RParen},
-              [](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], nullptr, false, true)); });
-         rule(b, ParentName, {}, [](Value& r, Value*) { r.string = nullptr; });
-         rule(b, ParentName, {Colon, Ident}, [](Value& r, Value* v) { r.string = v[1].string; });
-         rule(b, ObjectName, {}, [](Value& r, Value*) { setNode(r, StrConstNode::alloc("", false)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, objectDecl(v[1], v[3], v[4], v[5], nullptr, false, true)); }));
+         rule(b, ParentName, {}, BUILDS([](Value& r, Value*) { r.string = nullptr; }));
+         rule(b, ParentName, {Colon, Ident}, BUILDS([](Value& r, Value* v) { r.string = v[1].string; }));
+         rule(b, ObjectName, {}, BUILDS([](Value& r, Value*) { setNode(r, StrConstNode::alloc("", false)); }));
          rule(b, ObjectName, {Expression});
          rule(b, ConstructorArguments, {});
-         rule(b, ConstructorArguments, {Comma, ExpressionList}, [](Value& r, Value* v) { r = v[1]; });
+         rule(b, ConstructorArguments, {Comma, ExpressionList}, BUILDS([](Value& r, Value* v) { r = v[1]; }));
          rule(b, ObjectBody, {});
          rule(b, ObjectBody, {FieldAssignmentList});
-         rule(b, ObjectBody, {ChildObjectList}, [](Value& r, Value* v) {
+         rule(b, ObjectBody, {ChildObjectList}, BUILDS([](Value& r, Value* v) {
             r = Value();
             r.node2 = v[0].node;
             r.tail2 = v[0].tail;
-         });
-         rule(b, ObjectBody, {FieldAssignmentList, ChildObjectList}, [](Value& r, Value* v) {
+         }));
+         rule(b, ObjectBody, {FieldAssignmentList, ChildObjectList}, BUILDS([](Value& r, Value* v) {
             r = v[0];
             r.node2 = v[1].node;
             r.tail2 = v[1].tail;
-         });
+         }));
          rule(b, ChildObjectList, {ObjectDeclaration, Semicolon});
          rule(b, ChildObjectList, {ChildObjectList, ObjectDeclaration, Semicolon},
-              [](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); });
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); }));
 
          // blocks and control flow
-         rule(b, Block, {LBrace, StatementList, RBrace}, [](Value& r, Value* v) { r = v[1]; });
+         rule(b, Block, {LBrace, StatementList, RBrace}, BUILDS([](Value& r, Value* v) { r = v[1]; }));
          rule(b, Block, {Statement});
          rule(b, SwitchStatement, {KwSwitch, LParen, Expression, RParen, LBrace, CaseBlock, RBrace},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  static_cast<IfStmtNode*>(v[5].node)->propagateSwitchExpr(expr(v[2]), false);
                  setNode(r, v[5].node);
-              });
+              }));
          rule(b, SwitchStatement, {KwSwitchStr, LParen, Expression, RParen, LBrace, CaseBlock, RBrace},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  static_cast<IfStmtNode*>(v[5].node)->propagateSwitchExpr(expr(v[2]), true);
                  setNode(r, v[5].node);
-              });
-         rule(b, CaseBlock, {KwCase, CaseValues, Colon, StatementList}, [](Value& r, Value* v) {
+              }));
+         rule(b, CaseBlock, {KwCase, CaseValues, Colon, StatementList}, BUILDS([](Value& r, Value* v) {
             setNode(r, IfStmtNode::alloc(v[0].intValue, expr(v[1]), v[3].node, nullptr, false));
-         });
+         }));
          rule(b, CaseBlock, {KwCase, CaseValues, Colon, StatementList, KwDefault, Colon, StatementList},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, IfStmtNode::alloc(v[0].intValue, expr(v[1]), v[3].node, v[6].node, false));
-              });
-         rule(b, CaseBlock, {KwCase, CaseValues, Colon, StatementList, CaseBlock}, [](Value& r, Value* v) {
+              }));
+         rule(b, CaseBlock, {KwCase, CaseValues, Colon, StatementList, CaseBlock}, BUILDS([](Value& r, Value* v) {
             setNode(r, IfStmtNode::alloc(v[0].intValue, expr(v[1]), v[3].node, v[4].node, true));
-         });
+         }));
          rule(b, CaseValues, {Expression});
          rule(b, CaseValues, {CaseValues, KwOr, Expression},
-              [](Value& r, Value* v) { appendToChain(r, v[0], v[2].node); });
-         rule(b, IfStatement, {KwIf, LParen, Expression, RParen, Block}, [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], v[2].node); }));
+         rule(b, IfStatement, {KwIf, LParen, Expression, RParen, Block}, BUILDS([](Value& r, Value* v) {
             setNode(r, IfStmtNode::alloc(v[0].intValue, expr(v[2]), v[4].node, nullptr, false));
-         });
-         rule(b, IfStatement, {KwIf, LParen, Expression, RParen, Block, KwElse, Block}, [](Value& r, Value* v) {
+         }));
+         rule(b, IfStatement, {KwIf, LParen, Expression, RParen, Block, KwElse, Block}, BUILDS([](Value& r, Value* v) {
             setNode(r, IfStmtNode::alloc(v[0].intValue, expr(v[2]), v[4].node, v[6].node, false));
-         });
-         rule(b, WhileStatement, {KwWhile, LParen, Expression, RParen, Block}, [](Value& r, Value* v) {
+         }));
+         rule(b, WhileStatement, {KwWhile, LParen, Expression, RParen, Block}, BUILDS([](Value& r, Value* v) {
             setNode(r, LoopStmtNode::alloc(v[0].intValue, nullptr, expr(v[2]), nullptr, v[4].node, false));
-         });
-         rule(b, WhileStatement, {KwDo, Block, KwWhile, LParen, Expression, RParen}, [](Value& r, Value* v) {
+         }));
+         rule(b, WhileStatement, {KwDo, Block, KwWhile, LParen, Expression, RParen}, BUILDS([](Value& r, Value* v) {
             setNode(r, LoopStmtNode::alloc(v[2].intValue, nullptr, expr(v[4]), nullptr, v[1].node, true));
-         });
+         }));
          rule(b, ForStatement,
               {KwFor, LParen, Expression, Semicolon, Expression, Semicolon, Expression, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), expr(v[4]), expr(v[6]), v[8])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), expr(v[4]), expr(v[6]), v[8])); }));
          rule(b, ForStatement, {KwFor, LParen, Expression, Semicolon, Expression, Semicolon, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), expr(v[4]), nullptr, v[7])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), expr(v[4]), nullptr, v[7])); }));
          rule(b, ForStatement, {KwFor, LParen, Expression, Semicolon, Semicolon, Expression, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), nullptr, expr(v[5]), v[7])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), nullptr, expr(v[5]), v[7])); }));
          rule(b, ForStatement, {KwFor, LParen, Expression, Semicolon, Semicolon, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), nullptr, nullptr, v[6])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], expr(v[2]), nullptr, nullptr, v[6])); }));
          rule(b, ForStatement, {KwFor, LParen, Semicolon, Expression, Semicolon, Expression, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, expr(v[3]), expr(v[5]), v[7])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, expr(v[3]), expr(v[5]), v[7])); }));
          rule(b, ForStatement, {KwFor, LParen, Semicolon, Expression, Semicolon, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, expr(v[3]), nullptr, v[6])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, expr(v[3]), nullptr, v[6])); }));
          rule(b, ForStatement, {KwFor, LParen, Semicolon, Semicolon, Expression, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, nullptr, expr(v[4]), v[6])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, nullptr, expr(v[4]), v[6])); }));
          rule(b, ForStatement, {KwFor, LParen, Semicolon, Semicolon, RParen, Block},
-              [](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, nullptr, nullptr, v[5])); });
+              BUILDS([](Value& r, Value* v) { setNode(r, forLoop(v[0], nullptr, nullptr, nullptr, v[5])); }));
 
          // statement expressions
          rule(b, StatementExpression, {Call});
          rule(b, StatementExpression, {AssertCall});
          rule(b, StatementExpression, {ObjectDeclaration});
-         rule(b, StatementExpression, {Variable, Assign, Expression}, [](Value& r, Value* v) {
+         rule(b, StatementExpression, {Variable, Assign, Expression}, BUILDS([](Value& r, Value* v) {
             setNode(r, AssignExprNode::alloc(v[0].string, nullptr, expr(v[2])));
-         });
+         }));
          rule(b, StatementExpression, {Variable, LBracket, IndexList, RBracket, Assign, Expression},
-              [](Value& r, Value* v) { setNode(r, AssignExprNode::alloc(v[0].string, expr(v[2]), expr(v[5]))); });
-         rule(b, StatementExpression, {Variable, AssignOperator}, [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
+                 setNode(r, AssignExprNode::alloc(v[0].string, expr(v[2]), expr(v[5])));
+              }));
+         rule(b, StatementExpression, {Variable, AssignOperator}, BUILDS([](Value& r, Value* v) {
             setNode(r, AssignOpExprNode::alloc(v[0].string, nullptr, expr(v[1]), v[1].intValue));
-         });
+         }));
          rule(b, StatementExpression, {Variable, LBracket, IndexList, RBracket, AssignOperator},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, AssignOpExprNode::alloc(v[0].string, expr(v[2]), expr(v[4]), v[4].intValue));
-              });
-         rule(b, StatementExpression, {FieldAccess, AssignOperator}, [](Value& r, Value* v) {
+              }));
+         rule(b, StatementExpression, {FieldAccess, AssignOperator}, BUILDS([](Value& r, Value* v) {
             setNode(r, SlotAssignOpNode::alloc(v[0].object, v[0].index, v[0].string, expr(v[1]), v[1].intValue));
-         });
-         rule(b, StatementExpression, {FieldAccess, Assign, Expression}, [](Value& r, Value* v) {
+         }));
+         rule(b, StatementExpression, {FieldAccess, Assign, Expression}, BUILDS([](Value& r, Value* v) {
             setNode(r, SlotAssignNode::alloc(v[0].object, v[0].index, v[0].string, expr(v[2])));
-         });
+         }));
          rule(b, StatementExpression, {FieldAccess, Assign, LBrace, ExpressionList, RBrace},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, SlotAssignNode::alloc(v[0].object, v[0].index, v[0].string, expr(v[3])));
-              });
-         rule(b, AssignOperator, {OpPlusPlus}, [](Value& r, Value*) {
+              }));
+         rule(b, AssignOperator, {OpPlusPlus}, BUILDS([](Value& r, Value*) {
             r.intValue = Plus;
             r.node = FloatNode::alloc(1);
-         });
-         rule(b, AssignOperator, {OpMinusMinus}, [](Value& r, Value*) {
+         }));
+         rule(b, AssignOperator, {OpMinusMinus}, BUILDS([](Value& r, Value*) {
             r.intValue = Minus;
             r.node = FloatNode::alloc(1);
-         });
+         }));
          for (U32 op : {OpPlusAsn, OpMinusAsn, OpMulAsn, OpDivAsn, OpModAsn, OpAndAsn, OpXorAsn, OpOrAsn, OpShlAsn,
                         OpShrAsn})
-            rule(b, AssignOperator, {op, Expression}, assignWith);
+            rule(b, AssignOperator, {op, Expression}, BUILDS(assignWith));
 
          // expressions
          rule(b, Expression, {StatementExpression});
-         rule(b, Expression, {LParen, Expression, RParen}, [](Value& r, Value* v) { r = v[1]; });
+         rule(b, Expression, {LParen, Expression, RParen}, BUILDS([](Value& r, Value* v) { r = v[1]; }));
          for (U32 op : {Caret, Percent, Amp, Bar, Less, Greater, OpGe, OpLe, OpEq, OpNe, OpOr, OpShl, OpShr, OpAnd})
-            rule(b, Expression, {Expression, op, Expression}, binaryInt);
+            rule(b, Expression, {Expression, op, Expression}, BUILDS(binaryInt));
          for (U32 op : {Plus, Minus, Star, Slash})
-            rule(b, Expression, {Expression, op, Expression}, binaryFloat);
+            rule(b, Expression, {Expression, op, Expression}, BUILDS(binaryFloat));
          rule(b, Expression, {Expression, OpStrEq, Expression},
-              [](Value& r, Value* v) { setNode(r, StreqExprNode::alloc(expr(v[0]), expr(v[2]), true)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, StreqExprNode::alloc(expr(v[0]), expr(v[2]), true)); }));
          rule(b, Expression, {Expression, OpStrNe, Expression},
-              [](Value& r, Value* v) { setNode(r, StreqExprNode::alloc(expr(v[0]), expr(v[2]), false)); });
-         rule(b, Expression, {Expression, Concat, Expression}, [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) { setNode(r, StreqExprNode::alloc(expr(v[0]), expr(v[2]), false)); }));
+         rule(b, Expression, {Expression, Concat, Expression}, BUILDS([](Value& r, Value* v) {
             setNode(r, StrcatExprNode::alloc(expr(v[0]), expr(v[2]), v[1].intValue));
-         });
-         rule(b, Expression, {Expression, Question, Expression, Colon, Expression}, [](Value& r, Value* v) {
+         }));
+         rule(b, Expression, {Expression, Question, Expression, Colon, Expression}, BUILDS([](Value& r, Value* v) {
             setNode(r, ConditionalExprNode::alloc(expr(v[0]), expr(v[2]), expr(v[4])));
-         });
+         }));
          rule(b, Expression, {Minus, Expression},
-              [](Value& r, Value* v) { setNode(r, FloatUnaryExprNode::alloc(Minus, expr(v[1]))); }, LevelUnary);
+              BUILDS([](Value& r, Value* v) { setNode(r, FloatUnaryExprNode::alloc(Minus, expr(v[1]))); }), LevelUnary);
          rule(b, Expression, {Bang, Expression},
-              [](Value& r, Value* v) { setNode(r, IntUnaryExprNode::alloc(Bang, expr(v[1]))); });
+              BUILDS([](Value& r, Value* v) { setNode(r, IntUnaryExprNode::alloc(Bang, expr(v[1]))); }));
          rule(b, Expression, {Tilde, Expression},
-              [](Value& r, Value* v) { setNode(r, IntUnaryExprNode::alloc(Tilde, expr(v[1]))); });
+              BUILDS([](Value& r, Value* v) { setNode(r, IntUnaryExprNode::alloc(Tilde, expr(v[1]))); }));
          rule(b, Expression, {Star, Expression},
-              [](Value& r, Value* v) { setNode(r, TTagDerefNode::alloc(expr(v[1]))); }, LevelUnary);
+              BUILDS([](Value& r, Value* v) { setNode(r, TTagDerefNode::alloc(expr(v[1]))); }), LevelUnary);
          rule(b, Expression, {TagConst},
-              [](Value& r, Value* v) { setNode(r, StrConstNode::alloc(v[0].string, true)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, StrConstNode::alloc(v[0].string, true)); }));
          rule(b, Expression, {StringConst},
-              [](Value& r, Value* v) { setNode(r, StrConstNode::alloc(v[0].string, false)); });
-         rule(b, Expression, {FloatConst}, [](Value& r, Value* v) { setNode(r, FloatNode::alloc(v[0].floatValue)); });
-         rule(b, Expression, {IntConst}, [](Value& r, Value* v) { setNode(r, IntNode::alloc(v[0].intValue)); });
-         rule(b, Expression, {Ident}, [](Value& r, Value* v) { setNode(r, ConstantNode::alloc(v[0].string)); });
+              BUILDS([](Value& r, Value* v) { setNode(r, StrConstNode::alloc(v[0].string, false)); }));
+         rule(b, Expression, {FloatConst},
+              BUILDS([](Value& r, Value* v) { setNode(r, FloatNode::alloc(v[0].floatValue)); }));
+         rule(b, Expression, {IntConst}, BUILDS([](Value& r, Value* v) { setNode(r, IntNode::alloc(v[0].intValue)); }));
+         rule(b, Expression, {Ident}, BUILDS([](Value& r, Value* v) { setNode(r, ConstantNode::alloc(v[0].string)); }));
          rule(b, Expression, {KwBreak},
-              [](Value& r, Value*) { setNode(r, ConstantNode::alloc(StringTable::insert("break"))); });
-         rule(b, Expression, {Variable}, [](Value& r, Value* v) { setNode(r, VarNode::alloc(v[0].string, nullptr)); });
+              BUILDS([](Value& r, Value*) { setNode(r, ConstantNode::alloc(StringTable::insert("break"))); }));
+         rule(b, Expression, {Variable},
+              BUILDS([](Value& r, Value* v) { setNode(r, VarNode::alloc(v[0].string, nullptr)); }));
          rule(b, Expression, {Variable, LBracket, IndexList, RBracket},
-              [](Value& r, Value* v) { setNode(r, VarNode::alloc(v[0].string, expr(v[2]))); });
-         rule(b, Expression, {FieldAccess}, [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) { setNode(r, VarNode::alloc(v[0].string, expr(v[2]))); }));
+         rule(b, Expression, {FieldAccess}, BUILDS([](Value& r, Value* v) {
             setNode(r, SlotAccessNode::alloc(v[0].object, v[0].index, v[0].string));
-         });
-         rule(b, Expression, {InternalAccess}, [](Value& r, Value* v) {
+         }));
+         rule(b, Expression, {InternalAccess}, BUILDS([](Value& r, Value* v) {
             setNode(r, InternalSlotAccessNode::alloc(v[0].object, v[0].index, v[0].flag));
-         });
-         rule(b, FieldAccess, {Expression, Dot, Ident}, [](Value& r, Value* v) {
+         }));
+         rule(b, FieldAccess, {Expression, Dot, Ident}, BUILDS([](Value& r, Value* v) {
             r = Value();
             r.object = expr(v[0]);
             r.string = v[2].string;
-         });
-         rule(b, FieldAccess, {Expression, Dot, Ident, LBracket, IndexList, RBracket}, [](Value& r, Value* v) {
+         }));
+         rule(b, FieldAccess, {Expression, Dot, Ident, LBracket, IndexList, RBracket}, BUILDS([](Value& r, Value* v) {
             r = Value();
             r.object = expr(v[0]);
             r.string = v[2].string;
             r.index = expr(v[4]);
-         });
-         rule(b, InternalAccess, {Expression, OpArrow, NameExpression}, [](Value& r, Value* v) {
+         }));
+         rule(b, InternalAccess, {Expression, OpArrow, NameExpression}, BUILDS([](Value& r, Value* v) {
             r = Value();
             r.object = expr(v[0]);
             r.index = expr(v[2]);
             r.flag = false;
-         });
-         rule(b, InternalAccess, {Expression, OpArrowArrow, NameExpression}, [](Value& r, Value* v) {
+         }));
+         rule(b, InternalAccess, {Expression, OpArrowArrow, NameExpression}, BUILDS([](Value& r, Value* v) {
             r = Value();
             r.object = expr(v[0]);
             r.index = expr(v[2]);
             r.flag = true;
-         });
-         rule(b, NameExpression, {Ident}, [](Value& r, Value* v) { setNode(r, ConstantNode::alloc(v[0].string)); });
-         rule(b, NameExpression, {LParen, Expression, RParen}, [](Value& r, Value* v) { r = v[1]; });
+         }));
+         rule(b, NameExpression, {Ident},
+              BUILDS([](Value& r, Value* v) { setNode(r, ConstantNode::alloc(v[0].string)); }));
+         rule(b, NameExpression, {LParen, Expression, RParen}, BUILDS([](Value& r, Value* v) { r = v[1]; }));
 
          // calls
-         rule(b, Call, {Ident, LParen, CallArguments, RParen}, [](Value& r, Value* v) {
+         rule(b, Call, {Ident, LParen, CallArguments, RParen}, BUILDS([](Value& r, Value* v) {
             setNode(r, FuncCallExprNode::alloc(v[0].string, nullptr, expr(v[2]), false));
-         });
-         rule(b, Call, {Ident, OpColonColon, Ident, LParen, CallArguments, RParen}, [](Value& r, Value* v) {
+         }));
+         rule(b, Call, {Ident, OpColonColon, Ident, LParen, CallArguments, RParen}, BUILDS([](Value& r, Value* v) {
             setNode(r, FuncCallExprNode::alloc(v[2].string, v[0].string, expr(v[4]), false));
-         });
-         rule(b, Call, {Expression, Dot, Ident, LParen, CallArguments, RParen}, [](Value& r, Value* v) {
+         }));
+         rule(b, Call, {Expression, Dot, Ident, LParen, CallArguments, RParen}, BUILDS([](Value& r, Value* v) {
             ExprNode* object = expr(v[0]);
             object->next = v[4].node; // the object is the first argument
             setNode(r, FuncCallExprNode::alloc(v[2].string, nullptr, object, true));
-         });
-         rule(b, AssertCall, {KwAssert, LParen, Expression, RParen}, [](Value& r, Value* v) {
+         }));
+         rule(b, AssertCall, {KwAssert, LParen, Expression, RParen}, BUILDS([](Value& r, Value* v) {
             setNode(r, AssertCallExprNode::alloc(expr(v[2]), "VarnokScript assert!"));
-         });
-         rule(b, AssertCall, {KwAssert, LParen, Expression, Comma, StringConst, RParen}, [](Value& r, Value* v) {
+         }));
+         rule(b, AssertCall, {KwAssert, LParen, Expression, Comma, StringConst, RParen}, BUILDS([](Value& r, Value* v) {
             setNode(r, AssertCallExprNode::alloc(expr(v[2]), v[4].string));
-         });
+         }));
          rule(b, CallArguments, {});
          rule(b, CallArguments, {ExpressionList});
          rule(b, ExpressionList, {Expression});
          rule(b, ExpressionList, {ExpressionList, Comma, Expression},
-              [](Value& r, Value* v) { appendToChain(r, v[0], v[2].node); });
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], v[2].node); }));
 
          // field assignments of object bodies
          rule(b, FieldAssignmentList, {FieldAssignment});
          rule(b, FieldAssignmentList, {FieldAssignmentList, FieldAssignment},
-              [](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); });
-         rule(b, FieldAssignment, {Ident, Assign, Expression, Semicolon}, [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) { appendToChain(r, v[0], v[1].node); }));
+         rule(b, FieldAssignment, {Ident, Assign, Expression, Semicolon}, BUILDS([](Value& r, Value* v) {
             setNode(r, SlotAssignNode::alloc(nullptr, nullptr, v[0].string, expr(v[2])));
-         });
-         rule(b, FieldAssignment, {TypeName, Ident, Assign, Expression, Semicolon}, [](Value& r, Value* v) {
+         }));
+         rule(b, FieldAssignment, {TypeName, Ident, Assign, Expression, Semicolon}, BUILDS([](Value& r, Value* v) {
             setNode(r, SlotAssignNode::alloc(nullptr, nullptr, v[1].string, expr(v[3]), v[0].intValue));
-         });
-         rule(b, FieldAssignment, {KwDatablock, Assign, Expression, Semicolon}, [](Value& r, Value* v) {
+         }));
+         rule(b, FieldAssignment, {KwDatablock, Assign, Expression, Semicolon}, BUILDS([](Value& r, Value* v) {
             setNode(r, SlotAssignNode::alloc(nullptr, nullptr, StringTable::insert("datablock"), expr(v[2])));
-         });
+         }));
          rule(b, FieldAssignment, {Ident, LBracket, IndexList, RBracket, Assign, Expression, Semicolon},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, SlotAssignNode::alloc(nullptr, expr(v[2]), v[0].string, expr(v[5])));
-              });
+              }));
          rule(b, FieldAssignment, {TypeName, Ident, LBracket, IndexList, RBracket, Assign, Expression, Semicolon},
-              [](Value& r, Value* v) {
+              BUILDS([](Value& r, Value* v) {
                  setNode(r, SlotAssignNode::alloc(nullptr, expr(v[3]), v[1].string, expr(v[6]), v[0].intValue));
-              });
+              }));
          rule(b, IndexList, {Expression});
          rule(b, IndexList, {IndexList, Comma, Expression},
-              [](Value& r, Value* v) { setNode(r, CommaCatExprNode::alloc(expr(v[0]), expr(v[2]))); });
+              BUILDS([](Value& r, Value* v) { setNode(r, CommaCatExprNode::alloc(expr(v[0]), expr(v[2]))); }));
          return b;
       }
 

@@ -490,4 +490,33 @@ namespace Lalr
       }
       return true;
    }
+
+   U64 fingerprint(const Grammar& grammar)
+   {
+      U64 hash = 14695981039346656037ull; // FNV-1a over the 32-bit words below
+      auto mix = [&hash](U32 word) {
+         for (U32 i = 0; i < 4; ++i)
+         {
+            hash ^= (word >> (8 * i)) & 0xFF;
+            hash *= 1099511628211ull;
+         }
+      };
+      mix(grammar.terminalCount);
+      mix(grammar.symbolCount);
+      mix(grammar.startSymbol);
+      mix(grammar.rules.size());
+      for (const Rule& rule : grammar.rules)
+      {
+         mix(rule.lhs);
+         mix(rule.precedence);
+         mix(rule.rhs.size());
+         for (U32 symbol : rule.rhs)
+            mix(symbol);
+      }
+      for (U32 t = 0; t < grammar.precedence.size(); ++t)
+         mix(grammar.precedence[t]);
+      for (U32 t = 0; t < grammar.assoc.size(); ++t)
+         mix(grammar.assoc[t]);
+      return hash;
+   }
 }

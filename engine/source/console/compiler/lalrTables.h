@@ -77,4 +77,7 @@ namespace Lalr
 
    /// Builds the tables; false when the grammar is malformed (then nothing can be parsed with it).
    bool build(const Grammar& grammar, Tables* tables);
+
+   /// A hash of everything about the grammar that the tables depend on: its symbols, rules and precedence.
+   U64 fingerprint(const Grammar& grammar);
 }

@@ -4,6 +4,7 @@
 
 #include "console/compiler/consoleParser.h"
 #include "console/compiler/grammar.h"
+#include "console/compiler/parseTables.h"
 #include "console/compiler/scanner.h"
 
 namespace
@@ -46,6 +47,25 @@ namespace Parser
          return depth;
       }
 
+      template <class T>
+      void copyArray(Vector<T>* to, const T* from, U32 count)
+      {
+         to->setSize(count);
+         dMemcpy(to->address(), from, sizeof(T) * count);
+      }
+
+      // The tables the build generated; only taken for the grammar they were generated from.
+      void copyGeneratedTables(Lalr::Tables* tables)
+      {
+         tables->stateCount = ParseTables::stateCount;
+         tables->terminalCount = ParseTables::terminalCount;
+         tables->nonterminalCount = ParseTables::nonterminalCount;
+         copyArray(&tables->actions, ParseTables::actions, ParseTables::stateCount * ParseTables::terminalCount);
+         copyArray(&tables->gotos, ParseTables::gotos, ParseTables::stateCount * ParseTables::nonterminalCount);
+         copyArray(&tables->defaultRule, ParseTables::defaultRule, ParseTables::stateCount);
+         copyArray(&tables->consistent, ParseTables::consistent, ParseTables::stateCount);
+      }
+
       Grammar::Value tokenValue(const Scanner::TokenValue& token)
       {
          Grammar::Value value;
@@ -62,9 +82,17 @@ namespace Parser
       static bool sBuilt = false;
       if (!sBuilt)
       {
-         const bool ok = Lalr::build(Grammar::grammar(), &sTables);
-         AssertFatal(ok, "Parser::tables - the script grammar is malformed");
-         sBuilt = ok;
+         if (ParseTables::grammarFingerprint == Lalr::fingerprint(Grammar::grammar()))
+         {
+            copyGeneratedTables(&sTables);
+            sBuilt = true;
+         }
+         else
+         {
+            const bool ok = Lalr::build(Grammar::grammar(), &sTables);
+            AssertFatal(ok, "Parser::tables - the script grammar is malformed");
+            sBuilt = ok;
+         }
       }
       return sTables;
    }

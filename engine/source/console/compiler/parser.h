@@ -18,6 +18,7 @@ namespace Parser
    void clearStatementList();
    void appendDeclaration(StmtNode* declaration);
 
-   /// The parse tables (built on first use).
+   /// The parse tables: those the build generated, or, should they not be the grammar's, built on first use.
+   /// Only the state rows are filled in for generated tables, not the conflict statistics.
    const Lalr::Tables& tables();
 }
