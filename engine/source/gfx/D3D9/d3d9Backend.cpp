@@ -1,0 +1,53 @@
+// Direct3DCreate9 and the performance markers: both go to the back end in use, the recording one unless
+// another was chosen.
+#include "gfx/D3D9/d3d9.h"
+
+#include "core/util/str.h"
+#include "gfx/D3D9/recording/recordingD3D9.h"
+#include "gfx/D3D9/recording/recordingSession.h"
+
+namespace
+{
+   D3D9Backend::CreateFunction sCreate = nullptr;
+   D3D9Backend::PerfEventFunction sPerf = nullptr;
+
+   void recordPerfEvent(const char* kind, D3DCOLOR color, const UTF16* name)
+   {
+      if (name)
+         RecordingSession::get().log("%s(0x%08x, %s)", kind, color, String(name).utf8());
+      else
+         RecordingSession::get().log("%s()", kind);
+   }
+}
+
+void D3D9Backend::setCreateFunction(CreateFunction create)
+{
+   sCreate = create;
+}
+
+void D3D9Backend::setPerfEventFunction(PerfEventFunction perf)
+{
+   sPerf = perf;
+}
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion)
+{
+   return sCreate ? sCreate(sdkVersion) : createRecordingD3D9(sdkVersion);
+}
+
+S32 D3DPERF_BeginEvent(D3DCOLOR color, const UTF16* name)
+{
+   (sPerf ? sPerf : recordPerfEvent)("D3DPERF_BeginEvent", color, name);
+   return 0;
+}
+
+S32 D3DPERF_EndEvent()
+{
+   (sPerf ? sPerf : recordPerfEvent)("D3DPERF_EndEvent", 0, nullptr);
+   return 0;
+}
+
+void D3DPERF_SetMarker(D3DCOLOR color, const UTF16* name)
+{
+   (sPerf ? sPerf : recordPerfEvent)("D3DPERF_SetMarker", color, name);
+}
