@@ -460,6 +460,14 @@ namespace
          case Fault::StringUnderflow: what = "string"; how = "underflow"; break;
          case Fault::None: return;
       }
+      const StringStack& strings = StringStack::instance();
+      if (fault == Fault::StringFull && strings.hasFreeStartsAndFrames())
+      {
+         Con::errorfTyped(ConsoleLogEntry::Script,
+                          "%s: text too long - the script's strings may take %u MB in all; stopping the script.",
+                          block->describeIp(ip), strings.getCapacity() >> 20);
+         return;
+      }
       Con::errorfTyped(ConsoleLogEntry::Script,
                        "%s: script stack %s (%s stack) - too deep a recursion or a damaged script; stopping the script.",
                        block->describeIp(ip), how, what);

@@ -143,6 +143,9 @@ public:
 
    U32 getCapacity() const { return mCapacity; }
    U32 getStartCount() const { return mStartCount; }
+   /// True while neither the saved starts nor the frames are used up: an operation that failed then failed
+   /// for want of bytes (a text too long), not of nesting.
+   bool hasFreeStartsAndFrames() const { return mStartCount < MaxStrings && mFrameCount < MaxFrames; }
 
 private:
    static constexpr U32 NoNumber = ~0u;
