@@ -24,13 +24,15 @@ namespace launchertest
       return (std::filesystem::path(SKELMORE_LIBRARY_PATH).parent_path() / "skelmore").string();
    }
 
-   /// Runs body after a line that shows the console; with quitAtEnd, a final quit() ends the run once the
-   /// body has run, else the body's own scheduled calls must end it.
+   /// Runs body after a line that shows the console and sets $Test::dir to the script's own directory (a
+   /// place for the files it writes); with quitAtEnd, a final quit() ends the run once the body has run,
+   /// else the body's own scheduled calls must end it.
    inline ScriptRun runScript(const std::string& body, int timeoutSeconds = 30, bool quitAtEnd = true)
    {
       fstest::TempDir dir;
       const std::string script = dir / "run.cs";
-      fstest::writeHostFile(script, "enableWinConsole(true);\n" + body + (quitAtEnd ? "\nquit();\n" : "\n"));
+      fstest::writeHostFile(script, "enableWinConsole(true); $Test::dir = \"" + dir.path() + "\";\n" + body +
+                                       (quitAtEnd ? "\nquit();\n" : "\n"));
       const ToolResult result =
          runTool({"/usr/bin/timeout", std::to_string(timeoutSeconds), launcherPath(), script});
 

@@ -1,5 +1,5 @@
 // Scripts that delete an object while native code is still using it: the object being created, a set
-// being walked, sorted or emptied, a group being removed. Each case runs through the launcher, where a
+// being walked, sorted, emptied or saved, a group being removed. Each case runs through the launcher, where a
 // use of the freed object is a sanitizer report (and a non-zero exit), and must end with the output given.
 #include "support/launcherScript.h"
 
@@ -117,6 +117,20 @@ echo("Top exists " @ isObject(Top) @ ", Middle exists " @ isObject(Middle));)",
        "removing Leaf2\n"
        "removing Leaf1\n"
        "Top exists 0, Middle exists 0\n"},
+      {"saveObject: buildFilterList deletes the object, or a member and the set",
+       R"(function Fragile::buildFilterList(%this) { echo("filtering " @ %this.getName()); %this.delete(); }
+function Wrecker::buildFilterList(%this) { echo("filtering " @ %this.getName()); Victim.delete(); Box.delete(); }
+new ScriptObject(Lone) { class = Fragile; };
+echo("saved " @ saveObject(Lone, $Test::dir @ "/lone.bin") @ ", file " @ isFile($Test::dir @ "/lone.bin"));
+new SimSet(Box) { new ScriptObject(Wreck) { class = Wrecker; }; new ScriptObject(Victim); };
+echo("saved " @ saveObject(Box, $Test::dir @ "/box.bin") @ ", Box exists " @ isObject(Box));
+new SimSet(Sound) { new ScriptObject(); };
+echo("saved " @ saveObject(Sound, $Test::dir @ "/sound.bin") @ ", file " @ isFile($Test::dir @ "/sound.bin"));)",
+       "filtering Lone\n"
+       "saved 0, file 0\n"
+       "filtering Wreck\n"
+       "saved 0, Box exists 0\n"
+       "saved 1, file 1\n"},
    };
    for (const ScriptCase& c : cases)
       launchertest::expectOutput(c);

@@ -58,8 +58,12 @@ namespace
 
 bool SimObject::writeObject(Stream* stream)
 {
+   // buildFilterList is script, which may delete the object: its record is then not written.
+   SimObjectHold hold(this);
    mFieldFilter.clear();
    buildFilterList();
+   if (isDeleted())
+      return false;
 
    stream->writeString(mObjectName ? mObjectName : "");
 
@@ -125,14 +129,20 @@ bool SimObject::readObject(Stream* stream)
 
 bool SimSet::writeObject(Stream* stream)
 {
+   SimObjectHold hold(this);
    if (!Parent::writeObject(stream))
       return false;
 
-   // Members are written from a copy: a script buildFilterList may change the list meanwhile.
-   const ObjectList members = mObjectList.members();
+   // Members are written from a copy: a script buildFilterList may change the list meanwhile. One that
+   // deletes a member still to be written, or this set, leaves a record that cannot be completed.
+   Vector<SimObjectPtr<SimObject>> members;
+   for (SimObject* member : mObjectList.members())
+      members.push_back(member);
    stream->write(U32(members.size()));
-   for (SimObject* member : members)
+   for (const SimObjectPtr<SimObject>& member : members)
    {
+      if (member.isNull() || isDeleted())
+         return false;
       stream->writeString(member->getClassName());
       if (!member->writeObject(stream))
          return false;
