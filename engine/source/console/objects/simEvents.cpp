@@ -83,11 +83,15 @@ namespace
       event->nextForObject = event->prevForObject = nullptr;
    }
 
+   // One at a time, each out of every index first: an event's destructor may post or cancel others.
    void destroyAll(EventOrder& events)
    {
-      for (SimEvent* event : events)
+      while (!events.empty())
+      {
+         SimEvent* event = *events.begin();
+         unlink(event);
          delete event;
-      events.clear();
+      }
    }
 }
 
@@ -114,8 +118,6 @@ void Sim::shutdownEventQueue()
       return;
    {
       MutexHandle lock(sQueue.mutex);
-      sQueue.bySequence.clear();
-      sQueue.byObject.clear();
       destroyAll(sQueue.due);
       destroyAll(sQueue.postedMeanwhile);
    }
