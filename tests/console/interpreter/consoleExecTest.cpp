@@ -147,8 +147,9 @@ TEST_F(ScriptFiles, CompileFailsOnASyntaxErrorOrAFailedWriteAndKeepsTheOldCompil
       full.budget = c.budget;
       ConsoleCapture capture;
       EXPECT_EQ(stringToBool(Con::executefGlobal3("compile", script.c_str(), c.writeFlag)), c.expected) << c.name;
-      if (c.message)
+      if (c.message) {
          EXPECT_TRUE(capture.contains(c.message)) << c.name;
+      }
 
       full.budget = U32_MAX;
       void* data = nullptr;
