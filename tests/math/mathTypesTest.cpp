@@ -84,6 +84,8 @@ TEST(MathTypes, PointsAndRectsInBothDirections)
    EXPECT_EQ(get(TypePoint2I, p2i), "3 -4");
    set(TypePoint2I, p2i, {"7", "8"});
    EXPECT_EQ(get(TypePoint2I, p2i), "7 8");
+   set(TypePoint2I, p2i, {"4294967297", "-99999999999"}); // clamped like every integer field, not wrapped
+   EXPECT_EQ(get(TypePoint2I, p2i), "2147483647 -2147483648");
 
    Point2F p2f;
    set(TypePoint2F, p2f, {"0.123456 7"});

@@ -11,6 +11,7 @@
 #include "console/iCallMethod.h"
 #include "console/objects/simEvents.h"
 #include "console/objects/simObject.h"
+#include "console/interpreter/scriptNumbers.h"
 #include "console/interpreter/stringStack.h"
 #include "platform/threads/thread.h"
 
@@ -63,16 +64,6 @@ namespace
       if (buffer != small)
          dFree(buffer);
       return result;
-   }
-
-   S32 textToS32(const char* text)
-   {
-      const long long value = std::strtoll(text, nullptr, 10);
-      if (value > S32_MAX)
-         return S32_MAX;
-      if (value < S32_MIN)
-         return S32_MIN;
-      return S32(value);
    }
 
    // A name that addresses an object's field: no leading "$", a '.', and not a global function.
@@ -455,7 +446,7 @@ bool Con::getBoolVariable(const char* name, bool def)
 S32 Con::getIntVariable(const char* name, S32 def)
 {
    const char* value = getVariable(name);
-   return value[0] ? textToS32(value) : def;
+   return value[0] ? ScriptNumbers::textToS32(value) : def;
 }
 
 F32 Con::getFloatVariable(const char* name, F32 def)

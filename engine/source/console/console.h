@@ -15,6 +15,7 @@ class Namespace;
 class EnumTable;
 class CodeBlock;
 class ExprEvalState;
+class String;
 
 /// Native callbacks, one per result kind. argv[0] is the name the function was called by; for methods
 /// argv[1] is the object's id and the script's arguments follow from argv[2].
@@ -267,6 +268,8 @@ namespace Con
    bool collapseEscape(char* buf);
    /// Copies src with control characters, quotes and backslashes escaped; dest holds 4 * length + 1 bytes.
    void expandEscape(char* dest, const char* src);
+   /// A text as it stands between the quotes of a script string (expandEscape's result); null gives "".
+   String escapedText(const char* text);
 
    /// The evaluation state: global variables and the local frames of running functions.
    ExprEvalState& getEvalState();

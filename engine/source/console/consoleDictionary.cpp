@@ -20,17 +20,6 @@ namespace
 
    constexpr S32 InitialBuckets = 15;
 
-   // Base-10 integer of a text as a 32-bit value, clamped; no digits give 0.
-   S32 textToS32(const char* text)
-   {
-      const long long value = std::strtoll(text, nullptr, 10);
-      if (value > S32_MAX)
-         return S32_MAX;
-      if (value < S32_MIN)
-         return S32_MIN;
-      return S32(value);
-   }
-
    void markBucketUsed(Dictionary::HashTableData* table, U32 index)
    {
       if (index < 64)
@@ -121,7 +110,7 @@ S32 Dictionary::Entry::getIntValue()
 {
    if (type < 0)
       return ival;
-   return textToS32(getStringValue());
+   return ScriptNumbers::textToS32(getStringValue());
 }
 
 F32 Dictionary::Entry::getFloatValue()
@@ -575,17 +564,6 @@ void Dictionary::deleteVariables(const char* pattern)
 
 namespace
 {
-   // The escaped text of a variable, as written between quotes.
-   String escapedText(const char* text)
-   {
-      const dsize_t length = dStrlen(text);
-      char* buffer = static_cast<char*>(dMalloc(length * 4 + 1));
-      Con::expandEscape(buffer, text);
-      String result(buffer);
-      dFree(buffer);
-      return result;
-   }
-
    // One exported line without its line end. Lines are never cut, so long values survive a round trip.
    String exportLine(Dictionary::Entry* entry)
    {
@@ -596,7 +574,7 @@ namespace
       case Dictionary::Entry::TypeInternalFloat:
          return String::ToString("%s = %g;", entry->name, double(entry->fval));
       default:
-         return String::ToString("%s = \"", entry->name) + escapedText(entry->getStringValue()) + "\";";
+         return String::ToString("%s = \"", entry->name) + Con::escapedText(entry->getStringValue()) + "\";";
       }
    }
 
@@ -680,7 +658,7 @@ void Dictionary::exportVariables(const char* pattern, Vector<String>* names, Vec
          values->push_back(String::ToString("%g", double(entry->fval)));
          break;
       default:
-         values->push_back(escapedText(entry->getStringValue()));
+         values->push_back(Con::escapedText(entry->getStringValue()));
          break;
       }
    }

@@ -1,5 +1,6 @@
 // The escapes of string literals: collapsing them into bytes and expanding bytes back into them.
 #include "console/console.h"
+#include "core/util/str.h"
 
 namespace
 {
@@ -164,4 +165,15 @@ void Con::expandEscape(char* dest, const char* src)
          *out++ = char(c);
    }
    *out = 0;
+}
+
+String Con::escapedText(const char* text)
+{
+   if (!text)
+      return String();
+   char* buffer = static_cast<char*>(dMalloc(dStrlen(text) * 4 + 1));
+   expandEscape(buffer, text);
+   String result(buffer);
+   dFree(buffer);
+   return result;
 }

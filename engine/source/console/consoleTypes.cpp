@@ -1,6 +1,7 @@
 // The console's own types: each converts one kind of native value to text and back.
 #include "console/consoleTypes.h"
 
+#include "console/interpreter/scriptNumbers.h"
 #include "console/objects/simObject.h"
 #include "core/color.h"
 #include "core/strings/stringUnit.h"
@@ -13,17 +14,6 @@
 
 namespace
 {
-   // A 32-bit strtol: base-10 leading digits, clamped to the S32 range; no digits give 0.
-   S32 parseS32(const char* text)
-   {
-      const long long value = std::strtoll(text, nullptr, 10);
-      if (value > S32_MAX)
-         return S32_MAX;
-      if (value < S32_MIN)
-         return S32_MIN;
-      return S32(value);
-   }
-
    // A 32-bit strtoul with automatic base: "0x" hexadecimal, leading 0 octal, else decimal. Too large a
    // magnitude gives all ones; a leading minus negates modulo 2^32.
    U32 parseU32AutoBase(const char* text)
@@ -304,7 +294,7 @@ ConsoleGetType(TypeS8)
 ConsoleSetType(TypeS8)
 {
    if (argc == 1)
-      *static_cast<U8*>(dptr) = U8(parseS32(argv[0]) & 0xFF);
+      *static_cast<U8*>(dptr) = U8(ScriptNumbers::textToS32(argv[0]) & 0xFF);
    else
       Con::printf("(TypeU8) Cannot set multiple args to a single S8.");
 }
@@ -321,7 +311,7 @@ ConsoleGetType(TypeS32)
 ConsoleSetType(TypeS32)
 {
    if (argc == 1)
-      *static_cast<S32*>(dptr) = parseS32(argv[0]);
+      *static_cast<S32*>(dptr) = ScriptNumbers::textToS32(argv[0]);
    else
       Con::printf("(TypeS32) Cannot set multiple args to a single S32.");
 }
@@ -405,7 +395,7 @@ ConsoleSetType(TypeS32Vector)
    else if (argc > 1)
    {
       for (S32 i = 0; i < argc; ++i)
-         vec->push_back(parseS32(argv[i]));
+         vec->push_back(ScriptNumbers::textToS32(argv[i]));
    }
    else
       Con::printf("Vector<S32> must be set as { a, b, c, ... } or \"a b c ...\"");
@@ -653,9 +643,9 @@ ConsoleSetType(TypeColorI)
       color->set(U8(c[0]), U8(c[1]), U8(c[2]), read == 4 ? U8(c[3]) : U8(255));
    }
    else if (argc == 3)
-      color->set(U8(parseS32(argv[0])), U8(parseS32(argv[1])), U8(parseS32(argv[2])), 255);
+      color->set(U8(ScriptNumbers::textToS32(argv[0])), U8(ScriptNumbers::textToS32(argv[1])), U8(ScriptNumbers::textToS32(argv[2])), 255);
    else if (argc == 4)
-      color->set(U8(parseS32(argv[0])), U8(parseS32(argv[1])), U8(parseS32(argv[2])), U8(parseS32(argv[3])));
+      color->set(U8(ScriptNumbers::textToS32(argv[0])), U8(ScriptNumbers::textToS32(argv[1])), U8(ScriptNumbers::textToS32(argv[2])), U8(ScriptNumbers::textToS32(argv[3])));
    else
       Con::printf("Color must be set as { r, g, b [,a] }");
 }
@@ -712,7 +702,7 @@ bool parseValueFromString(const String& text, F32* value)
 
 bool parseValueFromString(const String& text, S32* value)
 {
-   *value = parseS32(text.utf8());
+   *value = ScriptNumbers::textToS32(text.utf8());
    return true;
 }
 

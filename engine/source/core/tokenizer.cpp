@@ -2,16 +2,17 @@
 #include "core/tokenizer.h"
 
 #include "core/stream/fileStream.h"
+#include "core/strings/textLines.h"
 
 #include "console/console.h"
 
 
 namespace
 {
-   inline bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+   inline bool isLineBreak(char c) { return TextLines::isLineEnd(c); }
    inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
    // CR LF and LF CR are one line break.
-   inline bool isBreakPair(char a, char b) { return isLineBreak(a) && isLineBreak(b) && a != b; }
+   inline bool isBreakPair(char a, char b) { return TextLines::isPair(a, b, LineEnds::EitherPair); }
 }
 
 Tokenizer::Tokenizer()

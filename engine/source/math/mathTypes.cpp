@@ -3,6 +3,7 @@
 #include "math/mathTypes.h"
 
 #include "console/console.h"
+#include "console/interpreter/scriptNumbers.h"
 #include "math/mAngAxis.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
@@ -23,7 +24,6 @@ namespace
       return buffer;
    }
 
-   S32 argToS32(const char* text) { return (S32)std::strtol(text, nullptr, 10); }
    F32 argToF32(const char* text) { return (F32)std::strtod(text, nullptr); }
 }
 
@@ -42,7 +42,7 @@ ConsoleSetType(TypePoint2I)
    if (argc == 1)
       dSscanf(argv[0], "%d %d", &p->x, &p->y);
    else if (argc == 2)
-      p->set(argToS32(argv[0]), argToS32(argv[1]));
+      p->set(ScriptNumbers::textToS32(argv[0]), ScriptNumbers::textToS32(argv[1]));
    else
       Con::printf("Point2I must be set as { x, y } or \"x y\"");
 }
@@ -133,7 +133,8 @@ ConsoleSetType(TypeRectI)
    if (argc == 1)
       dSscanf(argv[0], "%d %d %d %d", &r->point.x, &r->point.y, &r->extent.x, &r->extent.y);
    else if (argc == 4)
-      r->set(argToS32(argv[0]), argToS32(argv[1]), argToS32(argv[2]), argToS32(argv[3]));
+      r->set(ScriptNumbers::textToS32(argv[0]), ScriptNumbers::textToS32(argv[1]), ScriptNumbers::textToS32(argv[2]),
+             ScriptNumbers::textToS32(argv[3]));
    else
       Con::printf("RectI must be set as { x, y, w, h } or \"x y w h\"");
 }

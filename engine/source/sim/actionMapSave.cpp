@@ -8,18 +8,8 @@
 #include "core/replaceFile.h"
 #include "core/stream/fileStream.h"
 
-#include <vector>
-
 namespace
 {
-   /// text as the inside of a console string literal.
-   String escaped(const String& text)
-   {
-      std::vector<char> buffer(size_t(text.length()) * 4 + 1);
-      Con::expandEscape(buffer.data(), text.utf8());
-      return String(buffer.data());
-   }
-
    bool isPlainIdentifier(const char* text)
    {
       if (!text || !(dIsalpha(text[0]) || text[0] == '_'))
@@ -35,12 +25,12 @@ namespace
    {
       if (isPlainIdentifier(name))
          return String(name);
-      return String("\"") + escaped(String(name ? name : "")) + "\"";
+      return String("\"") + Con::escapedText(name) + "\"";
    }
 
    String quoted(const String& text)
    {
-      return String("\"") + escaped(text) + "\"";
+      return String("\"") + Con::escapedText(text.utf8()) + "\"";
    }
 }
 

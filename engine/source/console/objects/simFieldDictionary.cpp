@@ -18,19 +18,6 @@ namespace
       return *pool;
    }
 
-   // The escaped form of a value, as written in script text.
-   String escapedValue(const char* value)
-   {
-      if (!value)
-         return String();
-      const dsize_t length = dStrlen(value);
-      char* buffer = static_cast<char*>(dMalloc(length * 4 + 1));
-      Con::expandEscape(buffer, value);
-      String escaped(buffer);
-      dFree(buffer);
-      return escaped;
-   }
-
    // The entries that are not declared fields of obj's class, sorted by name ignoring case.
    void collectUndeclared(SimFieldDictionary* dict, SimObject* obj, bool onlyWritten,
                           Vector<SimFieldDictionary::Entry*>& out)
@@ -209,7 +196,7 @@ void SimFieldDictionary::writeFields(SimObject* obj, Stream& stream, U32 tabStop
       }
       line += entry->slotName;
       line += " = \"";
-      line += escapedValue(entry->value);
+      line += Con::escapedText(entry->value);
       line += "\";\r\n";
       stream.writeText(line.utf8());
    }
@@ -222,7 +209,7 @@ void SimFieldDictionary::printFields(SimObject* obj)
    for (Entry* entry : fields)
    {
       String line = String::ToString("  %s = \"", entry->slotName);
-      line += escapedValue(entry->value);
+      line += Con::escapedText(entry->value);
       line += "\"";
       Con::printf("%s", line.utf8());
    }

@@ -15,6 +15,7 @@
 #include "console/typeValidators.h"
 #include "core/dataChunker.h"
 #include "core/stream/fileStream.h"
+#include "core/strings/textLines.h"
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 
@@ -41,45 +42,10 @@ namespace
          stream.writeText("   ");
    }
 
-   // The escaped form of a value, as written in script text.
-   String escaped(const char* value)
-   {
-      const dsize_t length = dStrlen(value);
-      char* buffer = static_cast<char*>(dMalloc(length * 4 + 1));
-      Con::expandEscape(buffer, value);
-      String result(buffer);
-      dFree(buffer);
-      return result;
-   }
-
    bool isFileNameType(S32 type)
    {
       return type == TypeFilename || type == TypeStringFilename || type == TypeImageFilename;
    }
-
-   // The lines of a text the way scripts read them: CR LF, CR and LF each end a line.
-   void splitLines(const char* text, U32 size, Vector<String>& lines)
-   {
-      U32 start = 0;
-      U32 i = 0;
-      while (i < size)
-      {
-         const char c = text[i];
-         if (c != '\r' && c != '\n')
-         {
-            ++i;
-            continue;
-         }
-         lines.push_back(String(text + start, i - start));
-         ++i;
-         if (c == '\r' && i < size && text[i] == '\n')
-            ++i;
-         start = i;
-      }
-      if (start < size)
-         lines.push_back(String(text + start, size - start));
-   }
-
 }
 
 SimObject::SimObject(U8 namespaceLinkMask)
@@ -857,7 +823,7 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
             value = collapsed;
             dFree(collapsed);
          }
-         line += escaped(value.utf8());
+         line += Con::escapedText(value.utf8());
          line += "\";\r\n";
 
          writeIndent(stream, tabStop);
@@ -885,7 +851,7 @@ bool SimObject::save(const char* fileName, bool selectedOnly)
          Con::errorf("SimObject::save - cannot read %s; it is left unchanged.", fileName);
          return false;
       }
-      splitLines(static_cast<const char*>(data), size, oldLines);
+      TextLines::split(static_cast<const char*>(data), size, LineEnds::CrLf, oldLines);
       dFree(data);
    }
 
@@ -968,7 +934,7 @@ void SimObject::dump()
          const String text(value);
          String line = field->elementCount == 1 ? String::ToString("  %s = \"", field->pFieldname)
                                                 : String::ToString("  %s[%d] = \"", field->pFieldname, e);
-         line += escaped(text.utf8());
+         line += Con::escapedText(text.utf8());
          Con::printf("%s\"", line.utf8());
       }
    }

@@ -7,6 +7,7 @@
 #include "console/objects/simFieldDictionary.h"
 #include "console/objects/simSet.h"
 #include "core/replaceFile.h"
+#include "core/strings/textLines.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 
@@ -58,15 +59,6 @@ namespace
    bool isFileNameType(S32 type)
    {
       return type == TypeFilename || type == TypeStringFilename || type == TypeImageFilename;
-   }
-
-   String escaped(const String& value)
-   {
-      char* buffer = static_cast<char*>(dMalloc(value.length() * 4 + 1));
-      Con::expandEscape(buffer, value.utf8());
-      String result(buffer);
-      dFree(buffer);
-      return result;
    }
 
    // The value of a string literal's characters; the characters themselves when an escape is malformed.
@@ -126,7 +118,7 @@ namespace
    {
       if (!name[0] || isIdentifier(name))
          return String(name);
-      return "\"" + escaped(String(name)) + "\"";
+      return "\"" + Con::escapedText(name) + "\"";
    }
 
    bool equalNoCase(const String& a, const String& b)
@@ -168,30 +160,6 @@ namespace
       while (length > 0 && isBlank(text.utf8()[length - 1]))
          --length;
       return text.substr(0, length);
-   }
-
-   // The lines of a text the way the script scanner counts them: CR LF, LF CR, CR and LF each end one
-   // line; a break at the very end starts no further line.
-   void splitLines(const char* text, U32 size, Vector<String>& lines)
-   {
-      U32 start = 0;
-      U32 i = 0;
-      while (i < size)
-      {
-         const char c = text[i];
-         if (c != '\r' && c != '\n')
-         {
-            ++i;
-            continue;
-         }
-         lines.push_back(String(text + start, i - start));
-         ++i;
-         if (i < size && (text[i] == '\r' || text[i] == '\n') && text[i] != c)
-            ++i;
-         start = i;
-      }
-      if (start < size)
-         lines.push_back(String(text + start, size - start));
    }
 
    // A field name as the file writes it: "name" or "name[index]", with the index cut off and returned.
@@ -405,7 +373,7 @@ bool PersistenceManager::readFile(const char* fileName)
       Con::errorf("PersistenceManager::readFile() - Failed to open %s", fileName);
       return false;
    }
-   splitLines(static_cast<const char*>(data), size, mLineBuffer);
+   TextLines::split(static_cast<const char*>(data), size, LineEnds::EitherPair, mLineBuffer);
    dFree(data);
    mCurrentFile = dStrdup(fileName);
    mCurrentHostPath = Platform::FS::getHostPath(fileName);
@@ -1112,16 +1080,16 @@ void PersistenceManager::replaceValue(ParsedProperty& property, const String& va
    const bool becomesQuoted = !property.quoted && !isPlainNumber(value);
    String fileText;
    if (property.quoted)
-      fileText = escaped(value);
+      fileText = Con::escapedText(value.utf8());
    else if (becomesQuoted)
-      fileText = "\"" + escaped(value) + "\"";
+      fileText = "\"" + Con::escapedText(value.utf8()) + "\"";
    else
       fileText = value;
 
    updateToken(line, position, property.rawValue, fileText);
    property.valuePosition = position + (becomesQuoted ? 1 : 0);
    property.quoted = property.quoted || becomesQuoted;
-   property.rawValue = property.quoted ? escaped(value) : value;
+   property.rawValue = property.quoted ? Con::escapedText(value.utf8()) : value;
    property.value = value;
 }
 
@@ -1136,7 +1104,7 @@ U32 PersistenceManager::writeNewFields(ParsedObject* parsed, const Vector<NewFie
    {
       const NewField& field = fields[k];
       const String name = field.isArray ? String::ToString("%s[%u]", field.name, field.arrayPos) : String(field.name);
-      const String value = escaped(field.value);
+      const String value = Con::escapedText(field.value.utf8());
       mLineBuffer.insert(U32(index) + k, prefix + name + " = \"" + value + "\";");
 
       ParsedProperty property;
@@ -1188,7 +1156,7 @@ PersistenceManager::ParsedObject* PersistenceManager::createNewObject(SimObject*
    ParsedObject* parsed = new ParsedObject;
    parsed->name = StringTable::insert(name);
    parsed->nameQuoted = name[0] && !isIdentifier(name);
-   parsed->nameRaw = parsed->nameQuoted ? escaped(String(name)) : String(name);
+   parsed->nameRaw = parsed->nameQuoted ? Con::escapedText(name) : String(name);
    parsed->className = StringTable::insert(object->getClassName());
    parsed->simObject = object;
    parsed->parentObject = parentObject;
@@ -1375,7 +1343,7 @@ void PersistenceManager::updateObject(SimObject* object, ParsedObject* parentObj
          // A quoted name stays quoted; a bare one gets quotes when the new name is no identifier.
          const S32 position = parsed->namePosition;
          const bool becomesQuoted = !parsed->nameQuoted && currentName[0] && !isIdentifier(currentName);
-         const String fileText = parsed->nameQuoted ? escaped(String(currentName)) : declaredName(currentName);
+         const String fileText = parsed->nameQuoted ? Con::escapedText(currentName) : declaredName(currentName);
          const U32 lengthBefore = parsed->nameLine >= 0 && parsed->nameLine < S32(mLineBuffer.size())
                                      ? U32(mLineBuffer[parsed->nameLine].length())
                                      : 0;
@@ -1387,7 +1355,7 @@ void PersistenceManager::updateObject(SimObject* object, ParsedObject* parentObj
          {
             parsed->namePosition = position + (becomesQuoted ? 1 : 0);
             parsed->nameQuoted = parsed->nameQuoted || becomesQuoted;
-            parsed->nameRaw = parsed->nameQuoted ? escaped(String(currentName)) : String(currentName);
+            parsed->nameRaw = parsed->nameQuoted ? Con::escapedText(currentName) : String(currentName);
             parsed->name = currentName;
             object->setOriginalName(currentName);
          }

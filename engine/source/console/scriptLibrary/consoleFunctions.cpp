@@ -8,6 +8,7 @@
 
 #include "console/consoleColorCodes.h"
 #include "console/consoleInternal.h"
+#include "console/interpreter/scriptNumbers.h"
 #include "core/strings/findMatch.h"
 #include "core/strings/stringUnit.h"
 #include "platform/platform.h"
@@ -30,21 +31,10 @@ namespace
    /// The end index of a getWords-style call that gives none.
    constexpr U32 DefaultEndIndex = 1000000;
 
-   /// A base-10 integer as a 32-bit C library would read it: out-of-range values stop at the limits.
-   S32 readS32(const char* text)
-   {
-      const long long value = std::strtoll(text, nullptr, 10);
-      if (value > S32_MAX)
-         return S32_MAX;
-      if (value < S32_MIN)
-         return S32_MIN;
-      return S32(value);
-   }
-
    /// A unit index; negative indices name no unit.
    U32 readIndex(const char* text)
    {
-      const S32 index = readS32(text);
+      const S32 index = ScriptNumbers::textToS32(text);
       return index < 0 ? U32_MAX : U32(index);
    }
 
@@ -260,7 +250,7 @@ ConsoleFunction(strformat, const char*, 3, 3,
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
    if (kind == FormatKind::Integer)
-      std::snprintf(result, 64, format, readS32(argv[2]));
+      std::snprintf(result, 64, format, ScriptNumbers::textToS32(argv[2]));
    else
       std::snprintf(result, 64, format, double(F32(std::strtod(argv[2], nullptr))));
 #pragma GCC diagnostic pop
@@ -294,7 +284,7 @@ ConsoleFunction(strpos, S32, 3, 4, "(string hay, string needle, int offset=0) Fi
 {
    const char* hay = argv[1];
    const char* needle = argv[2];
-   const S32 offset = argc == 4 ? readS32(argv[3]) : 0;
+   const S32 offset = argc == 4 ? ScriptNumbers::textToS32(argv[3]) : 0;
    if (offset < 0)
       return -1;
    const dsize_t hayLength = dStrlen(hay);
@@ -406,8 +396,8 @@ ConsoleFunction(getSubStr, const char*, 4, 4,
                 "getSubStr(string str, int start, int numChars) Returns the substring of str, starting at start, and "
                 "continuing to either the end of the string, or numChars characters, whichever comes first.")
 {
-   const S32 start = readS32(argv[2]);
-   const S32 numChars = readS32(argv[3]);
+   const S32 start = ScriptNumbers::textToS32(argv[2]);
+   const S32 numChars = ScriptNumbers::textToS32(argv[3]);
    if (start < 0 || numChars < 0)
    {
       Con::errorfTyped(ConsoleLogEntry::Script,
@@ -642,7 +632,7 @@ ConsoleFunction(collapseEscape, const char*, 2, 2, "collapseEscape(text)")
 
 ConsoleFunction(setLogMode, void, 2, 2, "setLogMode(mode);")
 {
-   Con::setLogMode(readS32(argv[1]));
+   Con::setLogMode(ScriptNumbers::textToS32(argv[1]));
 }
 
 ConsoleFunctionGroupEnd(Output);
@@ -707,23 +697,23 @@ ConsoleFunctionGroupBegin(Math32, "Math functions with 32bit percission");
 
 ConsoleFunction(mAddS32, const char*, 3, 3, "Add 2 large numbers")
 {
-   return formatS32(wrap(U32(readS32(argv[1])) + U32(readS32(argv[2]))));
+   return formatS32(wrap(U32(ScriptNumbers::textToS32(argv[1])) + U32(ScriptNumbers::textToS32(argv[2]))));
 }
 
 ConsoleFunction(mSubS32, const char*, 3, 3, "Subtract 2 large numbers")
 {
-   return formatS32(wrap(U32(readS32(argv[1])) - U32(readS32(argv[2]))));
+   return formatS32(wrap(U32(ScriptNumbers::textToS32(argv[1])) - U32(ScriptNumbers::textToS32(argv[2]))));
 }
 
 ConsoleFunction(mMulS32, const char*, 3, 3, "Multiply 2 large numbers")
 {
-   return formatS32(wrap(U32(readS32(argv[1])) * U32(readS32(argv[2]))));
+   return formatS32(wrap(U32(ScriptNumbers::textToS32(argv[1])) * U32(ScriptNumbers::textToS32(argv[2]))));
 }
 
 ConsoleFunction(mDivS32, const char*, 3, 3, "Divide 2 large numbers")
 {
-   const S32 dividend = readS32(argv[1]);
-   const S32 divisor = readS32(argv[2]);
+   const S32 dividend = ScriptNumbers::textToS32(argv[1]);
+   const S32 divisor = ScriptNumbers::textToS32(argv[2]);
    // Neither case may reach the processor's divide: it traps on both.
    if (divisor == 0)
    {
@@ -796,13 +786,13 @@ ConsoleFunctionGroupEnd(MetaScripting);
 ConsoleFunction(isspace, bool, 3, 3,
                 "(string, index): return true if character at specified index in string is whitespace")
 {
-   const S32 index = readS32(argv[2]);
+   const S32 index = ScriptNumbers::textToS32(argv[2]);
    return index >= 0 && dsize_t(index) < dStrlen(argv[1]) && dIsspace(argv[1][index]);
 }
 
 ConsoleFunction(isalnum, bool, 3, 3, "(string, index): return true if character at specified index in string is alnum")
 {
-   const S32 index = readS32(argv[2]);
+   const S32 index = ScriptNumbers::textToS32(argv[2]);
    return index >= 0 && dsize_t(index) < dStrlen(argv[1]) && dIsalnum(argv[1][index]);
 }
 
@@ -836,7 +826,7 @@ ConsoleFunction(strrchrpos, S32, 3, 3, "strrchrpos(string,char)")
 
 ConsoleFunction(strswiz, const char*, 3, 3, "strswiz(string,len)")
 {
-   const S32 requested = readS32(argv[2]);
+   const S32 requested = ScriptNumbers::textToS32(argv[2]);
    if (requested < 0)
       return "";
    const char* text = argv[1];
@@ -851,7 +841,7 @@ ConsoleFunction(strswiz, const char*, 3, 3, "strswiz(string,len)")
 
 ConsoleFunction(countBits, S32, 2, 2, "count the number of bits in the specified 32 bit integer")
 {
-   const U32 value = U32(readS32(argv[1]));
+   const U32 value = U32(ScriptNumbers::textToS32(argv[1]));
    // Each 12-bit piece is spread into 5-bit groups by one multiply, masked to one bit per group, and the
    // groups are summed by the remainder modulo 31.
    auto countPiece = [](U64 piece) { return S32((piece * 0x1001001001001ull & 0x84210842108421ull) % 0x1f); };

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "core/stream/fileStream.h"
+#include "core/strings/textLines.h"
 #include "core/volume.h"
 
 IMPLEMENT_CONOBJECT(FileObject);
@@ -15,11 +16,6 @@ namespace
    bool expandName(const char* fileName, char* out)
    {
       return Con::expandScriptFilename(out, NameBufferSize, fileName ? fileName : "");
-   }
-
-   bool isLineEnd(char c)
-   {
-      return c == '\r' || c == '\n';
    }
 }
 
@@ -102,14 +98,13 @@ const char* FileObject::readLine()
 
    // The bounds come from the size, not from a terminator: the file may hold zero bytes of its own.
    char* line = mFileBuffer + mCurPos;
-   while (mCurPos < mBufferSize && !isLineEnd(mFileBuffer[mCurPos]))
+   while (mCurPos < mBufferSize && !TextLines::isLineEnd(mFileBuffer[mCurPos]))
       ++mCurPos;
    if (mCurPos < mBufferSize)
    {
-      const bool carriageReturn = mFileBuffer[mCurPos] == '\r';
-      mFileBuffer[mCurPos++] = 0;
-      if (carriageReturn && mCurPos < mBufferSize && mFileBuffer[mCurPos] == '\n')
-         ++mCurPos;
+      const U32 end = TextLines::lineEndLength(mFileBuffer, mCurPos, mBufferSize, LineEnds::CrLf);
+      mFileBuffer[mCurPos] = 0;
+      mCurPos += end;
    }
    return line;
 }
@@ -122,7 +117,7 @@ void FileObject::peekLine(char* line, U32 size)
    if (!mFileBuffer)
       return;
    U32 length = 0;
-   for (U32 at = mCurPos; at < mBufferSize && !isLineEnd(mFileBuffer[at]) && length + 1 < size; ++at)
+   for (U32 at = mCurPos; at < mBufferSize && !TextLines::isLineEnd(mFileBuffer[at]) && length + 1 < size; ++at)
       line[length++] = mFileBuffer[at];
    line[length] = 0;
 }

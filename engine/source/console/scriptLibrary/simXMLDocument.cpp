@@ -380,18 +380,16 @@ void SimXMLDocument::setObjectAttributes(const char* objectName)
       const String value(text);
       if (!object->writeField(field.pFieldname, value.utf8()))
          continue;
-      char* escaped = static_cast<char*>(dMalloc(value.length() * 4 + 1));
-      Con::expandEscape(escaped, value.utf8());
-      if (object->writeField(field.pFieldname, escaped))
+      const String escaped = Con::escapedText(value.utf8());
+      if (object->writeField(field.pFieldname, escaped.utf8()))
       {
          ConsoleBaseType* type = ConsoleBaseType::getType(field.type);
          TiXmlElement property("Property");
          property.SetAttribute("name", field.pFieldname);
          property.SetAttribute("type", type ? type->getTypeName() : "TypeString");
-         property.SetAttribute("data", escaped);
+         property.SetAttribute("data", escaped.utf8());
          element->InsertEndChild(property);
       }
-      dFree(escaped);
    }
 }
 
