@@ -69,15 +69,6 @@ namespace
          GFXInit::getRegisterDeviceSignal().notify(offerAdapters);
          GFXInit::enumerateAdapters();
       }
-
-      static std::vector<std::string> errors(const ConsoleCapture& capture)
-      {
-         std::vector<std::string> out;
-         for (const auto& line : capture.all())
-            if (line.level == U32(ConsoleLogEntry::Error))
-               out.push_back(line.text);
-         return out;
-      }
    };
 
    const char* const NoD3D9 = "The requested renderer, D3D9, doesn't seem to be available. Trying the default, OpenGL.";
@@ -129,7 +120,7 @@ TEST_F(AdapterTest, BestChoiceFollowsThePreferenceThenTheShaderModel)
       }
       else
          EXPECT_EQ(chosen, nullptr) << c.name;
-      EXPECT_EQ(errors(capture), c.messages) << c.name;
+      EXPECT_EQ(capture.errors(), c.messages) << c.name;
    }
 }
 
@@ -141,7 +132,7 @@ TEST_F(AdapterTest, TypeNamesAndTheirFallBacks)
    EXPECT_STREQ(GFXInit::getAdapterNameFromType(GFXAdapterType(7)), "OpenGL");
    EXPECT_EQ(GFXInit::getAdapterTypeFromName("nulldevice"), NullDevice);
    EXPECT_EQ(GFXInit::chooseAdapter(GFXAdapterType(9))->mType, NullDevice);
-   EXPECT_EQ(errors(capture),
+   EXPECT_EQ(capture.errors(),
              (std::vector<std::string>{
                 "GFXInit::getAdapterNameFromType - Invalid renderer type, defaulting to OpenGL",
                 "GFXInit::getAdapterNameFromType - Invalid renderer type, defaulting to OpenGL",
@@ -176,9 +167,25 @@ TEST_F(AdapterTest, CreateDeviceSetsTheAdapterAndSignalsEvenOnFailure)
    sFactoryFails = true;
    capture.clear();
    EXPECT_EQ(GFXInit::createDevice(GFXInit::getAdapterOfType(Direct3D9)), nullptr);
-   EXPECT_EQ(errors(capture), std::vector<std::string>{"Failed to create GFX device"});
+   EXPECT_EQ(capture.errors(), std::vector<std::string>{"Failed to create GFX device"});
    GFXDevice::getDeviceEventSignal().remove(recordEvent);
    EXPECT_EQ(sEvents, (std::vector<GFXDeviceEventType>{DeviceCreated, DeviceDestroyed, DeviceCreated}));
+}
+
+TEST_F(AdapterTest, ADeviceLifeSignalsCreatedInitialisedFramesAndDestroyedInOrder)
+{
+   offer({{"Card (D3D9)", Direct3D9, 3.0f}});
+   sEvents.clear();
+   GFXDevice::getDeviceEventSignal().notify(recordEvent);
+   GFXDevice* device = GFXInit::createDevice(GFXInit::getAdapterOfType(Direct3D9));
+   ASSERT_NE(device, nullptr);
+   device->init(device->getAdapter().mAvailableModes[0], nullptr);
+   ASSERT_TRUE(device->beginScene());
+   device->endScene();
+   GFXDevice::destroy();
+   GFXDevice::getDeviceEventSignal().remove(recordEvent);
+   EXPECT_EQ(sEvents, (std::vector<GFXDeviceEventType>{DeviceCreated, DeviceInitialized, StartOfFrame, EndOfFrame,
+                                                       DeviceDestroyed}));
 }
 
 TEST_F(AdapterTest, CreateNullDeviceKeepsAnExistingDeviceButStopsItsRendering)
@@ -190,7 +197,7 @@ TEST_F(AdapterTest, CreateNullDeviceKeepsAnExistingDeviceButStopsItsRendering)
    Con::evaluate("GFXInit::createNullDevice();");
    EXPECT_EQ(GFXDevice::get(), device);
    EXPECT_FALSE(device->allowRender());
-   EXPECT_EQ(errors(capture),
+   EXPECT_EQ(capture.errors(),
              (std::vector<std::string>{
                 "The requested renderer, NullDevice, doesn't seem to be available. Trying the default, OpenGL.",
                 NoOpenGL}));
@@ -234,9 +241,9 @@ TEST_F(AdapterTest, ConsoleFunctionsReportRangeErrorsWithTheirNumbers)
       ConsoleCapture capture;
       EXPECT_STREQ(Con::evaluate(c.script), c.result) << c.script;
       if (c.error)
-         EXPECT_EQ(errors(capture), std::vector<std::string>{c.error}) << c.script;
+         EXPECT_EQ(capture.errors(), std::vector<std::string>{c.error}) << c.script;
       else
-         EXPECT_TRUE(errors(capture).empty()) << c.script;
+         EXPECT_TRUE(capture.errors().empty()) << c.script;
    }
 
    Con::setVariable("$pref::Video::displayDevice", "D3D9");
