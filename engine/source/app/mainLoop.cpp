@@ -53,7 +53,6 @@ namespace
    F32 sTimeScale = 1.0f;
    S32 sTimeAdvance = 0;
    S32 sFrameSkip = 0;
-   bool sForceAllMainThread = false;
    const char* sMasterServerAddress = "";
 
    constexpr U32 PathBufferSize = 1024;
@@ -132,7 +131,7 @@ void StandardMainLoop::initCore()
    Con::addVariable("timeAdvance", TypeS32, &sTimeAdvance);
    Con::addVariable("frameSkip", TypeS32, &sFrameSkip);
    Con::setVariable("defaultGame", "scripts");
-   Con::addVariable("_forceAllMainThread", TypeBool, &sForceAllMainThread);
+   Con::addVariable("_forceAllMainThread", TypeBool, &ThreadPool::smForceAllMainThread);
 
    Con::setIntVariable("$MROk", 1);
    Con::setIntVariable("$MRCancel", 2);

@@ -222,6 +222,24 @@ ProcessorDetection::Counts ProcessorDetection::countProcessors(U32 logicalPerPac
    return counts;
 }
 
+ProcessorDetection::Counts ProcessorDetection::countThisProcess(const Identification& id)
+{
+   Vector<U8> apicIds;
+   if (!readApicIds(apicIds))
+      return Counts();
+   const bool hyperThreading = (id.features & (1u << 28)) != 0;
+   const U32 logicalPerPackage = hyperThreading ? (id.leaf1Ebx >> 16) & 0xFF : 1;
+   const U32 coresPerPackage = hyperThreading && id.maxLeaf >= 4 ? 1 + (id.leaf4Eax >> 26) : 1;
+   return countProcessors(logicalPerPackage, coresPerPackage, apicIds);
+}
+
+ProcessorDetection::Counts ProcessorDetection::countThisProcess()
+{
+   Identification id;
+   readIdentification(id);
+   return countThisProcess(id);
+}
+
 void ProcessorDetection::formatClockSpeed(char* buffer, U32 size, const char* name, U32 mhz)
 {
    if (mhz == 0)
@@ -251,15 +269,7 @@ void Platform::initProcessor()
    if (identity.knownVendor)
    {
       cpu.numCores = cpu.numPhysicalProcessors = 1;
-      Vector<U8> apicIds;
-      Counts counts;
-      if (readApicIds(apicIds))
-      {
-         const bool hyperThreading = (id.features & (1u << 28)) != 0;
-         const U32 logicalPerPackage = hyperThreading ? (id.leaf1Ebx >> 16) & 0xFF : 1;
-         const U32 coresPerPackage = hyperThreading && id.maxLeaf >= 4 ? 1 + (id.leaf4Eax >> 26) : 1;
-         counts = countProcessors(logicalPerPackage, coresPerPackage, apicIds);
-      }
+      const Counts counts = countThisProcess(id);
       cpu.numLogicalProcessors = counts.numLogicalProcessors;
       cpu.numCores = counts.numCores;
       cpu.numPhysicalProcessors = counts.numPhysicalProcessors;

@@ -136,6 +136,11 @@ namespace ProcessorDetection
    /// Counts from the initial APIC id of every processor of the affinity mask.
    Counts countProcessors(U32 logicalPerPackage, U32 coresPerPackage, const Vector<U8>& apicIds);
 
+   /// The counts of the processors this process may run on; when it may not run on all of the system's,
+   /// the counting stops early (no logical processors, 1 core, NotDetermined).
+   Counts countThisProcess(const Identification& id);
+   Counts countThisProcess();
+
    /// The clock line: "   %s, ~%.2f Ghz", "   %s, ~%d Mhz", or "   %s, (Unknown) Mhz" for 0.
    void formatClockSpeed(char* buffer, U32 size, const char* name, U32 mhz);
 
