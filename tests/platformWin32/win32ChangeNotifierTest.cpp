@@ -3,6 +3,8 @@
 
 #include "console/consoleCapture.h"
 #include "core/fsTestSupport.h"
+#include "platformWin32/winEPak.h"
+#include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
@@ -156,4 +158,43 @@ TEST_F(ChangeNotifications, StartedForEveryMountedFileSystem)
    EXPECT_EQ(listener.heard.size(), 1u);
    FS::StopFileChangeNotifications();
    EXPECT_FALSE(notifier->isNotifierActive());
+}
+
+TEST_F(ChangeNotifications, SeventyWatchedDirectoriesAllReport)
+{
+   // Far beyond the 64 handles a single host wait could hold.
+   Listener listener;
+   std::vector<std::string> expected;
+   for (int i = 0; i < 70; ++i)
+   {
+      const std::string name = "many/d" + std::to_string(100 + i) + "/f.txt";
+      fstest::writeHostFile(temp / name, "x");
+      fstest::setHostModifiedTime(temp / name, 1000000000L);
+      ASSERT_TRUE(notifier->addNotification(Path(String(("watch:/" + name).c_str())), {&listener, &Listener::changed}));
+      expected.push_back("watch:/" + name);
+   }
+   notifier->startNotifier();
+   for (int i = 69; i >= 0; --i)
+      touch(("many/d" + std::to_string(100 + i) + "/f.txt").c_str());
+   frames(69);
+   EXPECT_EQ(listener.heard.size(), 69u); // one directory a frame
+   frames(5);
+   EXPECT_EQ(listener.heard, expected); // in the order they were watched
+}
+
+TEST_F(ChangeNotifications, NothingIsWatchedWhilePacksServeTheFiles)
+{
+   fstest::writeHostFile(temp / "tree/packed.txt", "p");
+   const ToolResult packed = runTool(
+      {"/usr/bin/python3", SKELMORE_SOURCE_DIR "/tools/packSto.py", temp / "dir/content.sto", temp / "tree"});
+   ASSERT_EQ(packed.exitCode, 0);
+   ASSERT_TRUE(EPak::install(temp / "dir"));
+
+   Listener listener;
+   EXPECT_FALSE(notifier->addNotification(Path("watch:/dir/a.txt"), {&listener, &Listener::changed}));
+   notifier->startNotifier();
+   touch("dir/a.txt");
+   frames(2);
+   EXPECT_TRUE(listener.heard.empty());
+   EPak::shutdown();
 }

@@ -184,6 +184,19 @@ bool StandardMainLoop::runStartupScript(S32 argc, const char** argv)
    Varnok::FS::SetCwd("game:/");
    Platform::setCurrentDirectory(Platform::getMainDotCsDir());
 
+   // Packs are found beside the start-up script, so its directory is the current one while they are.
+   const StringTableEntry startDir = Platform::getCurrentDirectory();
+   if (argc > 1 && argv[1] && argv[1][0])
+   {
+      char named[PathBufferSize];
+      Platform::expandToFullPath(argv[1], named, sizeof(named), startDir);
+      if (Platform::isFile(named))
+      {
+         if (char* slash = dStrrchr(named, '/'))
+            slash[slash == named ? 1 : 0] = 0;
+         Platform::setCurrentDirectory(named);
+      }
+   }
    WinEPak();
 
    // argv[1] when it names a file that opens, else "main.cs" beside the executable. A host path is read
@@ -208,7 +221,7 @@ bool StandardMainLoop::runStartupScript(S32 argc, const char** argv)
 
    // The script's directory becomes the start-up script directory and the process's current directory.
    char fullPath[PathBufferSize];
-   Platform::expandToFullPath(scriptName, fullPath, sizeof(fullPath), Platform::getCurrentDirectory());
+   Platform::expandToFullPath(scriptName, fullPath, sizeof(fullPath), startDir);
    if (char* slash = dStrrchr(fullPath, '/'))
       slash[slash == fullPath ? 1 : 0] = 0;
    Platform::setMainDotCsDir(fullPath);

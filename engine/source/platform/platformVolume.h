@@ -39,6 +39,11 @@ namespace Platform
    /// The directory of the process's executable; in web deployment the process's current directory.
    String getExecutableOrCurrentDirectory();
 
+   /// True when files can be written in the host directory of the path's directory part (the text up to
+   /// its last '/'; volume paths and relative paths count as expandToFullPath makes them full): a probe
+   /// file is written, read back and removed.
+   bool verifyWriteAccess(const char* path);
+
    /// The directory of the start-up script: the one last recorded (interned), or the executable's
    /// directory until one is.
    StringTableEntry getMainDotCsDir();

@@ -2,6 +2,9 @@
 #include "platform/platformFileIO.h"
 #include "platform/platformVolume.h"
 #include "platformWin32/win32Volume.h"
+#include "platformWin32/winEPak.h"
+
+#include "console/console.h"
 
 #include "platform/platform.h"
 #include "platform/platformServices.h"
@@ -39,8 +42,12 @@ bool Platform::setCurrentDirectory(const char* path)
 
 bool Platform::isFile(const char* path)
 {
+   if (!path || !path[0])
+      return false;
+   if (const EPak::Archive* packs = EPak::get(); packs && packs->isFile(path))
+      return true;
    struct stat st;
-   return path && path[0] && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Platform::isDirectory(const char* path)
@@ -51,10 +58,20 @@ bool Platform::isDirectory(const char* path)
 
 S32 Platform::getFileSize(const char* path)
 {
-   struct stat st;
-   if (!path || !path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+   if (!path || !path[0])
       return -1;
-   return S32(U32(U64(st.st_size)));
+   if (const EPak::Archive* packs = EPak::get(); packs && packs->isFile(path))
+      return packs->getFileSize(path);
+   struct stat st;
+   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+      return -1;
+   // A size that the 32-bit answer cannot hold would wrap into -1 or a small number.
+   if (U64(st.st_size) > U64(S32_MAX))
+   {
+      Con::warnf("Platform::getFileSize - %s is larger than 2 GiB; reported as %d bytes", path, S32_MAX);
+      return S32_MAX;
+   }
+   return S32(st.st_size);
 }
 
 bool Platform::createPath(const char* path)

@@ -5,6 +5,11 @@
 #include "platform/platformServices.h"
 #include "platform/platformVolume.h"
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
    StringTableEntry sMainDotCsDir = nullptr;
@@ -74,4 +79,44 @@ StringTableEntry Platform::getMainDotCsDir()
 void Platform::setMainDotCsDir(const char* dir)
 {
    sMainDotCsDir = StringTable::insert(dir ? dir : "", true);
+}
+
+bool Platform::verifyWriteAccess(const char* path)
+{
+   char full[1024];
+   expandToFullPath(path ? path : "", full, sizeof(full));
+   char* slash = dStrrchr(full, '/');
+   if (!slash)
+      return false;
+   slash[slash == full ? 1 : 0] = 0;
+   String target(full);
+   if (!target.isEmpty() && target.utf8()[target.length() - 1] != '/')
+      target += "/";
+   target += "varnok_writetest.tmp";
+   const char* probe = target.utf8();
+
+   // A left-over probe (or a link put in its place) is removed, and the new one must be ours alone.
+   unlink(probe);
+   const int out = open(probe, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+   if (out < 0)
+      return false;
+   const U32 written = U32(time(nullptr));
+   const bool wrote = write(out, &written, sizeof(written)) == ssize_t(sizeof(written));
+   const bool closed = close(out) == 0;
+   if (!wrote || !closed)
+   {
+      unlink(probe);
+      return false;
+   }
+   const int in = open(probe, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+   if (in < 0)
+   {
+      unlink(probe);
+      return false;
+   }
+   U32 read = 0;
+   const bool gotBack = ::read(in, &read, sizeof(read)) == ssize_t(sizeof(read));
+   close(in);
+   unlink(probe);
+   return gotBack && read == written;
 }

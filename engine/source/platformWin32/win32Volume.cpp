@@ -18,7 +18,7 @@ namespace Varnok
       //-----------------------------------------------------------------------
       // Host helpers
 
-      static FS::FileNode::Status statusFromErrno(int error)
+      FS::FileNode::Status statusFromErrno(int error)
       {
          switch (error)
          {
@@ -44,10 +44,18 @@ namespace Varnok
          }
       }
 
-      // Host times are seconds and nanoseconds since 1970; ours are 10 us ticks since day 0.
+      // Host times become host file times (100 ns units since 1601), then ours, as packed times do.
       static Time timeFromHost(const timespec& ts)
       {
-         return Time((S64(ts.tv_sec) + 62135683200LL) * Time::TicksPerSecond + S64(ts.tv_nsec) / 10000);
+         const S64 seconds = S64(ts.tv_sec) + 11644473600LL;
+         if (seconds < 0)
+            return Time(0);
+         return EPak::timeFromFileTime(U64(seconds) * 10000000ull + U64(ts.tv_nsec) / 100u);
+      }
+
+      static const EPak::Archive* archive()
+      {
+         return EPak::get();
       }
 
       static bool hostWritable(const char* path)
@@ -150,6 +158,13 @@ namespace Varnok
          String realPath;
          if (!getNativePath(path, realPath))
             return nullptr;
+         if (const EPak::Archive* packs = archive())
+         {
+            if (packs->isFile(realPath.utf8()))
+               return new Win32File(path, realPath);
+            if (packs->isDirectory(realPath.utf8()))
+               return new Win32Directory(path, realPath);
+         }
          struct stat st;
          if (stat(realPath.utf8(), &st) != 0)
             return nullptr;
@@ -229,6 +244,18 @@ namespace Varnok
          if (mRealPath.isEmpty())
             return false;
 
+         // The archive is never written: only the reading modes are served from it.
+         const EPak::Archive* packs = archive();
+         if ((mode == Read || mode == ReadWrite) && packs)
+         {
+            mReader = packs->openFile(mRealPath.utf8());
+            if (mReader)
+            {
+               mStatus = Open;
+               return true;
+            }
+         }
+
          int flags = O_CLOEXEC | O_NONBLOCK; // never block on a pipe; cleared once the file is known
          switch (mode)
          {
@@ -273,20 +300,41 @@ namespace Varnok
          // A file system that writes late (over the network, say) tells of a failed write only here.
          const bool ok = mHandle < 0 || ::close(mHandle) == 0 || errno == EINTR;
          mHandle = -1;
+         mReader.reset();
          mStatus = Closed;
          return ok;
+      }
+
+      // Positions are 64-bit on the host; the node's interface has 32 bits.
+      static U32 clampPosition(off_t position)
+      {
+         if (position > off_t(U32_MAX))
+         {
+            Con::warnf("Win32File - position %lld is beyond 4 GiB; reported as %u", (long long)position, U32_MAX);
+            return U32_MAX;
+         }
+         return U32(position);
       }
 
       U32 Win32File::getPosition()
       {
          if (!isUsable())
             return 0;
+         if (mReader)
+            return mReader->getPosition();
          const off_t position = lseek(mHandle, 0, SEEK_CUR);
-         return position < 0 ? 0 : U32(position);
+         return position < 0 ? 0 : clampPosition(position);
       }
 
       U32 Win32File::setPosition(U32 offset, SeekMode mode)
       {
+         if (mReader)
+         {
+            mStatus = Open;
+            if (mode == End)
+               return mReader->setPosition(S64(mReader->getSize()) - S64(offset), 0);
+            return mReader->setPosition(mode == Current ? S64(S32(offset)) : S64(offset), mode == Current ? 1 : 0);
+         }
          off_t result = -1;
          if (mHandle >= 0)
          {
@@ -303,19 +351,30 @@ namespace Varnok
                break;
             }
          }
-         if (result < 0 || result > off_t(U32_MAX))
+         if (result < 0)
          {
             mStatus = UnknownError;
             return 0;
          }
          mStatus = Open;
-         return U32(result);
+         return clampPosition(result);
       }
 
       U32 Win32File::read(void* buffer, U32 size)
       {
          if (!isUsable())
             return 0;
+         if (mReader)
+         {
+            U32 got = 0;
+            if (size > 0)
+               mReader->read(buffer, size, &got);
+            if (mReader->failed())
+               mStatus = UnknownError;
+            else if (got < size)
+               mStatus = EndOfFile;
+            return got;
+         }
          U8* out = static_cast<U8*>(buffer);
          U32 total = 0;
          while (total < size)
@@ -341,6 +400,11 @@ namespace Varnok
       {
          if (!isUsable() || size == 0)
             return 0;
+         if (mReader)
+         {
+            mStatus = AccessDenied; // packed files are read-only
+            return 0;
+         }
          const U8* in = static_cast<const U8*>(buffer);
          U32 total = 0;
          while (total < size)
@@ -365,6 +429,15 @@ namespace Varnok
 
       bool Win32File::getAttributes(Attributes* attributes)
       {
+         if (const EPak::Archive* packs = archive(); packs && packs->isFile(mRealPath.utf8()))
+         {
+            // Packed files carry no times of their own here, only their size.
+            *attributes = Attributes();
+            attributes->flags = FS::FileNode::File | FS::FileNode::ReadOnly;
+            attributes->size = U64(packs->getFileSize(mRealPath.utf8()));
+            attributes->name = mPath.getFullPath();
+            return true;
+         }
          struct stat st;
          const bool ok = mHandle >= 0 ? fstat(mHandle, &st) == 0 : stat(mRealPath.utf8(), &st) == 0;
          if (!ok)
@@ -376,6 +449,17 @@ namespace Varnok
 
       U32 Win32File::calculateChecksum()
       {
+         if (const EPak::Archive* packs = archive())
+            if (std::unique_ptr<EPak::Reader> reader = packs->openFile(mRealPath.utf8()))
+            {
+               U8 chunk[64 * 1024];
+               U32 crc = 0xFFFFFFFFu;
+               U32 got = 0;
+               while (reader->read(chunk, sizeof(chunk), &got))
+                  crc = calculateCRC(chunk, S32(got), crc);
+               return reader->failed() || reader->getPosition() != reader->getSize() ? 0 : crc;
+            }
+
          const int handle = ::open(mRealPath.utf8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
          if (handle < 0)
             return 0;
@@ -418,7 +502,17 @@ namespace Varnok
       bool Win32Directory::open()
       {
          close();
+         const EPak::Archive* packs = archive();
+         if (packs && packs->isDirectory(mRealPath.utf8()))
+         {
+            // The packed children first, then the disk's (which may not exist at all).
+            mIterator = packs->openDirectory(mRealPath.utf8());
+            mListsPack = true;
+            mStatus = Open;
+            return true;
+         }
          mHandle = opendir(mRealPath.utf8());
+         mHostTried = true;
          if (!mHandle)
          {
             mStatus = errno == ENOENT || errno == ENOTDIR ? NoSuchFile : statusFromErrno(errno);
@@ -430,6 +524,9 @@ namespace Varnok
 
       bool Win32Directory::close()
       {
+         mIterator.reset();
+         mListsPack = false;
+         mHostTried = false;
          if (!mHandle)
             return false;
          closedir(mHandle);
@@ -439,8 +536,33 @@ namespace Varnok
 
       bool Win32Directory::read(Attributes* entry)
       {
-         if (mStatus != Open || !mHandle)
+         if (mStatus != Open)
             return false;
+         if (mIterator)
+         {
+            EPak::Record record;
+            if (mIterator->next(&record))
+            {
+               *entry = Attributes();
+               entry->flags = record.flags;
+               entry->mtime = record.mtime;
+               entry->atime = record.atime;
+               entry->size = record.size;
+               entry->name = record.name.c_str();
+               return true;
+            }
+            mIterator.reset();
+         }
+         if (!mHandle && !mHostTried)
+         {
+            mHostTried = true;
+            mHandle = opendir(mRealPath.utf8());
+         }
+         if (!mHandle)
+         {
+            mStatus = EndOfFile; // only the packed entries exist
+            return false;
+         }
          for (;;)
          {
             errno = 0;
@@ -451,6 +573,9 @@ namespace Varnok
                return false;
             }
             if (dStrcmp(found->d_name, ".") == 0 || dStrcmp(found->d_name, "..") == 0)
+               continue;
+            // A disk entry that the archive holds is hidden by the packed one listed already.
+            if (mListsPack && archive()->find(Path::join(mRealPath, '/', String(found->d_name)).utf8()) >= 0)
                continue;
 
             *entry = Attributes();
@@ -467,6 +592,16 @@ namespace Varnok
 
       bool Win32Directory::getAttributes(Attributes* attributes)
       {
+         EPak::Record record;
+         if (const EPak::Archive* packs = archive(); packs && packs->getDirectoryAttributes(mRealPath.utf8(), &record))
+         {
+            *attributes = Attributes();
+            attributes->flags = record.flags;
+            attributes->mtime = record.mtime;
+            attributes->atime = record.atime;
+            attributes->name = mPath.getFullPath();
+            return true;
+         }
          struct stat st;
          if (stat(mRealPath.utf8(), &st) != 0)
          {
@@ -492,6 +627,9 @@ namespace Varnok
 
       bool Win32FileSystemChangeNotifier::internalAddNotification(const Path& dir)
       {
+         // Packed files never change: with an archive nothing is watched.
+         if (archive())
+            return false;
          for (const Path& watched : mDirs)
             if (watched == dir)
                return false;
@@ -532,7 +670,7 @@ namespace Varnok
 
       void Win32FileSystemChangeNotifier::internalProcessOnce()
       {
-         if (mDirs.empty() || mInotify < 0)
+         if (mDirs.empty() || mInotify < 0 || archive())
             return;
 
          alignas(inotify_event) char buffer[8192];

@@ -1,19 +1,27 @@
 // The native file system of the virtual file system: a host directory mounted as a volume, its file and
 // directory nodes, and its change notifier (inotify, polled once a frame).
 //
+// Every lookup asks the pack-file archive first when there is one: a packed file or directory hides the
+// disk's, and packed files open for reading only (a write mode opens the disk's copy).
+//
 // Lookups try the exact letter case first, then a case-insensitive match of each path component, since
 // content was written for a case-insensitive file system. Paths that would climb above the volume's root
 // are refused.
 #pragma once
 
 #include "core/volume.h"
+#include "platformWin32/winEPak.h"
 
 #include <dirent.h>
+#include <memory>
 
 namespace Varnok
 {
    namespace Win32
    {
+      /// The node status of a host error number.
+      FS::FileNode::Status statusFromErrno(int error);
+
       class Win32FileSystem : public FS::FileSystem
       {
       public:
@@ -61,11 +69,12 @@ namespace Varnok
          U32 calculateChecksum() override;
 
       private:
-         bool isUsable() const { return mHandle >= 0 && (mStatus == Open || mStatus == EndOfFile); }
+         bool isUsable() const { return (mHandle >= 0 || mReader) && (mStatus == Open || mStatus == EndOfFile); }
 
          Path mPath;
          String mRealPath;
          int mHandle = -1;
+         std::unique_ptr<EPak::Reader> mReader; ///< instead of the handle for a packed file
          Status mStatus = Closed;
       };
 
@@ -88,6 +97,9 @@ namespace Varnok
          Path mPath;
          String mRealPath;
          DIR* mHandle = nullptr;
+         std::unique_ptr<EPak::Iterator> mIterator; ///< the packed children, listed before the disk's
+         bool mListsPack = false;                   ///< the directory is in the archive: disk names it holds are hidden
+         bool mHostTried = false;
          Status mStatus = Closed;
       };
 
