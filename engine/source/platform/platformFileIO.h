@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/stringTable.h"
+#include "core/util/str.h"
+#include "core/util/tVector.h"
 #include "platform/types.h"
 
 namespace Platform
@@ -25,4 +27,28 @@ namespace Platform
    bool fileDelete(const char* path);
    /// The host's temporary directory, interned, without a trailing '/'.
    StringTableEntry getTemporaryDirectory();
+   /// The user's data directory ($XDG_DATA_HOME, else ~/.local/share; created when missing), interned;
+   /// "" when the user has no home.
+   StringTableEntry getUserDataDirectory();
+   /// The user's documents directory (~/Documents when it exists, else the home directory), interned; ""
+   /// when neither is known.
+   StringTableEntry getUserHomeDirectory();
+
+   /// Whether the directory holds a subdirectory that is not excluded. Clears the exclusion list.
+   bool hasSubDirectory(const char* path);
+   /// Sets the file's modification time to now; false when it cannot.
+   bool touchFile(const char* path);
+
+   /// Directory names (exact, case-sensitive) that listings pass over; dumpDirectories and
+   /// hasSubDirectory clear the list when they are done.
+   void addExcludedDirectory(const char* name);
+   void clearExcludedDirectories();
+   bool isExcludedDirectory(const char* name);
+
+   /// The path relative to the main script directory when it lies under it, else relative to the current
+   /// directory when it lies under that, else the path without one leading '/'; interned.
+   StringTableEntry stripBasePath(const char* path);
+   /// The path without its extension (from the last '.') when that is one of the listed extensions
+   /// (compared without regard to case); otherwise the path unchanged.
+   String stripExtension(const String& path, const Vector<String>& extensions);
 }

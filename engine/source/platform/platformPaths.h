@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/stringTable.h"
+#include "core/util/path.h"
 #include "core/util/str.h"
 #include "core/util/tVector.h"
 #include "platform/platformTime.h"
@@ -50,6 +51,12 @@ namespace Platform
    /// The creation and modification times of a file or directory (either output may be null). The
    /// creation time is the birth time where the file system records one, else the modification time.
    bool getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime);
+   /// -1, 0 or 1 as a is earlier than, equal to or later than b.
+   S32 compareFileTimes(FileTime a, FileTime b);
+   /// compareFileTimes of the two files' modification times; -1 when either cannot be read.
+   S32 compareModifiedTimes(const char* pathA, const char* pathB);
+   /// Sets the access and modification times of the path's file to now; false on failure.
+   bool touchPath(const Varnok::Path& path);
    /// The local calendar time of a file time.
    void fileToLocalTime(FileTime fileTime, LocalTime* localTime);
    /// The short date, a tab and the time, in the user's locale.

@@ -3,10 +3,12 @@
 #include "platform/platformPaths.h"
 
 #include "console/console.h"
+#include "console/interpreter/codeBlock.h"
 #include "platform/platform.h"
 #include "platform/platformFileIO.h"
 #include "platform/platformServices.h"
 #include "platform/platformVolume.h"
+#include "platformWin32/winEPak.h"
 
 #include <cerrno>
 #include <climits>
@@ -24,6 +26,23 @@
 namespace
 {
    constexpr U32 WorkSize = 1024;
+
+   std::vector<std::string> sExcludedDirectories;
+
+   /// True when path is dir or lies under it, compared without regard to case.
+   bool liesUnder(const char* path, const char* dir, size_t* restAt = nullptr)
+   {
+      size_t length = dStrlen(dir);
+      while (length > 1 && dir[length - 1] == '/')
+         --length;
+      if (length == 0 || dStrnicmp(path, dir, length) != 0)
+         return false;
+      if (path[length] != 0 && path[length] != '/' && !(length == 1 && dir[0] == '/'))
+         return false;
+      if (restAt)
+         *restAt = path[length] == '/' ? length + 1 : length;
+      return true;
+   }
 
    /// True when the path begins with a volume name of more than one character and a colon, before any
    /// '/' ("game:/x"); one letter and a colon is a drive, and full as it stands.
@@ -116,6 +135,22 @@ namespace
       return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
    }
 
+   /// The directory that a relative path counts from when no base is given: the main script directory
+   /// while a script from under it runs, else the current directory.
+   const char* defaultBase()
+   {
+      const char* mainDir = Platform::getMainDotCsDir();
+      const char* running = CodeBlock::getCurrentCodeBlockFullPath();
+      if (running && mainDir && mainDir[0])
+      {
+         // Code blocks may be named relative to the working directory or by a volume path.
+         const String host = running[0] == '/' ? String(running) : Platform::FS::getHostPath(running);
+         if (liesUnder(host.utf8(), mainDir))
+            return mainDir;
+      }
+      return Platform::getCurrentDirectory();
+   }
+
    // The names in a directory without "." and "..", or false when it cannot be listed.
    bool listDirectory(const std::string& path, std::vector<std::string>& names)
    {
@@ -148,15 +183,18 @@ namespace
       if (!listDirectory(directory, names))
          return;
 
-      if (!noBasePath)
-         list.push_back(StringTable::insert(directory.c_str(), true));
-      else if (!subPath.empty())
-         list.push_back(StringTable::insert(subPath.c_str(), true));
+      if (!Platform::isExcludedDirectory(subPath.c_str()))
+      {
+         if (!noBasePath)
+            list.push_back(StringTable::insert(directory.c_str(), true));
+         else if (!subPath.empty())
+            list.push_back(StringTable::insert(subPath.c_str(), true));
+      }
 
       for (const std::string& name : names)
       {
          const std::string child = directory + (endsWithSlash(directory) ? "" : "/") + name;
-         if (!isDirectoryEntry(child))
+         if (Platform::isExcludedDirectory(name.c_str()) || !isDirectoryEntry(child))
             continue;
          std::string childSub;
          if (subPath.empty())
@@ -173,6 +211,7 @@ namespace
       std::vector<std::string> names;
       if (!listDirectory(path, names))
          return;
+      const EPak::Archive* packs = EPak::get();
       for (const std::string& name : names)
       {
          const std::string child = path + (endsWithSlash(path) ? "" : "/") + name;
@@ -181,16 +220,21 @@ namespace
             continue;
          if (S_ISDIR(st.st_mode))
          {
+            if (Platform::isExcludedDirectory(name.c_str()))
+               continue;
             // Directory links can form cycles: a fixed depth bounds the walk.
             if ((depth > 0 || depth == -1) && level < 64)
                dumpPathAt(child, list, depth == -1 ? -1 : depth - 1, level + 1);
          }
          else if (S_ISREG(st.st_mode))
          {
+            // The packed copy, listed already, hides the loose one.
+            if (packs && packs->isFile(child.c_str()))
+               continue;
             Platform::FileInfo info;
             info.pFullPath = StringTable::insert(path.c_str(), true);
             info.pFileName = StringTable::insert(name.c_str(), true);
-            info.fileSize = U32(U64(st.st_size));
+            info.fileSize = U64(st.st_size) > U64(U32_MAX) ? U32_MAX : U32(st.st_size);
             list.push_back(info);
          }
       }
@@ -276,7 +320,7 @@ char* Platform::expandToFullPath(const char* path, char* out, U32 size, const ch
       return out;
    }
 
-   std::string result = base ? base : getCurrentDirectory();
+   std::string result = base ? base : defaultBase();
    // The result is kept without a trailing '/' so that every segment adds exactly one.
    while (result.size() > 1 && result.back() == '/')
       result.pop_back();
@@ -311,7 +355,7 @@ char* Platform::expandToFullPath(const char* path, char* out, U32 size, const ch
 
 StringTableEntry Platform::makeRelativePath(const char* pathText, const char* toText)
 {
-   const std::string mainDir = getExecutablePath();
+   const std::string mainDir = getMainDotCsDir();
    std::string to = toText ? toText : "";
    std::string path = pathText ? pathText : "";
 
@@ -376,7 +420,16 @@ StringTableEntry Platform::makeRelativePath(const char* pathText, const char* to
 
 bool Platform::dumpPath(const char* path, Vector<FileInfo>& fileList, S32 depth)
 {
-   if (!path || !isDirectory(path))
+   if (!path || !path[0])
+      return false;
+   // Packed files first: they are listed for the base directory and the directories above it.
+   if (const EPak::Archive* packs = EPak::get())
+   {
+      char full[WorkSize];
+      expandToFullPath(path, full, sizeof(full), getCurrentDirectory());
+      packs->listFiles(full, depth, fileList);
+   }
+   if (!isDirectory(path))
       return false;
    dumpPathAt(path, fileList, depth, 0);
    return true;
@@ -385,16 +438,83 @@ bool Platform::dumpPath(const char* path, Vector<FileInfo>& fileList, S32 depth)
 bool Platform::dumpDirectories(const char* path, Vector<StringTableEntry>& directoryList, S32 depth,
                                bool noBasePath)
 {
-   if (!path || !isDirectory(path))
-      return false;
-   dumpDirectoriesAt(path, std::string(), directoryList, depth, -1, noBasePath);
-   return true;
+   const bool found = path && isDirectory(path);
+   if (found)
+      dumpDirectoriesAt(path, std::string(), directoryList, depth, -1, noBasePath);
+   clearExcludedDirectories();
+   return found;
+}
+
+bool Platform::hasSubDirectory(const char* path)
+{
+   bool found = false;
+   std::vector<std::string> names;
+   if (path && path[0] && listDirectory(path, names))
+   {
+      const std::string dir = endsWithSlash(path) ? path : std::string(path) + "/";
+      for (const std::string& name : names)
+         if (!isExcludedDirectory(name.c_str()) && isDirectoryEntry(dir + name))
+         {
+            found = true;
+            break;
+         }
+   }
+   clearExcludedDirectories();
+   return found;
+}
+
+void Platform::addExcludedDirectory(const char* name)
+{
+   sExcludedDirectories.push_back(name ? name : "");
+}
+
+void Platform::clearExcludedDirectories()
+{
+   sExcludedDirectories.clear();
+}
+
+bool Platform::isExcludedDirectory(const char* name)
+{
+   for (const std::string& excluded : sExcludedDirectories)
+      if (excluded == (name ? name : ""))
+         return true;
+   return false;
+}
+
+StringTableEntry Platform::stripBasePath(const char* path)
+{
+   const char* text = path ? path : "";
+   size_t rest = 0;
+   if (liesUnder(text, getMainDotCsDir(), &rest) || liesUnder(text, getCurrentDirectory(), &rest))
+      return StringTable::insert(text + rest, true);
+   return StringTable::insert(text[0] == '/' ? text + 1 : text, true);
+}
+
+String Platform::stripExtension(const String& path, const Vector<String>& extensions)
+{
+   const char* text = path.utf8();
+   const char* dot = dStrrchr(text, '.');
+   if (!dot)
+      return path;
+   for (const String& extension : extensions)
+      if (dStricmp(dot, extension.utf8()) == 0)
+         return String(text, U32(dot - text));
+   return path;
 }
 
 bool Platform::getFileTimes(const char* path, FileTime* createTime, FileTime* modifyTime)
 {
    if (!path || !path[0])
       return false;
+   U64 packed = 0;
+   if (const EPak::Archive* packs = EPak::get(); packs && packs->getFileTime(path, &packed))
+   {
+      if (createTime)
+         *createTime = packed;
+      if (modifyTime)
+         *modifyTime = packed;
+      return true;
+   }
    struct statx sx;
    if (statx(AT_FDCWD, path, 0, STATX_MTIME | STATX_BTIME, &sx) != 0)
       return false;
@@ -407,6 +527,36 @@ bool Platform::getFileTimes(const char* path, FileTime* createTime, FileTime* mo
    if (modifyTime)
       *modifyTime = toFileTime(modified);
    return true;
+}
+
+S32 Platform::compareFileTimes(FileTime a, FileTime b)
+{
+   return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+S32 Platform::compareModifiedTimes(const char* pathA, const char* pathB)
+{
+   FileTime a = 0, b = 0;
+   if (!getFileTimes(pathA, nullptr, &a) || !getFileTimes(pathB, nullptr, &b))
+      return -1;
+   return compareFileTimes(a, b);
+}
+
+bool Platform::touchFile(const char* path)
+{
+   if (!path || !path[0])
+      return false;
+   const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+   return utimensat(AT_FDCWD, path, times, 0) == 0;
+}
+
+bool Platform::touchPath(const Varnok::Path& path)
+{
+   const String text = path.getFullPath();
+   const String host = hasVolumeRoot(text.utf8()) ? FS::getHostPath(text.utf8()) : text;
+   if (host.isEmpty())
+      return false;
+   return utimensat(AT_FDCWD, host.utf8(), nullptr, 0) == 0;
 }
 
 void Platform::fileToLocalTime(FileTime fileTime, LocalTime* localTime)
