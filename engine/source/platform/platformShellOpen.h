@@ -4,8 +4,8 @@
 
 namespace Platform
 {
-   /// Opens the address in the user's web browser; false (with a console error) when there is no desktop
-   /// to open it in.
+   /// Opens an http or https address (or a file:// address of an existing local file) in the user's web
+   /// browser; false (with a console error) for any other address, or when the browser cannot start.
    bool openWebBrowser(const char* address);
    /// Shows the folder in the desktop's file browser; the path is made full first.
    bool openFolder(const char* path);

@@ -1,27 +1,24 @@
-// Desktop hand-off through xdg-open. The address or path travels as one element of the program's argument
-// vector, never through a shell, so no character in it can start another command. The call does not
-// wait: a helper thread reaps the opener when it ends.
+// Desktop hand-off: the user's browser, the program associated with a file, the file browser. Which
+// program opens each comes from a setting ($pref::Platform::webBrowser, ::fileOpener, ::folderOpener);
+// without one the browser is $BROWSER's first entry and everything else xdg-open. The address or path
+// travels as one element of the program's argument vector, never through a shell, so no character in it
+// can start another command. The call does not wait: the opener is reaped in the background.
 #include "platform/platformShellOpen.h"
 
 #include "console/console.h"
 #include "platform/platform.h"
+#include "platform/platformFileIO.h"
 #include "platform/platformPaths.h"
+#include "platformWin32/winSpawn.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
-   const char* const Opener = "xdg-open";
+   const char* const DefaultOpener = "xdg-open";
 
    bool hasDesktopSession()
    {
@@ -53,27 +50,30 @@ namespace
       return false;
    }
 
-   void reapLater(pid_t pid)
+   /// The opener's program and its own arguments. A command registered with a placeholder for the
+   /// address ("%1" or "%s") is cut there: the address always follows as an argument of its own.
+   std::vector<std::string> openerCommand(const char* setting, bool forWeb)
    {
-      auto reap = [pid]() {
-         int status = 0;
-         while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-         {
-         }
-      };
-      try
+      std::string command = Con::getVariable(setting);
+      if (command.empty() && forWeb)
       {
-         std::thread(reap).detach();
+         const char* browser = std::getenv("BROWSER");
+         command = browser ? browser : "";
+         command = command.substr(0, command.find(':'));
       }
-      catch (...)
+      if (command.empty())
+         command = DefaultOpener;
+      const size_t placeholder = std::min(command.find("%1"), command.find("%s"));
+      if (placeholder != std::string::npos)
       {
-         // No thread to spare: reap it now if it has already ended.
-         int status = 0;
-         waitpid(pid, &status, WNOHANG);
+         command.erase(placeholder);
+         while (!command.empty() && (command.back() == '"' || command.back() == ' ' || command.back() == '\t'))
+            command.pop_back();
       }
+      return WinSpawn::splitArguments(command.c_str());
    }
 
-   bool launchOpener(const char* operation, const char* target)
+   bool launchOpener(const char* operation, const char* setting, bool forWeb, const char* target)
    {
       if (!target || !target[0])
       {
@@ -86,71 +86,79 @@ namespace
          Con::errorf("%s - refusing to open '%s': it would be read as an option.", operation, target);
          return false;
       }
-      if (!hasDesktopSession())
+      std::vector<std::string> argv = openerCommand(setting, forWeb);
+      if (argv.empty())
       {
-         Con::errorf("%s - cannot open '%s': there is no desktop session (DISPLAY is not set).", operation, target);
+         Con::errorf("%s - %s names no program.", operation, setting);
          return false;
       }
-      if (!isOnPath(Opener))
+      if (argv[0] == DefaultOpener)
       {
-         Con::errorf("%s - cannot open '%s': %s is not installed.", operation, target, Opener);
-         return false;
+         if (!hasDesktopSession())
+         {
+            Con::errorf("%s - cannot open '%s': there is no desktop session (DISPLAY is not set).", operation,
+                        target);
+            return false;
+         }
+         if (!isOnPath(DefaultOpener))
+         {
+            Con::errorf("%s - cannot open '%s': %s is not installed.", operation, target, DefaultOpener);
+            return false;
+         }
       }
-
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      // The opener must not read the console's input.
-      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-
-      posix_spawnattr_t attributes;
-      posix_spawnattr_init(&attributes);
-      sigset_t noSignals;
-      sigemptyset(&noSignals);
-      posix_spawnattr_setsigmask(&attributes, &noSignals);
-      sigset_t defaults;
-      sigemptyset(&defaults);
-      sigaddset(&defaults, SIGPIPE);
-      sigaddset(&defaults, SIGINT);
-      posix_spawnattr_setsigdefault(&attributes, &defaults);
-      // Its own process group: an interrupt at the engine's terminal does not reach the browser.
-      posix_spawnattr_setpgroup(&attributes, 0);
-      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-      std::string program = Opener;
-      std::string argument = target;
-      char* argv[] = {program.data(), argument.data(), nullptr};
+      argv.push_back(target);
       pid_t pid = 0;
-      const int result = posix_spawnp(&pid, Opener, &actions, &attributes, argv, environ);
-      posix_spawnattr_destroy(&attributes);
-      posix_spawn_file_actions_destroy(&actions);
+      const int result = WinSpawn::spawn(argv, nullptr, &pid);
       if (result != 0)
       {
-         Con::errorf("%s - could not start %s for '%s': %s", operation, Opener, target, strerror(result));
+         Con::errorf("%s - could not start %s for '%s': %s", operation, argv[0].c_str(), target, strerror(result));
          return false;
       }
-      reapLater(pid);
+      WinSpawn::reapLater(pid);
       return true;
    }
 
-   bool openFullPath(const char* operation, const char* path)
+   bool openFullPath(const char* operation, const char* setting, const char* path)
    {
       char full[1024];
       Platform::expandToFullPath(path ? path : "", full, sizeof(full));
-      return launchOpener(operation, full);
+      return launchOpener(operation, setting, false, full);
+   }
+
+   // Web pages only, and local pages that exist: an address of another scheme could make the desktop
+   // start a program registered for it. Blanks may stay: the address is one argument whatever it holds.
+   bool isWebAddress(const char* address)
+   {
+      for (const char* c = address; *c; ++c)
+         if (U8(*c) < 0x20 || U8(*c) == 0x7F)
+            return false;
+      if (dStrnicmp(address, "http://", 7) == 0)
+         return address[7] != 0;
+      if (dStrnicmp(address, "https://", 8) == 0)
+         return address[8] != 0;
+      if (dStrnicmp(address, "file://", 7) == 0)
+         return Platform::isFile(address + 7) || Platform::isDirectory(address + 7);
+      return false;
    }
 }
 
 bool Platform::openWebBrowser(const char* address)
 {
-   return launchOpener("Platform::openWebBrowser", address);
+   // An address that starts like an option is refused by the opener's own check, with its reason.
+   if (address && address[0] && address[0] != '-' && !isWebAddress(address))
+   {
+      Con::errorf("Platform::openWebBrowser - '%s' is not an http or https address.", address);
+      return false;
+   }
+   return launchOpener("Platform::openWebBrowser", "$pref::Platform::webBrowser", true, address);
 }
 
 bool Platform::openFolder(const char* path)
 {
-   return openFullPath("Platform::openFolder", path);
+   return openFullPath("Platform::openFolder", "$pref::Platform::folderOpener", path);
 }
 
 bool Platform::openFile(const char* path)
 {
-   return openFullPath("Platform::openFile", path);
+   return openFullPath("Platform::openFile", "$pref::Platform::fileOpener", path);
 }
