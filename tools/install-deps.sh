@@ -21,6 +21,8 @@ packages=(
   zip unzip
   # xmllint (XML documents and settings files checked by the XML tests)
   libxml2-utils
+  # peers of the socket tests on loopback (socat, nc) and of the MD5 benchmark (OpenSSL's MD5)
+  socat netcat-openbsd libssl-dev
   # the script benchmarks' peers (Lua 5.4 and Tcl 8.6 run the same workloads)
   lua5.4 tcl8.6
   # the window tests: a private X server, input and clipboard drivers, window inspection (xwininfo, xprop)

@@ -8,11 +8,13 @@
 // same order.
 //
 // File: U32 entry count, then the entries (U32 id, then each argument in its natural width, little-endian;
-// RawData as a U32 size and the bytes). Main thread only.
+// RawData as a U32 size and the bytes; NetAddress as its S32 type, U16 port, 4 address and 6 node
+// bytes). Main thread only.
 #pragma once
 
 #include "core/stream/stream.h"
 #include "core/util/idGenerator.h"
+#include "platform/platformNetAddress.h"
 
 #include <tuple>
 #include <type_traits>
@@ -158,6 +160,7 @@ private:
       stream.write(value);
    }
    static void writeArgument(Stream& stream, const RawData& data) { stream.writeBuffer(data); }
+   static void writeArgument(Stream& stream, const NetAddress& address) { stream.writeNetAddress(address); }
 
    template <class V, std::enable_if_t<std::is_arithmetic_v<V>, int> = 0>
    static bool readArgument(Stream& stream, V& value)
@@ -166,6 +169,7 @@ private:
    }
    // The size is checked against what the file still holds before anything is allocated.
    static bool readArgument(Stream& stream, RawData& data) { return stream.readBuffer(data); }
+   static bool readArgument(Stream& stream, NetAddress& address) { return stream.readNetAddress(&address); }
 
    static Stream* getFile();
    static void addFunctor(Functor* functor);

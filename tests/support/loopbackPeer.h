@@ -1,0 +1,139 @@
+// Test helper: peers on 127.0.0.1 for the socket tests. Outside programs (socat, nc, python3) run on a
+// thread of their own while the test's thread keeps the engine polling; ports are picked free.
+#pragma once
+
+#include "support/runTool.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace loopback
+{
+   /// A socket of the type bound to a free loopback port, and that port.
+   inline int boundSocket(int type, U16* port)
+   {
+      const int fd = ::socket(AF_INET, type, 0);
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+      socklen_t length = sizeof(address);
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+      *port = ntohs(address.sin_port);
+      return fd;
+   }
+
+   /// A loopback port that was free a moment ago (TCP or UDP).
+   inline U16 freePort(int type = SOCK_STREAM)
+   {
+      U16 port = 0;
+      ::close(boundSocket(type, &port));
+      return port;
+   }
+
+   /// True once something listens on the TCP port (read from the kernel's table, so that no probe
+   /// connection takes a one-shot listener's only accept).
+   inline bool isListening(U16 port)
+   {
+      std::ifstream table("/proc/net/tcp");
+      std::string line;
+      std::getline(table, line); // the heading
+      while (std::getline(table, line))
+      {
+         unsigned localPort = 0, state = 0;
+         // "  0: 0100007F:1F90 00000000:0000 0A ...": local address and port, remote, state (0A: LISTEN)
+         if (std::sscanf(line.c_str(), " %*u: %*x:%x %*x:%*x %x", &localPort, &state) == 2 && localPort == port &&
+             state == 0x0A)
+            return true;
+      }
+      return false;
+   }
+
+   /// Pumps until the condition holds; false when the time ran out first.
+   inline bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& condition,
+                         int timeoutSeconds = 30)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+      while (!condition())
+      {
+         if (std::chrono::steady_clock::now() > deadline)
+            return false;
+         pump();
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return true;
+   }
+
+   /// A program run with the input on its standard input, on a thread of its own; finish pumps the
+   /// engine on the test's thread until it has ended.
+   class Peer
+   {
+   public:
+      Peer(std::vector<std::string> argv, std::string input = std::string())
+      {
+         mThread = std::thread([this, argv = std::move(argv), input = std::move(input)]() {
+            ToolOptions options;
+            options.captureErrors = true;
+            mResult = runTool(argv, input, options);
+            mDone = true;
+         });
+      }
+      ~Peer()
+      {
+         if (mThread.joinable())
+            mThread.join();
+      }
+      Peer(const Peer&) = delete;
+      Peer& operator=(const Peer&) = delete;
+
+      bool done() const { return mDone; }
+
+      /// Pumps until the program has ended (or the time is up) and returns its result.
+      const ToolResult& finish(const std::function<void()>& pump, int timeoutSeconds = 60)
+      {
+         pumpUntil(pump, [this] { return mDone.load(); }, timeoutSeconds);
+         if (mThread.joinable())
+            mThread.join();
+         return mResult;
+      }
+
+   private:
+      std::thread mThread;
+      std::atomic<bool> mDone{false};
+      ToolResult mResult;
+   };
+
+   /// A plain client socket connected to 127.0.0.1:port (blocking), or -1.
+   inline int connectTo(U16 port)
+   {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(port);
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+      {
+         ::close(fd);
+         return -1;
+      }
+      return fd;
+   }
+
+   /// A plain listening socket on 127.0.0.1 (blocking) and its port.
+   inline int listenOn(U16* port)
+   {
+      const int fd = boundSocket(SOCK_STREAM, port);
+      ::listen(fd, 8);
+      return fd;
+   }
+}
