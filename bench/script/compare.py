@@ -3,13 +3,18 @@
 Tcl 8.6, checks that all three print the same, and prints one table of times with both ratios and whether
 each goal is met.
 
-    compare.py <skelmore launcher> [runs]
+    compare.py [--wall] [--before <older skelmore launcher>] <skelmore launcher> [runs]
 
 Each time is the median of `runs` whole-process runs (default 5) less the median time of that interpreter's
-empty script; the start-up row is the empty script's own time. The object and array workloads also run at
-twice their size, to show that the time grows linearly. Exits 1 when the outputs differ.
+empty script; the start-up row is the empty script's own time. Times are the processor time (user and
+system) the process used, which a busy machine's waits for a processor do not inflate; --wall measures
+elapsed time instead. The object and array workloads also run at
+twice their size, to show that the time grows linearly. With --before, an older build of the launcher runs
+every workload in the same run and the table shows its times beside the current ones (its outputs are
+shown, not judged). Exits 1 when the current outputs differ.
 """
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -38,18 +43,27 @@ MEMORY_LIMIT_MB = 65.0  # peak resident size with 100,000 live script objects (t
 
 def command(language, launcher, name, size):
     extra = [str(size)] if size else []
-    if language == "varnok":
-        return [launcher, os.path.join(HERE, name + ".cs")] + extra
+    if language in ("varnok", "before"):
+        return [launcher[language], os.path.join(HERE, name + ".cs")] + extra
     if language == "lua":
         return ["lua5.4", os.path.join(HERE, name + ".lua")] + extra
     return ["tclsh8.6", os.path.join(HERE, name + ".tcl")] + extra
 
 
+WALL_CLOCK = False  # --wall: elapsed time rather than processor time
+
+
+def children_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def run_once(argv):
-    """Output lines and wall time in seconds of one run."""
+    """Output lines and time in seconds of one run."""
     start = time.perf_counter()
+    start_cpu = children_seconds()
     done = subprocess.run(argv, capture_output=True, text=True)
-    elapsed = time.perf_counter() - start
+    elapsed = time.perf_counter() - start if WALL_CLOCK else children_seconds() - start_cpu
     if done.returncode != 0:
         sys.exit("%s failed (%d): %s" % (" ".join(argv), done.returncode, done.stderr.strip()))
     return done.stdout.splitlines(), elapsed
@@ -88,15 +102,26 @@ def verdict(ok):
 
 
 def main():
-    if len(sys.argv) < 2:
+    global WALL_CLOCK
+    args = sys.argv[1:]
+    if args and args[0] == "--wall":
+        WALL_CLOCK = True
+        args = args[1:]
+    launcher = {}
+    if len(args) >= 2 and args[0] == "--before":
+        launcher["before"] = os.path.abspath(args[1])
+        args = args[2:]
+    if not args:
         print(__doc__)
         return 2
-    launcher = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    launcher["varnok"] = os.path.abspath(args[0])
+    runs = int(args[1]) if len(args) > 1 else 5
     languages = ["varnok", "lua", "tcl"]
+    before = "before" in launcher
+    timed = languages + (["before"] if before else [])
 
     empty = {}
-    for language in languages:
+    for language in timed:
         _, empty[language] = measure(command(language, launcher, "empty", None), runs)
 
     rows = []
@@ -104,12 +129,12 @@ def main():
     goals_missed = 0
     startup_ok = empty["varnok"] <= STARTUP_LIMIT * empty["tcl"]
     goals_missed += not startup_ok
-    rows.append(("start-up of an empty script", empty["varnok"], empty["lua"], empty["tcl"],
+    rows.append(("start-up of an empty script", empty.get("before"), empty["varnok"], empty["lua"], empty["tcl"],
                  "<= %gx Tcl" % STARTUP_LIMIT, verdict(startup_ok), True))
     times = {}
     for name, title, goal in WORKLOADS:
         outputs = {}
-        for language in languages:
+        for language in timed:
             outputs[language], elapsed = measure(command(language, launcher, name, None), runs)
             times[(name, language)] = max(elapsed - empty[language], 1e-6)
         same = outputs["varnok"] == outputs["lua"] == outputs["tcl"]
@@ -118,37 +143,58 @@ def main():
             print("%s: the outputs differ" % name)
             for language in languages:
                 print("   %-7s %s" % (language, outputs[language]))
+        if before and outputs["before"] != outputs["varnok"]:
+            print("%s: the older build prints %s" % (name, outputs["before"]))
         v, l, t = (times[(name, language)] for language in languages)
+        b = times.get((name, "before"))
         if goal:
             peer, factor = goal
             ok = v <= factor * (l if peer == "lua" else t)
             goals_missed += not ok
             goal_text = "<= %gx %s" % (factor, "Lua" if peer == "lua" else "Tcl")
-            rows.append((title, v, l, t, goal_text, verdict(ok), same))
+            rows.append((title, b, v, l, t, goal_text, verdict(ok), same))
         else:
-            rows.append((title, v, l, t, "", "", same))
+            rows.append((title, b, v, l, t, "", "", same))
 
-    print("%-52s %9s %9s %9s %8s %8s  %-11s %s" %
-          ("workload", "script s", "Lua s", "Tcl s", "/Lua", "/Tcl", "goal", ""))
-    for title, v, l, t, goal_text, result, same in rows:
-        print("%-52s %9.3f %9.3f %9.3f %8.2f %8.2f  %-11s %s%s" %
-              (title, v, l, t, v / l, v / t, goal_text, result, "" if same else "  (outputs differ)"))
+    def seconds(value):
+        return "%9.3f" % value if value is not None else "%9s" % "-"
+
+    before_head = " %9s %8s %8s" % ("before s", "/Lua", "/Tcl") if before else ""
+    print("%-52s%s %9s %9s %9s %8s %8s  %-11s %s" %
+          ("workload", before_head, "script s", "Lua s", "Tcl s", "/Lua", "/Tcl", "goal", ""))
+    for title, b, v, l, t, goal_text, result, same in rows:
+        before_cells = " %s %8.2f %8.2f" % (seconds(b), b / l, b / t) if before else ""
+        print("%-52s%s %9.3f %9.3f %9.3f %8.2f %8.2f  %-11s %s%s" %
+              (title, before_cells, v, l, t, v / l, v / t, goal_text, result,
+               "" if same else "  (outputs differ)"))
 
     print()
-    print("%-52s %9s %9s %9s  %-11s" % ("growth at twice the size", "N s", "2N s", "2N / N", "goal"))
+    print("%-52s%s %9s %9s %9s  %-11s" % ("growth at twice the size",
+                                         " %9s %9s %9s" % ("before N", "before 2N", "2N / N") if before else "",
+                                         "N s", "2N s", "2N / N", "goal"))
     for name in SCALED:
-        _, doubled = measure(command("varnok", launcher, name, 2 * SCALED_SIZE), runs)
-        doubled = max(doubled - empty["varnok"], 1e-6)
-        growth = doubled / times[(name, "varnok")]
+        doubled = {}
+        for language in (["before"] if before else []) + ["varnok"]:
+            _, elapsed = measure(command(language, launcher, name, 2 * SCALED_SIZE), runs)
+            doubled[language] = max(elapsed - empty[language], 1e-6)
+        growth = doubled["varnok"] / times[(name, "varnok")]
         ok = growth <= LINEAR_LIMIT
         goals_missed += not ok
-        print("%-52s %9.3f %9.3f %9.2f  %-11s %s" % (name, times[(name, "varnok")], doubled, growth,
-                                                    "<= %g" % LINEAR_LIMIT, verdict(ok)))
+        before_cells = ""
+        if before:
+            before_cells = " %9.3f %9.3f %9.2f" % (times[(name, "before")], doubled["before"],
+                                                   doubled["before"] / times[(name, "before")])
+        print("%-52s%s %9.3f %9.3f %9.2f  %-11s %s" % (name, before_cells, times[(name, "varnok")],
+                                                      doubled["varnok"], growth, "<= %g" % LINEAR_LIMIT,
+                                                      verdict(ok)))
 
     print()
     rss = peak_rss_mb(command("varnok", launcher, "objects", None))
     memory_ok = rss <= MEMORY_LIMIT_MB
     goals_missed += not memory_ok
+    if before:
+        print("%-52s %8.1f MB" % ("peak resident size, 100,000 live script objects, before",
+                                  peak_rss_mb(command("before", launcher, "objects", None))))
     print("%-52s %8.1f MB  %-11s %s" % ("peak resident size, 100,000 live script objects", rss,
                                        "<= %g MB" % MEMORY_LIMIT_MB, verdict(memory_ok)))
     print("goals missed: %d" % goals_missed)
