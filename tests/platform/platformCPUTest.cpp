@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -245,5 +247,56 @@ TEST(ProcessorDetection, FpuControlWordSetsTheX87Precision)
    EXPECT_FALSE(x87KeepsBit(60));
    EXPECT_EQ(Platform::getFpuControlWord(), 0x27F);
    Platform::setFpuControlWord(before);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+
+// The ids come from the system's record; each must be what the processor itself answers when asked on it.
+TEST(ProcessorDetection, ApicIdsAreWhatEachProcessorAnswers)
+{
+   cpu_set_t mask;
+   ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
+   Vector<U8> ids;
+   if (!readApicIds(ids))
+      GTEST_SKIP() << "the process may not run on every processor";
+   ASSERT_EQ(ids.size(), U32(CPU_COUNT(&mask)));
+
+   // A thread of its own is moved onto the first, a middle and the last processor and asked there.
+   std::vector<int> processors;
+   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &mask))
+         processors.push_back(cpu);
+   for (const size_t index : {size_t(0), processors.size() / 2, processors.size() - 1})
+   {
+      struct Question
+      {
+         int cpu;
+         int answer = -1;
+      } question{processors[index]};
+      pthread_t thread;
+      ASSERT_EQ(pthread_create(
+                   &thread, nullptr,
+                   [](void* argument) -> void* {
+                      Question* q = static_cast<Question*>(argument);
+                      cpu_set_t one;
+                      CPU_ZERO(&one);
+                      CPU_SET(q->cpu, &one);
+                      if (pthread_setaffinity_np(pthread_self(), sizeof(one), &one) == 0)
+                      {
+                         sched_yield();
+                         unsigned a, b, c, d;
+                         __cpuid(1, a, b, c, d);
+                         q->answer = int(b >> 24);
+                      }
+                      return nullptr;
+                   },
+                   &question),
+                0);
+      pthread_join(thread, nullptr);
+      ASSERT_GE(question.answer, 0) << "processor " << question.cpu;
+      EXPECT_EQ(ids[U32(index)], U8(question.answer)) << "processor " << question.cpu;
+   }
 }
 #endif

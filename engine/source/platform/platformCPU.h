@@ -147,8 +147,9 @@ namespace ProcessorDetection
    // --- the native side ---
    /// Reads the identification instruction's answers; false (all zero) where there is none.
    bool readIdentification(Identification& id);
-   /// The initial APIC id of each processor of the process's affinity mask, read on that processor;
-   /// false when the process may not run on every processor of the system.
+   /// The initial APIC id of each processor of the process's affinity mask, in processor order, as the
+   /// system recorded it on that processor (else read there); false when the process may not run on every
+   /// processor of the system.
    bool readApicIds(Vector<U8>& apicIds);
    /// The processor's nominal clock speed in MHz; 0 when it cannot be read.
    U32 readClockSpeedMhz();

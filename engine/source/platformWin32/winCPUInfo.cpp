@@ -1,5 +1,5 @@
 // The processor's own answers: the identification instruction, the initial APIC id of each processor
-// (read by running on it) and the nominal clock speed from the system.
+// (as the kernel recorded it, else read by running on it) and the nominal clock speed from the system.
 #include "platform/platformCPU.h"
 
 #include "platform/platform.h"
@@ -62,6 +62,44 @@ namespace
       return count > 0;
    }
 
+   // The initial APIC id of every processor in set, as the kernel read it on that processor at boot
+   // ("initial apicid" in /proc/cpuinfo), in processor order. False when any of them is not listed.
+   bool readRecordedApicIds(const cpu_set_t& set, Vector<U8>& apicIds)
+   {
+      std::FILE* file = std::fopen("/proc/cpuinfo", "r");
+      if (!file)
+         return false;
+      static constexpr S32 Unknown = -1;
+      Vector<S32> ids;
+      ids.setSize(CPU_SETSIZE);
+      for (S32& id : ids)
+         id = Unknown;
+      char line[512];
+      long processor = -1;
+      while (std::fgets(line, sizeof(line), file))
+      {
+         long value = 0;
+         // A blank in the pattern matches the tabs before the colon too.
+         if (std::sscanf(line, "processor : %ld", &value) == 1)
+            processor = value;
+         else if (std::sscanf(line, "initial apicid : %ld", &value) == 1 && processor >= 0 &&
+                  processor < CPU_SETSIZE && value >= 0)
+            ids[U32(processor)] = S32(value & 0xFF);
+      }
+      std::fclose(file);
+      Vector<U8> found;
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      {
+         if (!CPU_ISSET(cpu, &set))
+            continue;
+         if (ids[U32(cpu)] == Unknown)
+            return false;
+         found.push_back(U8(ids[U32(cpu)]));
+      }
+      apicIds = found;
+      return true;
+   }
+
    // A kHz value from a cpufreq file, in MHz.
    U32 readKHzFile(const char* path)
    {
@@ -120,6 +158,10 @@ bool ProcessorDetection::readApicIds(Vector<U8>& apicIds)
       return false;
    if (!CPU_EQUAL(&processMask, &systemMask))
       return false;
+   // Reading them off the kernel's record spares moving this thread onto every processor in turn, which
+   // waits for each one to be free: tens of milliseconds of start-up on a busy machine.
+   if (readRecordedApicIds(systemMask, apicIds))
+      return true;
 
    const pthread_t self = pthread_self();
    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
