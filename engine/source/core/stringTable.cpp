@@ -26,18 +26,22 @@ namespace
       return (c >= 'A' && c <= 'Z') ? U8(c - 'A' + 'a') : c;
    }
 
-   // The hash that places an entry in its bucket: FNV-1a over the case-folded bytes, so that texts equal
-   // ignoring case share a chain. hashString keeps its own definition for its other users; its values
-   // cluster for names that differ only in trailing digits ("arr0" ... "arr99999"), which would leave
-   // most buckets empty. Measures the text on the way: at most limit bytes, stopping at a terminator.
+   // The hash that places an entry in its bucket: h * 31 + byte over the case-folded bytes, so that texts
+   // equal ignoring case share a chain. hashString keeps its own definition for its other users; its values
+   // cluster for names that differ only in trailing digits ("arr0" ... "arr99999"), which would leave most
+   // buckets empty. Here such names get distinct, neighbouring values: an array walked by its index visits
+   // the buckets in order, and the nodes (allocated in order of first use) with them, which keeps a large
+   // table's walks in cache. 31 shares no factor with any of the bucket counts the table grows through
+   // (29, then 4n - 1), so every byte counts in the bucket. Measures the text on the way: at most limit
+   // bytes, stopping at a terminator.
    U32 bucketHash(const char* text, U32 limit, U32* length)
    {
-      U32 h = 2166136261u;
+      U32 h = 0;
       U32 len = 0;
       for (const U8* p = reinterpret_cast<const U8*>(text); len < limit && p[len]; ++len)
-         h = (h ^ foldCase(p[len])) * 16777619u;
+         h = h * 31 + foldCase(p[len]);
       *length = len;
-      return h ^ (h >> 15);
+      return h;
    }
 
    // Compares an entry's length bytes with chars.
