@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -122,6 +124,51 @@ TEST(SimFieldDictionary, IterationVisitsEveryFieldOnce)
    SimFieldDictionary empty;
    SimFieldDictionaryIterator none(&empty);
    EXPECT_EQ(*none, nullptr);
+}
+
+// Fields in iteration order are bucket by bucket (the interned name's address, shifted by two, modulo 19),
+// newest first within a bucket, however many fields there are: a dictionary that grows past its first few
+// fields, shrinks and grows again keeps to a plain model of those 19 chains at every step.
+TEST(SimFieldDictionary, IterationOrderIsTheSameAtEverySize)
+{
+   std::vector<StringTableEntry> names;
+   for (U32 i = 0; i < 40; ++i)
+      names.push_back(ste(("orderField" + std::to_string(i)).c_str()));
+   auto bucketOf = [](StringTableEntry name) { return U32(reinterpret_cast<uintptr_t>(name) >> 2) % 19; };
+   // Pools of 6 names never leave the first few fields, 9 cross that size often, 40 go well past it.
+   for (const U32 pool : {6u, 9u, 40u})
+   {
+      std::vector<std::vector<StringTableEntry>> model(19);
+      SimFieldDictionary dict;
+      std::mt19937 random(pool);
+      for (U32 step = 0; step < 2000; ++step)
+      {
+         // Mostly additions for a while, then mostly removals, so the count goes up and down.
+         const bool add = (step / 100) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
+         StringTableEntry name = names[random() % pool];
+         std::vector<StringTableEntry>& chain = model[bucketOf(name)];
+         const auto found = std::find(chain.begin(), chain.end(), name);
+         dict.setFieldValue(name, add ? std::to_string(step).c_str() : "");
+         if (add && found == chain.end())
+            chain.insert(chain.begin(), name);
+         else if (!add && found != chain.end())
+            chain.erase(found);
+
+         std::vector<StringTableEntry> expected;
+         for (const std::vector<StringTableEntry>& bucket : model)
+            expected.insert(expected.end(), bucket.begin(), bucket.end());
+         std::vector<StringTableEntry> seen;
+         for (SimFieldDictionaryIterator it(&dict); *it; ++it)
+            seen.push_back((*it)->slotName);
+         ASSERT_EQ(seen, expected) << "step " << step;
+         ASSERT_EQ(dict.getNumFields(), expected.size());
+         for (StringTableEntry each : names)
+         {
+            const bool present = std::find(expected.begin(), expected.end(), each) != expected.end();
+            ASSERT_EQ(dict.findDynamicField(each) != nullptr, present) << each << " at step " << step;
+         }
+      }
+   }
 }
 
 TEST(SimFieldDictionary, FindsByNameIgnoringCase)

@@ -1,5 +1,5 @@
-// Dynamic fields: per-object hash tables of text values, with entries recycled through one shared free
-// list.
+// Dynamic fields: per-object lists or hash tables of text values, with entries recycled through one shared
+// free list.
 #include "console/objects/simFieldDictionary.h"
 
 #include "console/consoleTypes.h"
@@ -42,39 +42,79 @@ U32 SimFieldDictionary::getHashValue(StringTableEntry slotName)
    return U32(reinterpret_cast<uintptr_t>(slotName) >> 2) % HashTableSize;
 }
 
-SimFieldDictionary::SimFieldDictionary()
-{
-   for (U32 i = 0; i < HashTableSize; ++i)
-      mHashTable[i] = nullptr;
-}
+SimFieldDictionary::SimFieldDictionary() = default;
 
 SimFieldDictionary::~SimFieldDictionary()
 {
-   for (U32 i = 0; i < HashTableSize; ++i)
+   const U32 chains = mHashTable ? U32(HashTableSize) : 1;
+   for (U32 i = 0; i < chains; ++i)
    {
-      Entry* walk = mHashTable[i];
+      Entry* walk = mHashTable ? mHashTable[i] : mList;
       while (walk)
       {
          Entry* next = walk->next;
          freeEntry(walk);
          walk = next;
       }
-      mHashTable[i] = nullptr;
    }
+   dFree(mHashTable);
+}
+
+SimFieldDictionary::Entry** SimFieldDictionary::findLink(StringTableEntry slotName, U32 bucket, Entry*** head)
+{
+   Entry** link = mHashTable ? &mHashTable[bucket] : &mList;
+   if (!mHashTable)
+      while (*link && getHashValue((*link)->slotName) < bucket)
+         link = &(*link)->next;
+   *head = link;
+   for (; *link; link = &(*link)->next)
+   {
+      if ((*link)->slotName == slotName)
+         return link;
+      if (!mHashTable && getHashValue((*link)->slotName) != bucket)
+         break; // past the bucket's entries in the list
+   }
+   return nullptr;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::addEntry(U32 bucket, StringTableEntry slotName, ConsoleBaseType* type,
                                                         char* value)
 {
+   Entry** head;
+   findLink(slotName, bucket, &head);
    Entry* entry = entryPool().alloc();
    entry->slotName = slotName;
    entry->type = type;
    entry->value = value;
-   entry->next = mHashTable[bucket];
-   mHashTable[bucket] = entry;
+   entry->next = *head;
+   *head = entry;
    mNumFields++;
    mVersion++;
+   if (!mHashTable && mNumFields > ListLimit)
+      makeTable();
    return entry;
+}
+
+void SimFieldDictionary::makeTable()
+{
+   mHashTable = static_cast<Entry**>(dMalloc(sizeof(Entry*) * HashTableSize));
+   Entry** tails[HashTableSize];
+   for (U32 i = 0; i < HashTableSize; ++i)
+   {
+      mHashTable[i] = nullptr;
+      tails[i] = &mHashTable[i];
+   }
+   // The list holds each bucket's entries together and in chain order: appending keeps that order.
+   for (Entry* walk = mList; walk;)
+   {
+      Entry* next = walk->next;
+      const U32 bucket = getHashValue(walk->slotName);
+      walk->next = nullptr;
+      *tails[bucket] = walk;
+      tails[bucket] = &walk->next;
+      walk = next;
+   }
+   mList = nullptr;
 }
 
 void SimFieldDictionary::freeEntry(Entry* entry)
@@ -87,14 +127,13 @@ void SimFieldDictionary::freeEntry(Entry* entry)
 void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* value)
 {
    const U32 bucket = getHashValue(slotName);
-   Entry** link = &mHashTable[bucket];
-   while (*link && (*link)->slotName != slotName)
-      link = &(*link)->next;
-
+   Entry** head;
+   Entry** link = findLink(slotName, bucket, &head);
    if (!value || !value[0])
    {
-      if (Entry* entry = *link)
+      if (link)
       {
+         Entry* entry = *link;
          mVersion++;
          *link = entry->next;
          freeEntry(entry);
@@ -102,9 +141,9 @@ void SimFieldDictionary::setFieldValue(StringTableEntry slotName, const char* va
       }
       return;
    }
-
-   if (Entry* entry = *link)
+   if (link)
    {
+      Entry* entry = *link;
       char* copy = dStrdup(value);
       dFree(entry->value);
       entry->value = copy;
@@ -121,16 +160,20 @@ const char* SimFieldDictionary::getFieldValue(StringTableEntry slotName)
 
 SimFieldDictionary::Entry* SimFieldDictionary::findDynamicField(StringTableEntry fieldName) const
 {
-   for (Entry* walk = mHashTable[getHashValue(fieldName)]; walk; walk = walk->next)
-      if (walk->slotName == fieldName)
-         return walk;
-   return nullptr;
+   Entry** head;
+   Entry** link = const_cast<SimFieldDictionary*>(this)->findLink(fieldName, getHashValue(fieldName), &head);
+   return link ? *link : nullptr;
 }
 
 SimFieldDictionary::Entry* SimFieldDictionary::findDynamicField(const String& fieldName) const
 {
    StringTableEntry interned = StringTable::insert(fieldName.utf8());
-   for (Entry* walk = mHashTable[getHashValue(interned)]; walk; walk = walk->next)
+   const U32 bucket = getHashValue(interned);
+   Entry* walk = mHashTable ? mHashTable[bucket] : mList;
+   if (!mHashTable)
+      while (walk && getHashValue(walk->slotName) < bucket)
+         walk = walk->next;
+   for (; walk && (mHashTable || getHashValue(walk->slotName) == bucket); walk = walk->next)
       if (fieldName.equal(walk->slotName, String::NoCase))
          return walk;
    return nullptr;
@@ -167,13 +210,10 @@ void SimFieldDictionary::assignFrom(SimFieldDictionary* other)
    mVersion++;
    if (!other || other == this)
       return;
-   for (U32 i = 0; i < HashTableSize; ++i)
+   for (SimFieldDictionaryIterator it(other); *it; ++it)
    {
-      for (Entry* walk = other->mHashTable[i]; walk; walk = walk->next)
-      {
-         setFieldValue(walk->slotName, walk->value);
-         setFieldType(walk->slotName, walk->type);
-      }
+      setFieldValue((*it)->slotName, (*it)->value);
+      setFieldType((*it)->slotName, (*it)->type);
    }
 }
 
@@ -226,6 +266,14 @@ SimFieldDictionary::Entry* SimFieldDictionaryIterator::operator++()
 {
    if (!mDictionary)
       return mEntry;
+
+   if (!mDictionary->mHashTable)
+   {
+      // The list form is already in iteration order.
+      mEntry = mHashIndex < 0 ? mDictionary->mList : mEntry ? mEntry->next : nullptr;
+      mHashIndex = 0;
+      return mEntry;
+   }
 
    if (mEntry)
       mEntry = mEntry->next;

@@ -1,5 +1,8 @@
 // SimFieldDictionary: an object's dynamic fields, the fields scripts set that its class never declared.
 // A small hash table from interned field name to a text value, optionally tagged with a console type.
+//
+// Most objects have a field or two: up to ListLimit fields are kept in one list, in the order the table
+// would give them, and the table of buckets is made only for more. Both forms give the same order.
 #pragma once
 
 #include "core/stringTable.h"
@@ -25,7 +28,8 @@ public:
 
    enum
    {
-      HashTableSize = 19
+      HashTableSize = 19,
+      ListLimit = 8, ///< fields held in the list form; one more makes the table
    };
 
    SimFieldDictionary();
@@ -63,11 +67,19 @@ public:
    U32 getVersion() const { return mVersion; }
 
 private:
+   /// The link that holds slotName's entry (whose target is null when there is none). *head receives the
+   /// link where a new entry of the bucket goes: the front of the bucket.
+   Entry** findLink(StringTableEntry slotName, U32 bucket, Entry*** head);
    Entry* addEntry(U32 bucket, StringTableEntry slotName, ConsoleBaseType* type, char* value);
    void freeEntry(Entry* entry);
+   /// Moves the list form's entries into a table of buckets, keeping their order.
+   void makeTable();
    static U32 getHashValue(StringTableEntry slotName);
 
-   Entry* mHashTable[HashTableSize];
+   /// The list form: every entry in iteration order, bucket by bucket and newest first within a bucket.
+   Entry* mList = nullptr;
+   /// The table form, once made (then mList is null): HashTableSize chains, newest first.
+   Entry** mHashTable = nullptr;
    U32 mNumFields = 0;
    U32 mVersion = 0;
 };
