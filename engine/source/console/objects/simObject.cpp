@@ -343,12 +343,15 @@ void SimObject::linkNamespaces()
 {
    unlinkNamespaces();
 
-   StringTableEntry parent = StringTable::insert(getClassName());
-   auto link = [&](StringTableEntry child) {
-      if (!Con::linkNamespaces(parent, child))
+   // Each name's namespace is looked up once: a named object's own is one among as many as there are
+   // named objects.
+   Namespace* parent = Con::lookupNamespace(getClassName());
+   auto link = [&](StringTableEntry childName) {
+      Namespace* child = Con::lookupNamespace(childName);
+      if (!Con::classLinkNamespaces(parent, child))
          return false;
-      mLinkedParents[mLinkCount] = Con::lookupNamespace(parent);
-      mLinkedChildren[mLinkCount] = Con::lookupNamespace(child);
+      mLinkedParents[mLinkCount] = parent;
+      mLinkedChildren[mLinkCount] = child;
       mLinkCount++;
       parent = child;
       return true;
@@ -366,7 +369,7 @@ void SimObject::linkNamespaces()
    if (mObjectName && mObjectName[0])
       link(mObjectName);
 
-   mNameSpace = Con::lookupNamespace(parent);
+   mNameSpace = parent;
 }
 
 void SimObject::unlinkNamespaces()
