@@ -619,29 +619,53 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ExprEvalState
       return "";
    }
 
-   SimObject* object = state ? state->thisObject : nullptr;
-   switch (mType)
+   const NativeResult result = callNative(state ? state->thisObject : nullptr, argc, argv);
+   switch (result.kind)
    {
-   case StringCallbackType:
-   {
-      const char* result = cb.mStringCallbackFunc(object, argc, argv);
-      return result ? result : "";
-   }
-   case IntCallbackType:
-      dSprintf(sNumericResult, sizeof(sNumericResult), "%d", cb.mIntCallbackFunc(object, argc, argv));
+   case NativeResult::Text:
+      return result.text;
+   case NativeResult::Integer:
+      dSprintf(sNumericResult, sizeof(sNumericResult), "%d", S32(result.integer));
       return sNumericResult;
-   case FloatCallbackType:
-      dSprintf(sNumericResult, sizeof(sNumericResult), "%g", double(cb.mFloatCallbackFunc(object, argc, argv)));
+   case NativeResult::Float:
+      dSprintf(sNumericResult, sizeof(sNumericResult), "%g", result.number);
       return sNumericResult;
-   case VoidCallbackType:
-      cb.mVoidCallbackFunc(object, argc, argv);
-      return "";
-   case BoolCallbackType:
-      dSprintf(sNumericResult, sizeof(sNumericResult), "%d", cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0);
-      return sNumericResult;
+   case NativeResult::Nothing:
    default:
       return "";
    }
+}
+
+Namespace::Entry::NativeResult Namespace::Entry::callNative(SimObject* object, S32 argc, const char** argv) const
+{
+   NativeResult result;
+   switch (mType)
+   {
+   case StringCallbackType:
+      result.kind = NativeResult::Text;
+      result.text = cb.mStringCallbackFunc(object, argc, argv);
+      if (!result.text)
+         result.text = "";
+      break;
+   case IntCallbackType:
+      result.kind = NativeResult::Integer;
+      result.integer = cb.mIntCallbackFunc(object, argc, argv);
+      break;
+   case BoolCallbackType:
+      result.kind = NativeResult::Integer;
+      result.integer = cb.mBoolCallbackFunc(object, argc, argv) ? 1 : 0;
+      break;
+   case FloatCallbackType:
+      result.kind = NativeResult::Float;
+      result.number = F64(cb.mFloatCallbackFunc(object, argc, argv));
+      break;
+   case VoidCallbackType:
+      cb.mVoidCallbackFunc(object, argc, argv);
+      break;
+   default:
+      break;
+   }
+   return result;
 }
 
 // --- console functions -----------------------------------------------------------------------------------

@@ -54,8 +54,26 @@ public:
          const char* mGroupName;
       } cb = {nullptr};
 
+      /// A native function's result before it becomes text.
+      struct NativeResult
+      {
+         enum Kind
+         {
+            Nothing, ///< a void function, or an entry that is not a native function
+            Text,
+            Integer, ///< integer and bool functions
+            Float,
+         };
+         Kind kind = Nothing;
+         const char* text = "";
+         S64 integer = 0;
+         F64 number = 0.0;
+      };
+
       /// Drops the code reference and, for script functions, the owned usage text.
       void clear();
+      /// Calls a native function's callback on object, without the checks execute makes first.
+      NativeResult callNative(SimObject* object, S32 argc, const char** argv) const;
       /// Runs the entry: checks tools-only and the argument count, calls the callback and converts its
       /// result to text. Wrong counts print the usage and return "".
       const char* execute(S32 argc, const char** argv, ExprEvalState* state);

@@ -10,10 +10,10 @@
 // started it.
 #include "console/interpreter/codeBlock.h"
 
+#include "console/interpreter/compiledEvalCalls.h"
 #include "console/interpreter/compiledEvalObjects.h"
 #include "console/interpreter/consoleExec.h"
 #include "console/consoleInternal.h"
-#include "console/iCallMethod.h"
 #include "console/compiler/identTable.h"
 #include "console/interpreter/opcodes.h"
 #include "console/interpreter/scriptNumbers.h"
@@ -164,6 +164,60 @@ namespace
          entries[slot(word)] = entry;
       }
    };
+
+   /// Binds a called function's parameters (their name words at names) to the call's arguments argv[1 ...
+   /// bound] in the frame just pushed, and remembers each local in the run's cache.
+   inline void bindParameters(ExprEvalState& state, StringStack& STR, LocalCache& locals, const U32* names, U32 bound,
+                              const char** argv)
+   {
+      Dictionary& frame = state.getCurrentFrame();
+      // The frame may still hold the parameters of its last call; a function whose parameters have the
+      // same names rebinds those entries, any other call starts from an empty frame.
+      bool rebind = frame.keptValid && frame.keptCount == bound;
+      for (U32 i = 0; rebind && i < bound; ++i)
+         rebind = frame.kept[i]->name == nameOrEmpty(names[i]);
+      if (rebind)
+      {
+         for (U32 i = 0; i < bound; ++i)
+         {
+            Dictionary::Entry* entry = frame.kept[i];
+            // An argument the calling script pushed as the text of a number is not parsed back.
+            S32 number;
+            if (STR.getArgumentNumber(i, argv[i + 1], &number))
+               entry->setNumberText(argv[i + 1], number);
+            else
+               entry->setStringValue(argv[i + 1]);
+            locals.keep(names[i], entry);
+         }
+         return;
+      }
+
+      if (frame.keptValid)
+         frame.reset();
+      Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
+      bool keepable = bound <= Dictionary::MaxKeptParameters;
+      for (U32 i = 0; i < bound; ++i)
+      {
+         StringTableEntry var = nameOrEmpty(names[i]);
+         if (var[0] == '$')
+         {
+            state.globalVars.add(var)->setStringValue(argv[i + 1]);
+            keepable = false;
+            continue;
+         }
+         Dictionary::Entry* entry = frame.add(var);
+         S32 number;
+         if (STR.getArgumentNumber(i, argv[i + 1], &number))
+            entry->setNumberText(argv[i + 1], number);
+         else
+            entry->setStringValue(argv[i + 1]);
+         locals.keep(names[i], entry);
+         if (keepable)
+            bindings[i] = entry;
+      }
+      if (keepable)
+         frame.keepParameters(bindings, bound);
+   }
 
    /// Makes the variable current; word is its name's code word, or null for a built (array) name.
    void setCurrentVariable(ExprEvalState& state, LocalCache& cache, StringTableEntry name, const U32* word)
@@ -348,84 +402,6 @@ namespace
          state.currentVariable->setStringValue(result);
    }
 
-   // --- tracing -------------------------------------------------------------------------------------------
-
-   /// Appends text to a trace line, keeping it within its 1024 bytes.
-   void traceAppend(char* line, U32* length, const char* text)
-   {
-      while (*text && *length < 1023)
-         line[(*length)++] = *text++;
-      line[*length] = 0;
-   }
-
-   [[gnu::noinline]] void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fnName, U32 bound,
-                      const char** argv)
-   {
-      char line[1024];
-      U32 length = 0;
-      line[0] = 0;
-      traceAppend(line, &length, "Entering ");
-      if (package)
-      {
-         traceAppend(line, &length, "[");
-         traceAppend(line, &length, package);
-         traceAppend(line, &length, "]");
-      }
-      if (ns && ns->mName)
-      {
-         traceAppend(line, &length, ns->mName);
-         traceAppend(line, &length, "::");
-      }
-      traceAppend(line, &length, fnName);
-      traceAppend(line, &length, "(");
-      for (U32 i = 0; i < bound; ++i)
-      {
-         if (i)
-            traceAppend(line, &length, ", ");
-         traceAppend(line, &length, argv[i + 1]);
-      }
-      traceAppend(line, &length, ")");
-      Con::printf("%s", line);
-   }
-
-   [[gnu::noinline]] void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry fnName, const char* result)
-   {
-      char line[1024];
-      U32 length = 0;
-      line[0] = 0;
-      traceAppend(line, &length, "Leaving ");
-      if (package)
-      {
-         traceAppend(line, &length, "[");
-         traceAppend(line, &length, package);
-         traceAppend(line, &length, "]");
-      }
-      if (ns && ns->mName)
-      {
-         traceAppend(line, &length, ns->mName);
-         traceAppend(line, &length, "::");
-      }
-      traceAppend(line, &length, fnName);
-      traceAppend(line, &length, "() - return ");
-      traceAppend(line, &length, result);
-      Con::printf("%s", line);
-   }
-
-   /// The report of a method the object's namespaces lack: the object and "A -> B -> C", its namespace chain.
-   [[gnu::noinline]] void reportUnknownMethod(SimObject* object, Namespace* ns)
-   {
-      char chain[1024];
-      chain[0] = 0;
-      for (Namespace* walk = ns; walk; walk = walk->mParent)
-      {
-         if (walk != ns)
-            dStrcat(chain, " -> ", sizeof(chain));
-         dStrcat(chain, walk->mName ? walk->mName : "", sizeof(chain));
-      }
-      Con::warnfTyped(ConsoleLogEntry::Script, "  Object %s(%d) %s", object->getName() ? object->getName() : "",
-                      S32(object->getId()), chain);
-   }
-
    /// One open object declaration: the object it builds and where its block continues on failure. The
    /// block's own script (field values, children's onAdd) may delete the object; the pointer turns null.
    struct Construction
@@ -546,56 +522,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const U32 paramCount = code[ip + 5];
       const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
       if (state.traceOn)
-         traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
+         CompiledEvalCalls::traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
       state.pushFrame(thisFunctionName, thisNamespace, true);
-      Dictionary& frame = state.getCurrentFrame();
-      // The frame may still hold the parameters of its last call; a function whose parameters have the
-      // same names rebinds those entries, any other call starts from an empty frame.
-      bool rebind = frame.keptValid && frame.keptCount == bound;
-      for (U32 i = 0; rebind && i < bound; ++i)
-         rebind = frame.kept[i]->name == nameOrEmpty(code[ip + 6 + i]);
-      if (rebind)
-      {
-         for (U32 i = 0; i < bound; ++i)
-         {
-            Dictionary::Entry* entry = frame.kept[i];
-            // An argument the calling script pushed as the text of a number is not parsed back.
-            S32 number;
-            if (STR.getArgumentNumber(i, argv[i + 1], &number))
-               entry->setNumberText(argv[i + 1], number);
-            else
-               entry->setStringValue(argv[i + 1]);
-            locals.keep(code[ip + 6 + i], entry);
-         }
-      }
-      else
-      {
-         if (frame.keptValid)
-            frame.reset();
-         Dictionary::Entry* bindings[Dictionary::MaxKeptParameters];
-         bool keepable = bound <= Dictionary::MaxKeptParameters;
-         for (U32 i = 0; i < bound; ++i)
-         {
-            StringTableEntry var = nameOrEmpty(code[ip + 6 + i]);
-            if (var[0] == '$')
-            {
-               state.globalVars.add(var)->setStringValue(argv[i + 1]);
-               keepable = false;
-               continue;
-            }
-            Dictionary::Entry* entry = frame.add(var);
-            S32 number;
-            if (STR.getArgumentNumber(i, argv[i + 1], &number))
-               entry->setNumberText(argv[i + 1], number);
-            else
-               entry->setStringValue(argv[i + 1]);
-            locals.keep(code[ip + 6 + i], entry);
-            if (keepable)
-               bindings[i] = entry;
-         }
-         if (keepable)
-            frame.keepParameters(bindings, bound);
-      }
+      bindParameters(state, STR, locals, code + ip + 6, bound, argv);
       ip = ip + paramCount + 6;
       curFloatTable = functionFloats;
       curStringTable = functionStrings;
@@ -649,6 +578,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    F64 floatResult = 0.0;
    S64 intOperand = 0;
    F64 floatOperand = 0.0;
+   // What a call that does not run leaves (the shared tail "callEnds").
+   const char* callResult = "";
+   SimObject* callSavedThis = nullptr;
+   bool callIsMethod = false;
 
 #define NEED_INT(n)                                                                                              \
    if (sIntTop < (n))                                                                                            \
@@ -1477,15 +1410,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             StringTableEntry fnName = nameOrEmpty(code[ip]);
             StringTableEntry fnNamespace = IdentTable::nameOf(code[ip + 1]);
-            Namespace::Entry* entry = Namespace::find(fnNamespace)->lookup(fnName);
+            Namespace::Entry* entry = CompiledEvalCalls::resolveFunction(this, currentIp, fnName, fnNamespace);
             if (!entry)
             {
-               Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unable to find function %s%s%s", describeIp(currentIp),
-                               fnNamespace ? fnNamespace : "", fnNamespace ? "::" : "", fnName);
-               STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue("", 0));
-               ip += 3;
-               NEXT;
+               callIsMethod = false;
+               callResult = "";
+               goto callEnds;
             }
             code[ip + 1] = callSiteFor(fnNamespace, fnName, entry);
             patchOpcode(this, currentIp, Opcode::Call);
@@ -1510,49 +1440,21 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             Namespace* ns = nullptr;
             Namespace::Entry* entry = nullptr;
-            const char* componentResult = "";
-            bool componentRouted = false;
-            SimObject* savedThis = state.thisObject;
-            const bool method = callType == CallType::MethodCall;
+            CompiledEvalCalls::MethodTarget method;
+            callSavedThis = state.thisObject;
+            callIsMethod = callType == CallType::MethodCall;
+            callResult = "";
             if (callType == CallType::FunctionCall)
                entry = callSiteEntry(code[ip + 1]);
-            else if (method)
+            else if (callIsMethod)
             {
-               const char* objectText = callArgc > 1 ? callArgv[1] : "";
-               SimObject* object = Sim::findObject(objectText);
-               if (!object)
-               {
-                  Con::warnfTyped(ConsoleLogEntry::Script,
-                                  "%s: Unable to find object: '%s' attempting to call function '%s'",
-                                  describeIp(currentIp), objectText, fnName);
-                  STRING_POP_OP(STR.popFrame());
-                  STRING_OP(STR.setStringValue("", 0));
-                  ip += 3;
-                  NEXT;
-               }
-               state.thisObject = object;
-               // A method that only the object's components have goes to them (their result is the
-               // call's); what they run may delete the object.
-               S32 routingId = 0;
-               if (object->handlesConsoleMethod(fnName, &routingId) && routingId == -2)
-               {
-                  if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
-                  {
-                     SimObjectPtr<SimObject> held(object);
-                     componentResult = forwarder->callMethodArgList(callArgc, callArgv, false);
-                     componentRouted = true;
-                     if (held.isNull())
-                        object = nullptr;
-                  }
-               }
-               ns = object ? object->getNamespace() : nullptr;
-               entry = ns ? ns->lookup(fnName) : nullptr;
+               if (!CompiledEvalCalls::findMethod(this, currentIp, fnName, callArgc, callArgv, state, &method))
+                  goto callEnds;
+               ns = method.ns;
+               entry = method.entry;
             }
             else
-            {
-               ns = thisNamespace ? thisNamespace->mParent : nullptr;
-               entry = ns ? ns->lookup(fnName) : nullptr;
-            }
+               entry = CompiledEvalCalls::findParent(thisNamespace, fnName, &ns);
 
             // Documentation markers share the entry list but are never callable.
             if (entry && entry->mType < Namespace::Entry::ConsoleFunctionType)
@@ -1560,18 +1462,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             if (!entry || noCalls)
             {
-               if (!noCalls && !componentRouted)
-               {
-                  Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unknown command %s.", describeIp(currentIp), fnName);
-                  if (method)
-                     reportUnknownMethod(state.thisObject, ns);
-               }
-               STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue(componentRouted ? componentResult : ""));
-               if (method)
-                  state.thisObject = savedThis;
-               ip += 3;
-               NEXT;
+               if (!noCalls && !method.routed)
+                  CompiledEvalCalls::reportUnknownCommand(this, currentIp, fnName,
+                                                          callIsMethod ? state.thisObject : nullptr, ns);
+               callResult = method.routed ? method.routedResult : "";
+               goto callEnds;
             }
 
             if (entry->mType == Namespace::Entry::ConsoleFunctionType)
@@ -1587,8 +1482,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                STRING_OP(STR.setStringValue(result));
                if (numbered)
                   STR.setCurrentNumber(resultNumber);
-               if (method)
-                  state.thisObject = savedThis;
+               if (callIsMethod)
+                  state.thisObject = callSavedThis;
                STOP_IF_UNWINDING();
                ip += 3;
                // A number returned is nearly always used as a number at once: that conversion runs here.
@@ -1607,116 +1502,67 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                NEXT;
             }
 
-            const char* nsName = ns && ns->mName ? ns->mName : "";
-            if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
-            {
-               Con::errorfTyped(ConsoleLogEntry::Script,
-                                "%s: %s::%s - attempting to call tools only function from outside of tools.",
-                                describeIp(currentIp), nsName, fnName);
-               STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue("", 0));
-               if (method)
-                  state.thisObject = savedThis;
-               ip += 3;
-               NEXT;
-            }
-            if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
-                (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
-            {
-               Con::warnfTyped(ConsoleLogEntry::Script, "%s: %s::%s - wrong number of arguments.",
-                               describeIp(currentIp), nsName, fnName);
-               Con::warnfTyped(ConsoleLogEntry::Script, "%s: usage: %s", describeIp(currentIp),
-                               entry->mUsage ? entry->mUsage : "");
-               STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue("", 0));
-               if (method)
-                  state.thisObject = savedThis;
-               ip += 3;
-               NEXT;
-            }
+            if (!CompiledEvalCalls::nativeCallAllowed(this, currentIp, entry, ns, fnName, callArgc))
+               goto callEnds;
 
-            SimObject* target = state.thisObject;
+            // A native result goes where the next instruction wants it: a number used as a number never
+            // becomes text, and a result nothing uses is dropped.
+            const Namespace::Entry::NativeResult result =
+               entry->callNative(state.thisObject, S32(callArgc), callArgv);
+            STRING_POP_OP(STR.popFrame());
             const U32 next = code[ip + 3];
-            switch (entry->mType)
+            ip += 3;
+            switch (result.kind)
             {
-               case Namespace::Entry::StringCallbackType:
-               {
-                  const char* result = entry->cb.mStringCallbackFunc(target, S32(callArgc), callArgv);
-                  STRING_POP_OP(STR.popFrame());
-                  if (!result)
-                     result = "";
-                  if (result == STR.getStringValue())
-                     STR.setLength(U32(dStrlen(result)));
+               case Namespace::Entry::NativeResult::Text:
+                  if (result.text == STR.getStringValue())
+                     STR.setLength(U32(dStrlen(result.text)));
                   else
-                     STRING_OP(STR.setStringValue(result));
-                  ip += 3;
+                     STRING_OP(STR.setStringValue(result.text));
                   break;
-               }
-               case Namespace::Entry::VoidCallbackType:
-               {
-                  entry->cb.mVoidCallbackFunc(target, S32(callArgc), callArgv);
-                  STRING_POP_OP(STR.popFrame());
+               case Namespace::Entry::NativeResult::Nothing:
                   if (next != Opcode::StringToNone)
-                     Con::warnfTyped(ConsoleLogEntry::Script, "%s: Call to %s in %s uses result of void function call.",
-                                     describeIp(currentIp), fnName, functionName ? functionName : "");
+                     CompiledEvalCalls::warnVoidResultUsed(this, currentIp, fnName, functionName);
                   STRING_OP(STR.setStringValue("", 0));
-                  ip += 3;
                   break;
-               }
-               case Namespace::Entry::FloatCallbackType:
-               {
-                  const F64 result = F64(entry->cb.mFloatCallbackFunc(target, S32(callArgc), callArgv));
-                  STRING_POP_OP(STR.popFrame());
+               case Namespace::Entry::NativeResult::Float:
                   if (next == Opcode::StringToInt)
-                  {
-                     INT_PUSH(ScriptNumbers::floatToS64(result));
-                     ip += 4;
-                  }
+                     INT_PUSH(ScriptNumbers::floatToS64(result.number));
                   else if (next == Opcode::StringToFloat)
+                     FLOAT_PUSH(result.number);
+                  else if (next != Opcode::StringToNone)
                   {
-                     FLOAT_PUSH(result);
-                     ip += 4;
+                     STRING_OP(STR.setFloatValue(result.number));
+                     break;
                   }
-                  else if (next == Opcode::StringToNone)
-                     ip += 4;
-                  else
-                  {
-                     STRING_OP(STR.setFloatValue(result));
-                     ip += 3;
-                  }
+                  ++ip;
                   break;
-               }
-               default: // integer and bool callbacks
-               {
-                  const S64 result = entry->mType == Namespace::Entry::IntCallbackType
-                                        ? S64(entry->cb.mIntCallbackFunc(target, S32(callArgc), callArgv))
-                                        : (entry->cb.mBoolCallbackFunc(target, S32(callArgc), callArgv) ? 1 : 0);
-                  STRING_POP_OP(STR.popFrame());
+               case Namespace::Entry::NativeResult::Integer:
                   if (next == Opcode::StringToInt)
-                  {
-                     INT_PUSH(result);
-                     ip += 4;
-                  }
+                     INT_PUSH(result.integer);
                   else if (next == Opcode::StringToFloat)
+                     FLOAT_PUSH(F64(result.integer));
+                  else if (next != Opcode::StringToNone)
                   {
-                     FLOAT_PUSH(F64(result));
-                     ip += 4;
+                     STRING_OP(STR.setIntValue(S32(result.integer)));
+                     break;
                   }
-                  else if (next == Opcode::StringToNone)
-                     ip += 4;
-                  else
-                  {
-                     STRING_OP(STR.setIntValue(S32(result)));
-                     ip += 3;
-                  }
+                  ++ip;
                   break;
-               }
             }
-            if (method)
-               state.thisObject = savedThis;
+            if (callIsMethod)
+               state.thisObject = callSavedThis;
             STOP_IF_UNWINDING();
             NEXT;
          }
+         // A call that does not run: its argument frame goes, callResult becomes S.cur.
+         callEnds:
+            STRING_POP_OP(STR.popFrame());
+            STRING_OP(STR.setStringValue(callResult));
+            if (callIsMethod)
+               state.thisObject = callSavedThis;
+            ip += 3;
+            NEXT;
 
          OPCODE(AdvanceString)
             STRING_OP(STR.advance());
@@ -1838,7 +1684,7 @@ execFinished:
       globalFloatCount = 0;
    }
    else if (state.traceOn)
-      traceLeaving(packageName, thisNamespace, thisFunctionName, STR.getStringValue());
+      CompiledEvalCalls::traceLeaving(packageName, thisNamespace, thisFunctionName, STR.getStringValue());
 
    setCurrentBlock(saveCodeBlock);
    if (saveCodeBlock && saveCodeBlock->name)
