@@ -161,23 +161,6 @@ namespace
       return script ? script : "";
    }
 
-   /// Guards the compiler's global state against a compilation started while another one runs.
-   class CompileGuard
-   {
-   public:
-      CompileGuard() : mEntered(!sActive) { sActive = true; }
-      ~CompileGuard()
-      {
-         if (mEntered)
-            sActive = false;
-      }
-      bool entered() const { return mEntered; }
-
-   private:
-      static inline bool sActive = false;
-      bool mEntered;
-   };
-
    /// Everything a compiled file holds, owned until it is handed to a block.
    struct LoadedFile
    {
@@ -388,55 +371,81 @@ bool CodeBlock::compileToBytes(StringTableEntry fileName, const char* script, st
    return compileFile(fileName, script, true, bytes);
 }
 
-bool CodeBlock::compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes)
+// One compilation, in three steps: parseScript turns the text into the parser's statement list,
+// Compiler::compileStatementList turns that into code and constant tables, and adoptCompiledCode hands them
+// to the block. A CompilationScope around them restores the compiler's shared state however they end.
+
+namespace
 {
-   CompileGuard guard;
-   if (!guard.entered())
+   /// The compiler's process-wide state for one compilation: entering marks the compiler busy (a compilation
+   /// started from inside another is refused); leaving drops the statement list, empties the compiler's arena
+   /// and makes the block that was current before current again.
+   class CompilationScope
    {
-      Con::errorf("CodeBlock::compile - the compiler is already running; %s was not compiled.",
-                  fileName ? fileName : "<input>");
-      return false;
-   }
-   script = skipByteOrderMark(script);
-   Scanner::clearSyntaxError();
-   CompilerArena::reset();
-   Compiler::setNameMode(Compiler::NameMode::File);
-   Parser::clearStatementList();
+   public:
+      CompilationScope() : mEntered(!sActive), mPreviousBlock(CodeBlock::getCurrentBlock())
+      {
+         sActive = true;
+      }
+      ~CompilationScope()
+      {
+         if (!mEntered)
+            return;
+         Parser::clearStatementList();
+         CompilerArena::reset();
+         CodeBlock::setCurrentBlock(mPreviousBlock);
+         sActive = false;
+      }
+      CompilationScope(const CompilationScope&) = delete;
+      CompilationScope& operator=(const CompilationScope&) = delete;
 
-   const ScriptParser* parser = Con::getScriptParserForFile(fileName);
-   if (!parser)
-   {
-      AssertFatal(false, avar("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
-      return false;
-   }
-   parser->setScanBuffer(script, fileName);
-   parser->restart(nullptr);
-   parser->parse();
-   Scanner::setScanBuffer(nullptr, nullptr); // the text belongs to the caller
+      /// False when another compilation is running: nothing may be compiled.
+      bool entered() const { return mEntered; }
 
-   if (Scanner::hasSyntaxError() || !generate)
+   private:
+      static inline bool sActive = false;
+      bool mEntered;
+      CodeBlock* mPreviousBlock;
+   };
+
+   /// Parses a script (a byte-order mark skipped) with the parser its file name picks, name words in the
+   /// given form. *statements receives the statements parsed (null when there are none); a syntax error
+   /// keeps the ones before it and leaves Scanner::hasSyntaxError set. False when no parser takes the file.
+   bool parseScript(StringTableEntry fileName, const char* script, Compiler::NameMode names, const char* caller,
+                    StmtNode** statements)
    {
-      Parser::clearStatementList();
+      *statements = nullptr;
+      script = skipByteOrderMark(script);
+      Scanner::clearSyntaxError();
       CompilerArena::reset();
-      return false;
+      Compiler::setNameMode(names);
+      Parser::clearStatementList();
+      const ScriptParser* parser = Con::getScriptParserForFile(fileName);
+      if (!parser)
+      {
+         AssertFatal(false, avar("%s - no parser available for '%s'!", caller, fileName ? fileName : ""));
+         return false;
+      }
+      parser->setScanBuffer(script, fileName);
+      parser->restart(nullptr);
+      parser->parse();
+      Scanner::setScanBuffer(nullptr, nullptr); // the text belongs to the caller
+      *statements = Parser::getStatementList();
+      return true;
    }
+}
 
-   CodeBlock* previous = smCurrentCodeBlock;
-   smCurrentCodeBlock = this;
+bool CodeBlock::compileStatements(StmtNode* statements, U32* sizedLength, U32* emittedLength)
+{
+   setCurrentBlock(this);
    Compiler::resetTables();
    Compiler::CompiledCode compiled;
-   const bool ok = Compiler::compileStatementList(Parser::getStatementList(), &compiled);
-   Parser::clearStatementList();
-   if (!ok)
-   {
-      CompilerArena::reset();
-      smCurrentCodeBlock = previous;
+   if (!Compiler::compileStatementList(statements, &compiled))
       return false;
-   }
-   if (compiled.emittedLength != compiled.sizedLength)
-      Con::errorf("CodeBlock::compile - precompile size mismatch, a precompile/compile function pair is probably "
-                  "mismatched.");
+   *sizedLength = compiled.sizedLength;
+   *emittedLength = compiled.emittedLength;
 
+   // The tables of constants are copied out of the compiler; the code is the compiler's allocation.
    freeContents();
    globalStrings = Compiler::globalStrings().build();
    globalStringsMaxLen = Compiler::globalStrings().totalLength();
@@ -450,6 +459,29 @@ bool CodeBlock::compileFile(StringTableEntry fileName, const char* script, bool 
    codeSize = compiled.codeSize;
    lineBreakPairCount = compiled.pairCount;
    lineBreakPairs = code + codeSize;
+   return true;
+}
+
+bool CodeBlock::compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes)
+{
+   CompilationScope scope;
+   if (!scope.entered())
+   {
+      Con::errorf("CodeBlock::compile - the compiler is already running; %s was not compiled.",
+                  fileName ? fileName : "<input>");
+      return false;
+   }
+   StmtNode* statements;
+   if (!parseScript(fileName, script, Compiler::NameMode::File, "CodeBlock::compile", &statements) ||
+       Scanner::hasSyntaxError() || !generate)
+      return false;
+
+   U32 sizedLength, emittedLength;
+   if (!compileStatements(statements, &sizedLength, &emittedLength))
+      return false;
+   if (emittedLength != sizedLength)
+      Con::errorf("CodeBlock::compile - precompile size mismatch, a precompile/compile function pair is probably "
+                  "mismatched.");
 
    DsoWriter out;
    out.writeU32(Version);
@@ -486,24 +518,18 @@ bool CodeBlock::compileFile(StringTableEntry fileName, const char* script, bool 
          out.writeU32(record.positions[p]);
    }
 
-   CompilerArena::reset();
-   smCurrentCodeBlock = previous;
    bytes->swap(out.bytes());
    return true;
 }
 
 bool CodeBlock::compileForRun(const char* fileName, const char* script)
 {
-   CompileGuard guard;
-   if (!guard.entered())
+   CompilationScope scope;
+   if (!scope.entered())
    {
       Con::errorf("CodeBlock::compileAndRun - the compiler is already running; the text was not compiled.");
       return false;
    }
-   script = skipByteOrderMark(script);
-   Compiler::setNameMode(Compiler::NameMode::Memory);
-   CompilerArena::reset();
-
    StringTableEntry file = fileName ? StringTable::insert(fileName, true) : nullptr;
    if (file)
    {
@@ -511,62 +537,19 @@ bool CodeBlock::compileForRun(const char* fileName, const char* script)
       addToList();
    }
 
-   Parser::clearStatementList();
-   const ScriptParser* parser = Con::getScriptParserForFile(file);
-   if (!parser)
-   {
-      AssertFatal(false, avar("CodeBlock::compileAndRun - no parser available for '%s'!", file ? file : ""));
+   StmtNode* statements;
+   U32 sizedLength, emittedLength;
+   if (!parseScript(file, script, Compiler::NameMode::Memory, "CodeBlock::compileAndRun", &statements) ||
+       !statements || !compileStatements(statements, &sizedLength, &emittedLength))
       return false;
-   }
-   parser->setScanBuffer(script, file);
-   parser->restart(nullptr);
-   parser->parse();
-   Scanner::setScanBuffer(nullptr, nullptr);
-
-   StmtNode* list = Parser::getStatementList();
-   if (!list)
-   {
-      CompilerArena::reset();
-      return false;
-   }
-
-   CodeBlock* previous = smCurrentCodeBlock;
-   smCurrentCodeBlock = this;
-   Compiler::resetTables();
-   Compiler::CompiledCode compiled;
-   const bool ok = Compiler::compileStatementList(list, &compiled);
-   Parser::clearStatementList();
-   if (!ok)
-   {
-      CompilerArena::reset();
-      smCurrentCodeBlock = previous;
-      return false;
-   }
-
-   freeContents();
-   globalStrings = Compiler::globalStrings().build();
-   globalStringsMaxLen = Compiler::globalStrings().totalLength();
-   functionStrings = Compiler::functionStrings().build();
-   functionStringsMaxLen = Compiler::functionStrings().totalLength();
-   globalFloats = Compiler::globalFloats().build();
-   globalFloatCount = Compiler::globalFloats().count();
-   functionFloats = Compiler::functionFloats().build();
-   functionFloatCount = Compiler::functionFloats().count();
-   code = compiled.code;
-   codeSize = compiled.codeSize;
-   lineBreakPairCount = compiled.pairCount;
-   lineBreakPairs = code + codeSize;
-   CompilerArena::reset();
 
    // Text without a file has no breakpoints, but its errors still name their lines.
    if (lineBreakPairCount && file)
       buildBreakList();
    else
       packLineBreakPairs();
-   if (compiled.emittedLength != compiled.sizedLength)
-      Con::warnf("precompile size mismatch, precompile: %d compile: %d", compiled.sizedLength,
-                 compiled.emittedLength);
-   smCurrentCodeBlock = previous;
+   if (emittedLength != sizedLength)
+      Con::warnf("precompile size mismatch, precompile: %d compile: %d", sizedLength, emittedLength);
    return true;
 }
 

@@ -15,6 +15,7 @@
 
 class Namespace;
 class Stream;
+struct StmtNode;
 
 class CodeBlock
 {
@@ -121,6 +122,10 @@ public:
 
 private:
    bool compileFile(StringTableEntry fileName, const char* script, bool generate, std::vector<U8>* bytes);
+   /// Compiles parsed statements with the block current and adopts the code and constant tables the
+   /// compiler made (the tables stay in the compiler too, for writing a compiled file). False when the
+   /// compiler fails; the block is then as it was.
+   bool compileStatements(StmtNode* statements, U32* sizedLength, U32* emittedLength);
    void setNames(StringTableEntry fileName, bool withRoot);
    void freeContents();
 
