@@ -243,13 +243,6 @@ void CodeBlock::freeContents()
    codeSize = lineBreakPairCount = breakListSize = 0;
 }
 
-void CodeBlock::release()
-{
-   AssertFatal(refCount > 0, "CodeBlock::release - no reference to release");
-   if (refCount > 0 && --refCount == 0)
-      delete this;
-}
-
 // ------------------------------------------------------------------------------------------------------------
 // The block list
 

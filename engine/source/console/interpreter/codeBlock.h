@@ -87,7 +87,12 @@ public:
 
    void addRef() { ++refCount; }
    /// Drops a reference; the last one destroys the block.
-   void release();
+   void release()
+   {
+      AssertFatal(refCount > 0, "CodeBlock::release - no reference to release");
+      if (refCount > 0 && --refCount == 0)
+         delete this;
+   }
 
    /// The line of the statement holding ip and the opcode the breakpoint table saved for it; line 0 and
    /// Opcode::Invalid when none is known.

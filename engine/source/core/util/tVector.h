@@ -46,7 +46,8 @@ public:
    ~Vector()
    {
       destroyRange(0, mCount);
-      dFree(mArray);
+      if (mArray) // most vectors of a script call never allocate: no call into the allocator for them
+         dFree(mArray);
    }
 
    Vector& operator=(const Vector& other)
