@@ -165,6 +165,17 @@ namespace
       }
    };
 
+   /// Stores argument index of the call into a parameter's variable. An argument the calling script pushed as
+   /// the text of a number is not parsed back.
+   inline void storeArgument(StringStack& STR, U32 index, const char* text, Dictionary::Entry* entry)
+   {
+      S32 number;
+      if (STR.getArgumentNumber(index, text, &number))
+         entry->setNumberText(text, number);
+      else
+         entry->setStringValue(text);
+   }
+
    /// Binds a called function's parameters (their name words at names) to the call's arguments argv[1 ...
    /// bound] in the frame just pushed, and remembers each local in the run's cache.
    inline void bindParameters(ExprEvalState& state, StringStack& STR, LocalCache& locals, const U32* names, U32 bound,
@@ -181,12 +192,7 @@ namespace
          for (U32 i = 0; i < bound; ++i)
          {
             Dictionary::Entry* entry = frame.kept[i];
-            // An argument the calling script pushed as the text of a number is not parsed back.
-            S32 number;
-            if (STR.getArgumentNumber(i, argv[i + 1], &number))
-               entry->setNumberText(argv[i + 1], number);
-            else
-               entry->setStringValue(argv[i + 1]);
+            storeArgument(STR, i, argv[i + 1], entry);
             locals.keep(names[i], entry);
          }
          return;
@@ -206,11 +212,7 @@ namespace
             continue;
          }
          Dictionary::Entry* entry = frame.add(var);
-         S32 number;
-         if (STR.getArgumentNumber(i, argv[i + 1], &number))
-            entry->setNumberText(argv[i + 1], number);
-         else
-            entry->setStringValue(argv[i + 1]);
+         storeArgument(STR, i, argv[i + 1], entry);
          locals.keep(names[i], entry);
          if (keepable)
             bindings[i] = entry;
