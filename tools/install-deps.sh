@@ -27,6 +27,8 @@ packages=(
   lua5.4 tcl8.6
   # the window tests: a private X server, input and clipboard drivers, window inspection (xwininfo, xprop)
   xvfb xdotool xclip x11-utils
+  # XTEST for the tests that press exact keys (xdotool adds keys of its own around modifier keys)
+  libxtst-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

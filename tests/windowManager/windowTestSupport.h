@@ -109,6 +109,32 @@ namespace windowTest
          return pumpUntil([window] { return window->isFocused(); });
       }
 
+      /// Where the server's pointer is, in screen coordinates.
+      Point2I pointer()
+      {
+         Window root, child;
+         int x = 0, y = 0, wx, wy;
+         unsigned mask;
+         XQueryPointer(mObserver, DefaultRootWindow(mObserver), &root, &child, &x, &y, &wx, &wy, &mask);
+         return Point2I(x, y);
+      }
+
+      /// Moves the pointer with xdotool and waits (a bounded time) until the server has it there; false
+      /// when it never got there (a grab may hold it elsewhere).
+      bool movePointer(S32 x, S32 y, int milliseconds = 2000)
+      {
+         // Not xdotool's own --sync: it waits without end for a pointer that is held or already there.
+         xtool("xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
+         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+         while (pointer() != Point2I(x, y))
+         {
+            if (std::chrono::steady_clock::now() > end)
+               return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+         }
+         return true;
+      }
+
       void forget(PlatformWindow* window)
       {
          std::erase(mWindows, window);
