@@ -17,6 +17,8 @@ packages=(
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
   libc-bin
   python3-numpy
+  # Pillow (cursor files written and decoded by the cursor reader's tests)
+  python3-pil
   # zip and unzip (archives made and checked by the zip tests)
   zip unzip
   # xmllint (XML documents and settings files checked by the XML tests)
