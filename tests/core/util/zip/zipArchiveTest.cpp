@@ -698,11 +698,12 @@ TEST_F(ZipArchives, EntriesWhoseNamesHaveEmptyDotOrDotDotPartsAreSkipped)
    static const char* script = R"(
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w') as z:
-    for name in ['a//b.txt', './c.txt', '../d.txt', 'e/./f.txt', '/g.txt', 'h/..', 'ok.txt']:
+    for name in ['', '.', '..', 'a//b.txt', './c.txt', '../d.txt', 'e/./f.txt', '/g.txt', 'h/..', 'ok.txt']:
         z.writestr(zipfile.ZipInfo(name), name.encode())
 )";
    ASSERT_EQ(runTool({Python, "-c", script, host("names.zip")}).exitCode, 0);
-   const std::vector<std::string> skipped = {"a//b.txt", "./c.txt", "../d.txt", "e/./f.txt", "/g.txt", "h/.."};
+   const std::vector<std::string> skipped = {"", ".", "..", "a//b.txt", "./c.txt", "../d.txt", "e/./f.txt",
+                                             "/g.txt", "h/.."};
    {
       ConsoleCapture console;
       ZipArchive archive;
@@ -714,16 +715,16 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
       EXPECT_EQ(archive.getRoot()->mChildren.size(), 1u);
       EXPECT_EQ(readEntry(archive, "ok.txt"), "ok.txt");
       EXPECT_EQ(readEntry(archive, "c.txt"), "<null>");
-      EXPECT_EQ(archive.numEntries(), 7u);
+      EXPECT_EQ(archive.numEntries(), 10u);
       // Names like these are refused for new entries too.
       EXPECT_EQ(archive.openFile("x/../y.txt", ZipArchive::Write), nullptr);
       ASSERT_TRUE(writeEntry(archive, "new.txt", "new"));
       archive.closeArchive();
    }
    // Written back, nothing is lost.
-   const std::string listing = pythonListing(host("names.zip"));
+   const std::string listing = "\n" + pythonListing(host("names.zip"));
    for (const std::string& name : skipped)
-      EXPECT_NE(listing.find(name + " "), std::string::npos) << listing;
+      EXPECT_NE(listing.find("\n" + name + " " + std::to_string(name.size()) + " "), std::string::npos) << listing;
    EXPECT_NE(listing.find("new.txt 3 "), std::string::npos) << listing;
 }
 

@@ -276,7 +276,7 @@ TEST_F(ZipVolumes, AWalkOfAnArchiveWithDotNamesEnds)
    static const char* script = R"(
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w') as z:
-    for name in ['./a.txt', '../b.txt', '/c.txt', 'd//e.txt', 'f/./g.txt', 'sub/ok.txt']:
+    for name in ['', '.', '..', './a.txt', '../b.txt', '/c.txt', 'd//e.txt', 'f/./g.txt', 'sub/ok.txt']:
         z.writestr(zipfile.ZipInfo(name), b'x')
 )";
    ASSERT_EQ(runTool({Python, "-c", script, host("art/dots.zip")}).exitCode, 0);
