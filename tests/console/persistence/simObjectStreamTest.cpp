@@ -370,33 +370,52 @@ TEST_F(SimObjectMementoRestore, ADatablockIsRedefinedInPlace)
    block->deleteObject();
 }
 
-TEST_F(ObjectStreamTest, AGroupCutShortDeletesTheMembersItHadRestored)
+TEST_F(ObjectStreamTest, ASetOrGroupCutShortDeletesTheMembersItHadRestored)
 {
-   // The first member is restored and registered before the second turns out to be cut short: it must go
-   // the way a registered object goes, told of its removal and unlinked from its namespaces.
+   // The members before the last are restored and registered before the last turns out to be cut short:
+   // they must go the way registered objects go, told of their removal and unlinked from their namespaces.
+   // A group owns its members; a set's members, and those of a set inside a group, belong to RootGroup, but
+   // a failed restore must not leave them there either.
    Con::evaluate("function StreamCutClass::onRemove(%this) { echo(\"removed \" @ %this.getName()); }");
-   SimGroup* tree = make<SimGroup>("CutTree");
-   ScriptObject* first = new ScriptObject;
-   first->assignName("CutFirst");
-   first->setDataField(ste("class"), nullptr, "StreamCutClass");
-   ASSERT_TRUE(first->registerObject());
-   tree->addObject(first);
-   makeIn<SimObject>("CutSecond", tree);
-   std::unique_ptr<MemStream> whole(recordOf(tree));
-   std::string bytes(static_cast<const char*>(whole->getBuffer()), whole->getStreamSize());
-   tree->deleteObject();
+   const char* const names[] = {"CutTree", "CutFirst", "CutInner", "CutInInner", "CutSecond"};
+   for (const char* kind : {"SimGroup", "SimSet"})
+   {
+      auto add = [&](const char* className, const char* name, SimSet* set) {
+         SimObject* object = static_cast<SimObject*>(ConsoleObject::create(className));
+         object->assignName(name);
+         if (std::string(name) == "CutFirst")
+            object->setDataField(ste("class"), nullptr, "StreamCutClass");
+         EXPECT_TRUE(object->registerObject());
+         root->addObject(object);
+         if (set)
+            set->addObject(object);
+         return object;
+      };
+      SimSet* tree = static_cast<SimSet*>(add(kind, "CutTree", nullptr));
+      add("ScriptObject", "CutFirst", tree);
+      SimSet* inner = static_cast<SimSet*>(add("SimSet", "CutInner", tree));
+      add("SimObject", "CutInInner", inner);
+      add("SimObject", "CutSecond", tree);
+      std::unique_ptr<MemStream> whole(recordOf(tree));
+      std::string bytes(static_cast<const char*>(whole->getBuffer()), whole->getStreamSize());
+      for (const char* name : names)
+         if (SimObject* object = Sim::findObject(name))
+            object->deleteObject();
+      ASSERT_EQ(root->size(), 0u) << kind;
 
-   ConsoleCapture capture;
-   MemStream stream(U32(bytes.size() - 3), bytes.data(), true, false);
-   EXPECT_EQ(Sim::restoreObjectStream(&stream), nullptr);
-   EXPECT_TRUE(capture.contains("removed CutFirst")) << capture.text();
-   EXPECT_EQ(Sim::findObject("CutFirst"), nullptr);
-   EXPECT_EQ(root->size(), 0u);
+      ConsoleCapture capture;
+      MemStream stream(U32(bytes.size() - 3), bytes.data(), true, false);
+      EXPECT_EQ(Sim::restoreObjectStream(&stream), nullptr) << kind;
+      EXPECT_TRUE(capture.contains("removed CutFirst")) << kind << ": " << capture.text();
+      for (const char* name : names)
+         EXPECT_EQ(Sim::findObject(name), nullptr) << kind << ": " << name;
+      EXPECT_EQ(root->size(), 0u) << kind;
 
-   // The name's namespace is free again for an object of another class.
-   capture.clear();
-   Con::evaluate("new SimObject(CutFirst); CutFirst.delete();");
-   EXPECT_FALSE(capture.mentions("cannot change namespace parent linkage")) << capture.text();
+      // The name's namespace is free again for an object of another class.
+      capture.clear();
+      Con::evaluate("new SimObject(CutFirst); CutFirst.delete();");
+      EXPECT_FALSE(capture.mentions("cannot change namespace parent linkage")) << kind << ": " << capture.text();
+   }
 }
 
 TEST_F(SimObjectMementoRestore, ATreeWithNestedSetsComesBackWhole)

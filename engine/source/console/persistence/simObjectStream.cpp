@@ -45,13 +45,30 @@ namespace
       return status != Stream::Ok && status != Stream::EOS;
    }
 
-   // Destroys an object that failed to restore. A group's members restored so far are registered objects:
-   // they are deleted as such (told of their removal, unlinked from their namespaces) before the group's
-   // destructor would free them unannounced.
+   // Deletes what a set restored from a record that then failed: its members are registered objects, deleted
+   // as such (told of their removal, unlinked from their namespaces). A group's members go with it; a set's
+   // members belong to RootGroup, but they were made for this record alone, so they go too, and so do the
+   // members of the sets among them.
+   void deleteRestoredMembers(SimSet* set)
+   {
+      // A member's onRemove may delete this set or others of its members.
+      SimObjectHold hold(set);
+      for (U32 i = 0; i < set->size() && !hold.deleted(); ++i)
+         if (SimSet* inner = dynamic_cast<SimSet*>(set->at(i)))
+            deleteRestoredMembers(inner);
+      if (hold.deleted())
+         return;
+      if (SimGroup* group = dynamic_cast<SimGroup*>(set))
+         group->clear();
+      else
+         set->deleteAllObjects();
+   }
+
+   // Destroys an object that failed to restore, with everything restored for it.
    void discardRestored(SimObject* object)
    {
-      if (SimGroup* group = dynamic_cast<SimGroup*>(object))
-         group->clear();
+      if (SimSet* set = dynamic_cast<SimSet*>(object))
+         deleteRestoredMembers(set);
       delete object;
    }
 }
