@@ -481,3 +481,14 @@ TEST_F(NetPolled, ShutdownClosesEverySocket)
    EXPECT_EQ(Net::sendto(loopbackAddress(1), reinterpret_cast<const U8*>("x"), 1), NetResult::Failed);
    ASSERT_TRUE(Net::init()); // for TearDown
 }
+
+TEST_F(NetPolled, WithEveryItemOnTheMainThreadTheLookupIsDoneAtOnce)
+{
+   Net::setNameResolver([](const char*, U8*) { return false; });
+   ThreadPool::smForceAllMainThread = true;
+   const NetSocket socket = Net::openConnection("no.such.host:80");
+   ThreadPool::smForceAllMainThread = false;
+   ASSERT_NE(socket, InvalidSocket);
+   frame();
+   EXPECT_EQ(statesOf(socket), std::vector<S32>{Net::NameFailed});
+}

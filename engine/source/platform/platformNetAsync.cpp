@@ -1,9 +1,8 @@
-// The lookup queue of NetAsync and the hand-over of its work items to a worker thread.
+// The lookup queue of NetAsync and its work items.
 #include "platform/platformNetAsync.h"
 
 #include "platform/platform.h"
 
-#include <thread>
 #include <vector>
 
 namespace
@@ -15,11 +14,6 @@ namespace
       return sRequests;
    }
 
-   // Hands a lookup to a worker. The one place that decides where lookups run.
-   void queueLookup(std::shared_ptr<NetAsync::NameLookupWorkItem> item)
-   {
-      std::thread([item] { item->execute(); }).detach();
-   }
 }
 
 void NetAsync::NameLookupWorkItem::execute()
@@ -45,7 +39,9 @@ void NetAsync::startLookup(const char* hostName, NetSocket socket)
    request->socket = socket;
    dStrcpy(request->name, hostName ? hostName : "", sizeof(request->name));
    requests().push_back(request);
-   queueLookup(std::make_shared<NameLookupWorkItem>(request));
+   // The pool holds the only reference to the item and deletes it once it has run; with every item
+   // forced onto the main thread the lookup is done before this returns.
+   ThreadPool::GLOBAL().queueWorkItem(new NameLookupWorkItem(request));
 }
 
 bool NetAsync::takeResult(NetSocket socket, U8* out, S32* outLength, S32 size)

@@ -1,5 +1,5 @@
-// NetAsync: host-name lookups for stream sockets, run off the main thread. The main thread queues a
-// lookup for a socket and polls for its result once a frame; a worker resolves the name meanwhile.
+// NetAsync: host-name lookups for stream sockets, run on the "GLOBAL" thread pool. The main thread queues
+// a lookup for a socket and polls for its result once a frame; a worker resolves the name meanwhile.
 //
 // A request and its worker share only the request record. The record lives until both the queue and the
 // worker are done with it, so a socket that closes while its lookup runs simply drops its request: the
@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/platformNet.h"
+#include "platform/threads/threadPool.h"
 
 #include <atomic>
 #include <memory>
@@ -24,13 +25,15 @@ public:
       std::atomic<bool> complete{false};
    };
 
-   /// The work a worker runs for one request.
-   class NameLookupWorkItem
+   /// The work a "GLOBAL" pool worker runs for one request.
+   class NameLookupWorkItem : public ThreadPool::WorkItem
    {
    public:
       explicit NameLookupWorkItem(std::shared_ptr<NameLookupRequest> request) : mRequest(std::move(request)) {}
+
+   protected:
       /// Resolves the name; writes the result, then marks the request complete (release).
-      void execute();
+      void execute() override;
 
    private:
       std::shared_ptr<NameLookupRequest> mRequest;
