@@ -1,5 +1,5 @@
-// The operating-system side of threads: creating, reaping and naming native threads. Thread and the
-// update threads are built on it; nothing else should need it.
+// The operating-system side of threads: creating, reaping and naming native threads, and the update
+// threads' wake-up objects. Thread and the update threads are built on it; nothing else should need it.
 #pragma once
 
 #include "platform/types.h"
@@ -22,6 +22,21 @@ namespace NativeThread
 
    /// For tests: while set, every create is refused as if the system had no resources left.
    void refuseCreationForTesting(bool refuse);
+}
+
+/// The wake-up objects of the update threads: descriptors that a waiting thread polls.
+namespace NativeWakeUp
+{
+   /// An auto-reset event, initially not signalled; -1 when the system refuses one.
+   int createEvent();
+   /// A timer that fires every periodMs, the first time periodMs from now; -1 when refused.
+   int createPeriodicTimer(U32 periodMs);
+   /// Signals the event; signals made before a wait wakes count as one.
+   void signal(int event);
+   /// Blocks until one of the descriptors fires and resets each that fired. False at once when a
+   /// descriptor is invalid or the wait fails.
+   bool waitAny(const int* fds, U32 count);
+   void close(int fd);
 }
 
 /// What the thread registry does around a fork: the child has only the forking thread, so every other
