@@ -1,5 +1,5 @@
-// The operating-system side of threads: creating, reaping and naming native threads, and the update
-// threads' wake-up objects. Thread and the update threads are built on it; nothing else should need it.
+// The operating-system side of threads: creating, reaping, naming and binding native threads, and the
+// update threads' wake-up objects. Thread, the update threads and the profiler are built on it.
 #pragma once
 
 #include "platform/types.h"
@@ -19,6 +19,11 @@ namespace NativeThread
    U32 currentId();
    /// Names the calling thread (the system keeps the first 15 bytes).
    void setCurrentName(const char* name);
+
+   /// Binds the calling thread to the first processor it may run on; false when it cannot.
+   bool bindToFirstProcessor();
+   /// Gives the thread the processors it had before bindToFirstProcessor.
+   void unbindFromFirstProcessor();
 
    /// For tests: while set, every create is refused as if the system had no resources left.
    void refuseCreationForTesting(bool refuse);
