@@ -6,12 +6,10 @@
 #include "app/secureFunctions.h"
 #include "console/console.h"
 #include "platform/platformAlerts.h"
+#include "platform/platformInit.h"
 #include "platform/platformServices.h"
-#include "platformWin32/platformWin32.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
-
-#include <dlfcn.h>
 
 namespace
 {
@@ -22,15 +20,6 @@ namespace
       Stopped,
    };
    EngineState sState = EngineState::NotStarted;
-
-   // The start of the library in memory, which is what a module handle is.
-   void* ownModuleHandle()
-   {
-      Dl_info info;
-      if (dladdr(reinterpret_cast<void*>(&varnok_engineinit), &info) && info.dli_fbase)
-         return info.dli_fbase;
-      return nullptr;
-   }
 
    PlatformWindow* firstWindow()
    {
@@ -43,11 +32,7 @@ VARNOK_EXPORT bool varnok_engineinit(int argc, const char** argv)
    if (sState != EngineState::NotStarted)
       return false;
 
-   winState.appInstance = ownModuleHandle();
-   winState.fontDC = WinGDI::createMemoryContext();
-   winState.fontBMP = WinGDI::createBitmap(256, 256);
-   WinGDI::selectBitmap(winState.fontDC, winState.fontBMP);
-
+   Platform::initHostedLibrary();
    StandardMainLoop::initCore();
    sState = EngineState::Running;
    if (!StandardMainLoop::runStartupScript(argc, argv))
@@ -77,11 +62,7 @@ VARNOK_EXPORT bool varnok_engineshutdown()
    sState = EngineState::Stopped;
    StandardMainLoop::teardown();
    SecureFunctions::clear();
-
-   WinGDI::deleteBitmap(winState.fontDC, winState.fontBMP);
-   winState.fontBMP = nullptr;
-   WinGDI::deleteMemoryContext(winState.fontDC);
-   winState.fontDC = nullptr;
+   Platform::shutdownHostedLibrary();
    return true;
 }
 

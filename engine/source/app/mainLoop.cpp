@@ -33,7 +33,6 @@
 #include "platform/profiler.h"
 #include "platform/threads/threadPool.h"
 #include "platform/timeManager.h"
-#include "platformWin32/winEPak.h"
 #include "sfx/sfxSystem.h"
 #include "sim/actionMap.h"
 #include "sim/netInterface.h"
@@ -197,7 +196,7 @@ bool StandardMainLoop::runStartupScript(S32 argc, const char** argv)
          Platform::setCurrentDirectory(named);
       }
    }
-   WinEPak();
+   Platform::openPackFiles();
 
    // argv[1] when it names a file that opens, else "main.cs" beside the executable. A host path is read
    // through the host's volume.

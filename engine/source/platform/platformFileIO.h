@@ -27,6 +27,25 @@ namespace Platform
    bool fileDelete(const char* path);
    /// The host's temporary directory, interned, without a trailing '/'.
    StringTableEntry getTemporaryDirectory();
+
+   /// A host file written from its start for a log: each write reaches the system at once, so that what
+   /// was written survives a crash of the process.
+   class HostLogFile
+   {
+   public:
+      /// Creates the file, or empties it; isOpen() is false when that fails.
+      explicit HostLogFile(const char* path);
+      ~HostLogFile();
+      HostLogFile(const HostLogFile&) = delete;
+      HostLogFile& operator=(const HostLogFile&) = delete;
+
+      bool isOpen() const { return mDescriptor >= 0; }
+      /// Appends the bytes; false when not all of them could be written.
+      bool write(const char* bytes, U32 length);
+
+   private:
+      S32 mDescriptor = -1;
+   };
    /// The user's data directory ($XDG_DATA_HOME, else ~/.local/share; created when missing), interned;
    /// "" when the user has no home.
    StringTableEntry getUserDataDirectory();

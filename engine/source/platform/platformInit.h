@@ -11,6 +11,13 @@ namespace Platform
    /// Takes them down again (called once by the main loop's teardown).
    void shutdown();
 
+   /// What a host's start of the engine library sets up before the main loop's: the library's own module
+   /// becomes the instance windows are registered for, and the off-screen surface fonts are drawn into is
+   /// made.
+   void initHostedLibrary();
+   /// Releases that surface again, after the main loop's teardown.
+   void shutdownHostedLibrary();
+
    /// True when this process is the only one that has claimed the identifier. The claim is a lock that
    /// other processes see; it is held until shutdown (the system drops it when the process ends).
    bool excludeOtherInstances(const char* appIdentifier);

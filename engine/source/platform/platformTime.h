@@ -11,6 +11,8 @@ namespace Platform
    void sleep(U32 ms);
    /// The calendar clock: seconds since 1970 (UTC), truncated to 32 bits.
    U32 getTime();
+   /// The same clock in full.
+   S64 getCalendarSeconds();
 
    /// The engine's own millisecond clock: 0 at load, advanced only by the main loop's time step (wraps
    /// after 2^32 ms). Everything that simulates, draws, plays or sends reads this one.

@@ -36,6 +36,9 @@ namespace Platform
    bool mountLogicalDrives();
    /// Mounts the root "game" on getExecutableOrCurrentDirectory; the mount's result.
    bool mountGameRoot();
+   /// Builds the process-wide pack-file archive from the packs in the current directory, whose files the
+   /// native file system then serves before the disk's; true when at least one pack was loaded.
+   bool openPackFiles();
    /// The directory of the process's executable; in web deployment the process's current directory.
    String getExecutableOrCurrentDirectory();
 

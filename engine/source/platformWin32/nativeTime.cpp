@@ -22,7 +22,14 @@ void Platform::sleep(U32 ms)
 
 U32 Platform::getTime()
 {
-   return U32(U64(time(nullptr)));
+   return U32(U64(getCalendarSeconds()));
+}
+
+S64 Platform::getCalendarSeconds()
+{
+   timespec now;
+   clock_gettime(CLOCK_REALTIME, &now);
+   return S64(now.tv_sec);
 }
 
 void Platform::getLocalTime(LocalTime& localTime)

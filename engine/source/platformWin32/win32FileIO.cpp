@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,4 +111,33 @@ StringTableEntry Platform::getTemporaryDirectory()
    while (length > 1 && buffer[length - 1] == '/')
       buffer[--length] = 0;
    return StringTable::insert(buffer, true);
+}
+
+Platform::HostLogFile::HostLogFile(const char* path)
+{
+   if (path && path[0])
+      mDescriptor = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+Platform::HostLogFile::~HostLogFile()
+{
+   if (mDescriptor >= 0)
+      ::close(mDescriptor);
+}
+
+bool Platform::HostLogFile::write(const char* bytes, U32 length)
+{
+   if (mDescriptor < 0)
+      return false;
+   while (length > 0)
+   {
+      const ssize_t written = ::write(mDescriptor, bytes, length);
+      if (written < 0 && errno == EINTR)
+         continue;
+      if (written <= 0)
+         return false;
+      bytes += written;
+      length -= U32(written);
+   }
+   return true;
 }

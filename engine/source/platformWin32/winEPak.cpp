@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "core/volume.h"
 #include "platform/platformFileIO.h"
+#include "platform/platformVolume.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -589,4 +590,9 @@ bool WinEPak()
 {
    Con::printf("--------- WinEPak initialization ---------");
    return EPak::install(Platform::getCurrentDirectory());
+}
+
+bool Platform::openPackFiles()
+{
+   return WinEPak();
 }

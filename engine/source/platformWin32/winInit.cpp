@@ -8,6 +8,7 @@
 #include "platformWin32/winConsole.h"
 #include "platformWin32/winRedBook.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 void Platform::init()
@@ -29,4 +30,25 @@ void Platform::shutdown()
    Input::destroy();
    GFXDevice::destroy();
    WinConsole::destroy();
+}
+
+void Platform::initHostedLibrary()
+{
+   // A module handle is where the module starts in memory; any function of the library finds it.
+   Dl_info info;
+   if (dladdr(reinterpret_cast<void*>(&Platform::initHostedLibrary), &info) && info.dli_fbase)
+      winState.appInstance = info.dli_fbase;
+   else
+      winState.appInstance = nullptr;
+   winState.fontDC = WinGDI::createMemoryContext();
+   winState.fontBMP = WinGDI::createBitmap(256, 256);
+   WinGDI::selectBitmap(winState.fontDC, winState.fontBMP);
+}
+
+void Platform::shutdownHostedLibrary()
+{
+   WinGDI::deleteBitmap(winState.fontDC, winState.fontBMP);
+   winState.fontBMP = nullptr;
+   WinGDI::deleteMemoryContext(winState.fontDC);
+   winState.fontDC = nullptr;
 }

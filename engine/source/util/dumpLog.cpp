@@ -44,23 +44,17 @@ String DumpLog::makeFileName(const char* directory, const Platform::LocalTime& t
 DumpLog::DumpLog(const char* directory, const Platform::LocalTime& time) : mFileName(makeFileName(directory, time))
 {
    Platform::createPath(mFileName.utf8());
-   mFile = std::fopen(mFileName.utf8(), "w");
+   mFile = std::make_unique<Platform::HostLogFile>(mFileName.utf8());
    if (smLevelThreshold > Error)
       log(Info, "Log Opened");
 }
 
-DumpLog::~DumpLog()
-{
-   if (mFile)
-      std::fclose(mFile);
-}
+DumpLog::~DumpLog() = default;
 
 void DumpLog::log(S32 level, const char* message)
 {
-   if (level > smLevelThreshold || !mFile)
+   if (level > smLevelThreshold || !isOpen())
       return;
-   std::fputs(prefixOf(level), mFile);
-   std::fputs(message ? message : "", mFile);
-   std::fputc('\n', mFile);
-   std::fflush(mFile);
+   const String line = String(prefixOf(level)) + (message ? message : "") + "\n";
+   mFile->write(line.utf8(), U32(line.length()));
 }

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "core/util/str.h"
+#include "platform/platformFileIO.h"
 #include "platform/platformTime.h"
 
-#include <cstdio>
+#include <memory>
 
 class DumpLog
 {
@@ -38,9 +39,9 @@ public:
    void log(S32 level, const char* message);
 
    const String& getFileName() const { return mFileName; }
-   bool isOpen() const { return mFile != nullptr; }
+   bool isOpen() const { return mFile && mFile->isOpen(); }
 
 private:
    String mFileName;
-   std::FILE* mFile = nullptr;
+   std::unique_ptr<Platform::HostLogFile> mFile;
 };

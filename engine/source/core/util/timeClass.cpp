@@ -1,7 +1,7 @@
 // Calendar arithmetic for Varnok::Time (proleptic Gregorian, day 1 = 1 January of year 1).
 #include "core/util/timeClass.h"
 
-#include <ctime>
+#include "platform/platformTime.h"
 
 namespace Varnok
 {
@@ -20,9 +20,7 @@ namespace Varnok
 
    Time Time::getCurrentTime()
    {
-      timespec now;
-      clock_gettime(CLOCK_REALTIME, &now);
-      return Time((S64(now.tv_sec) + UnixEpochSeconds) * TicksPerSecond);
+      return Time((Platform::getCalendarSeconds() + UnixEpochSeconds) * TicksPerSecond);
    }
 
    void Time::getCurrentDateTime(DateTime& dateTime)
