@@ -6,24 +6,23 @@
 
 namespace
 {
-   // Per-step left rotations of the four rounds.
-   constexpr U32 Shift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
-   // floor(abs(sin(i + 1)) * 2^32), the additive constants of the 64 steps.
-   constexpr U32 Sine[64] = {
-      0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-      0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-      0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-      0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-      0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-      0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-      0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-      0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
-   };
-
    inline U32 rotateLeft(U32 value, U32 bits)
    {
       return (value << bits) | (value >> (32 - bits));
+   }
+
+   // The four rounds' mixing functions.
+   inline U32 f(U32 x, U32 y, U32 z) { return z ^ (x & (y ^ z)); }
+   inline U32 g(U32 x, U32 y, U32 z) { return y ^ (z & (x ^ y)); }
+   inline U32 h(U32 x, U32 y, U32 z) { return x ^ y ^ z; }
+   inline U32 i(U32 x, U32 y, U32 z) { return y ^ (x | ~z); }
+
+   // One step: a = b + ((a + mix(b, c, d) + word + constant) <<< shift). The constants are
+   // floor(abs(sin(n)) * 2^32) for the steps n = 1 ... 64.
+   template <U32 (*Mix)(U32, U32, U32)>
+   inline void step(U32& a, U32 b, U32 c, U32 d, U32 word, U32 constant, U32 shift)
+   {
+      a = b + rotateLeft(a + Mix(b, c, d) + word + constant, shift);
    }
 }
 
@@ -37,31 +36,52 @@ void MD5::init()
    dMemset(mBuffer, 0, sizeof(mBuffer));
 }
 
+// Written out step by step: this is the hot loop of every digest.
 void MD5::transform(const U8 block[64])
 {
    U32 x[16];
-   for (U32 i = 0; i < 16; ++i)
-      x[i] = U32(block[4 * i]) | (U32(block[4 * i + 1]) << 8) | (U32(block[4 * i + 2]) << 16) |
-             (U32(block[4 * i + 3]) << 24);
+   for (U32 n = 0; n < 16; ++n)
+      x[n] = U32(block[4 * n]) | (U32(block[4 * n + 1]) << 8) | (U32(block[4 * n + 2]) << 16) |
+             (U32(block[4 * n + 3]) << 24);
 
    U32 a = mState[0], b = mState[1], c = mState[2], d = mState[3];
-   for (U32 step = 0; step < 64; ++step)
-   {
-      const U32 round = step / 16;
-      U32 f, word;
-      switch (round)
-      {
-         case 0: f = (b & c) | (~b & d); word = step; break;
-         case 1: f = (d & b) | (~d & c); word = (5 * step + 1) & 15; break;
-         case 2: f = b ^ c ^ d; word = (3 * step + 5) & 15; break;
-         default: f = c ^ (b | ~d); word = (7 * step) & 15; break;
-      }
-      const U32 rotated = b + rotateLeft(a + f + Sine[step] + x[word], Shift[round][step & 3]);
-      a = d;
-      d = c;
-      c = b;
-      b = rotated;
-   }
+
+   step<f>(a, b, c, d, x[0], 0xd76aa478, 7);   step<f>(d, a, b, c, x[1], 0xe8c7b756, 12);
+   step<f>(c, d, a, b, x[2], 0x242070db, 17);  step<f>(b, c, d, a, x[3], 0xc1bdceee, 22);
+   step<f>(a, b, c, d, x[4], 0xf57c0faf, 7);   step<f>(d, a, b, c, x[5], 0x4787c62a, 12);
+   step<f>(c, d, a, b, x[6], 0xa8304613, 17);  step<f>(b, c, d, a, x[7], 0xfd469501, 22);
+   step<f>(a, b, c, d, x[8], 0x698098d8, 7);   step<f>(d, a, b, c, x[9], 0x8b44f7af, 12);
+   step<f>(c, d, a, b, x[10], 0xffff5bb1, 17); step<f>(b, c, d, a, x[11], 0x895cd7be, 22);
+   step<f>(a, b, c, d, x[12], 0x6b901122, 7);  step<f>(d, a, b, c, x[13], 0xfd987193, 12);
+   step<f>(c, d, a, b, x[14], 0xa679438e, 17); step<f>(b, c, d, a, x[15], 0x49b40821, 22);
+
+   step<g>(a, b, c, d, x[1], 0xf61e2562, 5);   step<g>(d, a, b, c, x[6], 0xc040b340, 9);
+   step<g>(c, d, a, b, x[11], 0x265e5a51, 14); step<g>(b, c, d, a, x[0], 0xe9b6c7aa, 20);
+   step<g>(a, b, c, d, x[5], 0xd62f105d, 5);   step<g>(d, a, b, c, x[10], 0x02441453, 9);
+   step<g>(c, d, a, b, x[15], 0xd8a1e681, 14); step<g>(b, c, d, a, x[4], 0xe7d3fbc8, 20);
+   step<g>(a, b, c, d, x[9], 0x21e1cde6, 5);   step<g>(d, a, b, c, x[14], 0xc33707d6, 9);
+   step<g>(c, d, a, b, x[3], 0xf4d50d87, 14);  step<g>(b, c, d, a, x[8], 0x455a14ed, 20);
+   step<g>(a, b, c, d, x[13], 0xa9e3e905, 5);  step<g>(d, a, b, c, x[2], 0xfcefa3f8, 9);
+   step<g>(c, d, a, b, x[7], 0x676f02d9, 14);  step<g>(b, c, d, a, x[12], 0x8d2a4c8a, 20);
+
+   step<h>(a, b, c, d, x[5], 0xfffa3942, 4);   step<h>(d, a, b, c, x[8], 0x8771f681, 11);
+   step<h>(c, d, a, b, x[11], 0x6d9d6122, 16); step<h>(b, c, d, a, x[14], 0xfde5380c, 23);
+   step<h>(a, b, c, d, x[1], 0xa4beea44, 4);   step<h>(d, a, b, c, x[4], 0x4bdecfa9, 11);
+   step<h>(c, d, a, b, x[7], 0xf6bb4b60, 16);  step<h>(b, c, d, a, x[10], 0xbebfbc70, 23);
+   step<h>(a, b, c, d, x[13], 0x289b7ec6, 4);  step<h>(d, a, b, c, x[0], 0xeaa127fa, 11);
+   step<h>(c, d, a, b, x[3], 0xd4ef3085, 16);  step<h>(b, c, d, a, x[6], 0x04881d05, 23);
+   step<h>(a, b, c, d, x[9], 0xd9d4d039, 4);   step<h>(d, a, b, c, x[12], 0xe6db99e5, 11);
+   step<h>(c, d, a, b, x[15], 0x1fa27cf8, 16); step<h>(b, c, d, a, x[2], 0xc4ac5665, 23);
+
+   step<i>(a, b, c, d, x[0], 0xf4292244, 6);   step<i>(d, a, b, c, x[7], 0x432aff97, 10);
+   step<i>(c, d, a, b, x[14], 0xab9423a7, 15); step<i>(b, c, d, a, x[5], 0xfc93a039, 21);
+   step<i>(a, b, c, d, x[12], 0x655b59c3, 6);  step<i>(d, a, b, c, x[3], 0x8f0ccc92, 10);
+   step<i>(c, d, a, b, x[10], 0xffeff47d, 15); step<i>(b, c, d, a, x[1], 0x85845dd1, 21);
+   step<i>(a, b, c, d, x[8], 0x6fa87e4f, 6);   step<i>(d, a, b, c, x[15], 0xfe2ce6e0, 10);
+   step<i>(c, d, a, b, x[6], 0xa3014314, 15);  step<i>(b, c, d, a, x[13], 0x4e0811a1, 21);
+   step<i>(a, b, c, d, x[4], 0xf7537e82, 6);   step<i>(d, a, b, c, x[11], 0xbd3af235, 10);
+   step<i>(c, d, a, b, x[2], 0x2ad7d2bb, 15);  step<i>(b, c, d, a, x[9], 0xeb86d391, 21);
+
    mState[0] += a;
    mState[1] += b;
    mState[2] += c;
