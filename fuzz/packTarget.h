@@ -1,9 +1,9 @@
 // Fuzz entry point for the pack-file archive: any bytes as a ".sto" pack.
 //
 // The input is the pack in its plain form: the target scrambles it with the default seed before the
-// archive reads it, so that mutations reach the directory checks instead of dying as noise. Every packed
-// file is read whole, every directory listed, and a few paths looked up. Besides not crashing, a pack that passes its checks must serve each file whole: the
-// bytes read equal the size its entry gives.
+// archive reads it, so that mutations reach the directory checks instead of dying as noise. Every
+// packed file is read whole, every directory listed, and a few paths looked up. Besides not crashing,
+// a pack that passes its checks must serve each file whole: the bytes read equal its entry's size.
 #pragma once
 
 #include "platformWin32/winEPak.h"

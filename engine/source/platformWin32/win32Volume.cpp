@@ -575,7 +575,8 @@ namespace Varnok
             if (dStrcmp(found->d_name, ".") == 0 || dStrcmp(found->d_name, "..") == 0)
                continue;
             // A disk entry that the archive holds is hidden by the packed one listed already.
-            if (mListsPack && archive()->find(Path::join(mRealPath, '/', String(found->d_name)).utf8()) >= 0)
+            const EPak::Archive* packs = mListsPack ? archive() : nullptr;
+            if (packs && packs->find(Path::join(mRealPath, '/', String(found->d_name)).utf8()) >= 0)
                continue;
 
             *entry = Attributes();
