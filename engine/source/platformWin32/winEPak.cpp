@@ -306,8 +306,11 @@ namespace EPak
       for (S32 at = firstEntry; at >= 0; at = entries[size_t(at)].nextSibling)
       {
          const Entry& entry = entries[size_t(at)];
+         // The same path, or the same name (lookups go by name, so one directory never holds two
+         // children that a lookup cannot tell apart).
          S32 child = mNodes[size_t(parentNode)].firstChild;
-         while (child >= 0 && !samePath(entryOf(child)->path, entry.path))
+         while (child >= 0 && !samePath(entryOf(child)->path, entry.path) &&
+                dStricmp(entryOf(child)->name.c_str(), entry.name.c_str()) != 0)
             child = mNodes[size_t(child)].nextSibling;
 
          if (child < 0)
@@ -326,8 +329,8 @@ namespace EPak
             mNodes[size_t(child)].pack = pack;
             mNodes[size_t(child)].entry = at;
          }
-         // The pack's checks bound the depth and rule out cycles.
-         if (entry.childCount > 0)
+         // The pack's checks bound the depth and rule out cycles. Children go only under a directory.
+         if (entry.childCount > 0 && entryOf(child)->isDirectory)
             merge(pack, at + 1, child);
       }
    }
@@ -368,6 +371,8 @@ namespace EPak
          if (end == std::string::npos)
             end = path.size();
          const std::string component = path.substr(start, end - start);
+         if (at > 0 && !entryOf(at)->isDirectory)
+            return -1; // nothing lies below a file
          S32 child = mNodes[size_t(at)].firstChild;
          while (child >= 0 && dStricmp(entryOf(child)->name.c_str(), component.c_str()) != 0)
             child = mNodes[size_t(child)].nextSibling;
