@@ -171,6 +171,29 @@ TEST_F(Cursors, ACursorFileShowsItsPictureAndHotspot)
    EXPECT_EQ(shown.height, 32u);
    EXPECT_EQ(shown.xhot, 5u);
    EXPECT_EQ(shown.yhot, 7u);
+   // The server holds the colours premultiplied by their alpha; each pixel is what Pillow decodes.
+   std::ifstream expected(dir / "argb32.txt");
+   S32 width, height, hotX, hotY;
+   expected >> width >> height >> hotX >> hotY;
+   ASSERT_EQ(shown.pixels.size(), size_t(width * height));
+   U32 mismatches = 0;
+   for (S32 i = 0; i < width * height; ++i)
+   {
+      std::string rgb;
+      U32 alpha;
+      expected >> rgb >> alpha;
+      const U32 colour = U32(std::stoul(rgb, nullptr, 16));
+      const U32 got = U32(shown.pixels[size_t(i)]);
+      if ((got >> 24) != alpha)
+         ++mismatches;
+      for (U32 shift : {0u, 8u, 16u})
+      {
+         const S32 want = S32(((colour >> shift) & 0xFF) * alpha / 255);
+         if (std::abs(S32((got >> shift) & 0xFF) - want) > 1)
+            ++mismatches;
+      }
+   }
+   EXPECT_EQ(mismatches, 0u);
    mCursor->popCursor();
    EXPECT_EQ(pictureOverEngine(), standardPicture(XC_left_ptr));
 
