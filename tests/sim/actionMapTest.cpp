@@ -414,3 +414,48 @@ TEST_F(ActionMaps, ReleasingEverythingFiresEachPendingBreakWithZero)
    EXPECT_EQ(calls(), "ctrl-a=1 b-break=0 ctrl-a=0 ");
    EXPECT_EQ(ActionMap::getPendingBreakCount(), 0u);
 }
+
+TEST_F(ActionMaps, DevicesAndEventsHaveTheirWrittenNames)
+{
+   struct Case
+   {
+      const char* text;
+      bool ok;
+      U32 type, instance;
+      const char* written;
+   } cases[] = {
+      {"keyboard", true, InputDeviceType::Keyboard, 0, "keyboard"},
+      {"KEYBOARD3", true, InputDeviceType::Keyboard, 3, "keyboard"},
+      {"mouse", true, InputDeviceType::Mouse, 0, "mouse0"},
+      {"joystick2", true, InputDeviceType::Joystick, 2, "joystick2"},
+      {"joystick-4", true, InputDeviceType::Joystick, 0, "joystick0"},
+      {"Gamepad1", true, InputDeviceType::Gamepad, 1, "gamepad1"},
+      {"tablet0", false, 0, 0, nullptr},
+   };
+   for (const Case& c : cases)
+   {
+      U32 type = 0, instance = 0;
+      EXPECT_EQ(ActionMap::getDeviceTypeAndInstance(c.text, type, instance), c.ok) << c.text;
+      if (!c.ok)
+         continue;
+      EXPECT_EQ(type, c.type) << c.text;
+      EXPECT_EQ(instance, c.instance) << c.text;
+      String name;
+      ASSERT_TRUE(ActionMap::getDeviceName(type, instance, name));
+      EXPECT_STREQ(name.utf8(), c.written) << c.text;
+   }
+   ConsoleCapture capture;
+   String name;
+   EXPECT_FALSE(ActionMap::getDeviceName(9, 2, name));
+   EXPECT_TRUE(capture.contains("ActionMap::getDeviceName: unknown device type specified, 9 (inst: 2)"))
+      << capture.text();
+
+   // What an input-capture control shows for an event.
+   EXPECT_STREQ(ActionMap::getEventText(keyEvent(EngineKey::A, InputAction::Make, InputModifier::RightCtrl)), "ctrl a");
+   EXPECT_STREQ(ActionMap::getEventText(keyEvent(EngineKey::F1 + 3, InputAction::Make,
+                                                 InputModifier::LeftShift | InputModifier::LeftAlt)),
+                "shift-alt f4");
+   EXPECT_STREQ(ActionMap::getEventText(axisEvent(InputDeviceType::Joystick, InputObjectCode::YAxis, 0.5f)), "yaxis");
+   ConsoleCapture quiet;
+   EXPECT_STREQ(ActionMap::getEventText(keyEvent(700, InputAction::Make)), "");
+}
