@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # libraries the engine links: zlib (zip archives), TinyXML 1 (XML documents for scripts)
   zlib1g-dev libtinyxml-dev
+  # image files and textures: PNG, JPEG, GIF and MNG/JNG codecs, DXT compression
+  libpng-dev libjpeg62-turbo-dev libgif-dev libmng-dev libsquish-dev
   # the window system the window manager stands on: Xlib with XKB, XRandR (monitors and modes), XFixes
   # (cursor hiding), Xcursor (cursor files)
   libx11-dev libxrandr-dev libxfixes-dev libxcursor-dev
@@ -17,8 +19,11 @@ packages=(
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
   libc-bin
   python3-numpy
-  # Pillow (cursor files written and decoded by the cursor reader's tests)
+  # Pillow (cursor files written and decoded by the cursor reader's tests; image files for the image tests)
   python3-pil
+  # the image tests' references: ImageMagick decodes and writes the files PIL cannot, pngcheck checks PNGs;
+  # optipng is the PNG writer's peer in the benchmarks
+  imagemagick pngcheck optipng
   # zip and unzip (archives made and checked by the zip tests)
   zip unzip
   # xmllint (XML documents and settings files checked by the XML tests)

@@ -1,6 +1,7 @@
 // Processor identification: names and types from the vendor and signature, the processor counts from
 // their APIC ids, and the start-up report.
 #include "platform/platformCPU.h"
+#include "platform/platformBitmapRoutines.h"
 
 #include "console/console.h"
 #include "math/mMathInit.h"
@@ -305,6 +306,8 @@ void Platform::initProcessor()
       Con::printf("   MP detected [%i cores, %i logical, %i physical]", S32(cpu.numCores),
                   S32(cpu.numLogicalProcessors), S32(cpu.numPhysicalProcessors));
    Con::printf(" ");
+
+   installBitmapRoutines(cpu.properties);
 }
 
 void Platform::initMath(U32 allowedProperties)

@@ -1,11 +1,16 @@
-// Bitmaps: allocation with the mip chain, pixel addressing, the format registry and Resource<GBitmap>.
+// Bitmaps: allocation with the mip chain, filtering, format conversion, pixel access, the format registry
+// and Resource<GBitmap>.
 #include "gfx/bitmap/gBitmap.h"
 
 #include "console/console.h"
 #include "core/resource.h"
+#include "core/resourceManager.h"
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
+#include "gfx/bitmap/bitmapUtils.h"
+#include "gfx/bitmap/loaders/imageFormats.h"
 #include "math/mMathFn.h"
+#include "math/mRect.h"
 
 #include <cstring>
 
@@ -13,8 +18,15 @@ namespace
 {
    Vector<GBitmap::Registration>& registry()
    {
-      static Vector<GBitmap::Registration> registrations;
+      static Vector<GBitmap::Registration> registrations = ImageFormats::standard();
       return registrations;
+   }
+
+   inline U16 load16(const U8* p) { return U16(p[0] | (p[1] << 8)); }
+   inline void store16(U8* p, U32 v)
+   {
+      p[0] = U8(v);
+      p[1] = U8(v >> 8);
    }
 }
 
@@ -77,36 +89,42 @@ U32 GBitmap::bytesPerPixelOf(GFXFormat format)
    }
 }
 
-void GBitmap::allocateBitmap(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
+bool GBitmap::allocateBitmap(U32 width, U32 height, bool extrudeMipLevels, GFXFormat format)
 {
-   U8* oldBits = mBits;
-   const U32 oldSize = mByteSize;
-
-   mInternalFormat = format;
-   mWidth = width;
-   mHeight = height;
-   mBytesPerPixel = bytesPerPixelOf(format);
-   for (U32& offset : mMipLevelOffsets)
-      offset = U32(-1);
-   mNumMipLevels = 1;
-   mMipLevelOffsets[0] = 0;
-   mByteSize = width * height * mBytesPerPixel;
-
+   const U32 bpp = bytesPerPixelOf(format);
+   // The chain stops at 1 x 1 (a 1 x 1 bitmap gets two levels) or when the level table is full; every
+   // size is summed in 64 bits so that no image wraps into a small block.
+   U32 levels = 1;
+   U64 total = U64(width) * height * bpp;
    if (extrudeMipLevels)
    {
       U32 w = width, h = height;
-      // The chain stops at 1 x 1 (a 1 x 1 bitmap gets two levels) or when the level table is full.
       do
       {
-         if (mNumMipLevels >= c_maxMipLevels)
+         if (levels >= c_maxMipLevels)
             break;
-         mMipLevelOffsets[mNumMipLevels] = mMipLevelOffsets[mNumMipLevels - 1] + w * h * mBytesPerPixel;
          w = getMax(w >> 1, 1u);
          h = getMax(h >> 1, 1u);
-         ++mNumMipLevels;
-         mByteSize += w * h * mBytesPerPixel;
+         ++levels;
+         total += U64(w) * h * bpp;
       } while (w != 1 || h != 1);
    }
+   if (total > c_maxByteSize)
+   {
+      Con::errorf("GBitmap::allocateBitmap - a %u x %u bitmap is too large", width, height);
+      deleteImage();
+      return false;
+   }
+
+   U8* oldBits = mBits;
+   const U32 oldSize = mByteSize;
+   mInternalFormat = format;
+   mWidth = width;
+   mHeight = height;
+   mBytesPerPixel = bpp;
+   mNumMipLevels = levels;
+   mByteSize = U32(total);
+   computeMipOffsets();
 
    mBits = mByteSize ? new U8[mByteSize] : nullptr;
    if (mBits)
@@ -117,6 +135,127 @@ void GBitmap::allocateBitmap(U32 width, U32 height, bool extrudeMipLevels, GFXFo
          std::memcpy(mBits, oldBits, getMin(oldSize, mByteSize));
       delete[] oldBits;
    }
+   return true;
+}
+
+void GBitmap::computeMipOffsets()
+{
+   for (U32& offset : mMipLevelOffsets)
+      offset = U32(-1);
+   U32 offset = 0;
+   for (U32 i = 0; i < mNumMipLevels; ++i)
+   {
+      mMipLevelOffsets[i] = offset;
+      offset += getWidth(i) * getHeight(i) * mBytesPerPixel;
+   }
+}
+
+void GBitmap::extrudeMipLevels(bool clearBorders)
+{
+   if (!mBits)
+      return;
+   if (mNumMipLevels == 1 && !allocateBitmap(mWidth, mHeight, true, mInternalFormat))
+      return;
+
+   for (U32 i = 1; i < mNumMipLevels; ++i)
+   {
+      const U8* src = getAddress(0, 0, i - 1);
+      U8* dst = getAddress(0, 0, i);
+      switch (mInternalFormat)
+      {
+         case GFXFormatR5G5B5A1:
+            bitmapExtrude5551(src, dst, getHeight(i - 1), getWidth(i - 1));
+            break;
+         case GFXFormatR8G8B8:
+            bitmapExtrudeRGB(src, dst, getHeight(i - 1), getWidth(i - 1));
+            break;
+         case GFXFormatR8G8B8A8:
+         case GFXFormatR8G8B8X8:
+            bitmapExtrudeRGBA_c(src, dst, getHeight(i - 1), getWidth(i - 1));
+            break;
+         default:
+            break;
+      }
+   }
+
+   if (!clearBorders)
+      return;
+   for (U32 i = 1; i < mNumMipLevels; ++i)
+   {
+      const U32 w = getWidth(i), h = getHeight(i);
+      U8* level = getAddress(0, 0, i);
+      if (w <= 2 || h <= 2)
+      {
+         std::memset(level, 0, w * h * mBytesPerPixel);
+         continue;
+      }
+      const U32 stride = w * mBytesPerPixel;
+      std::memset(level, 0, stride);
+      std::memset(level + (h - 1) * stride, 0, stride);
+      for (U32 y = 1; y + 1 < h; ++y)
+      {
+         std::memset(level + y * stride, 0, mBytesPerPixel);
+         std::memset(level + y * stride + stride - mBytesPerPixel, 0, mBytesPerPixel);
+      }
+   }
+}
+
+bool GBitmap::setFormat(GFXFormat format)
+{
+   if (format == mInternalFormat)
+      return true;
+   U32 pixels = 0;
+   for (U32 i = 0; i < mNumMipLevels; ++i)
+      pixels += getWidth(i) * getHeight(i);
+
+   const GFXFormat from = mInternalFormat;
+   const bool is32 = from == GFXFormatR8G8B8A8 || from == GFXFormatR8G8B8X8;
+   const bool to32 = format == GFXFormatR8G8B8A8 || format == GFXFormatR8G8B8X8;
+   if (from == GFXFormatA8 && format == GFXFormatR8G8B8A8)
+   {
+      U8* bits = new U8[U64(pixels) * 4];
+      for (U32 i = 0; i < pixels; ++i)
+      {
+         bits[4 * i] = bits[4 * i + 1] = bits[4 * i + 2] = 0;
+         bits[4 * i + 3] = mBits[i];
+      }
+      delete[] mBits;
+      mBits = bits;
+      mByteSize = pixels * 4;
+   }
+   else if (from == GFXFormatR8G8B8 && format == GFXFormatR5G5B5A1)
+   {
+      // In place; the block keeps its size, its tail unused.
+      bitmapConvertRGB_to_5551(mBits, pixels);
+   }
+   else if (from == GFXFormatR8G8B8 && to32)
+   {
+      U8* bits = new U8[U64(pixels) * 4];
+      for (U32 i = 0; i < pixels; ++i)
+      {
+         std::memcpy(bits + 4 * i, mBits + 3 * i, 3);
+         bits[4 * i + 3] = 0xFF;
+      }
+      delete[] mBits;
+      mBits = bits;
+      mByteSize = pixels * 4;
+   }
+   else if (is32 && format == GFXFormatR8G8B8)
+   {
+      U8* bits = new U8[U64(pixels) * 3];
+      for (U32 i = 0; i < pixels; ++i)
+         std::memcpy(bits + 3 * i, mBits + 4 * i, 3);
+      delete[] mBits;
+      mBits = bits;
+      mByteSize = pixels * 3;
+   }
+   else if (!(is32 && to32))
+      return false;
+
+   mInternalFormat = format;
+   mBytesPerPixel = bytesPerPixelOf(format);
+   computeMipOffsets();
+   return true;
 }
 
 U32 GBitmap::getWidth(U32 mipLevel) const
@@ -154,6 +293,13 @@ void GBitmap::fill(const ColorI& color)
    mHasTransparency = color.alpha < 255;
 }
 
+void GBitmap::fillWhite()
+{
+   if (mBits)
+      std::memset(mBits, 0xFF, mByteSize);
+   mHasTransparency = false;
+}
+
 bool GBitmap::getColor(U32 x, U32 y, ColorI& out) const
 {
    if (x >= mWidth || y >= mHeight || !mBits)
@@ -167,7 +313,7 @@ bool GBitmap::getColor(U32 x, U32 y, ColorI& out) const
          return true;
       case GFXFormatR5G5B5A1:
       {
-         const U16 v = U16(p[0] | (p[1] << 8));
+         const U16 v = load16(p);
          out.set(U8(v >> 11), U8((v >> 6) & 31), U8((v >> 1) & 31), (v & 1) ? 255 : 0);
          return true;
       }
@@ -195,19 +341,11 @@ bool GBitmap::setColor(U32 x, U32 y, const ColorI& color)
          p[0] = color.alpha;
          return true;
       case GFXFormatR5G6B5:
-      {
-         const U16 v = U16((color.red << 11) | (color.green << 5) | color.blue);
-         p[0] = U8(v);
-         p[1] = U8(v >> 8);
+         store16(p, (U32(color.red) << 11) | (U32(color.green) << 5) | color.blue);
          return true;
-      }
       case GFXFormatR5G5B5A1:
-      {
-         const U16 v = U16((color.red << 11) | (color.green << 6) | (color.blue << 1) | (color.alpha ? 1 : 0));
-         p[0] = U8(v);
-         p[1] = U8(v >> 8);
+         store16(p, (U32(color.red) << 11) | (U32(color.green) << 6) | (U32(color.blue) << 1) | (color.alpha ? 1 : 0));
          return true;
-      }
       case GFXFormatR8G8B8:
       case GFXFormatR8G8B8X8:
       case GFXFormatR8G8B8A8:
@@ -222,6 +360,123 @@ bool GBitmap::setColor(U32 x, U32 y, const ColorI& color)
    }
 }
 
+ColorF GBitmap::sampleTexel(F32 u, F32 v) const
+{
+   if (!mBits || mWidth == 0 || mHeight == 0 || mBytesPerPixel <= 2)
+      return ColorF(0.5f, 0.5f, 0.5f, 1.0f);
+   const F32 fx = mClampF(u * F32(mWidth - 1), 0.0f, F32(mWidth - 1));
+   const F32 fy = mClampF(v * F32(mHeight - 1), 0.0f, F32(mHeight - 1));
+   const U8* p = getAddress(S32(fx), S32(fy));
+   return ColorF(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f);
+}
+
+void GBitmap::copyRect(const GBitmap* src, const RectI& srcRect, const Point2I& dst)
+{
+   if (!src || !src->mBits || !mBits || src->mInternalFormat != mInternalFormat)
+      return;
+   const S64 x = srcRect.point.x, y = srcRect.point.y, w = srcRect.extent.x, h = srcRect.extent.y;
+   if (x < 0 || y < 0 || w < 0 || h <= 0 || x + w > S64(src->mWidth) || y + h > S64(src->mHeight))
+      return;
+   if (dst.x < 0 || dst.y < 0 || dst.x + w > S64(mWidth) || dst.y + h > S64(mHeight))
+      return;
+   for (S64 row = 0; row < h; ++row)
+      std::memmove(getAddress(dst.x, S32(dst.y + row)), src->getAddress(S32(x), S32(y + row)),
+                   size_t(w) * mBytesPerPixel);
+}
+
+bool GBitmap::combine(const GBitmap* bitmapA, const GBitmap* bitmapB, GFXTextureOp op)
+{
+   if (op != GFXTOPAdd && op != GFXTOPSubtract)
+   {
+      Con::errorf("GBitmap::combine - Invalid op type");
+      return false;
+   }
+   auto combinable = [](const GBitmap* b) {
+      return b && (b->mInternalFormat == GFXFormatR8G8B8 || b->mInternalFormat == GFXFormatR8G8B8A8 ||
+                   b->mInternalFormat == GFXFormatR8G8B8X8);
+   };
+   if (!combinable(bitmapA))
+   {
+      Con::errorf("GBitmap::combine - invalid format for bitmapA");
+      return false;
+   }
+   if (!combinable(bitmapB))
+   {
+      Con::errorf("GBitmap::combine - invalid format for bitmapB");
+      return false;
+   }
+
+   // A source that is this bitmap is read from a copy, since this bitmap is re-made first.
+   GBitmap* copyA = bitmapA == this ? new GBitmap(*bitmapA) : nullptr;
+   GBitmap* copyB = bitmapB == this ? new GBitmap(*bitmapB) : nullptr;
+   const GBitmap* a = copyA ? copyA : bitmapA;
+   const GBitmap* b = copyB ? copyB : bitmapB;
+
+   const GFXFormat format = getMax(a->mInternalFormat, b->mInternalFormat);
+   const U32 width = getMax(a->mWidth, b->mWidth), height = getMax(a->mHeight, b->mHeight);
+   // Re-made whenever the size or the format differs, so the result always fits the block.
+   bool ok = true;
+   if (width != mWidth || height != mHeight || format != mInternalFormat || !mBits)
+      ok = allocateBitmap(width, height, false, format);
+   if (ok && mBits)
+   {
+      const bool add = op == GFXTOPAdd;
+      for (U32 y = 0; y < height; ++y)
+         for (U32 x = 0; x < width; ++x)
+         {
+            U8* out = getAddress(S32(x), S32(y));
+            const U8* pa = (x < a->mWidth && y < a->mHeight) ? a->getAddress(S32(x), S32(y)) : nullptr;
+            const U8* pb = (x < b->mWidth && y < b->mHeight) ? b->getAddress(S32(x), S32(y)) : nullptr;
+            for (U32 c = 0; c < mBytesPerPixel; ++c)
+            {
+               const U8 va = (pa && c < a->mBytesPerPixel) ? pa[c] : 0;
+               const U8 vb = (pb && c < b->mBytesPerPixel) ? pb[c] : 0;
+               out[c] = U8(add ? va + vb : va - vb);
+            }
+         }
+   }
+   delete copyA;
+   delete copyB;
+   return ok;
+}
+
+void GBitmap::copyChannel(U32 channel, GBitmap* dst) const
+{
+   if (!dst || !mBits || !dst->mBits || channel >= mBytesPerPixel)
+      return;
+   const U32 pixels = getMin(mByteSize / mBytesPerPixel, dst->mByteSize / dst->mBytesPerPixel);
+   for (U32 i = 0; i < pixels; ++i)
+      dst->mBits[i * dst->mBytesPerPixel] = mBits[i * mBytesPerPixel + channel];
+}
+
+bool GBitmap::checkForTransparency()
+{
+   mHasTransparency = false;
+   if (!mBits)
+      return false;
+   const U32 pixels = mWidth * mHeight;
+   for (U32 i = 0; i < pixels && !mHasTransparency; ++i)
+   {
+      switch (mInternalFormat)
+      {
+         case GFXFormatA8:
+            mHasTransparency = mBits[i] < 255;
+            break;
+         case GFXFormatR5G5B5A1:
+            mHasTransparency = (mBits[2 * i] & 1) == 0;
+            break;
+         case GFXFormatR8G8B8A8:
+            mHasTransparency = mBits[4 * i + 3] < 255;
+            break;
+         default:
+            return false;
+      }
+   }
+   return mHasTransparency;
+}
+
+// --- the format registry ----------------------------------------------------------------------------------
+
 void GBitmap::registerImageFormat(const Registration& registration)
 {
    registry().push_back(registration);
@@ -234,6 +489,31 @@ const GBitmap::Registration* GBitmap::findImageFormat(const String& extension)
          if (ext.equal(extension, String::NoCase))
             return &registration;
    return nullptr;
+}
+
+String GBitmap::getImageExtensionList()
+{
+   String list;
+   for (const Registration& registration : registry())
+      for (const String& ext : registration.extensions)
+         list += ext + " ";
+   return list;
+}
+
+bool GBitmap::findImageFile(const Varnok::Path& path, Vector<Varnok::Path>* outFound)
+{
+   for (const Registration& registration : registry())
+      for (const String& ext : registration.extensions)
+      {
+         Varnok::Path candidate = path;
+         candidate.setExtension(ext);
+         if (!Varnok::FS::IsFile(candidate))
+            continue;
+         if (!outFound)
+            return true;
+         outFound->push_back(candidate);
+      }
+   return outFound && !outFound->empty();
 }
 
 bool GBitmap::readBitmap(const String& extension, Stream& stream, GBitmap* bitmap)
@@ -257,6 +537,34 @@ bool GBitmap::writeBitmap(const String& extension, Stream& stream, GBitmap* bitm
    }
    const U32 level = compressionLevel < 0 ? registration->defaultCompression : U32(compressionLevel);
    return registration->writeFunc(bitmap, stream, level);
+}
+
+bool GBitmap::searchImageFile(const Varnok::Path& path, bool (*tryPath)(const Varnok::Path&, void*), void* user)
+{
+   Varnok::Path at = path;
+   for (;;)
+   {
+      if (Varnok::FS::IsFile(at))
+      {
+         if (tryPath(at, user))
+            return true;
+      }
+      else
+      {
+         Vector<Varnok::Path> found;
+         findImageFile(at, &found);
+         const String wanted = String::ToLower(at.getExtension());
+         for (const Varnok::Path& candidate : found)
+            if (String::ToLower(candidate.getExtension()) != wanted && tryPath(candidate, user))
+               return true;
+      }
+      // Up the tree: the same file name in the parent directory.
+      const String dir = at.getPath();
+      const S32 slash = dir.find('/', 0, String::Right);
+      if (slash < 0)
+         return false;
+      at.setPath(dir.substr(0, U32(slash)));
+   }
 }
 
 // --- Resource<GBitmap> ------------------------------------------------------------------------------------
@@ -294,22 +602,25 @@ ResourceBase::Signature Resource<GBitmap>::signature()
 template <>
 void* Resource<GBitmap>::create(const Varnok::Path& path)
 {
-   if (Varnok::FS::IsFile(path))
-      return loadFile(path);
+   GBitmap* result = nullptr;
+   GBitmap::searchImageFile(
+      path,
+      [](const Varnok::Path& candidate, void* user) {
+         *static_cast<GBitmap**>(user) = loadFile(candidate);
+         return *static_cast<GBitmap**>(user) != nullptr;
+      },
+      &result);
+   return result;
+}
 
-   // A missing file is looked for under every registered image extension.
-   for (const GBitmap::Registration& registration : registry())
-   {
-      for (const String& ext : registration.extensions)
-      {
-         if (String::ToLower(ext) == String::ToLower(path.getExtension()))
-            continue;
-         Varnok::Path candidate = path;
-         candidate.setExtension(ext);
-         if (Varnok::FS::IsFile(candidate))
-            if (GBitmap* bitmap = loadFile(candidate))
-               return bitmap;
-      }
-   }
-   return nullptr;
+ConsoleFunction(getBitmapInfo, const char*, 2, 2,
+                "( filename )\nReturns image info in the following format: \n<width>\t<height>\t<bytes per pixel>")
+{
+   Resource<GBitmap> bitmap = ResourceManager::get().load(Varnok::Path(argv[1]));
+   if (!bitmap.isValid())
+      return "";
+   char* buffer = Con::getReturnBuffer(256);
+   dSprintf(buffer, 256, "%d\t%d\t%d", S32(getMax(bitmap->getWidth(), 1u)), S32(getMax(bitmap->getHeight(), 1u)),
+            S32(bitmap->getBytesPerPixel()));
+   return buffer;
 }

@@ -1,0 +1,10 @@
+// The engine's image-file formats in their registration order.
+#include "gfx/bitmap/loaders/imageFormats.h"
+
+Vector<GBitmap::Registration> ImageFormats::standard()
+{
+   Vector<GBitmap::Registration> formats;
+   formats.push_back(bmp());
+   formats.push_back(tga());
+   return formats;
+}
