@@ -80,6 +80,17 @@ TEST(ShellExecution, ArgumentsStayWholeAndTheDirectoryIsHonoured)
       30, false);
    EXPECT_EQ(run.output, "done 1\n");
    EXPECT_EQ(fstest::readHostFile(output), "[one two]\n[three]\n[$HOME]\n[*]\n[;id]\n" + dir.path() + "/work dir\n");
+
+   // The executable alone: no arguments, in the current directory (the start-up script's, shown as <dir>).
+   const launchertest::ScriptRun alone = launchertest::runScript(
+      "function onExecuteDone(%ok) {\n"
+      "   %f = new FileObject(); %f.openForRead(\"" + output + "\");\n"
+      "   echo(%ok SPC %f.readLine() SPC %f.isEOF()); %f.delete(); quit();\n"
+      "}\n"
+      "shellExecute(\"" + recorder + "\");\n"
+      "schedule(10000, 0, quit);\n",
+      30, false);
+   EXPECT_EQ(alone.output, "1 <dir> 1\n");
 }
 
 TEST(ShellExecution, ShellExecStartsWithoutWatching)
