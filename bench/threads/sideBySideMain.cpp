@@ -52,8 +52,10 @@ namespace
          for (const std::string& name : mOrder)
          {
             const auto& row = mRows.at(name);
-            std::printf("%-36s %16.0f %16.0f %8.2f\n", name.c_str(), row.first, row.second,
-                        row.second > 0 ? row.first / row.second : 0.0);
+            if (row.second > 0)
+               std::printf("%-36s %16.0f %16.0f %8.2f\n", name.c_str(), row.first, row.second, row.first / row.second);
+            else // the twin was filtered out of this run
+               std::printf("%-36s %16.0f %16s %8s\n", name.c_str(), row.first, "-", "-");
          }
       }
 
