@@ -2,6 +2,7 @@
 // engine the way the browser plug-in and the stand-alone program do. The library keeps process-wide state
 // and starts once per process, so every scenario runs in a child process of its own.
 #include "app/hostInterface.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -102,31 +103,18 @@ namespace
 
    // --- the scenario's files and console -----------------------------------------------------------------
 
-   class TempDir
+   /// A temporary directory that the scenario's scripts are written into.
+   class ScriptDir : public TempDir
    {
    public:
-      TempDir()
-      {
-         char pattern[] = "/tmp/skelmore-host-XXXXXX";
-         const char* made = mkdtemp(pattern);
-         EXPECT_NE(made, nullptr);
-         mPath = made ? made : "";
-      }
-      ~TempDir()
-      {
-         std::error_code error;
-         std::filesystem::remove_all(mPath, error);
-      }
+      ScriptDir() : TempDir("host") {}
+      /// Writes the file and gives its host path.
       std::string write(const std::string& name, const std::string& contents) const
       {
-         const std::string path = mPath + "/" + name;
+         const std::string path = *this / name;
          std::ofstream(path, std::ios::binary) << contents;
          return path;
       }
-      const std::string& path() const { return mPath; }
-
-   private:
-      std::string mPath;
    };
 
    /// Sends the process's standard output (where the engine's console window writes) into a file.
@@ -217,7 +205,7 @@ function onExit() { echo("onExit"); }
 
    void hostRunsTheEngine()
    {
-      TempDir dir;
+      ScriptDir dir;
       const std::string script = dir.write("start.cs", HostScript);
       StdoutCapture console(dir.path() + "/console.txt");
       SkelmoreLibrary engine;
@@ -299,7 +287,7 @@ function onExit() { echo("onExit"); }
 
    void signalledShutdownStopsTheNextTick()
    {
-      TempDir dir;
+      ScriptDir dir;
       const std::string script = dir.write("start.cs", "$started = 1;\n");
       SkelmoreLibrary engine;
       if (!engine.load())
@@ -346,7 +334,7 @@ function onExit() { echo("onExit"); }
 
    void standAloneEntryRunsAScriptToItsEnd()
    {
-      TempDir dir;
+      ScriptDir dir;
       const std::string script = dir.write("run.cs", R"(enableWinConsole(true);
 for (%i = 0; %i < $Game::argc; %i++)
    echo("argv" @ %i @ " [" @ $Game::argv[%i] @ "]");
@@ -371,7 +359,7 @@ quit();
    {
       // In a web page the game root is the current directory; an argument that names no file falls back
       // to its main.cs without an error.
-      TempDir dir;
+      ScriptDir dir;
       dir.write("main.cs", "$ranMainCs = \"yes\";\n");
       ASSERT_EQ(chdir(dir.path().c_str()), 0);
       SkelmoreLibrary engine;
@@ -394,7 +382,7 @@ quit();
 
    void frameTiming()
    {
-      TempDir dir;
+      ScriptDir dir;
       const std::string script = dir.write("start.cs", "$ready = 1;\n");
       SkelmoreLibrary engine;
       if (!engine.load())

@@ -2,6 +2,8 @@
 // it was started with.
 #pragma once
 
+#include "support/tempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,10 +23,7 @@ class FakeOpener
 public:
    FakeOpener()
    {
-      std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-opener-XXXXXX").string();
-      std::vector<char> buffer(pattern.begin(), pattern.end());
-      buffer.push_back(0);
-      mDir = mkdtemp(buffer.data());
+      mDir = mTemp.path();
       mRecord = mDir + "/record";
       std::ofstream script(mDir + "/xdg-open");
       script << "#!/bin/sh\n"
@@ -49,8 +48,6 @@ public:
       restore("PATH", mOldPath, mHadPath);
       restore("DISPLAY", mOldDisplay, mHadDisplay);
       restore("WAYLAND_DISPLAY", mOldWayland, mHadWayland);
-      std::error_code error;
-      std::filesystem::remove_all(mDir, error);
    }
 
    const std::string& dir() const { return mDir; }
@@ -84,6 +81,7 @@ private:
          unsetenv(name);
    }
 
+   TempDir mTemp{"opener"};
    std::string mDir;
    std::string mRecord;
    std::string mOldPath, mOldDisplay, mOldWayland;

@@ -7,6 +7,7 @@
 #include "console/objects/simObject.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,9 @@ class ScriptDirTest : public ::testing::Test
 protected:
    void SetUp() override
    {
-      std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-script-XXXXXX").string();
-      std::vector<char> buffer(pattern.begin(), pattern.end());
-      buffer.push_back(0);
-      const char* made = mkdtemp(buffer.data());
-      ASSERT_NE(made, nullptr);
-      // The fixture compares paths with what the engine reports, which resolves links.
-      mDir = std::filesystem::canonical(made).string();
+      // The fixture compares paths with what the engine reports, which resolves links; so does TempDir.
+      ASSERT_TRUE(mTemp.made());
+      mDir = mTemp.path();
       mOldCwd = std::filesystem::current_path().string();
       mOldVfsCwd = Varnok::FS::GetCwd();
       ASSERT_EQ(chdir(mDir.c_str()), 0);
@@ -54,8 +51,6 @@ protected:
       Varnok::FS::SetFullPathRoot(mOldFullPathRoot);
       if (chdir(mOldCwd.c_str()) != 0)
          ADD_FAILURE() << "could not return to " << mOldCwd;
-      std::error_code error;
-      std::filesystem::remove_all(mDir, error);
    }
 
    /// The host path of a name inside the directory.
@@ -77,6 +72,7 @@ protected:
    }
 
 private:
+   TempDir mTemp{"script"};
    std::string mDir;
    std::string mOldCwd;
    std::string mRoot;

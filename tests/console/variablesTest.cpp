@@ -5,6 +5,7 @@
 #include "core/replaceFile.h"
 #include "core/volume.h"
 #include "platform/platformVolume.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,25 +31,6 @@ namespace
       out << in.rdbuf();
       return out.str();
    }
-
-   // A fresh host directory, removed with everything in it at the end of the test.
-   struct TempDirectory
-   {
-      std::string path;
-      TempDirectory()
-      {
-         std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-console-XXXXXX").string();
-         std::vector<char> buffer(pattern.begin(), pattern.end());
-         buffer.push_back(0);
-         const char* made = mkdtemp(buffer.data());
-         path = made ? made : "";
-      }
-      ~TempDirectory()
-      {
-         std::error_code error;
-         std::filesystem::remove_all(path, error);
-      }
-   };
 }
 
 TEST(ConsoleVariables, TextValuesCacheTheirNumbers)
@@ -315,9 +297,9 @@ TEST(ConsoleVariables, ExportToAFileEndsLinesWithCrLfAndCanAppend)
    const std::string longValue(3000, 'v');
    Con::setVariable("varExport::C", longValue.c_str());
 
-   TempDirectory dir;
-   ASSERT_TRUE(Varnok::FS::Mount("exporttest", Platform::FS::createNativeFS(dir.path.c_str())));
-   const std::string hostPath = dir.path + "/prefs.cs";
+   TempDir dir("console");
+   ASSERT_TRUE(Varnok::FS::Mount("exporttest", Platform::FS::createNativeFS(dir.path().c_str())));
+   const std::string hostPath = dir / "prefs.cs";
 
    gEvalState.globalVars.exportVariables("$varExport::*", "exporttest:/prefs.cs", false);
    const std::string expected =
@@ -334,7 +316,7 @@ TEST(ConsoleVariables, ExportToAFileEndsLinesWithCrLfAndCanAppend)
 
    // Appending creates a missing file.
    gEvalState.globalVars.exportVariables("$varExport::B", "exporttest:/new.cs", true);
-   EXPECT_EQ(readFile(dir.path + "/new.cs"), "$varExport::B = 5;\r\n");
+   EXPECT_EQ(readFile(dir / "new.cs"), "$varExport::B = 5;\r\n");
 
    // The console function expands the name and appends on request.
    const char* argv[] = {"export", "$varExport::A", "exporttest:/prefs.cs", "true"};

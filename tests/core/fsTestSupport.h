@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/util/str.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,30 +18,7 @@
 
 namespace fstest
 {
-   /// A fresh host directory, removed with everything in it at the end of the test.
-   class TempDir
-   {
-   public:
-      TempDir()
-      {
-         std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-fs-XXXXXX").string();
-         std::vector<char> buffer(pattern.begin(), pattern.end());
-         buffer.push_back(0);
-         const char* made = mkdtemp(buffer.data());
-         EXPECT_NE(made, nullptr);
-         mPath = made ? made : "";
-      }
-      ~TempDir()
-      {
-         std::error_code error;
-         std::filesystem::remove_all(mPath, error);
-      }
-      const std::string& path() const { return mPath; }
-      std::string operator/(const std::string& relative) const { return mPath + "/" + relative; }
-
-   private:
-      std::string mPath;
-   };
+   using ::TempDir;
 
    inline void writeHostFile(const std::string& path, const std::string& contents)
    {

@@ -3,6 +3,7 @@
 #include "platform/platformServices.h"
 #include "platformWin32/winInstanceLock.h"
 #include "platformWin32/winThreadMessages.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,8 @@ namespace
       void SetUp() override
       {
          GTEST_FLAG_SET(death_test_style, "threadsafe");
-         char pattern[] = "/tmp/skelmore-instance-test-XXXXXX";
-         ASSERT_NE(mkdtemp(pattern), nullptr);
-         mDir = pattern;
+         ASSERT_TRUE(mTemp.made());
+         mDir = mTemp.path();
          const char* previous = std::getenv("XDG_RUNTIME_DIR");
          mHadPrevious = previous != nullptr;
          if (previous)
@@ -37,10 +37,9 @@ namespace
             setenv("XDG_RUNTIME_DIR", mPrevious.c_str(), 1);
          else
             unsetenv("XDG_RUNTIME_DIR");
-         std::string command = "rm -rf '" + mDir + "'";
-         EXPECT_EQ(std::system(command.c_str()), 0);
       }
 
+      TempDir mTemp{"instance"};
       std::string mDir, mPrevious;
       bool mHadPrevious = false;
    };

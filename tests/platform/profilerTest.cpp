@@ -2,6 +2,7 @@
 #include "core/volume.h"
 #include "platform/platformVolume.h"
 #include "platform/profiler.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -136,16 +137,16 @@ TEST_F(ProfilerFixture, TheConsoleDumpOfAFixedTree)
 TEST_F(ProfilerFixture, TheFileDumpOfAFixedTreeHasTheSameLines)
 {
    runFixedTree();
-   char dir[] = "/tmp/skelmore-profiler-XXXXXX";
-   ASSERT_NE(mkdtemp(dir), nullptr);
-   Varnok::FS::FileSystemRef fs = Platform::FS::createNativeFS(dir);
+   TempDir dir("profiler");
+   ASSERT_TRUE(dir.made());
+   Varnok::FS::FileSystemRef fs = Platform::FS::createNativeFS(dir.path().c_str());
    ASSERT_TRUE(Varnok::FS::Mount("proftest", fs));
    ASSERT_TRUE(profiler.dumpToFile("proftest:/dumps/frame.txt"));
    EXPECT_STREQ(profiler.getDumpFileName(), "proftest:/dumps/frame.txt");
    endFixedTree();
    Varnok::FS::Unmount(fs);
    EXPECT_TRUE(dumpLines().empty()); // nothing on the console
-   const std::string path = std::string(dir) + "/dumps/frame.txt";
+   const std::string path = dir / "dumps/frame.txt";
    std::ifstream file(path, std::ios::binary);
    std::stringstream text;
    text << file.rdbuf();
@@ -154,8 +155,6 @@ TEST_F(ProfilerFixture, TheFileDumpOfAFixedTreeHasTheSameLines)
       expected += line + "\n";
    EXPECT_EQ(text.str(), expected);
    EXPECT_STREQ(profiler.getDumpFileName(), "");
-   std::error_code error;
-   std::filesystem::remove_all(dir, error);
 }
 
 TEST_F(ProfilerFixture, AFileThatCannotBeCreatedGetsNothingAndNothingIsPrinted)

@@ -2,6 +2,8 @@
 // engine does when a disk fills up. Mounting needs root; a test skips with reason() when it is refused.
 #pragma once
 
+#include "support/tempDir.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,15 +22,12 @@ public:
    /// A tmpfs of the given size at path() + "/disk"; path() itself is an ordinary temporary directory.
    explicit SmallDisk(size_t bytes)
    {
-      std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-disk-XXXXXX").string();
-      std::vector<char> buffer(pattern.begin(), pattern.end());
-      buffer.push_back(0);
-      if (!mkdtemp(buffer.data()))
+      if (!mTemp.made())
       {
-         mReason = "mkdtemp failed";
+         mReason = "no temporary directory";
          return;
       }
-      mPath = buffer.data();
+      mPath = mTemp.path();
       std::error_code error;
       std::filesystem::create_directory(disk(), error);
       const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
@@ -39,11 +38,9 @@ public:
    }
    ~SmallDisk()
    {
+      // Before the directory itself goes, with the tmpfs out of the way.
       if (mMounted)
          ::umount2(disk().c_str(), MNT_DETACH);
-      std::error_code error;
-      if (!mPath.empty())
-         std::filesystem::remove_all(mPath, error);
    }
    SmallDisk(const SmallDisk&) = delete;
    SmallDisk& operator=(const SmallDisk&) = delete;
@@ -69,6 +66,7 @@ public:
    }
 
 private:
+   TempDir mTemp{"disk"};
    std::string mPath;
    bool mMounted = false;
    std::string mReason;

@@ -9,6 +9,7 @@
 #include "platform/platformVolume.h"
 #include "console/codeText.h"
 #include "console/consoleCapture.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,31 +29,21 @@ namespace
 {
    /// A fresh host directory mounted in the file system under a root of its own; file() names a file
    /// there for the engine, host() the same file for the host.
-   class TempDir
+   class MountedDir
    {
    public:
-      TempDir()
+      MountedDir()
       {
          static int sCount = 0;
-         std::string pattern = (std::filesystem::temp_directory_path() / "skelmore-codeblock-XXXXXX").string();
-         std::vector<char> buffer(pattern.begin(), pattern.end());
-         buffer.push_back(0);
-         const char* made = mkdtemp(buffer.data());
-         mPath = made ? made : "";
          mRoot = "codeblocktest" + std::to_string(++sCount);
-         Varnok::FS::Mount(mRoot.c_str(), Platform::FS::createNativeFS(mPath.c_str()));
+         Varnok::FS::Mount(mRoot.c_str(), Platform::FS::createNativeFS(mDir.path().c_str()));
       }
-      ~TempDir()
-      {
-         Varnok::FS::Unmount(mRoot.c_str());
-         std::error_code error;
-         std::filesystem::remove_all(mPath, error);
-      }
+      ~MountedDir() { Varnok::FS::Unmount(mRoot.c_str()); }
       std::string file(const char* name) const { return mRoot + ":/" + name; }
-      std::string host(const char* name) const { return mPath + "/" + name; }
+      std::string host(const char* name) const { return mDir / name; }
 
    private:
-      std::string mPath;
+      TempDir mDir{"codeblock"};
       std::string mRoot;
    };
 
@@ -221,7 +212,7 @@ namespace
 
 TEST(CodeBlock, CompiledFileReadsBackIdentically)
 {
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("sample.cs.dso");
    ASSERT_TRUE(compileToFile(dso, sSample));
 
@@ -251,7 +242,7 @@ TEST(CodeBlock, CompiledFileReadsBackIdentically)
 
 TEST(CodeBlock, AnIndependentReaderSeesTheFileLayout)
 {
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("sample.cs.dso");
    CodeBlock compiled;
    {
@@ -289,7 +280,7 @@ TEST(CodeBlock, AnIndependentReaderSeesTheFileLayout)
 
 TEST(CodeBlock, NameRecordsComeInTheFileOrder)
 {
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("names.cs.dso");
    // %a at 3, %b at 9, %a at 15 and 21.
    ASSERT_TRUE(compileToFile(dso, "%a = 1; %b = 2; %a = 3; %a = 4;"));
@@ -301,7 +292,7 @@ TEST(CodeBlock, NameRecordsComeInTheFileOrder)
 
 TEST(CodeBlock, CompileWritesOnlyWhenAskedAndTheTextIsSound)
 {
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("a.cs.dso");
    CodeBlock block;
    {
@@ -351,7 +342,7 @@ TEST(CodeBlock, ReadsFromAnyStreamAfterItsVersionWord)
 
 TEST(CodeBlock, ReadRefusesAWrongVersionAndMissingFiles)
 {
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("v.cs.dso");
    ASSERT_TRUE(compileToFile(dso, "%a = 1;"));
    std::vector<U8> bytes = readBytes(dir.host("v.cs.dso"));
@@ -555,7 +546,7 @@ TEST(CodeBlock, ReadChecksEveryCountOffsetAndPosition)
 
 TEST(CodeBlock, EveryCutAndDamagedByteOfARealFileIsHandled)
 {
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("sample.cs.dso");
    ASSERT_TRUE(compileToFile(dso, sSample));
    const std::vector<U8> whole = readBytes(dir.host("sample.cs.dso"));
@@ -686,7 +677,7 @@ TEST(CodeBlock, NamedBlocksAreListedOncePerName)
    first.reset();
 
    // A block read from a file also gets its root: the first component of its name.
-   TempDir dir;
+   MountedDir dir;
    const std::string dso = dir.file("root.cs.dso");
    ASSERT_TRUE(compileToFile(dso, "%a = 1;"));
    CodeBlock read;
