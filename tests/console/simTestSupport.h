@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace simtest
@@ -30,6 +32,44 @@ namespace simtest
    {
       const char* result = Con::executeGlobal(S32(args.size()), args.data());
       return result ? result : "";
+   }
+
+   /// A native script callback: the command name in nameSpace, or a global function when nameSpace is null.
+   struct ScriptCallback
+   {
+      const char* nameSpace;
+      const char* name;
+      std::variant<VoidCallback, StringCallback, IntCallback, BoolCallback> function;
+      S32 minArgs = 0;
+      S32 maxArgs = 0;
+   };
+
+   /// Adds the callbacks to the console. A command added again replaces the earlier one in place, so a
+   /// fixture adds its callbacks in every set-up; the console keeps them until it shuts down.
+   inline void addScriptCallbacks(std::initializer_list<ScriptCallback> callbacks)
+   {
+      struct Adder
+      {
+         const ScriptCallback& c;
+         void operator()(VoidCallback f) const
+         {
+            Con::addCommandVoidCallback(c.nameSpace, c.name, f, "", c.minArgs, c.maxArgs);
+         }
+         void operator()(StringCallback f) const
+         {
+            Con::addCommandStringCallback(c.nameSpace, c.name, f, "", c.minArgs, c.maxArgs);
+         }
+         void operator()(IntCallback f) const
+         {
+            Con::addCommandIntCallback(c.nameSpace, c.name, f, "", c.minArgs, c.maxArgs);
+         }
+         void operator()(BoolCallback f) const
+         {
+            Con::addCommandBoolCallback(c.nameSpace, c.name, f, "", c.minArgs, c.maxArgs);
+         }
+      };
+      for (const ScriptCallback& c : callbacks)
+         std::visit(Adder{c}, c.function);
    }
 
    /// What logging objects report, in order: "remove <id>", "destroy <id>" ...

@@ -43,18 +43,20 @@ namespace
       void SetUp() override
       {
          SimTest::SetUp();
-         static bool commandsAdded = false;
-         if (!commandsAdded)
-         {
-            commandsAdded = true;
-            // A manager takes no script class: its script methods are those of its name.
-            for (const char* method : {"onAddUndo", "onUndo", "onRedo", "onRemoveUndo", "onClear"})
-               Con::addCommandVoidCallback("UndoTestMgr", method, logCall, "", 0, 0);
-            for (const char* method : {"undo", "redo", "onAdd", "onRemove"})
-               Con::addCommandVoidCallback("UndoTestActionClass", method, logCall, "", 0, 0);
-            Con::addCommandVoidCallback("UndoTestBareAction", "undo", logCall, "", 0, 0);
-            Con::addCommandVoidCallback("UndoTestBareAction", "redo", logCall, "", 0, 0);
-         }
+         // A manager takes no script class: its script methods are those of its name.
+         addScriptCallbacks({
+            {"UndoTestMgr", "onAddUndo", logCall},
+            {"UndoTestMgr", "onUndo", logCall},
+            {"UndoTestMgr", "onRedo", logCall},
+            {"UndoTestMgr", "onRemoveUndo", logCall},
+            {"UndoTestMgr", "onClear", logCall},
+            {"UndoTestActionClass", "undo", logCall},
+            {"UndoTestActionClass", "redo", logCall},
+            {"UndoTestActionClass", "onAdd", logCall},
+            {"UndoTestActionClass", "onRemove", logCall},
+            {"UndoTestBareAction", "undo", logCall},
+            {"UndoTestBareAction", "redo", logCall},
+         });
          manager = new UndoManager;
          manager->assignName("UndoTestMgr");
          ASSERT_TRUE(manager->registerObject());

@@ -56,9 +56,11 @@ protected:
    {
       SimTest::SetUp();
       sCalls.clear();
-      Con::addCommandVoidCallback(nullptr, "simEventsTestCall", recordCall, "", 1, 0);
-      Con::addCommandVoidCallback("SimEventsTestNS", "qualified", recordCall, "", 1, 0);
-      Con::addCommandVoidCallback("SimObject", "simEventsTestMethod", recordCall, "", 2, 0);
+      addScriptCallbacks({
+         {nullptr, "simEventsTestCall", recordCall, 1, 0},
+         {"SimEventsTestNS", "qualified", recordCall, 1, 0},
+         {"SimObject", "simEventsTestMethod", recordCall, 2, 0},
+      });
    }
 };
 

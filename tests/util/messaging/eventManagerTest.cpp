@@ -61,13 +61,11 @@ namespace
       void SetUp() override
       {
          SimTest::SetUp();
-         static bool commandsAdded = false;
-         if (!commandsAdded)
-         {
-            commandsAdded = true;
-            for (const char* method : {"onready", "handleIt", "onOther"})
-               Con::addCommandVoidCallback("EvtTestListener", method, subscriberCallback, "", 0, 0);
-         }
+         addScriptCallbacks({
+            {"EvtTestListener", "onready", subscriberCallback},
+            {"EvtTestListener", "handleIt", subscriberCallback},
+            {"EvtTestListener", "onOther", subscriberCallback},
+         });
          manager = make<EventManager>("EvtMgr");
          manager->setDataField(ste("queue"), nullptr, "EvtQueue");
       }

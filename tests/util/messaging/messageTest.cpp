@@ -79,20 +79,17 @@ namespace
       void SetUp() override
       {
          SimTest::SetUp();
-         static bool commandsAdded = false;
-         if (!commandsAdded)
-         {
-            commandsAdded = true;
-            for (const char* ns : {"MsgTestListener", "MsgTestForwarder"})
-            {
-               Con::addCommandStringCallback(ns, "onMessageReceived", onMessageReceived, "", 0, 0);
-               Con::addCommandStringCallback(ns, "onMessageObjectReceived", onMessageObjectReceived, "", 0, 0);
-               Con::addCommandVoidCallback(ns, "onAddToQueue", onQueueChange, "", 0, 0);
-               Con::addCommandVoidCallback(ns, "onRemoveFromQueue", onQueueChange, "", 0, 0);
-            }
-            Con::addCommandVoidCallback("MsgTestMessage", "onAdd", messageScriptCallback, "", 0, 0);
-            Con::addCommandVoidCallback("MsgTestMessage", "onRemove", messageScriptCallback, "", 0, 0);
-         }
+         for (const char* ns : {"MsgTestListener", "MsgTestForwarder"})
+            addScriptCallbacks({
+               {ns, "onMessageReceived", onMessageReceived},
+               {ns, "onMessageObjectReceived", onMessageObjectReceived},
+               {ns, "onAddToQueue", onQueueChange},
+               {ns, "onRemoveFromQueue", onQueueChange},
+            });
+         addScriptCallbacks({
+            {"MsgTestMessage", "onAdd", messageScriptCallback},
+            {"MsgTestMessage", "onRemove", messageScriptCallback},
+         });
       }
       void TearDown() override
       {
