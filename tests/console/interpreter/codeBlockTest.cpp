@@ -355,12 +355,13 @@ TEST(CodeBlock, ReadRefusesAWrongVersionAndMissingFiles)
 
 TEST(CodeBlock, ReadChecksEveryCountOffsetAndPosition)
 {
+   using namespace Opcode;
    // A sound file: "%a = 1;" by hand. Global table "%a", code LoadImmInt 1 SetVarCreate 0 SaveVarInt
    // IntToNone Return, one pair, one name record for position 3.
    auto sound = [] {
       DsoBytes d;
       d.u32(3).text("%a", 3).u32(0).u32(0).u32(0);
-      d.u32(7).u32(1).words({67, 1, 37, 0, 43, 66, 12});
+      d.u32(7).u32(1).words({LoadImmInt, 1, SetVarCreate, 0, SaveVarInt, IntToNone, Return});
       d.u32(1).u32(0);
       d.u32(1).u32(0).u32(1).u32(3);
       return d;
@@ -386,7 +387,7 @@ TEST(CodeBlock, ReadChecksEveryCountOffsetAndPosition)
    }
    {
       DsoBytes d;
-      d.u32(2).text("%a", 2).u32(0).u32(0).u32(0).u32(1).u32(0).words({12}).u32(0);
+      d.u32(2).text("%a", 2).u32(0).u32(0).u32(0).u32(1).u32(0).words({Return}).u32(0);
       add("string table without a terminator", d);
    }
    {
@@ -396,12 +397,12 @@ TEST(CodeBlock, ReadChecksEveryCountOffsetAndPosition)
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(0xFFFFFFFF).u32(0).words({12});
+      d.u32(0).u32(0).u32(0).u32(0).u32(0xFFFFFFFF).u32(0).words({Return});
       add("code size beyond the file", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(1).u32(0x10000000).words({12});
+      d.u32(0).u32(0).u32(0).u32(0).u32(1).u32(0x10000000).words({Return});
       add("pair count beyond the file", d);
    }
    {
@@ -429,99 +430,103 @@ TEST(CodeBlock, ReadChecksEveryCountOffsetAndPosition)
    }
    {
       DsoBytes d;
-      d.u32(3).text("%a", 3).u32(0).u32(0).u32(0).u32(7).u32(0).words({67, 1, 37, 5, 43, 66, 12}).u32(0);
+      d.u32(3).text("%a", 3).u32(0).u32(0).u32(0).u32(7).u32(0);
+      d.words({LoadImmInt, 1, SetVarCreate, 5, SaveVarInt, IntToNone, Return}).u32(0);
       add("a name word the records did not give", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(0).words({11, 3, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(0).words({Jump, 3, Return}).u32(0);
       add("a jump past the code", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(5).u32(0).words({11, 3, 67, 1, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(5).u32(0).words({Jump, 3, LoadImmInt, 1, Return}).u32(0);
       add("a jump into an operand", d);
    }
    {
       DsoBytes d;
-      d.u32(3).text("ab", 3).u32(0).u32(0).u32(0).u32(3).u32(0).words({70, 3, 12}).u32(0);
+      d.u32(3).text("ab", 3).u32(0).u32(0).u32(0).u32(3).u32(0).words({LoadImmString, 3, Return}).u32(0);
       add("a string offset past its table", d);
    }
    {
       DsoBytes d;
-      d.u32(3).text("ab", 3).u32(0).u32(0).u32(0).u32(3).u32(0).words({69, 0, 12}).u32(0);
+      d.u32(3).text("ab", 3).u32(0).u32(0).u32(0).u32(3).u32(0).words({TagToString, 0, Return}).u32(0);
       add("a tag without room for its reference", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(0).words({68, 0, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(0).words({LoadImmFloat, 0, Return}).u32(0);
       add("a float index past its table", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({86, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({Invalid, Return}).u32(0);
       add("an unknown opcode", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({85, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({Break, Return}).u32(0);
       add("a breakpoint", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({67, 1}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({LoadImmInt, 1}).u32(0);
       add("code that does not end in Return", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({12, 67}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(2).u32(0).words({Return, LoadImmInt}).u32(0);
       add("an instruction cut off by the end of the code", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(7).u32(0).words({0, 0, 0, 0, 1, 0xFFFF, 0}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(7).u32(0).words({DeclareFunction, 0, 0, 0, 1, 0xFFFF, 0}).u32(0);
       add("a function ending past the code", d);
    }
    {
       // DeclareFunction with its body reaching "%a" of the global table through LoadImmString: the
       // function table is empty, so the offset is out of range there.
       DsoBytes d;
-      d.u32(3).text("%a", 3).u32(0).u32(0).u32(0).u32(12).u32(0).words({0, 0, 0, 0, 1, 11, 0, 70, 0, 13, 13, 12}).u32(0);
+      d.u32(3).text("%a", 3).u32(0).u32(0).u32(0).u32(12).u32(0);
+      d.words({DeclareFunction, 0, 0, 0, 1, 11, 0, LoadImmString, 0, ReturnVoid, ReturnVoid, Return}).u32(0);
       add("a function body using the global string table", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(11).u32(0).words({11, 9, 0, 0, 0, 0, 1, 10, 0, 13, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(11).u32(0);
+      d.words({Jump, 9, DeclareFunction, 0, 0, 0, 1, 10, 0, ReturnVoid, Return}).u32(0);
       add("a jump from file code into a function body", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(10).u32(0).words({0, 0, 0, 0, 1, 9, 0, 67, 1, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(10).u32(0);
+      d.words({DeclareFunction, 0, 0, 0, 1, 9, 0, LoadImmInt, 1, Return}).u32(0);
       add("a function body without a return", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(6).u32(0).words({73, 0, 0, 7, 60, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(6).u32(0).words({CallResolve, 0, 0, 7, StringToNone, Return}).u32(0);
       add("an unknown call type", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(6).u32(0).words({74, 0, 0, 0, 60, 12}).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(6).u32(0).words({Call, 0, 0, 0, StringToNone, Return}).u32(0);
       add("a call resolved by running code", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(1).words({67, 1, 12}).u32(1).u32(1).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(1).words({LoadImmInt, 1, Return}).u32(1).u32(1).u32(0);
       add("a line-break pair inside an instruction", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(1).u32(1).words({12}).u32(1).u32(7).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(1).u32(1).words({Return}).u32(1).u32(7).u32(0);
       add("a line-break pair past the code", d);
    }
    {
       DsoBytes d;
-      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(2).words({67, 1, 12}).u32(1).u32(2).u32(2).u32(0).u32(0);
+      d.u32(0).u32(0).u32(0).u32(0).u32(3).u32(2).words({LoadImmInt, 1, Return}).u32(1).u32(2).u32(2).u32(0).u32(0);
       add("line-break pairs out of order", d);
    }
    {
