@@ -364,9 +364,10 @@ bool CodeBlock::compileToBytes(StringTableEntry fileName, const char* script, st
    return compileFile(fileName, script, true, bytes);
 }
 
-// One compilation, in three steps: parseScript turns the text into the parser's statement list,
-// Compiler::compileStatementList turns that into code and constant tables, and adoptCompiledCode hands them
-// to the block. A CompilationScope around them restores the compiler's shared state however they end.
+// One compilation: parseScript turns the text into the parser's statement list, and compileStatements has
+// the compiler turn that into code and constant tables and hands them to the block (compileFile then writes
+// them out as a compiled file). A CompilationScope around them restores the compiler's shared state however
+// they end.
 
 namespace
 {
