@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -409,4 +411,37 @@ TEST(Namespace, CanTabCompleteRules)
    // Backwards from a completed name: the nearest name before it.
    EXPECT_TRUE(Namespace::canTabComplete("echoC", "echoA", "echoB", 3, false));
    EXPECT_FALSE(Namespace::canTabComplete("echoC", "echoB", "echoA", 3, false));
+}
+
+// Namespaces are found by name and package however many there are: each pair has one namespace of its own,
+// the same at every lookup, also after the index has grown many times over, and each joins the list once.
+TEST(Namespace, EveryNameAndPackageHasOneNamespaceAtAnyCount)
+{
+   constexpr U32 count = 20000;
+   StringTableEntry package = ste("IndexTestPackage");
+   std::vector<Namespace*> plain, packaged;
+   for (U32 i = 0; i < count; ++i)
+   {
+      StringTableEntry name = ste(("IndexTestSpace" + std::to_string(i)).c_str());
+      plain.push_back(Namespace::find(name));
+      packaged.push_back(Namespace::find(name, package));
+      ASSERT_NE(plain.back(), packaged.back());
+      ASSERT_EQ(plain.back()->getName(), name);
+      ASSERT_EQ(packaged.back()->getPackage(), package);
+   }
+   for (U32 i = 0; i < count; ++i)
+   {
+      StringTableEntry name = ste(("IndexTestSpace" + std::to_string(i)).c_str());
+      ASSERT_EQ(Namespace::find(name), plain[i]) << i;
+      ASSERT_EQ(Namespace::find(name, package), packaged[i]) << i;
+   }
+   std::set<Namespace*> listed;
+   for (Namespace* walk = Namespace::getFirst(); walk; walk = walk->getNext())
+      ASSERT_TRUE(listed.insert(walk).second) << "listed twice";
+   for (U32 i = 0; i < count; ++i)
+   {
+      ASSERT_TRUE(listed.count(plain[i]));
+      ASSERT_TRUE(listed.count(packaged[i]));
+   }
+   EXPECT_EQ(Namespace::find(nullptr), Namespace::global());
 }

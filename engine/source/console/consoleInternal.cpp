@@ -2,7 +2,6 @@
 // entry, the call-stack trace and tab completion of function names.
 #include "console/consoleInternal.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "console/consoleObject.h"
@@ -48,18 +47,81 @@ namespace
 
    char sNumericResult[32];
 
-   // Every namespace by (name, package), beside the list, so finding one costs a hash probe however many
-   // named objects have made namespaces of their own.
-   struct NamespaceKeyHash
+   // Every namespace by (name, package), beside the list, so that finding one costs about one probe of one
+   // cache line however many named objects have made namespaces of their own: open addressing over a
+   // power-of-two table at most half full, each slot the key's hash beside its namespace. Namespaces are
+   // never removed.
+   class NamespaceIndex
    {
-      dsize_t operator()(const std::pair<StringTableEntry, StringTableEntry>& key) const
+   public:
+      Namespace* find(StringTableEntry name, StringTableEntry package) const
       {
-         return std::hash<const void*>()(key.first) * 31u ^ std::hash<const void*>()(key.second);
+         if (!mSlots.size())
+            return nullptr;
+         const U64 hash = hashOf(name, package);
+         for (U32 i = U32(hash) & mMask;; i = (i + 1) & mMask)
+         {
+            const Slot& slot = mSlots[i];
+            if (!slot.ns)
+               return nullptr;
+            if (slot.hash == hash && slot.ns->mName == name && slot.ns->mPackage == package)
+               return slot.ns;
+         }
       }
+
+      void insert(Namespace* ns)
+      {
+         if (2 * (mCount + 1) > mSlots.size())
+            grow();
+         place(ns, hashOf(ns->mName, ns->mPackage));
+         ++mCount;
+      }
+
+   private:
+      struct Slot
+      {
+         U64 hash;
+         Namespace* ns;
+      };
+
+      static U64 hashOf(StringTableEntry name, StringTableEntry package)
+      {
+         // The addresses' low bits are alignment: multiplying spreads the rest over the high bits, which the
+         // table takes (as the slot index, from the top down).
+         const U64 key = U64(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull ^
+                         U64(reinterpret_cast<uintptr_t>(package)) * 0xC2B2AE3D27D4EB4Full;
+         return (key >> 32) | (key << 32);
+      }
+
+      void place(Namespace* ns, U64 hash)
+      {
+         U32 i = U32(hash) & mMask;
+         while (mSlots[i].ns)
+            i = (i + 1) & mMask;
+         mSlots[i] = {hash, ns};
+      }
+
+      void grow()
+      {
+         Vector<Slot> old(std::move(mSlots));
+         const U32 size = old.size() ? old.size() * 2 : 256;
+         mSlots.setSize(size);
+         for (Slot& slot : mSlots)
+            slot = {0, nullptr};
+         mMask = size - 1;
+         for (const Slot& slot : old)
+            if (slot.ns)
+               place(slot.ns, slot.hash);
+      }
+
+      Vector<Slot> mSlots;
+      U32 mMask = 0;
+      U32 mCount = 0;
    };
-   std::unordered_map<std::pair<StringTableEntry, StringTableEntry>, Namespace*, NamespaceKeyHash>& namespaceIndex()
+
+   NamespaceIndex& namespaceIndex()
    {
-      static std::unordered_map<std::pair<StringTableEntry, StringTableEntry>, Namespace*, NamespaceKeyHash> index;
+      static NamespaceIndex index;
       return index;
    }
 }
@@ -95,9 +157,8 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
    if (!name && !package)
       return mGlobalNamespace;
 
-   Namespace*& slot = namespaceIndex()[{name, package}];
-   if (slot)
-      return slot;
+   if (Namespace* found = namespaceIndex().find(name, package))
+      return found;
 
    void* memory = namespaceChunker().alloc(S32(sizeof(Namespace)));
    Namespace* ret = new (memory) Namespace;
@@ -105,7 +166,7 @@ Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
    ret->mPackage = package;
    ret->mNext = mNamespaceList;
    mNamespaceList = ret;
-   slot = ret;
+   namespaceIndex().insert(ret);
    return ret;
 }
 
