@@ -345,7 +345,9 @@ void SimObject::linkNamespaces()
 
    // Each name's namespace is looked up once: a named object's own is one among as many as there are
    // named objects.
-   Namespace* parent = Con::lookupNamespace(getClassName());
+   // The class's own namespace is the one its class record keeps.
+   AbstractClassRep* rep = getClassRep();
+   Namespace* parent = rep && rep->getNameSpace() ? rep->getNameSpace() : Con::lookupNamespace(getClassName());
    auto link = [&](StringTableEntry childName) {
       Namespace* child = Con::lookupNamespace(childName);
       if (!Con::classLinkNamespaces(parent, child))
