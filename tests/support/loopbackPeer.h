@@ -79,8 +79,11 @@ namespace loopback
    class Peer
    {
    public:
-      Peer(std::vector<std::string> argv, std::string input = std::string())
+      /// At most timeoutSeconds: a peer whose counterpart never comes (a listener nobody connects to)
+      /// must not hold the test up.
+      Peer(std::vector<std::string> argv, std::string input = std::string(), int timeoutSeconds = 60)
       {
+         argv.insert(argv.begin(), {"/usr/bin/timeout", std::to_string(timeoutSeconds)});
          mThread = std::thread([this, argv = std::move(argv), input = std::move(input)]() {
             ToolOptions options;
             options.captureErrors = true;
