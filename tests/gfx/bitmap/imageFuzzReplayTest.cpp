@@ -11,6 +11,10 @@ namespace
    }
    constexpr char bmp[] = "bmp";
    constexpr char tga[] = "tga";
+   constexpr char png[] = "png";
+   constexpr char jpeg[] = "jpeg";
+   constexpr char gif[] = "gif";
+   constexpr char mng[] = "mng";
 }
 
 TEST(FuzzReplay, BmpFiles)
@@ -21,4 +25,24 @@ TEST(FuzzReplay, BmpFiles)
 TEST(FuzzReplay, TgaFiles)
 {
    fuzzReplay::replay("tga", target<tga>, 5);
+}
+
+TEST(FuzzReplay, PngFiles)
+{
+   fuzzReplay::replay("png", target<png>, 5);
+}
+
+TEST(FuzzReplay, JpegFiles)
+{
+   fuzzReplay::replay("jpeg", target<jpeg>, 3);
+}
+
+TEST(FuzzReplay, GifFiles)
+{
+   fuzzReplay::replay("gif", target<gif>, 5);
+}
+
+TEST(FuzzReplay, MngAndJngFiles)
+{
+   fuzzReplay::replay("mng", target<mng>, 3);
 }

@@ -11,7 +11,7 @@ using namespace imagetest;
 
 TEST(ImageRegistry, ExtensionsInRegistrationOrder)
 {
-   EXPECT_STREQ(GBitmap::getImageExtensionList().utf8(), "bmp tga ");
+   EXPECT_STREQ(GBitmap::getImageExtensionList().utf8(), "bmp gif jpeg jpg jng mng png tga ");
    ASSERT_NE(GBitmap::findImageFormat("BMP"), nullptr);
    EXPECT_EQ(GBitmap::findImageFormat("BMP"), GBitmap::findImageFormat("bmp"));
    EXPECT_EQ(GBitmap::findImageFormat("xyz"), nullptr);

@@ -544,12 +544,9 @@ bool GBitmap::searchImageFile(const Varnok::Path& path, bool (*tryPath)(const Va
    Varnok::Path at = path;
    for (;;)
    {
+      // A file that exists is the answer, whether or not it reads.
       if (Varnok::FS::IsFile(at))
-      {
-         if (tryPath(at, user))
-            return true;
-      }
-      else
+         return tryPath(at, user);
       {
          Vector<Varnok::Path> found;
          findImageFile(at, &found);

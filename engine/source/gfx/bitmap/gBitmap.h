@@ -103,7 +103,7 @@ public:
    /// Whether the path exists under one of the registered extensions (its own replaced); with a list,
    /// every such path is collected.
    static bool findImageFile(const Varnok::Path& path, Vector<Varnok::Path>* outFound = nullptr);
-   /// Runs `tryPath` on the path when it names a file, else on the same name under every other registered
+   /// Runs `tryPath` on the path when it names a file; else on the same name under every other registered
    /// extension, then the same in each parent directory, until one call returns true. This is how a
    /// missing image is found; true when one call succeeded.
    static bool searchImageFile(const Varnok::Path& path, bool (*tryPath)(const Varnok::Path&, void*), void* user);

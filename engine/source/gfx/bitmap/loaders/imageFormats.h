@@ -30,6 +30,10 @@ namespace ImageFormats
       return r;
    }
 
+   /// One PNG encoding of level 0 with a zlib level and strategy and a libpng filter set (the level-10
+   /// search tries these); false when the bitmap's format has no PNG form.
+   bool encodePNG(GBitmap* bitmap, Stream& stream, int level, int strategy, int filters);
+
    /// Every registration above, in order.
    Vector<GBitmap::Registration> standard();
 
