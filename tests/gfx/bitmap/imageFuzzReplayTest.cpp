@@ -1,4 +1,5 @@
 // Replays every saved corpus and crash input of the image-file fuzz targets.
+#include "../../../fuzz/ddsTarget.h"
 #include "../../../fuzz/imageTarget.h"
 #include "support/fuzzReplay.h"
 
@@ -45,4 +46,9 @@ TEST(FuzzReplay, GifFiles)
 TEST(FuzzReplay, MngAndJngFiles)
 {
    fuzzReplay::replay("mng", target<mng>, 3);
+}
+
+TEST(FuzzReplay, DdsFiles)
+{
+   fuzzReplay::replay("dds", fuzzDDSTarget, 5);
 }
