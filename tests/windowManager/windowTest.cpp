@@ -8,7 +8,7 @@
 
 #include <X11/Xatom.h>
 
-#include <regex>
+#include <cstdlib>
 
 using namespace windowTest;
 
@@ -20,18 +20,32 @@ namespace
       int width = -1, height = -1;
    };
 
+   /// The text after `label` in xwininfo's output, up to the end of its line ("" when absent).
+   std::string fieldAfter(const std::string& output, const std::string& label)
+   {
+      const std::size_t at = output.find(label);
+      if (at == std::string::npos)
+         return "";
+      const std::size_t start = at + label.size();
+      return output.substr(start, output.find('\n', start) - start);
+   }
+
    /// What xwininfo says of a window: its name and client size.
    Geometry describe(const std::string& id)
    {
       const ToolResult info = xtool("xwininfo", {"-id", id});
       Geometry geometry;
-      std::smatch match;
-      if (std::regex_search(info.output, match, std::regex("xwininfo: Window id: \\S+ \"([^\"]*)\"")))
-         geometry.title = match[1];
-      if (std::regex_search(info.output, match, std::regex("Width: (\\d+)")))
-         geometry.width = std::stoi(match[1]);
-      if (std::regex_search(info.output, match, std::regex("Height: (\\d+)")))
-         geometry.height = std::stoi(match[1]);
+      const std::string idLine = fieldAfter(info.output, "xwininfo: Window id: ");
+      const std::size_t open = idLine.find('"');
+      const std::size_t close = idLine.rfind('"');
+      if (open != std::string::npos && close > open)
+         geometry.title = idLine.substr(open + 1, close - open - 1);
+      const std::string width = fieldAfter(info.output, "Width: ");
+      const std::string height = fieldAfter(info.output, "Height: ");
+      if (!width.empty())
+         geometry.width = std::atoi(width.c_str());
+      if (!height.empty())
+         geometry.height = std::atoi(height.c_str());
       return geometry;
    }
 

@@ -299,8 +299,8 @@ D3DCAPS9 RecordingSettings::caps(UINT adapter, D3DDEVTYPE type) const
    D3DCAPS9 caps = {};
    caps.DeviceType = type;
    caps.AdapterOrdinal = adapter;
-   caps.Caps2 = autoGenMipmaps ? D3DCAPS2_CANAUTOGENMIPMAP : 0;
-   caps.PrimitiveMiscCaps = tempRegisterArg ? D3DPMISCCAPS_TSSARGTEMP : 0;
+   caps.Caps2 = autoGenMipmaps ? DWORD(D3DCAPS2_CANAUTOGENMIPMAP) : DWORD(0);
+   caps.PrimitiveMiscCaps = tempRegisterArg ? DWORD(D3DPMISCCAPS_TSSARGTEMP) : DWORD(0);
    caps.TextureOpCaps = textureOpCaps;
    caps.MaxTextureWidth = maxTextureWidth;
    caps.MaxTextureHeight = maxTextureHeight;
