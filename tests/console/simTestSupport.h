@@ -105,6 +105,18 @@ namespace simtest
          return makeIn<T>(name, root);
       }
 
+      /// The same with a script class, in the test root: it answers to that class's script methods.
+      template <class T>
+      T* makeScripted(const char* name, const char* scriptClass)
+      {
+         T* object = new T;
+         object->assignName(name);
+         object->setClassNamespace(scriptClass);
+         EXPECT_TRUE(object->registerObject());
+         root->addObject(object);
+         return object;
+      }
+
       /// The same in group (none for null).
       template <class T>
       T* makeIn(const char* name, SimGroup* group)

@@ -49,28 +49,13 @@ namespace
       void SetUp() override
       {
          SimTest::SetUp();
-         static bool commandsAdded = false;
-         if (!commandsAdded)
-         {
-            commandsAdded = true;
-            for (const char* method : {"onComponentAdd", "onComponentRemove"})
-               Con::addCommandVoidCallback("CompTestBehavior", method, logCall, "", 0, 0);
-            for (const char* ns : {"CompRouteBehavior", "CompRouteOwner"})
-               Con::addCommandVoidCallback(ns, "act", logCall, "", 0, 0);
-            Con::addCommandVoidCallback("CompRouteBehavior", "onlyInBehaviors", logCall, "", 0, 0);
-         }
-      }
-
-      /// A registered object of class T with a script class, in the test root.
-      template <class T>
-      T* scripted(const char* name, const char* scriptClass)
-      {
-         T* object = new T;
-         object->assignName(name);
-         object->setClassNamespace(scriptClass);
-         EXPECT_TRUE(object->registerObject());
-         root->addObject(object);
-         return object;
+         addScriptCallbacks({
+            {"CompTestBehavior", "onComponentAdd", logCall},
+            {"CompTestBehavior", "onComponentRemove", logCall},
+            {"CompRouteBehavior", "act", logCall},
+            {"CompRouteOwner", "act", logCall},
+            {"CompRouteBehavior", "onlyInBehaviors", logCall},
+         });
       }
    };
 }
@@ -191,7 +176,7 @@ TEST_F(SimComponentTest, InterfacesArePublishedUpTheOwnerChain)
 TEST_F(SimComponentTest, AddingAndRemovingThroughScript)
 {
    auto* owner = make<SimComponent>("CompOwner");
-   auto* behavior = scripted<SimComponent>("CompBehavior", "CompTestBehavior");
+   auto* behavior = makeScripted<SimComponent>("CompBehavior", "CompTestBehavior");
    eventLog().clear();
    EXPECT_EQ(call(owner, {"addComponents", "CompBehavior", "CompBehavior"}), "1");
    EXPECT_EQ(call(owner, {"getComponentCount"}), "1");
@@ -348,11 +333,11 @@ TEST_F(SimComponentTest, TextFormListsTheBehaviorsInside)
 
 TEST_F(SimComponentTest, MethodsRouteThroughEnabledComponents)
 {
-   auto* owner = scripted<DynamicConsoleMethodComponent>("CompRouteOwnerObj", "CompRouteOwner");
-   auto* first = scripted<DynamicConsoleMethodComponent>("CompRouteFirst", "CompRouteBehavior");
-   auto* second = scripted<DynamicConsoleMethodComponent>("CompRouteSecond", "CompRouteBehavior");
-   auto* disabled = scripted<DynamicConsoleMethodComponent>("CompRouteDisabled", "CompRouteBehavior");
-   auto* plain = scripted<SimComponent>("CompRoutePlain", "CompRouteBehavior");
+   auto* owner = makeScripted<DynamicConsoleMethodComponent>("CompRouteOwnerObj", "CompRouteOwner");
+   auto* first = makeScripted<DynamicConsoleMethodComponent>("CompRouteFirst", "CompRouteBehavior");
+   auto* second = makeScripted<DynamicConsoleMethodComponent>("CompRouteSecond", "CompRouteBehavior");
+   auto* disabled = makeScripted<DynamicConsoleMethodComponent>("CompRouteDisabled", "CompRouteBehavior");
+   auto* plain = makeScripted<SimComponent>("CompRoutePlain", "CompRouteBehavior");
    disabled->setEnabled(false);
    for (SimComponent* component : std::initializer_list<SimComponent*>{first, second, disabled, plain})
       owner->addComponent(component);

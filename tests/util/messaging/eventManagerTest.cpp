@@ -75,15 +75,7 @@ namespace
          EXPECT_FALSE(Dispatcher::isQueueRegistered("EvtQueue"));
       }
 
-      SimObject* subscriber(const char* name)
-      {
-         ScriptObject* object = new ScriptObject;
-         object->assignName(name);
-         object->setClassNamespace("EvtTestListener");
-         EXPECT_TRUE(object->registerObject());
-         root->addObject(object);
-         return object;
-      }
+      SimObject* subscriber(const char* name) { return makeScripted<ScriptObject>(name, "EvtTestListener"); }
       /// n subscribers "EvtS0".."EvtS<n-1>" of "ready", in that order.
       void subscribers(int n)
       {

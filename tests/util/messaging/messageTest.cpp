@@ -97,17 +97,6 @@ namespace
             Dispatcher::unregisterMessageQueue(queue);
          SimTest::TearDown();
       }
-
-      template <class T>
-      T* makeScripted(const char* name, const char* scriptClass)
-      {
-         T* object = new T;
-         object->assignName(name);
-         object->setClassNamespace(scriptClass);
-         EXPECT_TRUE(object->registerObject());
-         root->addObject(object);
-         return object;
-      }
       ScriptMsgListener* listener(const char* name) { return makeScripted<ScriptMsgListener>(name, "MsgTestListener"); }
       MessageForwarder* forwarder(const char* name, const char* toQueue)
       {
