@@ -6,6 +6,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "console/typeValidators.h"
+#include "core/crc.h"
 #include "core/strings/stringFunctions.h"
 #include "util/dumpLog.h"
 
@@ -16,6 +17,7 @@ AbstractClassRep* AbstractClassRep::classLinkList = nullptr;
 AbstractClassRep** AbstractClassRep::classTable[NetClassGroupsCount][NetClassTypesCount];
 U32 AbstractClassRep::NetClassCount[NetClassGroupsCount][NetClassTypesCount];
 U32 AbstractClassRep::NetClassBitSize[NetClassGroupsCount][NetClassTypesCount];
+U32 AbstractClassRep::classCRC[NetClassGroupsCount];
 bool AbstractClassRep::initialized = false;
 
 namespace
@@ -154,6 +156,7 @@ void AbstractClassRep::initialize()
 
    for (U32 group = 0; group < NetClassGroupsCount; ++group)
    {
+      classCRC[group] = 0xFFFFFFFFu;
       for (U32 type = 0; type < NetClassTypesCount; ++type)
       {
          Vector<AbstractClassRep*> members;
@@ -174,6 +177,9 @@ void AbstractClassRep::initialize()
          {
             classTable[group][type][i] = members[i];
             members[i]->mClassId[group] = S32(i);
+            // The check word covers every name in id order, type by type.
+            classCRC[group] = calculateCRC(members[i]->mClassName, S32(dStrlen(members[i]->mClassName)) + 1,
+                                           classCRC[group]);
          }
 
          // floor(log2(count)) + 1 bits.

@@ -144,6 +144,8 @@ public:
    static U32 getNetClassCount(U32 group, U32 type) { return NetClassCount[group][type]; }
    static U32 getNetClassBitSize(U32 group, U32 type) { return NetClassBitSize[group][type]; }
    static AbstractClassRep* getNetClass(U32 group, U32 type, U32 id);
+   /// The class-set check word of a group: peers whose words differ number their classes differently.
+   static U32 getClassCRC(U32 group) { return group < NetClassGroupsCount ? classCRC[group] : 0; }
 
    /// The field list under construction while one class's init runs.
    static FieldList& tempFieldList();
@@ -158,6 +160,7 @@ private:
    static AbstractClassRep** classTable[NetClassGroupsCount][NetClassTypesCount];
    static U32 NetClassCount[NetClassGroupsCount][NetClassTypesCount];
    static U32 NetClassBitSize[NetClassGroupsCount][NetClassTypesCount];
+   static U32 classCRC[NetClassGroupsCount];
    static bool initialized;
 };
 

@@ -11,6 +11,7 @@ NetStringTable::NetStringTable() : mText(64 * 1024)
    for (U32& bucket : mBuckets)
       bucket = 0;
    mEntries.push_back({nullptr, 0, 0, 0});
+   grow();
 }
 
 NetStringTable::~NetStringTable() = default;
@@ -27,19 +28,25 @@ void NetStringTable::destroy()
    gNetStringTable = nullptr;
 }
 
+void NetStringTable::grow()
+{
+   // The table starts at 16 entries and doubles; the new entries form the free list.
+   const U32 oldSize = mEntries.size();
+   const U32 newSize = oldSize < 16 ? 16 : oldSize * 2;
+   for (U32 i = oldSize; i < newSize; ++i)
+      mEntries.push_back({nullptr, 0, 0, i + 1 < newSize ? i + 1 : 0});
+   mFirstFree = oldSize;
+}
+
 U32 NetStringTable::takeFreeEntry()
 {
    if (!mFirstFree)
-   {
-      // Double the table; the new entries form the free list.
-      const U32 oldSize = mEntries.size();
-      const U32 newSize = oldSize < 16 ? 16 : oldSize * 2;
-      for (U32 i = oldSize; i < newSize; ++i)
-         mEntries.push_back({nullptr, 0, 0, i + 1 < newSize ? i + 1 : 0});
-      mFirstFree = oldSize;
-   }
+      grow();
    const U32 id = mFirstFree;
    mFirstFree = mEntries[id].next;
+   // Taking the last free entry doubles the table at once, so a free entry always waits.
+   if (!mFirstFree)
+      grow();
    return id;
 }
 
@@ -123,4 +130,57 @@ void NetStringTable::removeString(U32 id, bool script)
    entry.string = nullptr;
    entry.next = mFirstFree;
    mFirstFree = id;
+}
+
+void NetStringTable::expandString(U32 id, char* buffer, U32 size, S32 argc, const char* const* argv) const
+{
+   if (!size)
+      return;
+   U32 length = 0;
+   auto put = [&](char c) {
+      if (length + 1 < size)
+         buffer[length++] = c;
+   };
+   auto putText = [&](const char* text) {
+      while (*text)
+         put(*text++);
+   };
+
+   char prefix[16];
+   dSprintf(prefix, sizeof(prefix), "%c%d ", StringTagPrefixByte, S32(id));
+   putText(prefix);
+
+   const char* text = lookupString(id);
+   if (!text)
+      putText("<NULL>");
+   else
+      for (const char* walk = text; *walk; ++walk)
+      {
+         if (*walk != '%')
+         {
+            put(*walk);
+            continue;
+         }
+         const char next = walk[1];
+         if (!next)
+            break;
+         walk++;
+         if (next < '1' || next > '9')
+         {
+            put(next);
+            continue;
+         }
+         const S32 index = next - '1';
+         if (index >= argc || !argv[index])
+            continue;
+         const char* argument = argv[index];
+         if (argument[0] == StringTagPrefixByte)
+         {
+            // A tagged argument is already expanded: its text follows the first blank.
+            const char* space = dStrchr(argument, ' ');
+            argument = space ? space + 1 : "";
+         }
+         putText(argument);
+      }
+   buffer[length] = 0;
 }

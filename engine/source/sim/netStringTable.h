@@ -2,8 +2,7 @@
 // gives it a small integer id; scripts carry it as the byte StringTagPrefixByte followed by the id in
 // decimal, and connections send the id instead of the text.
 //
-// This is the table alone (entering, looking up and releasing texts); the per-connection string maps and
-// string events are built with networking on top of it. Main thread only.
+// Connections map ids to 32 slots of their own (ConnectionStringTable). Main thread only.
 #pragma once
 
 #include "core/dataChunker.h"
@@ -29,6 +28,15 @@ public:
    /// Drops a code (or script) reference; an id without references is freed for reuse.
    void removeString(U32 id, bool script = false);
 
+   /// Writes 0x01, the id and a blank, then the id's text with %1 ... %9 replaced by argv[0 ... 8] (a tagged
+   /// argument gives its text after its first blank; a missing one nothing), cut to size - 1 bytes.
+   void expandString(U32 id, char* buffer, U32 size, S32 argc, const char* const* argv) const;
+   /// Entries the table has room for (entry 0 included).
+   U32 getTableSize() const { return mEntries.size(); }
+   /// The code and script references of an id.
+   U32 getRefCount(U32 id) const { return lookupString(id) ? mEntries[id].refCount : 0; }
+   U32 getScriptRefCount(U32 id) const { return lookupString(id) ? mEntries[id].scriptRefCount : 0; }
+
    /// Creates and destroys the process's table (gNetStringTable).
    static void create();
    static void destroy();
@@ -45,6 +53,7 @@ private:
    static constexpr U32 HashTableSize = 2128;
 
    U32 takeFreeEntry();
+   void grow();
    void unlinkFromBucket(U32 id);
 
    Vector<Entry> mEntries; ///< entry 0 is never used
@@ -54,3 +63,11 @@ private:
 };
 
 extern NetStringTable* gNetStringTable;
+
+/// The process's table, created on first use.
+inline NetStringTable* netStringTable()
+{
+   if (!gNetStringTable)
+      NetStringTable::create();
+   return gNetStringTable;
+}

@@ -1,0 +1,257 @@
+// NetConnection: one end of a game connection with one peer (a client's connection to its server, or a
+// server's connection to one client). On top of the sequenced packets of ConnectionProtocol it decides
+// when a packet may leave (rate control with a carried-over send credit), what a data packet holds (rate
+// fields, the subclass's data, events, ghost updates), keeps one notify record per packet in flight so
+// that each loss or delivery goes back to whoever wrote into that packet, pings silent peers, and keeps
+// the process's list of established connections and their address hash.
+//
+// As a SimGroup it is a named, scriptable object. The packet error text is process-wide: readers set it
+// with setLastError when a packet is malformed, reading stops at the next check, and the connection
+// hears of it through connectionError. Main thread only.
+#pragma once
+
+#include "console/objects/simObject.h"
+#include "console/objects/simSet.h"
+#include "platform/platformNetAddress.h"
+#include "sim/connectionProtocol.h"
+#include "sim/netEvent.h"
+
+class ConnectionStringTable;
+
+class NetConnection : public ConnectionProtocol, public SimGroup
+{
+   typedef SimGroup Parent;
+
+public:
+   enum NetConnectionFlags : U32
+   {
+      ConnectionToServer = 1 << 0,
+      LocalClientConnection = 1 << 2,
+      NetworkConnection = 1 << 3,
+   };
+
+   /// A rate of data packets: ms between them and their largest size in bytes.
+   struct NetRate
+   {
+      U32 updateDelay = 102;
+      U32 packetSize = 200;
+      bool changed = false;
+   };
+
+   /// What one data packet in flight carried; subclasses extend it through allocNotify.
+   struct PacketNotify
+   {
+      bool rateChanged = false;
+      bool maxRateChanged = false;
+      U32 sendTime = 0;
+      NetEventNote* eventList = nullptr;
+      PacketNotify* nextPacket = nullptr;
+      virtual ~PacketNotify() = default;
+   };
+
+   /// Ordered events that may be outstanding, unacknowledged, at once.
+   static constexpr S32 MaxOrderedOutstanding = 126;
+   static constexpr U32 PingRetryCount = 15;
+   static constexpr U32 PingTimeout = 4500;
+   static constexpr S32 MaxSendDelayCredit = 1000;
+   static constexpr U32 AddressHashSize = 127;
+
+   NetConnection();
+   ~NetConnection() override;
+
+   // --- the protocol's operations
+   void processRawPacket(BitStream* stream) override;
+   NetResult sendPacket(BitStream* stream) override;
+   void keepAlive() override;
+   void handleConnectionEstablished() override {}
+   void handleNotify(bool delivered) override;
+   void handlePacket(BitStream* stream) override;
+
+   // --- hooks a subclass gives meaning
+   /// Whether a peer may create this class on its side; the base refuses.
+   virtual bool canRemoteCreate() { return false; }
+   virtual void onTimedOut() {}
+   virtual void onConnectTimedOut() {}
+   virtual void onDisconnect(const char* reason) { VARNOK_UNUSED(reason); }
+   virtual void onConnectionRejected(const char* reason) { VARNOK_UNUSED(reason); }
+   virtual void onConnectionEstablished(bool isInitiator) { VARNOK_UNUSED(isInitiator); }
+   virtual void handleStartupError(const char* errorString) { VARNOK_UNUSED(errorString); }
+   /// The base's part of the handshake: the net class group and its class-set check word.
+   virtual void writeConnectRequest(BitStream* stream);
+   virtual bool readConnectRequest(BitStream* stream, const char** errorString);
+   virtual void writeConnectAccept(BitStream* stream) { VARNOK_UNUSED(stream); }
+   virtual bool readConnectAccept(BitStream* stream, const char** errorString)
+   {
+      VARNOK_UNUSED(stream);
+      VARNOK_UNUSED(errorString);
+      return true;
+   }
+   /// Joins the list of established connections (and the address hash, for a network connection).
+   virtual void setEstablished();
+   virtual PacketNotify* allocNotify() { return new PacketNotify; }
+   /// A data packet's sections after the rate fields: the base reads and writes the events.
+   virtual void readPacket(BitStream* stream);
+   virtual void writePacket(BitStream* stream, PacketNotify* note);
+   virtual void packetReceived(PacketNotify* note);
+   virtual void packetDropped(PacketNotify* note);
+   /// A received packet was malformed; the text says how.
+   virtual void connectionError(const char* errorString) { VARNOK_UNUSED(errorString); }
+
+   // --- sending
+   /// Sends a data packet when the rate allows (always when forced) and the window has room.
+   void checkPacketSend(bool force);
+   /// For a network connection: pings a silent peer, and true once it has missed every ping.
+   bool checkTimeout(U32 time);
+   /// Takes the rate preferences (raised to their minimums) into the maximum rate.
+   void checkMaxRate();
+   void setSimulatedNetParams(F32 packetLoss, U32 latency)
+   {
+      mSimulatedPacketLoss = packetLoss;
+      mSimulatedLatency = latency;
+   }
+
+   // --- the in-process pair
+   /// Makes the server side of an in-process pair for this client connection; "" or the error text.
+   /// On failure this connection is deleted too.
+   const char* connectLocal();
+   NetConnection* getRemoteConnection() const { return mRemoteConnection; }
+   static NetConnection* getLocalClientConnection() { return smLocalClientConnection; }
+
+   // --- state
+   U32 getTypeFlags() const { return mTypeFlags; }
+   void setIsConnectionToServer() { mTypeFlags |= ConnectionToServer; }
+   void setIsLocalClientConnection() { mTypeFlags |= LocalClientConnection; }
+   void setNetworkConnection(bool on)
+   {
+      mTypeFlags = on ? mTypeFlags | NetworkConnection : mTypeFlags & ~U32(NetworkConnection);
+   }
+   bool isConnectionToServer() const { return (mTypeFlags & ConnectionToServer) != 0; }
+   bool isLocalConnection() const { return !mRemoteConnection.isNull(); }
+   bool isNetworkConnection() const { return (mTypeFlags & NetworkConnection) != 0; }
+   bool isEstablishedConnection() const { return mEstablished; }
+   void setNetClassGroup(U32 group) { mNetClassGroup = group; }
+   U32 getNetClassGroup() const { return mNetClassGroup; }
+   const NetAddress& getNetAddress() const { return mNetAddress; }
+   void setNetAddress(const NetAddress& address) { mNetAddress = address; }
+   const NetRate& getCurrentRate() const { return mCurRate; }
+   const NetRate& getMaxRate() const { return mMaxRate; }
+   void setCurrentRate(U32 updateDelay, U32 packetSize)
+   {
+      mCurRate.updateDelay = updateDelay;
+      mCurRate.packetSize = packetSize;
+      mCurRate.changed = true;
+   }
+   F32 getRoundTripTime() const { return mRoundTripTime; }
+   F32 getPacketLoss() const { return mPacketLoss; }
+   U32 getPingSendCount() const { return mPingSendCount; }
+   bool arePathsSent() const { return mPathsSent; }
+   void setPathsSent(bool sent) { mPathsSent = sent; }
+
+   /// Formats the process-wide packet error text.
+   static void setLastError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+   static const char* getLastError();
+   static void clearLastError();
+
+   static NetConnection* getConnectionList() { return smConnectionList; }
+   NetConnection* getNext() const { return mNextConnection; }
+   /// The established network connection with that address.
+   static NetConnection* lookup(const NetAddress* address);
+   /// The first established connection to a server.
+   static NetConnection* getConnectionToServer();
+
+   // --- events
+   /// Queues the event for sending; false (and the event deleted when nothing holds it) while sending
+   /// events is off.
+   bool postNetEvent(NetEvent* event);
+   void setSendingEvents(bool sending) { mSendingEvents = sending; }
+   bool isSendingEvents() const { return mSendingEvents; }
+   void eventWritePacket(BitStream* stream, PacketNotify* note);
+   void eventReadPacket(BitStream* stream);
+   void eventPacketReceived(PacketNotify* note);
+   void eventPacketDropped(PacketNotify* note);
+   void eventOnRemove();
+
+   // --- strings
+   /// Switching on creates the connection's string map (once).
+   void setTranslatesStrings(bool translate);
+   bool translatesStrings() const { return mTranslatesStrings; }
+   ConnectionStringTable* getStringTable() const { return mStringTable; }
+   /// Maps the id of a tagged string before anything that uses it is sent.
+   void validateSendString(const char* text);
+   void packString(BitStream* stream, const char* text);
+   void unpackString(BitStream* stream, char buffer[1024]);
+   void packNetStringHandle(BitStream* stream, U32 stringId);
+   U32 unpackNetStringHandle(BitStream* stream);
+   /// True while the connection is being removed.
+   bool isRemoving() const { return mRemoving; }
+
+   bool onAdd() override;
+   void onRemove() override;
+
+   static void consoleInit();
+   DECLARE_CONOBJECT(NetConnection);
+
+   /// The process-wide statistics and preferences.
+   static S32 smNetBitsSent;
+   static S32 smPacketRateToServer;
+   static S32 smPacketRateToClient;
+   static S32 smPacketSize;
+
+protected:
+   void setRemoteConnectionObject(NetConnection* connection) { mRemoteConnection = connection; }
+
+   NetConnection* mNextConnection = nullptr;
+   NetConnection* mPrevConnection = nullptr;
+   U32 mTypeFlags = 0;
+   U32 mNetClassGroup = 0;
+   U32 mLastUpdateTime = 0;
+   F32 mRoundTripTime = 0.0f;
+   F32 mPacketLoss = 0.0f;
+   U32 mSimulatedLatency = 0;
+   F32 mSimulatedPacketLoss = 0.0f;
+   S32 mSendDelayCredit = 0;
+   bool mEstablished = false;
+   bool mPathsSent = false;
+   NetRate mCurRate;
+   NetRate mMaxRate;
+   SimObjectPtr<NetConnection> mRemoteConnection;
+   NetAddress mNetAddress;
+   U32 mPingSendCount = 0;
+   U32 mPingRetryCount = PingRetryCount;
+   U32 mLastPingSendTime = 0;
+   NetConnection* mNextTableHash = nullptr;
+   bool mInAddressHash = false;
+
+   // events
+   NetEventNote* mSendEventQueueHead = nullptr;
+   NetEventNote* mSendEventQueueTail = nullptr;
+   NetEventNote* mUnorderedSendEventQueueHead = nullptr;
+   NetEventNote* mUnorderedSendEventQueueTail = nullptr;
+   NetEventNote* mWaitSeqEvents = nullptr;
+   NetEventNote* mNotifyEventList = nullptr;
+   bool mSendingEvents = true;
+   S32 mNextSendEventSeq = 0;
+   S32 mNextRecvEventSeq = 0;
+   S32 mLastAckedEventSeq = -1;
+
+   bool mTranslatesStrings = false;
+   ConnectionStringTable* mStringTable = nullptr;
+
+   PacketNotify* mNotifyQueueHead = nullptr;
+   PacketNotify* mNotifyQueueTail = nullptr;
+   bool mRemoving = false;
+
+   /// Loss measure: lost over reported packets, over the last packets reported.
+   U32 mLossHistory = 0;
+   U32 mLossHistoryCount = 0;
+
+private:
+   void linkAddressHash();
+   void unlinkAddressHash();
+   void recordPacketFate(bool delivered);
+
+   static NetConnection* smConnectionList;
+   static NetConnection* smAddressHash[AddressHashSize];
+   static NetConnection* smLocalClientConnection;
+   static U32 smClientSendPeriod;
+};
