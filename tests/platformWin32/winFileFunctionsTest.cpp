@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 
 namespace
@@ -198,13 +198,35 @@ TEST(PlatformFileFunctions, TouchingMovesTheModificationTime)
    EXPECT_EQ(Platform::compareFileTimes(5, 5), 0);
 }
 
+namespace
+{
+   bool isHexDigits(const std::string& text, std::size_t at, std::size_t count)
+   {
+      if (text.size() < at + count)
+         return false;
+      for (std::size_t i = at; i < at + count; ++i)
+         if (!std::isxdigit(static_cast<unsigned char>(text[i])) || std::isupper(static_cast<unsigned char>(text[i])))
+            return false;
+      return true;
+   }
+
+   /// Whether `name` is "<directory>/kelt.%08x.%02x.tmp".
+   bool isTemporaryName(const std::string& name, const std::string& directory)
+   {
+      const std::string prefix = directory + "/kelt.";
+      const std::size_t digits = prefix.size();
+      return name.size() == digits + 8 + 1 + 2 + 4 && name.compare(0, digits, prefix) == 0 &&
+             isHexDigits(name, digits, 8) && name[digits + 8] == '.' && isHexDigits(name, digits + 9, 2) &&
+             name.compare(digits + 11, 4, ".tmp") == 0;
+   }
+}
+
 TEST(PlatformFileFunctions, TemporaryNamesAndUserDirectories)
 {
-   const std::regex form(std::string(Platform::getTemporaryDirectory()) + "/kelt\\.[0-9a-f]{8}\\.[0-9a-f]{2}\\.tmp");
    for (int i = 0; i < 20; ++i)
    {
       const std::string name = Con::evaluate("return getTemporaryFileName();");
-      EXPECT_TRUE(std::regex_match(name, form)) << name;
+      EXPECT_TRUE(isTemporaryName(name, Platform::getTemporaryDirectory())) << name;
       EXPECT_FALSE(fstest::hostExists(name)) << name;
    }
    EXPECT_STREQ(Con::evaluate("return getTemporaryDirectory();"), Platform::getTemporaryDirectory());
