@@ -53,6 +53,13 @@ namespace gfxtest
       return texture;
    }
 
+   bool LoggingTextureManager::loadTexture(GFXTextureObject* texture, DDSFile* dds)
+   {
+      if (LoggingTexture* logged = dynamic_cast<LoggingTexture*>(texture))
+         logged->uploadedDDS = std::make_unique<DDSFile>(*dds);
+      return true;
+   }
+
    bool LoggingTextureManager::loadTexture(GFXTextureObject* texture, GBitmap* bmp)
    {
       if (LoggingTexture* logged = dynamic_cast<LoggingTexture*>(texture))

@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxShaderConstBuffer.h"
+#include "gfx/bitmap/ddsFile.h"
 #include "gfx/gfxTextureManager.h"
 
 #include <memory>
@@ -31,6 +32,8 @@ namespace gfxtest
       std::string label;
       /// The last bitmap uploaded to the texture.
       std::unique_ptr<GBitmap> uploaded;
+      /// The last DDS file uploaded to the texture.
+      std::unique_ptr<DDSFile> uploadedDDS;
       GFXLockedRect locked;
       std::vector<U8> pixels;
    };
@@ -46,6 +49,7 @@ namespace gfxtest
                                      GFXTextureObject* inTex) override;
       bool loadTexture(GFXTextureObject* texture, const void* raw) override { return true; }
       bool loadTexture(GFXTextureObject* texture, GBitmap* bmp) override;
+      bool loadTexture(GFXTextureObject* texture, DDSFile* dds) override;
       bool refreshTextureInternal(GFXTextureObject*) override { return true; }
       bool freeTextureInternal(GFXTextureObject*, bool) override { return true; }
 

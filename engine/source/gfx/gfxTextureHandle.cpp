@@ -45,6 +45,13 @@ bool GFXTexHandle::set(U32 width, U32 height, GFXFormat format, GFXTextureUsage*
    return isValid();
 }
 
+void GFXTexHandle::refresh()
+{
+   if (GFXTextureManager* manager = currentManager())
+      if (getPointer())
+         manager->refreshTexture(getPointer());
+}
+
 U32 GFXTexHandle::getWidth() const
 {
    return getPointer() ? getPointer()->getWidth() : 0;

@@ -16,6 +16,16 @@ public:
    GFXTexHandle() = default;
    GFXTexHandle(GFXTextureObject* texture) : StrongRefPtr<GFXTextureObject>(texture) {}
    GFXTexHandle(const GFXTexHandle& other) = default;
+   GFXTexHandle(const String& path, GFXTextureUsage* profile, const String& desc) { set(path, profile, desc); }
+   GFXTexHandle(GBitmap* bmp, GFXTextureUsage* profile, bool deleteBmp, const String& desc)
+   {
+      set(bmp, profile, deleteBmp, desc);
+   }
+   GFXTexHandle(U32 width, U32 height, GFXFormat format, GFXTextureUsage* profile, const String& desc,
+                U32 numMipLevels = 1, S32 antialiasLevel = 0)
+   {
+      set(width, height, format, profile, desc, numMipLevels, antialiasLevel);
+   }
    GFXTexHandle& operator=(const GFXTexHandle& other) = default;
    GFXTexHandle& operator=(GFXTextureObject* texture)
    {
@@ -31,6 +41,8 @@ public:
    bool set(U32 width, U32 height, GFXFormat format, GFXTextureUsage* profile, const String& desc,
             U32 numMipLevels = 1, S32 antialiasLevel = 0);
    void free() { StrongRefPtr<GFXTextureObject>::set(nullptr); }
+   /// Uploads the held texture again (refreshTexture).
+   void refresh();
 
    U32 getWidth() const;
    U32 getHeight() const;

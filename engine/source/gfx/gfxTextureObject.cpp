@@ -1,6 +1,7 @@
 // Texture objects: their description and their end.
 #include "gfx/gfxTextureObject.h"
 
+#include "gfx/bitmap/ddsFile.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureManager.h"
@@ -24,6 +25,8 @@ void GFXTextureObject::kill()
       mDevice->getTextureManager()->deleteTexture(this);
    delete mBitmap;
    mBitmap = nullptr;
+   delete mDDS;
+   mDDS = nullptr;
    if (mPrev)
       mPrev->mNext = mNext;
    if (mNext)

@@ -7,6 +7,7 @@
 #include "gfx/gfxResource.h"
 #include "gfx/gfxStructs.h"
 
+class DDSFile;
 class GBitmap;
 class GFXTextureUsage;
 class RectI;
@@ -47,12 +48,14 @@ public:
    GFXFormat getFormat() const { return mFormat; }
    GFXTextureUsage* getProfile() const { return mProfile; }
    GBitmap* getBitmap() const { return mBitmap; }
+   DDSFile* getDDS() const { return mDDS; }
 
    String mPath;                ///< the file the texture was loaded from (empty for anonymous ones)
    bool mDead = false;
    GFXDevice* mDevice;
    GFXTextureObject* mNext = nullptr; ///< the manager's list of textures
    GFXTextureObject* mPrev = nullptr;
+   GFXTextureObject* mHashNext = nullptr; ///< the chain of the manager's path cache
    String mTextureLookupName;   ///< the cache key, empty for anonymous textures
    GFXTextureExtent mBitmapSize;  ///< the source image
    GFXTextureExtent mTextureSize; ///< the hardware texture (set by the back end)
@@ -60,6 +63,10 @@ public:
    S32 mAntialiasLevel = 0;
    bool mHasTransparency = false;
    GBitmap* mBitmap = nullptr;  ///< owned: the kept source image of KeepBitmap profiles
+   DDSFile* mDDS = nullptr;     ///< owned: the kept DDS file of KeepBitmap profiles
+   bool mRegistered = false;    ///< counted in its profile's statistics (with the amounts below)
+   S32 mStatTexels = 0;
+   S32 mStatBytes = 0;
    GFXTextureUsage* mProfile;
    GFXFormat mFormat = GFXFormatR8G8B8;
 };

@@ -42,3 +42,29 @@ GFX_ImplementTextureProfile(GFXSystemMemProfile, GFXTextureUsage::DiffuseMap,
 GFX_ImplementTextureProfile(GFXDefaultZTargetProfile, GFXTextureUsage::DiffuseMap,
                             GFXTextureUsage::KeepSize | GFXTextureUsage::NoMipmap | GFXTextureUsage::ZTarget,
                             GFXTextureUsage::None);
+
+// The profiles of the engine's other subsystems, made here so that their order (and so the statistics'
+// order, newest first) is fixed.
+namespace
+{
+   using U = GFXTextureUsage;
+}
+GFX_ImplementTextureProfile(GFXFontTextureProfile, U::DiffuseMap, U::KeepSize | U::NoMipmap | U::Static | U::KeepBitmap,
+                            U::None);
+GFX_ImplementTextureProfile(GFXTheoraTextureProfile, U::DiffuseMap, U::NoMipmap | U::Dynamic, U::None);
+GFX_ImplementTextureProfile(GFXMLTextureProfile, U::DiffuseMap, U::KeepSize | U::Static, U::None);
+GFX_ImplementTextureProfile(GFXGuiCursorProfile, U::DiffuseMap, U::KeepSize | U::Static, U::None);
+GFX_ImplementTextureProfile(GFXDefaultGUIProfile, U::DiffuseMap, U::KeepSize | U::Static | U::Unnamed64, U::None);
+GFX_ImplementTextureProfile(BLProjectedShadowProfile, U::DiffuseMap, U::KeepSize | U::RenderTarget | U::Pooled, U::None);
+GFX_ImplementTextureProfile(BLProjectedShadowZProfile, U::DiffuseMap, U::KeepSize | U::ZTarget | U::Pooled, U::None);
+GFX_ImplementTextureProfile(ShadowMapProfile, U::DiffuseMap, U::KeepSize | U::RenderTarget | U::Pooled, U::None);
+GFX_ImplementTextureProfile(ShadowMapZProfile, U::DiffuseMap, U::KeepSize | U::NoMipmap | U::ZTarget | U::Pooled,
+                            U::None);
+GFX_ImplementTextureProfile(PostFxTargetProfile, U::DiffuseMap, U::KeepSize | U::RenderTarget | U::Pooled, U::None);
+GFX_ImplementTextureProfile(PostFxTextureProfile, U::DiffuseMap, U::KeepSize | U::NoMipmap | U::Static, U::None);
+GFX_ImplementTextureProfile(ReflectRenderTargetProfile, U::DiffuseMap,
+                            U::KeepSize | U::NoMipmap | U::RenderTarget | U::Pooled, U::None);
+GFX_ImplementTextureProfile(RefractTextureProfile, U::DiffuseMap, U::KeepSize | U::RenderTarget | U::Pooled, U::None);
+GFX_ImplementTextureProfile(TerrainLayerTexProfile, U::DiffuseMap, U::KeepSize | U::Static, U::None);
+GFX_ImplementTextureProfile(TSImposterDiffuseTexProfile, U::DiffuseMap, U::Static, U::None);
+GFX_ImplementTextureProfile(TSImposterNormalMapTexProfile, U::NormalMap, U::Static, U::None);

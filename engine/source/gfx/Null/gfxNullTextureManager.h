@@ -28,6 +28,7 @@ protected:
                                   GFXTextureObject* inTex) override;
    bool loadTexture(GFXTextureObject* texture, const void* raw) override { return true; }
    bool loadTexture(GFXTextureObject* texture, GBitmap* bmp) override { return true; }
+   bool loadTexture(GFXTextureObject* texture, DDSFile* dds) override { return true; }
    bool refreshTextureInternal(GFXTextureObject* texture) override { return true; }
    bool freeTextureInternal(GFXTextureObject* texture, bool zombify) override { return true; }
 };

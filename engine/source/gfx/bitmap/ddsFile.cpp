@@ -482,8 +482,7 @@ ResourceBase::Signature Resource<DDSFile>::signature()
           ResourceBase::Signature(' ') << 24;
 }
 
-template <>
-void* Resource<DDSFile>::create(const Varnok::Path& path)
+DDSFile* DDSFile::load(const Varnok::Path& path)
 {
    FileStream* stream = FileStream::createAndOpen(path.getFullPath(), FileStream::Read);
    if (!stream)
@@ -499,6 +498,12 @@ void* Resource<DDSFile>::create(const Varnok::Path& path)
    dds->mPath = path;
    dds->mSourcePath = path.getRoot() + ":" + path.getPath() + "/" + path.getFileName();
    return dds;
+}
+
+template <>
+void* Resource<DDSFile>::create(const Varnok::Path& path)
+{
+   return DDSFile::load(path);
 }
 
 ConsoleFunction(getActiveDDSFiles, S32, 1, 1, "() - Returns active DDSes in memory!")

@@ -63,6 +63,8 @@ public:
    /// The bytes of a level of the last surface, or null.
    U8* getSurfaceBits(U32 mipLevel = 0) const;
 
+   /// A file read from disk, its path and source path set; null when it cannot be opened or read.
+   static DDSFile* load(const Varnok::Path& path);
    /// A new file holding the bitmap's levels (R8G8B8 becomes four bytes per pixel, alpha 255); null
    /// for a null bitmap.
    static DDSFile* createFromBitmap(const GBitmap* bitmap);

@@ -566,27 +566,24 @@ bool GBitmap::searchImageFile(const Varnok::Path& path, bool (*tryPath)(const Va
 
 // --- Resource<GBitmap> ------------------------------------------------------------------------------------
 
-namespace
+GBitmap* GBitmap::load(const Varnok::Path& path)
 {
-   GBitmap* loadFile(const Varnok::Path& path)
+   FileStream* stream = FileStream::createAndOpen(path.getFullPath(), FileStream::Read);
+   if (!stream)
    {
-      FileStream* stream = FileStream::createAndOpen(path.getFullPath(), FileStream::Read);
-      if (!stream)
-      {
-         Con::errorf("Resource<GBitmap>::create - failed to open '%s'", path.getFullPath().utf8());
-         return nullptr;
-      }
-      GBitmap* bitmap = new GBitmap;
-      const bool read = GBitmap::readBitmap(path.getExtension(), *stream, bitmap);
-      delete stream;
-      if (!read)
-      {
-         Con::errorf("Resource<GBitmap>::create - error reading '%s'", path.getFullPath().utf8());
-         delete bitmap;
-         return nullptr;
-      }
-      return bitmap;
+      Con::errorf("Resource<GBitmap>::create - failed to open '%s'", path.getFullPath().utf8());
+      return nullptr;
    }
+   GBitmap* bitmap = new GBitmap;
+   const bool read = GBitmap::readBitmap(path.getExtension(), *stream, bitmap);
+   delete stream;
+   if (!read)
+   {
+      Con::errorf("Resource<GBitmap>::create - error reading '%s'", path.getFullPath().utf8());
+      delete bitmap;
+      return nullptr;
+   }
+   return bitmap;
 }
 
 template <>
@@ -603,7 +600,7 @@ void* Resource<GBitmap>::create(const Varnok::Path& path)
    GBitmap::searchImageFile(
       path,
       [](const Varnok::Path& candidate, void* user) {
-         *static_cast<GBitmap**>(user) = loadFile(candidate);
+         *static_cast<GBitmap**>(user) = GBitmap::load(candidate);
          return *static_cast<GBitmap**>(user) != nullptr;
       },
       &result);

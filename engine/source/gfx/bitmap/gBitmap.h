@@ -107,6 +107,9 @@ public:
    /// extension, then the same in each parent directory, until one call returns true. This is how a
    /// missing image is found; true when one call succeeded.
    static bool searchImageFile(const Varnok::Path& path, bool (*tryPath)(const Varnok::Path&, void*), void* user);
+   /// A bitmap read from a file with its extension's registration; an error and null when it cannot be
+   /// opened or read.
+   static GBitmap* load(const Varnok::Path& path);
    /// Reads with the extension's registration; an error and false when there is none.
    static bool readBitmap(const String& extension, Stream& stream, GBitmap* bitmap);
    static bool writeBitmap(const String& extension, Stream& stream, GBitmap* bitmap, S32 compressionLevel = -1);
