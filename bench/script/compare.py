@@ -69,15 +69,17 @@ def run_once(argv):
     return done.stdout.splitlines(), elapsed
 
 
-def measure(argv, runs):
-    """Output of the first run and the median wall time over the runs."""
-    output = None
-    times = []
+def measure(commands, runs):
+    """Output of the first run and the median time over the runs, for each of the named commands. The
+    commands take turns run by run, so that a change in the machine's load falls on all of them alike."""
+    outputs = {}
+    times = {key: [] for key in commands}
     for _ in range(runs):
-        lines, elapsed = run_once(argv)
-        output = lines if output is None else output
-        times.append(elapsed)
-    return output, statistics.median(times)
+        for key, argv in commands.items():
+            lines, elapsed = run_once(argv)
+            outputs.setdefault(key, lines)
+            times[key].append(elapsed)
+    return {key: (outputs[key], statistics.median(times[key])) for key in commands}
 
 
 def peak_rss_mb(argv):
@@ -120,9 +122,8 @@ def main():
     before = "before" in launcher
     timed = languages + (["before"] if before else [])
 
-    empty = {}
-    for language in timed:
-        _, empty[language] = measure(command(language, launcher, "empty", None), runs)
+    measured = measure({language: command(language, launcher, "empty", None) for language in timed}, runs)
+    empty = {language: measured[language][1] for language in timed}
 
     rows = []
     failed = False
@@ -134,8 +135,9 @@ def main():
     times = {}
     for name, title, goal in WORKLOADS:
         outputs = {}
+        measured = measure({language: command(language, launcher, name, None) for language in timed}, runs)
         for language in timed:
-            outputs[language], elapsed = measure(command(language, launcher, name, None), runs)
+            outputs[language], elapsed = measured[language]
             times[(name, language)] = max(elapsed - empty[language], 1e-6)
         same = outputs["varnok"] == outputs["lua"] == outputs["tcl"]
         if not same:
@@ -173,10 +175,10 @@ def main():
                                          " %9s %9s %9s" % ("before N", "before 2N", "2N / N") if before else "",
                                          "N s", "2N s", "2N / N", "goal"))
     for name in SCALED:
-        doubled = {}
-        for language in (["before"] if before else []) + ["varnok"]:
-            _, elapsed = measure(command(language, launcher, name, 2 * SCALED_SIZE), runs)
-            doubled[language] = max(elapsed - empty[language], 1e-6)
+        scaled = (["before"] if before else []) + ["varnok"]
+        measured = measure({language: command(language, launcher, name, 2 * SCALED_SIZE) for language in scaled},
+                           runs)
+        doubled = {language: max(measured[language][1] - empty[language], 1e-6) for language in scaled}
         growth = doubled["varnok"] / times[(name, "varnok")]
         ok = growth <= LINEAR_LIMIT
         goals_missed += not ok
