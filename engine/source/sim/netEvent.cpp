@@ -44,6 +44,13 @@ namespace
       return stream->getCurPos() > stream->getStreamSize() * 8 || stream->hasError();
    }
 
+   /// Whether the last event ran past the packet buffer (or left no room for the section's end flags):
+   /// its bits would be cut, so it is taken back out of the packet.
+   bool overflowed(BitStream* stream)
+   {
+      return stream->hasError() || stream->getCurPos() + 2 > stream->getMaxWriteBitNum();
+   }
+
    AbstractClassRep* eventClass(NetEvent* event, U32 group, S32* classId)
    {
       AbstractClassRep* rep = event->getClassRep();
@@ -98,11 +105,17 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
    while (mUnorderedSendEventQueueHead && !pastWriteLimit(stream))
    {
       NetEventNote* note = mUnorderedSendEventQueueHead;
-      mUnorderedSendEventQueueHead = note->mNextEvent;
+      const U32 start = stream->getCurPos();
       eventClass(note->mEvent, mNetClassGroup, &classId);
       stream->writeFlag(true);
       stream->writeClassId(U32(classId), AbstractClassRep::NetClassTypeEvent, mNetClassGroup);
       note->mEvent->pack(this, stream);
+      if (overflowed(stream))
+      {
+         stream->setCurPos(start); // it waits for the next packet
+         break;
+      }
+      mUnorderedSendEventQueueHead = note->mNextEvent;
       appendToPacket(note);
    }
    if (!mUnorderedSendEventQueueHead)
@@ -116,14 +129,20 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
       NetEventNote* note = mSendEventQueueHead;
       if (note->mSeqCount > mLastAckedEventSeq + MaxOrderedOutstanding)
          break;
-      mSendEventQueueHead = note->mNextEvent;
+      const U32 start = stream->getCurPos();
       stream->writeFlag(true);
       if (!stream->writeFlag(note->mSeqCount == previous + 1))
          stream->writeInt(note->mSeqCount & 0x7F, 7);
-      previous = note->mSeqCount;
       eventClass(note->mEvent, mNetClassGroup, &classId);
       stream->writeClassId(U32(classId), AbstractClassRep::NetClassTypeEvent, mNetClassGroup);
       note->mEvent->pack(this, stream);
+      if (overflowed(stream))
+      {
+         stream->setCurPos(start);
+         break;
+      }
+      previous = note->mSeqCount;
+      mSendEventQueueHead = note->mNextEvent;
       appendToPacket(note);
    }
    if (!mSendEventQueueHead)
