@@ -20,6 +20,7 @@ NetConnection* NetConnection::smAddressHash[NetConnection::AddressHashSize] = {}
 NetConnection* NetConnection::smLocalClientConnection = nullptr;
 U32 NetConnection::smClientSendPeriod = 32;
 S32 NetConnection::smNetBitsSent = 0;
+S32 NetConnection::smNetGhostUpdates = 0;
 S32 NetConnection::smPacketRateToServer = 32;
 S32 NetConnection::smPacketRateToClient = 10;
 S32 NetConnection::smPacketSize = 200;
@@ -69,6 +70,7 @@ void NetConnection::consoleInit()
 {
    Con::addVariable("Stats::netBitsSent", TypeS32, &smNetBitsSent);
    Con::addVariable("Stats::netBitsReceived", TypeS32, &ConnectionProtocol::smNetBitsReceived);
+   Con::addVariable("Stats::netGhostUpdates", TypeS32, &smNetGhostUpdates);
    Con::addVariable("pref::Net::PacketRateToServer", TypeS32, &smPacketRateToServer);
    Con::addVariable("pref::Net::PacketRateToClient", TypeS32, &smPacketRateToClient);
    Con::addVariable("pref::Net::PacketSize", TypeS32, &smPacketSize);

@@ -193,6 +193,7 @@ public:
 
    /// The process-wide statistics and preferences.
    static S32 smNetBitsSent;
+   static S32 smNetGhostUpdates;
    static S32 smPacketRateToServer;
    static S32 smPacketRateToClient;
    static S32 smPacketSize;
