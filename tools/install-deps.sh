@@ -36,6 +36,11 @@ packages=(
   xvfb xdotool xclip x11-utils
   # XTEST for the tests that press exact keys (xdotool adds keys of its own around modifier keys)
   libxtst-dev
+  # regular expressions for scripts (PCRE2) and the MariaDB client library scripts' database objects use
+  libpcre2-dev libmariadb-dev
+  # the database tests start a MariaDB server of their own (mariadb-install-db, mariadbd) and check its rows
+  # with the mariadb client
+  mariadb-server mariadb-client
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
