@@ -21,13 +21,13 @@ using namespace gfxtest;
 
 namespace
 {
-   /// A BMP file of one colour.
-   std::string bmpBytes(U32 width, U32 height, U8 red)
+   /// An image file of one colour in a format the registry writes.
+   std::string imageBytes(U32 width, U32 height, U8 red, const char* extension = "bmp")
    {
       GBitmap bitmap(width, height, false, GFXFormatR8G8B8);
       bitmap.fill(ColorI(red, 2, 3, 255));
       std::string bytes;
-      EXPECT_TRUE(imagetest::writeBytes(bitmap, "bmp", bytes));
+      EXPECT_TRUE(imagetest::writeBytes(bitmap, extension, bytes));
       return bytes;
    }
 
@@ -62,29 +62,27 @@ namespace
 
 TEST_F(NullTextureTest, OneTexturePerPathWhateverItsExtensionOrCase)
 {
-   imagetest::writeHost(temp / "art/brick.bmp", bmpBytes(4, 4, 10));
+   imagetest::writeHost(temp / "art/brick.png", imageBytes(4, 4, 10, "png"));
    ConsoleCapture quiet;
-   GFXTexHandle first("textures:/art/brick.bmp", &GFXDefaultStaticDiffuseProfile, "test");
+   GFXTexHandle first("textures:/art/brick.png", &GFXDefaultStaticDiffuseProfile, "test");
    ASSERT_TRUE(first.isValid());
    EXPECT_STREQ(first->mTextureLookupName.utf8(), "textures:/art/brick");
-   EXPECT_STREQ(first->mPath.utf8(), "textures:/art/brick.bmp");
+   EXPECT_STREQ(first->mPath.utf8(), "textures:/art/brick.png");
    GFXTexHandle second("textures:/art/BRICK.jpg", &GFXDefaultStaticDiffuseProfile, "test");
    EXPECT_EQ(second.getPointer(), first.getPointer());
    GFXTexHandle third("textures:/art/brick", &GFXDefaultStaticDiffuseProfile, "test");
    EXPECT_EQ(third.getPointer(), first.getPointer());
 
    // Once released, the key is free again.
-   GFXTextureObject* old = first.getPointer();
    first.free();
    second.free();
    third.free();
    EXPECT_EQ(manager()->findTexture("textures:/art/brick"), nullptr);
-   (void)old;
 }
 
 TEST_F(NullTextureTest, AnExtensionNoFormatClaimsBelongsToTheFileName)
 {
-   imagetest::writeHost(temp / "ui/foo.bar.bmp", bmpBytes(2, 2, 20));
+   imagetest::writeHost(temp / "ui/foo.bar.bmp", imageBytes(2, 2, 20));
    ConsoleCapture quiet;
    GFXTexHandle image("textures:/ui/foo.bar", &GFXDefaultStaticDiffuseProfile, "test");
    ASSERT_TRUE(image.isValid());
@@ -97,7 +95,7 @@ TEST_F(NullTextureTest, AnExtensionNoFormatClaimsBelongsToTheFileName)
    MemStream out(1024);
    ASSERT_TRUE(dds->write(out));
    imagetest::writeHost(temp / "ui/baz.bar.dds", std::string(static_cast<const char*>(out.getBuffer()), out.getStreamSize()));
-   imagetest::writeHost(temp / "ui/baz.bar.bmp", bmpBytes(2, 2, 30));
+   imagetest::writeHost(temp / "ui/baz.bar.bmp", imageBytes(2, 2, 30));
    GFXTexHandle fromDDS("textures:/ui/baz.bar", &GFXDefaultStaticDiffuseProfile, "test");
    ASSERT_TRUE(fromDDS.isValid());
    EXPECT_STREQ(fromDDS->mPath.utf8(), "textures:/ui/baz.bar.dds");
@@ -148,7 +146,7 @@ TEST_F(NullTextureTest, LowQualityHalvesPowerOfTwoBitmapsOutsideKeepSizeProfiles
 
 TEST_F(NullTextureTest, AFileEditedOnDiskIsReloadedIntoTheSameTexture)
 {
-   imagetest::writeHost(temp / "live/wall.bmp", bmpBytes(4, 2, 40));
+   imagetest::writeHost(temp / "live/wall.bmp", imageBytes(4, 2, 40));
    fstest::setHostModifiedTime(temp / "live/wall.bmp", 1000000000L);
    fs->getChangeNotifier()->startNotifier();
    ConsoleCapture capture;
@@ -160,7 +158,7 @@ TEST_F(NullTextureTest, AFileEditedOnDiskIsReloadedIntoTheSameTexture)
    EXPECT_EQ(c.red, 40);
    GFXTextureObject* before = texture.getPointer();
 
-   imagetest::writeHost(temp / "live/wall.bmp", bmpBytes(4, 2, 77));
+   imagetest::writeHost(temp / "live/wall.bmp", imageBytes(4, 2, 77));
    fstest::setHostModifiedTime(temp / "live/wall.bmp", 1000000100L);
    capture.clear();
    for (int i = 0; i < 3; ++i)

@@ -610,7 +610,10 @@ void* Resource<GBitmap>::create(const Varnok::Path& path)
 ConsoleFunction(getBitmapInfo, const char*, 2, 2,
                 "( filename )\nReturns image info in the following format: \n<width>\t<height>\t<bytes per pixel>")
 {
-   Resource<GBitmap> bitmap = ResourceManager::get().load(Varnok::Path(argv[1]));
+   // Script paths: "./" is beside the running script.
+   char path[1024];
+   Con::expandScriptFilename(path, sizeof(path), argv[1]);
+   Resource<GBitmap> bitmap = ResourceManager::get().load(Varnok::Path(path));
    if (!bitmap.isValid())
       return "";
    char* buffer = Con::getReturnBuffer(256);

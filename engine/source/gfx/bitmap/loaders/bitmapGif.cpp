@@ -79,6 +79,9 @@ namespace
             return false;
 
          const U32 screenWidth = U32(gif->SWidth), screenHeight = U32(gif->SHeight);
+         // An empty screen holds no picture at all.
+         if (screenWidth == 0 || screenHeight == 0)
+            return false;
          const U32 background = U32(gif->SBackGroundColor);
          const bool alpha = background != 0;
          if (!bitmap->allocateBitmap(screenWidth, screenHeight, false, alpha ? GFXFormatR8G8B8A8 : GFXFormatR8G8B8))

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <libmng.h>
+#include <unordered_set>
 
 namespace
 {
@@ -23,15 +24,28 @@ namespace
 
    MngState* stateOf(mng_handle handle) { return static_cast<MngState*>(mng_get_userdata(handle)); }
 
+   // libmng loses a few blocks on some error paths; every block of a read is known here, and what the
+   // library has not freed by the end of the read is freed then.
+   thread_local std::unordered_set<void*>* tLiveBlocks = nullptr;
+
    mng_ptr MNG_DECL mngAlloc(mng_size_t size)
    {
       void* block = dMalloc(dsize_t(size));
       if (block)
+      {
          std::memset(block, 0, size);
+         if (tLiveBlocks)
+            tLiveBlocks->insert(block);
+      }
       return block;
    }
 
-   void MNG_DECL mngFree(mng_ptr block, mng_size_t) { dFree(block); }
+   void MNG_DECL mngFree(mng_ptr block, mng_size_t)
+   {
+      if (tLiveBlocks)
+         tLiveBlocks->erase(block);
+      dFree(block);
+   }
 
    mng_bool MNG_DECL mngOpenStream(mng_handle) { return MNG_TRUE; }
    mng_bool MNG_DECL mngCloseStream(mng_handle) { return MNG_TRUE; }
@@ -135,9 +149,15 @@ namespace
       state.bitmap = bitmap;
       bitmap->deleteImage();
 
+      std::unordered_set<void*> blocks;
+      std::unordered_set<void*>* outer = tLiveBlocks;
+      tLiveBlocks = &blocks;
       mng_handle handle = mng_initialize(&state, mngAlloc, mngFree, MNG_NULL);
       if (!handle)
+      {
+         tLiveBlocks = outer;
          return false;
+      }
       mng_setcb_openstream(handle, mngOpenStream);
       mng_setcb_closestream(handle, mngCloseStream);
       mng_setcb_readdata(handle, mngReadData);
@@ -158,6 +178,9 @@ namespace
       else
          state.failed = true;
       mng_cleanup(&handle);
+      for (void* block : blocks)
+         dFree(block);
+      tLiveBlocks = outer;
 
       if (state.failed || !bitmap->getBits())
       {
