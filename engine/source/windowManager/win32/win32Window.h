@@ -123,6 +123,46 @@ public:
    bool noteReportedSize(const Point2I& size);
    bool noteReportedIconic(bool iconic);
 
+   // --- the menu bar and the accelerator table (menus install both)
+
+   /// A system accelerator: the flags (AcceleratorVirtualKey, Shift, Control, Alt), the virtual key and
+   /// the command it sends.
+   struct Accelerator
+   {
+      U8 flags = 0;
+      U16 key = 0;
+      U16 command = 0;
+   };
+   enum AcceleratorFlags : U8
+   {
+      AcceleratorVirtualKey = 0x01,
+      AcceleratorShift = 0x04,
+      AcceleratorControl = 0x08,
+      AcceleratorAlt = 0x10,
+   };
+   /// A menu's accelerator entry: its command id and the event it answers (engine modifiers, object type
+   /// and key code).
+   struct MenuAccelerator
+   {
+      U32 command = 0;
+      U8 modifiers = 0;
+      U8 objectType = 0;
+      U16 keyCode = 0;
+   };
+   /// Merges the entries into the table: an entry whose command is there updates it, one whose keys and
+   /// flags are there already changes nothing, any other is appended.
+   void addAccelerators(const Vector<MenuAccelerator>& entries);
+   /// Removes the accelerators of the entries' commands.
+   void removeAccelerators(const Vector<MenuAccelerator>& entries);
+   const Vector<Accelerator>& getAccelerators() const { return mAccelerators; }
+   /// The command of the accelerator a key-down of that virtual key gives with the modifier keys held;
+   /// false when none does.
+   bool translateAccelerator(U32 virtualKey, U32& command) const;
+
+   /// The menu bar: an opaque menu object that the menus create and own; null when the window has none.
+   void setMenuBar(void* menuBar) { mMenuBar = menuBar; }
+   void* getMenuBar() const { return mMenuBar; }
+
 private:
    /// Creates the X window as a child of parent (0: the root) with the caption; false when it fails.
    bool createXWindow(unsigned long parent, const char* caption);
@@ -158,4 +198,6 @@ private:
    Point2I mReportedPosition{S32_MIN, S32_MIN};
    Point2I mReportedSize{-1, -1};
    bool mReportedIconic = false;
+   Vector<Accelerator> mAccelerators;
+   void* mMenuBar = nullptr;
 };

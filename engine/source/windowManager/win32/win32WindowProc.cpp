@@ -5,6 +5,7 @@
 #include "core/util/journal/journal.h"
 #include "gfx/gfxDevice.h"
 #include "platform/platformServices.h"
+#include "platformWin32/menus/winMenus.h"
 #include "windowManager/win32/winMessages.h"
 #include "windowManager/win32/x11Display.h"
 
@@ -118,6 +119,9 @@ std::intptr_t Win32Window::WindowProc(WindowHandle handle, U32 message, std::uin
 
       case WinMessage::Command:
          setMenuActive(false);
+         // A command of a menu on the window's bar (chosen, or sent by an accelerator).
+         if (window && window->getMenuBar() && WinMenus::dispatchCommand(window->getMenuBar(), U32(wParam) & 0xFFFF))
+            return 0;
          break;
 
       case WinMessage::MenuSelect:

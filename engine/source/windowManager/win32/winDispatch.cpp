@@ -100,6 +100,19 @@ namespace
       window->appSignal.trigger(window->getWindowId(), WindowEvent::LoseFocus);
    }
 
+   // A key-down that one of the window's accelerators claims becomes that accelerator's command and
+   // goes no further.
+   bool offerToAccelerators(Win32Window* window, const QueuedMessage& entry)
+   {
+      if (!window || !window->getAcceleratorsEnabled() || window->getAccelerators().empty())
+         return false;
+      U32 command = 0;
+      if (!window->translateAccelerator(U32(entry.wParam) & 0xFF, command))
+         return false;
+      Win32Window::WindowProc(entry.window, WinMessage::Command, std::uintptr_t(command) | (1u << 16), 0);
+      return true;
+   }
+
    void handleKey(Win32Window* window, const QueuedMessage& entry)
    {
       const bool make = entry.message == WinMessage::KeyDown || entry.message == WinMessage::SysKeyDown;
@@ -209,8 +222,12 @@ namespace
             }
             break;
          case WinMessage::KeyDown:
-         case WinMessage::KeyUp:
          case WinMessage::SysKeyDown:
+            if (offerToAccelerators(window, entry))
+               break;
+            handleKey(window, entry);
+            break;
+         case WinMessage::KeyUp:
          case WinMessage::SysKeyUp: handleKey(window, entry); break;
          case WinMessage::Timer:
             if (window)
