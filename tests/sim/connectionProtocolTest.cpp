@@ -211,15 +211,31 @@ TEST(ConnectionProtocol, LogsTheNumbersSkippedBetweenPackets)
    receiver.setState(1, 0, 100, 100, 0);
    const Bytes packet = sender.header(ConnectionProtocol::DataPacket); // number 131: 31 ahead
    ConsoleCapture capture;
-   ConnectionProtocol::smLogging = true;
+   Con::evaluate("DNetSetLogging(\"TRUE\");");
    receiver.receive(packet);
-   ConnectionProtocol::smLogging = false;
+   Con::evaluate("DNetSetLogging(0);");
+   EXPECT_FALSE(ConnectionProtocol::smLogging);
    std::vector<std::string> expected;
    for (int missed = 101; missed < 131; ++missed)
       expected.push_back("Not recv " + std::to_string(missed));
    expected.push_back("Recv 131 DataPacket");
    EXPECT_EQ(capture.texts(), expected);
    EXPECT_EQ(receiver.getLastSeqRecvd(), 131u);
+}
+
+TEST(ConnectionProtocol, LogsHeadersPingsAndAcknowledgements)
+{
+   WireProtocol a, b;
+   ConsoleCapture capture;
+   ConnectionProtocol::smLogging = true;
+   a.sendData(1);
+   b.receive(a.outbox.back());
+   b.sendPingPacket();
+   a.receive(b.outbox.back());
+   ConnectionProtocol::smLogging = false;
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{"build hdr 1 0", "Recv 1 DataPacket", "build hdr 0 1",
+                                                        "send ping 0", "Recv 0 PingPacket", "Ack 1 1",
+                                                        "build hdr 1 2", "send ack 1"}));
 }
 
 TEST(ConnectionProtocol, UnwrapsAcrossTheBlockOf512)

@@ -291,3 +291,43 @@ TEST(NetConnection, TheRatePreferencesAreConsoleVariables)
    EXPECT_EQ(Con::getIntVariable("pref::Net::PacketSize"), 100);
    EXPECT_EQ(probe.getMaxRate().updateDelay, 1024u);
 }
+
+TEST(NetConnection, EstablishedNetworkConnectionsAreFoundByAddress)
+{
+   NetAddress first, second;
+   ASSERT_TRUE(Net::parseAddress("IP:10.0.0.1:28000", &first));
+   ASSERT_TRUE(Net::parseAddress("IP:10.0.0.128:28000", &second)); // the same bucket: 127 apart
+   WireConnection* a = new WireConnection;
+   WireConnection* b = new WireConnection;
+   a->registerObject();
+   b->registerObject();
+   a->setNetAddress(first);
+   b->setNetAddress(second);
+   a->setNetworkConnection(true);
+   b->setNetworkConnection(true);
+   EXPECT_EQ(NetConnection::lookup(&first), nullptr); // not established yet
+   a->setEstablished();
+   b->setEstablished();
+   EXPECT_EQ(NetConnection::lookup(&first), a);
+   EXPECT_EQ(NetConnection::lookup(&second), b);
+   NetAddress otherPort = first;
+   otherPort.port = 28001;
+   EXPECT_EQ(NetConnection::lookup(&otherPort), nullptr);
+   a->deleteObject();
+   EXPECT_EQ(NetConnection::lookup(&first), nullptr);
+   EXPECT_EQ(NetConnection::lookup(&second), b);
+   b->deleteObject();
+}
+
+TEST(NetConnection, AnInProcessPairUsesTheFastRate)
+{
+   PairConnection *client = nullptr, *server = nullptr;
+   ASSERT_TRUE(makeLocalPair(&client, &server));
+   client->checkMaxRate();
+   EXPECT_EQ(client->getMaxRate().updateDelay, 8u);
+   EXPECT_EQ(client->getMaxRate().packetSize, 1024u);
+   client->deleteObject();
+   server->deleteObject();
+   WireConnection probe;
+   probe.checkMaxRate(); // the process-wide client period follows the preferences again
+}
