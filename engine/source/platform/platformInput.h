@@ -1,9 +1,9 @@
 // The input layer's entry points: platform start-up and shutdown bring the input devices up and down, and
-// the console functions and focus changes switch device input on and off. Joystick and gamepad devices
-// are not built yet: device input is never active, and activating it does nothing.
+// the console functions and focus changes switch device input on and off.
 //
 // The device input signal is how polled devices hand their input to the windows' input generators, which
-// route it like window input. Its triggers go through the journal.
+// route it like window input. Its triggers go through the journal. Joysticks and gamepads are read once
+// per frame while device input is active ($enableDirectInput allows it).
 #pragma once
 
 #include "core/util/journal/journaledSignal.h"
