@@ -41,6 +41,11 @@ packages=(
   # the database tests start a MariaDB server of their own (mariadb-install-db, mariadbd) and check its rows
   # with the mariadb client
   mariadb-server mariadb-client
+  # Ogg Vorbis decoding for the sound streams (libvorbisfile over libogg)
+  libvorbis-dev libogg-dev
+  # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
+  # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
+  sox vorbis-tools ffmpeg espeak-ng
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

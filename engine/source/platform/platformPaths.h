@@ -23,6 +23,10 @@ namespace Platform
    /// copied; a relative one is resolved against base (the current directory when null): ".." climbs one
    /// level, "." is skipped, "~" stands for the value of $defaultGame, and the last segment is appended
    /// as it stands.
+   /// path without its extension when the text from its last '.' to the end equals one of extensions
+   /// (each with its leading dot) without regard to case; otherwise path unchanged.
+   String stripKnownExtension(const String& path, const Vector<String>& extensions);
+
    char* expandToFullPath(const char* path, char* out, U32 size, const char* base = nullptr);
 
    /// path expressed relative to the directory to (relative inputs count from the main script

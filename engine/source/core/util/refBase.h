@@ -202,3 +202,57 @@ StrongRefPtr<T> dynamicRefCast(const StrongRefPtr<U>& ref)
 {
    return StrongRefPtr<T>(dynamic_cast<T*>(ref.getPointer()));
 }
+
+/// A strong reference that also observes its object through the weak-reference record: it keeps the
+/// object alive, but when the object is destroyed by force (its owner tears it down regardless of the
+/// count) it reads null instead of dangling, and releasing it then touches nothing.
+template <class T>
+class StrongWeakRefPtr
+{
+public:
+   StrongWeakRefPtr() = default;
+   StrongWeakRefPtr(std::nullptr_t) {}
+   StrongWeakRefPtr(T* object) { set(object); }
+   StrongWeakRefPtr(const StrongWeakRefPtr& other) { set(other.getPointer()); }
+   ~StrongWeakRefPtr() { set(nullptr); }
+
+   StrongWeakRefPtr& operator=(const StrongWeakRefPtr& other)
+   {
+      set(other.getPointer());
+      return *this;
+   }
+   StrongWeakRefPtr& operator=(T* object)
+   {
+      set(object);
+      return *this;
+   }
+
+   /// Takes a count on the new object before dropping the one on the old object.
+   void set(T* object)
+   {
+      WeakRefBase::WeakReference* ref = nullptr;
+      if (object)
+      {
+         ref = static_cast<WeakRefBase*>(object)->getWeakReference();
+         WeakRefBase::acquireWeakReference(ref);
+         static_cast<StrongRefBase*>(object)->incRefCount();
+      }
+      WeakRefBase::WeakReference* old = mReference;
+      mReference = ref;
+      if (old)
+      {
+         if (old->object)
+            static_cast<StrongRefBase*>(static_cast<T*>(old->object))->decRefCount();
+         WeakRefBase::releaseWeakReference(old);
+      }
+   }
+
+   T* getPointer() const { return mReference && mReference->object ? static_cast<T*>(mReference->object) : nullptr; }
+   bool isNull() const { return getPointer() == nullptr; }
+   T* operator->() const { return getPointer(); }
+   T& operator*() const { return *getPointer(); }
+   operator T*() const { return getPointer(); }
+
+private:
+   WeakRefBase::WeakReference* mReference = nullptr;
+};

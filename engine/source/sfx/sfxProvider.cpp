@@ -1,0 +1,84 @@
+// The registries of constructed and available sound providers.
+#include "sfx/sfxProvider.h"
+
+namespace
+{
+   Vector<SFXProvider*>& allProviders()
+   {
+      static Vector<SFXProvider*> sProviders;
+      return sProviders;
+   }
+
+   SFXProvider*& firstAvailable()
+   {
+      static SFXProvider* sFirst = nullptr;
+      return sFirst;
+   }
+}
+
+SFXProvider::SFXProvider(const String& name) : mName(name)
+{
+   allProviders().push_back(this);
+}
+
+SFXProvider::~SFXProvider()
+{
+   for (SFXDeviceInfo* info : mDeviceInfo)
+      delete info;
+   mDeviceInfo.clear();
+   Vector<SFXProvider*>& all = allProviders();
+   for (U32 i = 0; i < all.size(); ++i)
+      if (all[i] == this)
+      {
+         all.erase(i);
+         break;
+      }
+   for (SFXProvider** link = &firstAvailable(); *link; link = &(*link)->mNextProvider)
+      if (*link == this)
+      {
+         *link = mNextProvider;
+         break;
+      }
+}
+
+void SFXProvider::initializeAllProviders()
+{
+   Vector<SFXProvider*>& all = allProviders();
+   for (U32 i = 0; i < all.size(); ++i)
+      if (!all[i]->mInitialized)
+      {
+         all[i]->mInitialized = true;
+         all[i]->init();
+      }
+}
+
+void SFXProvider::addAvailableProvider(SFXProvider* provider)
+{
+   provider->mNextProvider = firstAvailable();
+   firstAvailable() = provider;
+}
+
+SFXProvider* SFXProvider::getFirstProvider()
+{
+   return firstAvailable();
+}
+
+SFXProvider* SFXProvider::findProvider(const String& name)
+{
+   if (name.isEmpty())
+      return nullptr;
+   for (SFXProvider* provider = firstAvailable(); provider; provider = provider->mNextProvider)
+      if (provider->mName.equal(name, String::NoCase))
+         return provider;
+   return nullptr;
+}
+
+SFXDeviceInfo* SFXProvider::findDeviceInfo(const String& name) const
+{
+   for (SFXDeviceInfo* info : mDeviceInfo)
+      if (info->name.equal(name, String::NoCase))
+         return info;
+   if (name.isEmpty() && !mDeviceInfo.empty())
+      return mDeviceInfo[0];
+   return nullptr;
+}
