@@ -45,19 +45,40 @@ SFXBuffer::~SFXBuffer()
    // back into this buffer.
    clearWeakReferences();
    destroyedSignal().trigger(this);
-   mStatusSignal.removeAll();
-   mUniqueVoice = nullptr;
+   StrongWeakRefPtr<SFXVoice> voice;
+   {
+      std::lock_guard<std::mutex> lock(mSignalMutex);
+      mStatusSignal.removeAll();
+      voice = mUniqueVoice;
+      mUniqueVoice = nullptr;
+   }
+   // Released outside the lock: the voice's destructor reaches back for it.
+   voice = nullptr;
    mAsyncState = nullptr;
 }
 
 SFXVoice* SFXBuffer::getUniqueVoice() const
 {
+   std::lock_guard<std::mutex> lock(mSignalMutex);
    return mUniqueVoice.getPointer();
 }
 
 void SFXBuffer::setUniqueVoice(SFXVoice* voice)
 {
+   std::lock_guard<std::mutex> lock(mSignalMutex);
    mUniqueVoice = voice;
+}
+
+void SFXBuffer::notifyStatus(SFXVoice* voice)
+{
+   std::lock_guard<std::mutex> lock(mSignalMutex);
+   mStatusSignal.notify(voice, &SFXVoice::onBufferStatusChange, 0.5f);
+}
+
+void SFXBuffer::removeStatusNotify(SFXVoice* voice)
+{
+   std::lock_guard<std::mutex> lock(mSignalMutex);
+   mStatusSignal.remove(voice, &SFXVoice::onBufferStatusChange);
 }
 
 U32 SFXBuffer::getTotalSamples() const
@@ -68,6 +89,7 @@ U32 SFXBuffer::getTotalSamples() const
 
 void SFXBuffer::setStatus(Status status)
 {
+   std::lock_guard<std::mutex> lock(mSignalMutex);
    if (status == mStatus.load())
       return;
    mStatusSignal.trigger(this, status);
@@ -160,7 +182,7 @@ bool SFXBuffer::update()
 
    if (!state->mQueue)
    {
-      SFXVoice* voice = mUniqueVoice.getPointer();
+      SFXVoice* voice = getUniqueVoice();
       if (!voice)
          return true;
       setStatus(StatusLoading);

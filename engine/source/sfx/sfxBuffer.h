@@ -78,7 +78,9 @@ public:
    SFXVoice* getUniqueVoice() const;
    void setUniqueVoice(SFXVoice* voice);
 
-   Signal<void(SFXBuffer*, Status)> mStatusSignal;
+   /// Subscribes or unsubscribes a voice; the update thread may be triggering the signal meanwhile.
+   void notifyStatus(SFXVoice* voice);
+   void removeStatusNotify(SFXVoice* voice);
 
 protected:
    /// Triggers the status signal first, then stores the status; nothing when it does not change.
@@ -97,6 +99,9 @@ protected:
    StrongWeakRefPtr<SFXVoice> mUniqueVoice;
 
 private:
+   Signal<void(SFXBuffer*, Status)> mStatusSignal;
+   /// Guards the status signal's delegates and the unique voice, which the update thread reaches.
+   mutable std::mutex mSignalMutex;
    /// Guards the hand-off between the update pass leaving the list and the last reference going.
    std::mutex mListMutex;
    bool mInUpdateList = false;

@@ -25,9 +25,8 @@ namespace SFXInternal
       class PacketReadItem : public ThreadPool::WorkItem
       {
       public:
-         PacketReadItem(AsyncPacketBufferedInputStream* stream, SFXStreamPacket* packet, const SFXStreamRef& source,
-                        U32 size)
-            : mStream(stream), mPacket(packet), mSource(source), mSize(size)
+         PacketReadItem(AsyncPacketBufferedInputStream* stream, SFXStreamPacket* packet, U32 size)
+            : mStream(stream), mPacket(packet), mSize(size)
          {
             sReadsInFlight.fetch_add(1);
          }
@@ -45,18 +44,7 @@ namespace SFXInternal
          void execute() override
          {
             SFXStreamPacket* packet = mPacket;
-            const U32 size = std::min(mSize, packet->size);
-            packet->sizeActual += mSource->read(packet->data, size);
-            if (packet->sizeActual < size)
-            {
-               if (mStream->isLooping())
-               {
-                  mSource->reset();
-                  packet->sizeActual += mSource->read(packet->data + packet->sizeActual, size - packet->sizeActual);
-               }
-               else
-                  memset(packet->data + packet->sizeActual, 0, size - packet->sizeActual);
-            }
+            mStream->readInto(packet, std::min(mSize, packet->size));
             mPacket = nullptr;
             mStream->onArrival(packet);
             mStream = nullptr;
@@ -66,7 +54,6 @@ namespace SFXInternal
       private:
          ThreadSafeRef<AsyncPacketBufferedInputStream> mStream;
          SFXStreamPacket* mPacket;
-         SFXStreamRef mSource;
          U32 mSize;
       };
    }
@@ -158,6 +145,27 @@ namespace SFXInternal
       return taken;
    }
 
+   SFXStream* AsyncPacketBufferedInputStream::cloneSource()
+   {
+      std::lock_guard<std::mutex> lock(mSourceMutex);
+      return mSource->clone();
+   }
+
+   void AsyncPacketBufferedInputStream::readInto(SFXStreamPacket* packet, U32 size)
+   {
+      std::lock_guard<std::mutex> lock(mSourceMutex);
+      packet->sizeActual += mSource->read(packet->data, size);
+      if (packet->sizeActual >= size)
+         return;
+      if (mIsLooping)
+      {
+         mSource->reset();
+         packet->sizeActual += mSource->read(packet->data + packet->sizeActual, size - packet->sizeActual);
+      }
+      else
+         memset(packet->data + packet->sizeActual, 0, size - packet->sizeActual);
+   }
+
    void AsyncPacketBufferedInputStream::onArrival(SFXStreamPacket* packet)
    {
       // Counted before it is visible, so that exactly one of this thread and the consumer asks for more.
@@ -186,7 +194,10 @@ namespace SFXInternal
          {
             if (!mIsLooping)
                return;
-            mSource->reset();
+            {
+               std::lock_guard<std::mutex> lock(mSourceMutex);
+               mSource->reset();
+            }
             mNumRemaining = mTotalSize;
          }
          if (mNumRemaining == OpenLength)
@@ -221,7 +232,7 @@ namespace SFXInternal
 
    ThreadPool::WorkItem* AsyncPacketBufferedInputStream::newReadItem(SFXStreamPacket* packet, U32 size)
    {
-      return new PacketReadItem(this, packet, mSource, size);
+      return new PacketReadItem(this, packet, size);
    }
 
    // --- the buffers' reader ---------------------------------------------------------------------------

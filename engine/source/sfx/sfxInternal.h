@@ -13,6 +13,7 @@
 #include "sfx/sfxStream.h"
 
 #include <atomic>
+#include <mutex>
 
 class SFXBuffer;
 class SFXVoice;
@@ -74,6 +75,11 @@ namespace SFXInternal
       U32 getPacketSize() const { return mPacketSize; }
       U32 getReadAhead() const { return mNumReadAhead; }
       const SFXStreamRef& getSourceStream() const { return mSource; }
+      /// A clone of the source, made while no read of this reader touches it; null when it cannot clone.
+      SFXStream* cloneSource();
+      /// Reads into the packet behind what it holds, restarting a looping source at its end; the source
+      /// is held for the read.
+      void readInto(SFXStreamPacket* packet, U32 size);
       U32 getNumBuffered() const { return mNumBuffered.load(); }
 
    protected:
@@ -81,6 +87,8 @@ namespace SFXInternal
       virtual ThreadPool::WorkItem* newReadItem(SFXStreamPacket* packet, U32 size);
 
       SFXStreamRef mSource;
+      /// Held by reads and by clones of the source: a stream serves one thread at a time.
+      std::mutex mSourceMutex;
       bool mIsLooping;
       bool mIsStreaming;
       std::atomic<bool> mIsStopped{false};

@@ -20,7 +20,7 @@ SFXVoice::SFXVoice(SFXBuffer* buffer) : mBuffer(buffer)
 SFXVoice::~SFXVoice()
 {
    if (SFXBuffer* buffer = mBuffer.getPointer())
-      buffer->mStatusSignal.remove(this, &SFXVoice::onBufferStatusChange);
+      buffer->removeStatusNotify(this);
    destroyedSignal().trigger(this);
    mBuffer = nullptr;
 }
@@ -32,7 +32,7 @@ void SFXVoice::attachToBuffer()
       return;
    if (buffer->isUnique())
       buffer->setUniqueVoice(this);
-   buffer->mStatusSignal.notify(this, &SFXVoice::onBufferStatusChange, 0.5f);
+   buffer->notifyStatus(this);
 }
 
 void SFXVoice::onBufferStatusChange(SFXBuffer*, SFXBuffer::Status status)
@@ -138,7 +138,7 @@ void SFXVoice::setPosition(U32 sample)
    if (!state || !state->mStream)
       return;
    SFXAsyncStream* oldStream = state->mStream.ptr();
-   SFXStreamRef clone(oldStream->getSourceStream()->clone());
+   SFXStreamRef clone(oldStream->cloneSource());
    if (!clone)
    {
       Con::errorf("SFXVoice::setPosition - could not clone SFXStream");
