@@ -19,7 +19,7 @@ SimIdDictionary::~SimIdDictionary()
 
 void SimIdDictionary::insert(SimObject* object)
 {
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    SimObject*& head = mTable[object->getId() & mTableMask];
    object->nextIdObject = head;
    head = object;
@@ -53,7 +53,7 @@ void SimIdDictionary::grow()
 
 SimObject* SimIdDictionary::find(SimObjectId id)
 {
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    for (SimObject* walk = mTable[id & mTableMask]; walk; walk = walk->nextIdObject)
       if (walk->getId() == id)
          return walk;
@@ -62,7 +62,7 @@ SimObject* SimIdDictionary::find(SimObjectId id)
 
 void SimIdDictionary::remove(SimObject* object)
 {
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    for (SimObject** link = &mTable[object->getId() & mTableMask]; *link; link = &(*link)->nextIdObject)
    {
       if (*link == object)
@@ -77,7 +77,7 @@ void SimIdDictionary::remove(SimObject* object)
 
 SimObject* SimIdDictionary::first()
 {
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    for (U32 i = 0; i <= mTableMask; ++i)
       if (mTable[i])
          return mTable[i];
@@ -140,7 +140,7 @@ void SimNameDictionaryBase::insert(SimObject* object)
    if (!object->getName())
       return;
 
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    if (!mTable)
       allocate(InitialTableSize);
 
@@ -162,7 +162,7 @@ void SimNameDictionaryBase::remove(SimObject* object)
    if (!object->getName() || !mTable)
       return;
 
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    for (SimObject** link = &mTable[bucketOf(object->getName(), mTableSize)]; *link; link = &((*link)->*mLink))
    {
       if (*link == object)
@@ -180,7 +180,7 @@ SimObject* SimNameDictionaryBase::find(StringTableEntry name)
    if (!name)
       return nullptr;
 
-   MutexHandle lock(mMutex);
+   std::lock_guard<std::recursive_mutex> lock(mMutex);
    if (!mTable)
       return nullptr;
    for (SimObject* walk = mTable[bucketOf(name, mTableSize)]; walk; walk = walk->*mLink)

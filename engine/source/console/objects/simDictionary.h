@@ -1,10 +1,12 @@
 // The object dictionaries: id to object for the whole simulation, and name to object for the whole
 // simulation and for the named children of each group. Chains run through links inside the objects, so
-// entering an object allocates nothing; each dictionary guards its chains with its own mutex.
+// entering an object allocates nothing; each dictionary guards its chains with its own mutex. That is a plain
+// recursive mutex: every method call looks its object up here, and the engine's robust Mutex costs
+// several times as much to take (a thread never ends inside these short functions).
 #pragma once
 
 #include "console/objects/simObject.h"
-#include "platform/threads/mutex.h"
+#include <mutex>
 
 /// Id to object, bucketed by the low bits of the id; a new object goes to the head of its chain, so that of
 /// two objects with one id the newer is found. Starts at 4096 buckets and doubles when the objects
@@ -36,7 +38,7 @@ private:
    SimObject** mTable;
    U32 mTableMask = InitialTableSize - 1;
    U32 mCount = 0;
-   Mutex mMutex;
+   std::recursive_mutex mMutex;
 };
 
 /// Name to object, keyed by the interned name pointer. Starts at 29 buckets and grows to 2n + 1 when the
@@ -74,7 +76,7 @@ private:
    SimObject** mTable = nullptr;
    U32 mTableSize = 0;
    U32 mCount = 0;
-   Mutex mMutex;
+   std::recursive_mutex mMutex;
 };
 
 /// The names of one group's children: buckets come with the first named child, and a duplicate name is
