@@ -478,7 +478,10 @@ namespace EPak
             std::string directory = mBaseDir == "/" ? "" : mBaseDir;
             const size_t slash = entry->path.find_last_of("/\\");
             if (slash != std::string::npos)
-               directory += "/" + entry->path.substr(0, slash);
+            {
+               directory += '/';
+               directory.append(entry->path, 0, slash);
+            }
             for (char& c : directory)
                if (c == '\\')
                   c = '/';

@@ -270,7 +270,7 @@ U32 GBitmap::getHeight(U32 mipLevel) const
 
 U8* GBitmap::getAddress(S32 x, S32 y, U32 mipLevel)
 {
-   if (!mBits || mipLevel >= mNumMipLevels)
+   if (!mBits || mipLevel >= mNumMipLevels || mipLevel >= c_maxMipLevels)
       return nullptr;
    return mBits + mMipLevelOffsets[mipLevel] + (U32(x) + U32(y) * getWidth(mipLevel)) * mBytesPerPixel;
 }

@@ -40,7 +40,10 @@ namespace
    {
       std::string text;
       for (U32 i = 0; i < count; ++i)
-         text += (i == 0 ? "" : (i % 4 == 0 ? "|" : " ")) + std::to_string(values[i]);
+      {
+         text += i == 0 ? "" : (i % 4 == 0 ? "|" : " ");
+         text += std::to_string(values[i]);
+      }
       return text;
    }
 
