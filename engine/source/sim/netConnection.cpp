@@ -8,6 +8,7 @@
 #include "platform/platformServices.h"
 #include "platform/platformTime.h"
 #include "sim/connectionStringTable.h"
+#include "sim/netObject.h"
 
 #include <bit>
 #include <cstdarg>
@@ -91,6 +92,8 @@ NetConnection::~NetConnection()
    while (mNotifyQueueHead)
       handleNotify(false);
    eventOnRemove();
+   setGhostFrom(false);
+   setGhostTo(false);
    delete mStringTable;
    mStringTable = nullptr;
    if (smLocalClientConnection == this)
@@ -115,12 +118,22 @@ void NetConnection::onRemove()
          mNextConnection->mPrevConnection = mPrevConnection;
       mNextConnection = mPrevConnection = nullptr;
    }
+   for (const GhostSave& save : mGhostAlwaysSaveList)
+      delete save.ghost;
+   mGhostAlwaysSaveList.clear();
    unlinkAddressHash();
    while (mNotifyQueueHead)
       handleNotify(false);
+   if (mGhostArray)
+      clearGhostInfo();
    eventOnRemove();
    if (smLocalClientConnection == this)
       smLocalClientConnection = nullptr;
+   // The group's removal deletes the ghosts this connection made.
+   if (mLocalGhosts)
+      for (U32 i = 0; i < MaxGhostCount; ++i)
+         mLocalGhosts[i] = nullptr;
+   mGhostsActive = 0;
    Parent::onRemove();
 }
 
@@ -406,21 +419,26 @@ void NetConnection::handlePacket(BitStream* stream)
 void NetConnection::readPacket(BitStream* stream)
 {
    eventReadPacket(stream);
+   if (!getLastError()[0])
+      ghostReadPacket(stream);
 }
 
 void NetConnection::writePacket(BitStream* stream, PacketNotify* note)
 {
    eventWritePacket(stream, note);
+   ghostWritePacket(stream, note);
 }
 
 void NetConnection::packetReceived(PacketNotify* note)
 {
    eventPacketReceived(note);
+   ghostPacketReceived(note);
 }
 
 void NetConnection::packetDropped(PacketNotify* note)
 {
    eventPacketDropped(note);
+   ghostPacketDropped(note);
 }
 
 //-----------------------------------------------------------------------------

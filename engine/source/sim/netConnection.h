@@ -14,9 +14,54 @@
 #include "console/objects/simSet.h"
 #include "platform/platformNetAddress.h"
 #include "sim/connectionProtocol.h"
+#include "core/util/tSignal.h"
 #include "sim/netEvent.h"
 
+#include <vector>
+
 class ConnectionStringTable;
+class NetObject;
+struct CameraScopeQuery;
+struct GhostRef;
+
+/// A server object's ghosting state on one connection.
+struct GhostInfo
+{
+   enum Flags : U32
+   {
+      InScope = 1 << 1,           ///< in scope for the packet being built
+      ScopeAlways = 1 << 2,       ///< kept in scope every packet
+      NotYetGhosted = 1 << 3,     ///< the next update creates the ghost
+      Ghosting = 1 << 4,          ///< a creating update is in flight
+      KillGhost = 1 << 5,         ///< a kill must be sent
+      KillingGhost = 1 << 6,      ///< a kill is in flight
+      ScopedEvent = 1 << 7,       ///< sent by a ghost-always event
+      ScopeLocalAlways = 1 << 8,  ///< scoped on the object script's request
+   };
+
+   NetObject* obj = nullptr;          ///< null when free or detached
+   U32 updateMask = 0;                ///< state bits still to send
+   GhostRef* updateChain = nullptr;   ///< the updates in flight, newest first
+   GhostInfo* nextObjectRef = nullptr;
+   GhostInfo* prevObjectRef = nullptr;
+   NetConnection* connection = nullptr;
+   GhostInfo* nextLookupInfo = nullptr;
+   U32 updateSkipCount = 0;
+   U32 flags = 0;
+   F32 priority = 0.0f;
+   U32 index = 0;       ///< the ghost index
+   S32 arrayIndex = 0;  ///< the position in the connection's ghost array
+};
+
+/// One ghost written in one packet.
+struct GhostRef
+{
+   U32 mask = 0;              ///< the bits this update carried
+   U32 ghostInfoFlags = 0;    ///< Ghosting for a creating update, KillingGhost for a kill
+   GhostInfo* ghost = nullptr;
+   GhostRef* nextRef = nullptr;          ///< the next reference of the same packet
+   GhostRef* nextUpdateChain = nullptr;  ///< the next older reference of the same record
+};
 
 class NetConnection : public ConnectionProtocol, public SimGroup
 {
@@ -45,6 +90,7 @@ public:
       bool maxRateChanged = false;
       U32 sendTime = 0;
       NetEventNote* eventList = nullptr;
+      GhostRef* ghostList = nullptr;
       PacketNotify* nextPacket = nullptr;
       virtual ~PacketNotify() = default;
    };
@@ -94,8 +140,94 @@ public:
    virtual void writePacket(BitStream* stream, PacketNotify* note);
    virtual void packetReceived(PacketNotify* note);
    virtual void packetDropped(PacketNotify* note);
+   /// Hooks around the objects' own packing of a ghost update.
+   virtual void ghostWriteExtra(NetObject* object, BitStream* stream)
+   {
+      VARNOK_UNUSED(object);
+      VARNOK_UNUSED(stream);
+   }
+   virtual void ghostPreRead(NetObject* object, bool newGhost)
+   {
+      VARNOK_UNUSED(object);
+      VARNOK_UNUSED(newGhost);
+   }
+   virtual void ghostReadExtra(NetObject* object, BitStream* stream, bool newGhost)
+   {
+      VARNOK_UNUSED(object);
+      VARNOK_UNUSED(stream);
+      VARNOK_UNUSED(newGhost);
+   }
    /// A received packet was malformed; the text says how.
    virtual void connectionError(const char* errorString) { VARNOK_UNUSED(errorString); }
+
+   // --- ghosting
+   static constexpr U32 MaxGhostCount = 4096;
+   static constexpr U32 GhostIdBitSize = 12;
+   static constexpr U32 GhostLookupTableSize = 4096;
+
+   enum GhostMessage : U32
+   {
+      GhostAlwaysDone = 0,
+      ReadyForNormalGhosts = 1,
+      EndGhosting = 2,
+      GhostAlwaysStarting = 3,
+      SendNextDownloadRequest = 4,
+      FileDownloadSizeMessage = 5,
+   };
+
+   /// Allocates (or frees) the sending side's ghost records.
+   void setGhostFrom(bool ghostFrom);
+   /// Allocates (or frees, deleting the ghosts) the receiving side's ghost table.
+   void setGhostTo(bool ghostTo);
+   bool doesGhostFrom() const { return mGhostArray != nullptr; }
+   bool doesGhostTo() const { return mLocalGhosts != nullptr; }
+   bool isGhosting() const { return mGhosting; }
+   bool isScoping() const { return mScoping; }
+   U32 getGhostingSequence() const { return mGhostingSequence; }
+   S32 getGhostsActive() const { return mGhostsActive; }
+
+   /// Puts the object in this client's scope for the packet being built, making a record when needed.
+   void objectInScope(NetObject* object);
+   /// The object no longer exists for this client: its ghost will be killed.
+   void detachObject(GhostInfo* info);
+   /// The object's record on this connection, or null.
+   GhostInfo* findGhostInfo(NetObject* object) const;
+   /// The object's ghost index on this connection; -1 while it has none or its create or kill is in flight.
+   S32 getGhostIndex(NetObject* object) const;
+   /// The local ghost in a slot of the receiving side.
+   NetObject* resolveGhost(S32 index) const;
+   /// The server object ghosted at an index of the sending side.
+   NetObject* resolveGhostParent(S32 index) const;
+   /// Stops ghosting: the client is told to delete its ghosts and every record is cleared.
+   void resetGhosting();
+   /// Starts ghosting: the ghost-always objects go first, then normal ghosting once the client is ready.
+   void activateGhosting();
+   void setScopeObject(NetObject* object);
+   NetObject* getScopeObject() const;
+   void postConnectionMessage(U32 message, U32 sequence, U32 ghostCount);
+   /// A connection message from the peer.
+   virtual void handleGhostMessage(S32 message, U32 sequence, U32 ghostCount);
+   /// A ghost-always object has arrived from the server; the connection takes it.
+   void ghostAlwaysObjectReceived(NetObject* object, U32 index);
+   /// A ghost of this connection is being removed by someone else: its slot empties.
+   void ghostRemoved(NetObject* ghost);
+
+   void ghostWritePacket(BitStream* stream, PacketNotify* note);
+   void ghostReadPacket(BitStream* stream);
+   void ghostPacketReceived(PacketNotify* note);
+   void ghostPacketDropped(PacketNotify* note);
+
+   // Update-range moves (used by the net objects' dirty masks).
+   void ghostPushNonZero(GhostInfo* info);
+   void ghostPushToZero(GhostInfo* info);
+   bool isInUpdateRange(const GhostInfo* info) const { return info->arrayIndex < mGhostZeroUpdateIndex; }
+   S32 getGhostUpdateCount() const { return mGhostZeroUpdateIndex; }
+   S32 getGhostsInUse() const { return mGhostFreeIndex; }
+
+   /// Triggered on a client when every ghost-always object of a start-up has been sent.
+   static Signal<void()> ghostAlwaysDone;
+   /// True while a ghost-always object registers after files were downloaded for it.
+   static bool smFilesWereDownloaded;
 
    // --- sending
    /// Sends a data packet when the rate allows (always when forced) and the window has room.
@@ -242,6 +374,31 @@ protected:
    PacketNotify* mNotifyQueueTail = nullptr;
    bool mRemoving = false;
 
+   // ghosting, sending side
+   GhostInfo* mGhostRefs = nullptr;
+   GhostInfo** mGhostArray = nullptr;
+   GhostInfo** mGhostLookupTable = nullptr;
+   S32 mGhostZeroUpdateIndex = 0;
+   S32 mGhostFreeIndex = 0;
+   bool mGhosting = false;
+   bool mScoping = false;
+   U32 mGhostingSequence = 0;
+   SimObjectPtr<NetObject> mScopeObject;
+
+   // ghosting, receiving side
+   NetObject** mLocalGhosts = nullptr;
+   S32 mGhostsActive = 0;
+   /// Ghost-always objects waiting to register; a null object marks the end of the set.
+   struct GhostSave
+   {
+      NetObject* ghost;
+      U32 index;
+   };
+   std::vector<GhostSave> mGhostAlwaysSaveList;
+
+   /// Registers the waiting ghost-always objects in order; the end marker tells the server we are ready.
+   void loadNextGhostAlwaysObject(bool hadNewFiles);
+
    /// Loss measure: lost over reported packets, over the last packets reported.
    U32 mLossHistory = 0;
    U32 mLossHistoryCount = 0;
@@ -250,6 +407,12 @@ private:
    void linkAddressHash();
    void unlinkAddressHash();
    void recordPacketFate(bool delivered);
+   void ghostSwap(S32 a, S32 b);
+   void ghostPushFreeToZero(GhostInfo* info);
+   void ghostPushZeroToFree(GhostInfo* info);
+   void freeGhostInfo(GhostInfo* info);
+   void clearGhostInfo();
+   void deleteLocalGhosts();
 
    static NetConnection* smConnectionList;
    static NetConnection* smAddressHash[AddressHashSize];

@@ -45,25 +45,30 @@ ConsoleMethod(NetConnection, checkMaxRate, void, 2, 2, "conn.checkMaxRate()")
    object->checkMaxRate();
 }
 
-// Ghosting is not built: a connection ghosts nothing, so every ghost lookup finds nothing.
 ConsoleMethod(NetConnection, resolveGhostID, S32, 3, 3,
               "( S32 ghostID ) Convert a ghost id from this connection to a real id.")
 {
-   return 0;
+   NetObject* ghost = object->resolveGhost(dAtoi(argv[2]));
+   return ghost ? S32(ghost->getId()) : 0;
 }
 
 ConsoleMethod(NetConnection, resolveObjectFromGhostIndex, S32, 3, 3,
               "( S32 ghostIdx) Convert a ghost index from this connection to a real id.")
 {
-   return 0;
+   NetObject* parent = object->resolveGhostParent(dAtoi(argv[2]));
+   return parent ? S32(parent->getId()) : 0;
 }
 
 ConsoleMethod(NetConnection, getGhostID, S32, 3, 3,
               "( S32 realID ) Convert a real id to the ghost id for this connection.")
 {
-   if (!dynamic_cast<NetObject*>(Sim::findObject(argv[2])))
+   NetObject* target = dynamic_cast<NetObject*>(Sim::findObject(argv[2]));
+   if (!target)
+   {
       Con::printf("NetConnection::serverToGhostID - could not find specified object");
-   return -1;
+      return -1;
+   }
+   return object->getGhostIndex(target);
 }
 
 ConsoleMethod(NetConnection, connect, void, 3, 3,
@@ -90,5 +95,5 @@ ConsoleMethod(NetConnection, connectLocal, const char*, 2, 2,
 
 ConsoleMethod(NetConnection, getGhostsActive, S32, 2, 2, "()Returns number of ghosts active.")
 {
-   return 0;
+   return object->getGhostsActive();
 }

@@ -4,16 +4,30 @@
 // object and its in-process client ghost, and the operations a replicated class overrides to prioritise,
 // pack, unpack and scope its state.
 //
-// The connections that ghost objects are not here yet: no object has ghost records, so collapsing the
-// dirty list only clears it and scoping reaches no connection.
+// Each connection that ghosts the object holds one record for it (GhostInfo, see netConnection.h); the
+// object keeps the head of that list, so a change, a removal or the end of scope-always reaches every
+// connection. Main thread only; the dirty list is process-wide.
 #pragma once
 
 #include "console/objects/simObject.h"
 
+#include "math/mPoint3.h"
+
 class BitStream;
 class NetConnection;
-struct CameraScopeQuery;
 struct GhostInfo;
+
+/// What a client can see, filled by its scope object each packet.
+struct CameraScopeQuery
+{
+   class SimObject* camera = nullptr;
+   Point3F pos = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F orientation = Point3F(0.0f, 1.0f, 0.0f);
+   F32 fov = 0.785375f;
+   F32 sinFov = 0.7071f;
+   F32 cosFov = 0.7071f;
+   F32 visibleDistance = 1.0f;
+};
 
 class NetObject : public SimObject
 {
@@ -74,6 +88,13 @@ public:
 
    static void initPersistFields();
 
+   /// The object's first ghost record (one per connection that ghosts it).
+   GhostInfo* getFirstGhostRecord() const { return mFirstObjectRef; }
+   /// Makes this a client ghost with a ghost index: the base's flags clear, the ghost flag set.
+   void markAsGhost(U32 index);
+   /// Joins an in-process ghost to the server object it copies.
+   static void linkLocalPair(NetObject* serverObject, NetObject* ghost);
+
    DECLARE_CONOBJECT(NetObject);
 
 protected:
@@ -87,6 +108,7 @@ protected:
    GhostInfo* mFirstObjectRef = nullptr; ///< this object's ghost records, one per connection ghosting it
 
 private:
+   friend class NetConnection;
    void linkDirty();
    void unlinkDirty();
 
