@@ -537,3 +537,42 @@ TEST(ConsoleVariables, AppendingToAFullDiskWritesWholeLinesOrNothing)
    EXPECT_EQ(contents(), before + lines);
    Varnok::FS::Unmount(disk);
 }
+
+TEST(ConsoleVariables, ANumberTextWrittenLaterReadsAsTheTextWrittenAtOnce)
+{
+   // A variable given the text of a number whose text is written only when read behaves in every way like
+   // one given that text: its text, its numbers, its export line and its exported value.
+   const S32 numbers[] = {0, 7, -1, -42, 2147483647, -2147483647 - 1};
+   for (S32 number : numbers)
+   {
+      SCOPED_TRACE(number);
+      const std::string text = std::to_string(number);
+      Dictionary::Entry* now = gEvalState.globalVars.add(ste("$varTestLater::A"));
+      Dictionary::Entry* later = gEvalState.globalVars.add(ste("$varTestLater::B"));
+      now->setNumberText(text.c_str(), number);
+      later->setNumberTextLater(number);
+      EXPECT_EQ(later->getIntValue(), now->getIntValue());
+      EXPECT_EQ(later->getFloatValue(), now->getFloatValue());
+
+      Vector<String> names;
+      Vector<String> values;
+      gEvalState.globalVars.exportVariables("$varTestLater::*", &names, &values);
+      ASSERT_EQ(values.size(), 2u);
+      EXPECT_EQ(values[0], String(text.c_str()));
+      EXPECT_EQ(values[1], String(text.c_str()));
+
+      ConsoleCapture capture;
+      const char* argv[] = {"export", "$varTestLater::B"};
+      Con::executeGlobal(2, argv);
+      later->setNumberTextLater(number);
+      EXPECT_EQ(capture.texts(), (std::vector<std::string>{"$varTestLater::B = \"" + text + "\";"}));
+
+      EXPECT_STREQ(later->getStringValue(), text.c_str());
+      // Once written, the text stays where it is until the variable changes.
+      EXPECT_EQ(later->getStringValue(), later->getStringValue());
+      later->setStringValue("after");
+      EXPECT_STREQ(later->getStringValue(), "after");
+   }
+   gEvalState.globalVars.removeVariable(ste("$varTestLater::A"));
+   gEvalState.globalVars.removeVariable(ste("$varTestLater::B"));
+}

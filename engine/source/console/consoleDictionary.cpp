@@ -130,6 +130,14 @@ const char* Dictionary::Entry::getStringValue()
       return Con::getData(TypeF32, &fval, 0);
    case TypeInternalString:
       return sval;
+   case TypeInternalNumberText:
+   {
+      char text[16];
+      ScriptNumbers::formatS32(text, ival);
+      const S32 number = ival;
+      storeText(text, &number);
+      return sval;
+   }
    default:
       return Con::getData(type, dataPtr, 0);
    }

@@ -187,6 +187,9 @@ public:
    {
       enum
       {
+         /// A text variable whose text is the "%d" text of ival, not yet written into sval: it reads,
+         /// exports and lists exactly as that text (getStringValue writes it on first use).
+         TypeInternalNumberText = -4,
          TypeInternalInt = -3,
          TypeInternalFloat = -2,
          TypeInternalString = -1,
@@ -214,6 +217,18 @@ public:
       void setStringValue(const char* value);
       /// setStringValue of a text known to be the "%d" text of number (it is not parsed again).
       void setNumberText(const char* value, S32 number);
+      /// setNumberText of the "%d" text of number, which is written only when the text is read.
+      void setNumberTextLater(S32 number)
+      {
+         if (type >= 0)
+         {
+            setIntValue(number);
+            return;
+         }
+         ival = number;
+         fval = F32(number);
+         type = TypeInternalNumberText;
+      }
       /// Frees the text buffer, returning to the shared empty text.
       void freeBuffer();
 

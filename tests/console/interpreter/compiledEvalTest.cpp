@@ -121,6 +121,35 @@ TEST(Interpreter, NativeNumbersFeedTheNextInstructionWithoutText)
    EXPECT_EQ(run("%b = evalTestBool(); return %b;"), "1");
 }
 
+TEST(Interpreter, ParametersAndLocalsGivenNumbersReadAsTheirTexts)
+{
+   // Numbers handed to a parameter, or stored into a local, are read as the same text in every way a
+   // script or native code can read them.
+   run("function evalTestEcho(%v) { return %v @ \"|\" @ evalTestWrap(%v) @ \"|\" @ strlen(%v) @ \"|\" @ (%v $= %v @ \"\"); }");
+   const struct
+   {
+      const char* argument;
+      const char* expected;
+   } cases[] = {
+      {"7 % 4", "3|<3>|1|1"},
+      {"-5", "-5|<-5>|2|1"},
+      {"2 * 3", "6|<6>|1|1"},
+      {"2147483647", "2147483647|<2147483647>|10|1"},
+      {"1 / 4", "0.25|<0.25>|4|1"},
+      {"\"007\"", "007|<007>|3|1"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.argument);
+      EXPECT_EQ(run(("return evalTestEcho(" + std::string(c.argument) + ");").c_str()), c.expected);
+      EXPECT_EQ(run(("%x = " + std::string(c.argument) + "; %y = %x; return evalTestEcho(%y);").c_str()),
+                c.expected);
+   }
+   // A parameter given a number and then changed as text, and as a number.
+   run("function evalTestChange(%v) { %w = %v; %v = %v @ \"x\"; %w++; return %v SPC %w; }");
+   EXPECT_EQ(run("return evalTestChange(41);"), "41x 42");
+}
+
 TEST(Interpreter, ReturnBuffersAndNestedScriptsKeepTheirTexts)
 {
    EXPECT_EQ(run("return evalTestWrap(\"a\") @ evalTestWrap(\"b\") @ evalTestWrap(evalTestWrap(\"c\"));"),

@@ -166,12 +166,12 @@ namespace
    };
 
    /// Stores argument index of the call into a parameter's variable. An argument the calling script pushed as
-   /// the text of a number is not parsed back.
+   /// the text of a number is neither parsed back nor copied: most parameters are only read as numbers.
    inline void storeArgument(StringStack& STR, U32 index, const char* text, Dictionary::Entry* entry)
    {
       S32 number;
       if (STR.getArgumentNumber(index, text, &number))
-         entry->setNumberText(text, number);
+         entry->setNumberTextLater(number);
       else
          entry->setStringValue(text);
    }
@@ -325,7 +325,8 @@ namespace
       switch (entry->type)
       {
          case Dictionary::Entry::TypeInternalString: return STR.setStringValue(entry->sval);
-         case Dictionary::Entry::TypeInternalInt: return STR.setIntValue(entry->ival);
+         case Dictionary::Entry::TypeInternalInt:
+         case Dictionary::Entry::TypeInternalNumberText: return STR.setIntValue(entry->ival);
          case Dictionary::Entry::TypeInternalFloat: return STR.setFloatValue(entry->fval);
          default: return STR.setStringValue(entry->getStringValue());
       }
@@ -1174,9 +1175,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          saveVarString:
             if (state.currentVariable)
             {
+               // A local's number text waits until it is read as text; a global's is written now, since
+               // native code (on any thread) reads globals and a read must not write.
+               Dictionary::Entry* const variable = state.currentVariable;
                S32 number;
                if (STR.getCurrentNumber(&number))
-                  state.currentVariable->setNumberText(STR.getStringValue(), number);
+               {
+                  if (variable->name[0] == '$')
+                     variable->setNumberText(STR.getStringValue(), number);
+                  else
+                     variable->setNumberTextLater(number);
+               }
                else
                   state.currentVariable->setStringValue(STR.getStringValue());
             }
