@@ -398,3 +398,18 @@ TEST_F(DeviceInput, RumbleSetsMotorsAndJoystickEffects)
    EXPECT_EQ(sLines[2], "DInputManager::rumble - only supports joystick and xinput/gamepad devices");
    EXPECT_EQ(sLines[3], "DInputManager::rumble: unknown device: steeringwheel");
 }
+
+TEST(DeviceInputKeys, ScanCodesGiveTheKeysOfTheSamePlace)
+{
+   const struct
+   {
+      U32 scanCode, keyCode;
+   } cases[] = {
+      {0x1E, 33 /* a */}, {0x2C, 58 /* z */}, {0x10, 49 /* q */}, {0x0B, 23 /* 0 */}, {0x02, 24 /* 1 */},
+      {0x3B, 87 /* F1 */}, {0x58, 98 /* F12 */}, {0x66, 101 /* F15 */}, {0xB3, 82}, {0xB7, 19}, {0x56, 128},
+      {0x29, 59}, {0xC5, 7}, {0x9C, 86}, {0x9D, 114}, {0x1D, 113}, {0xDD, 121}, {0x52, 70}, {0x49, 79},
+      {0x00, 0}, {0x54, 0}, {0xFF, 0},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(DInputDevice::keyCodeOfScanCode(c.scanCode), c.keyCode) << std::hex << c.scanCode;
+}
