@@ -1,18 +1,112 @@
-// SFXSystem: the sound system (devices, sources, streams and the listener). The main loop starts it at
-// start-up, updates it from each frame's client step and destroys it at shutdown. Until the sound system
-// is built no instance exists: the start creates none and the rest has nothing to do.
+// SFXSystem: the one sound system of the process. It makes and deletes the single device through a
+// provider, owns the listener, the 32 volume channels and the master volume, and the distance model,
+// Doppler and roll-off factors it hands on to the device. The main loop creates it at start-up, updates it
+// from each frame's client step and destroys it at shutdown; scripts reach it through the "sfx" functions.
 #pragma once
+
+#include "core/util/str.h"
+#include "core/util/tSignal.h"
+#include "math/mMatrix.h"
+#include "math/mPoint3.h"
+#include "sfx/sfxCommon.h"
+
+class SFXDevice;
+
+/// Where the sound is heard from: the control object's camera, copied in once a frame.
+class SFXListener
+{
+public:
+   const MatrixF& getTransform() const { return mTransform; }
+   const Point3F& getVelocity() const { return mVelocity; }
+   void setTransform(const MatrixF& transform) { mTransform = transform; }
+   void setVelocity(const Point3F& velocity) { mVelocity = velocity; }
+
+private:
+   MatrixF mTransform;
+   Point3F mVelocity{0.0f, 0.0f, 0.0f};
+};
 
 class SFXSystem
 {
 public:
-   /// Registers the ".wav" and ".ogg" stream factories and creates the system.
+   static constexpr U32 NumChannels = 32;
+   /// Sources are refreshed at most this often, in virtual milliseconds.
+   static constexpr U32 SourceUpdateIntervalMs = 128;
+
+   enum Event : U32
+   {
+      EventUpdate = 0,
+      EventDeviceCreated = 1,
+      EventDeviceDestroyed = 2,
+   };
+
+   /// Initialises the providers, registers the ".wav" and ".ogg" stream factories and creates the system.
    static void init();
    /// Unregisters both factories, deletes the system and shuts its "SFX" thread pool down.
    static void destroy();
    /// The system, or null while there is none.
    static SFXSystem* getSingleton();
 
+   /// Registers the statistics' console variables.
+   SFXSystem();
+   /// Removes the statistics' variables and deletes the device.
+   ~SFXSystem();
+   SFXSystem(const SFXSystem&) = delete;
+   SFXSystem& operator=(const SFXSystem&) = delete;
+
+   /// Makes the one device. With a device already open and changeDevice false, fails; asking again for the
+   /// device that is open (same provider, name and hardware flag, any letter case) keeps it.
+   bool createDevice(const String& providerName, const String& deviceName, bool useHardware, S32 maxBuffers,
+                     bool changeDevice);
+   void deleteDevice();
+   SFXDevice* getDevice() const { return mDevice; }
+   /// For writing: the game layer places it before each update.
+   SFXListener& getListener() { return mListener; }
+
+   void setMasterVolume(F32 volume);
+   F32 getMasterVolume() const { return mMasterVolume; }
+   /// Callers check the channel; volume is clamped to 0..1.
+   void setChannelVolume(U32 channel, F32 volume);
+   F32 getChannelVolume(U32 channel) const { return mChannelVolumes[channel]; }
+
+   void setDistanceModel(SFXDistanceModel model);
+   SFXDistanceModel getDistanceModel() const { return mDistanceModel; }
+   void setDopplerFactor(F32 factor);
+   F32 getDopplerFactor() const { return mDopplerFactor; }
+   void setRolloffFactor(F32 factor);
+   F32 getRolloffFactor() const { return mRolloffFactor; }
+
    /// The per-frame update, after the listener has been placed.
-   void _update();
+   void update();
+   void _update() { update(); }
+
+   /// Fired with an Event: every update, after a device is made and before one is deleted.
+   Signal<void(U32)>& getEventSignal() { return mEventSignal; }
+
+   /// Virtual milliseconds of the last source refresh.
+   U32 getLastSourceUpdate() const { return mLastSourceUpdate; }
+
+   S32 getNumSources() const { return mStatNumSources; }
+   S32 getNumPlaying() const { return mStatNumPlaying; }
+   S32 getNumCulled() const { return mStatNumCulled; }
+   S32 getNumVoices() const { return mStatNumVoices; }
+
+private:
+   void updateSources();
+   void assignVoices();
+
+   SFXDevice* mDevice = nullptr;
+   SFXListener mListener;
+   U32 mLastSourceUpdate = 0;
+   F32 mChannelVolumes[NumChannels];
+   F32 mMasterVolume = 1.0f;
+   SFXDistanceModel mDistanceModel = SFXDistanceModelLinear;
+   F32 mDopplerFactor = 0.5f;
+   F32 mRolloffFactor = 1.0f;
+   Signal<void(U32)> mEventSignal;
+
+   S32 mStatNumSources = 0;
+   S32 mStatNumPlaying = 0;
+   S32 mStatNumCulled = 0;
+   S32 mStatNumVoices = 0;
 };

@@ -15,6 +15,7 @@
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"
+#include "sfx/sfxSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
    FrameAllocator::init();
    Con::init();
    Sim::init();
+   SFXSystem::init();
    // The host's own tree is mounted as the engine's start-up mounts it, so full paths reach it.
    Platform::mountLogicalDrives();
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));
@@ -174,6 +176,7 @@ int main(int argc, char** argv)
       Sim::advanceTime(32);
    Con::removeConsumer(recordLine);
 
+   SFXSystem::destroy();
    Sim::shutdown();
    Con::shutdown();
    FrameAllocator::destroy();
