@@ -8,14 +8,21 @@
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "platform/threads/threadPool.h"
+#include "console/objects/sim.h"
+#include "console/objects/simObject.h"
+#include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFileStream.h"
 #include "sfx/sfxProvider.h"
+#include "sfx/sfxSource.h"
+#include "sfx/sfxVoice.h"
 #include "sfx/sfxVorbisStream.h"
 #include "sfx/sfxWavStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <strings.h>
 
 namespace
@@ -26,6 +33,27 @@ namespace
    const char* const NumPlayingVar = "SFX::numPlaying";
    const char* const NumCulledVar = "SFX::numCulled";
    const char* const NumVoicesVar = "SFX::numVoices";
+
+   /// Callbacks run while the system walks its sources may delete any of them: the walk goes over these
+   /// pointers, which read null once their source is gone.
+   typedef std::vector<SimObjectPtr<SFXSource>> SourceSnapshot;
+
+   SourceSnapshot snapshotOf(const Vector<SFXSource*>& sources)
+   {
+      return SourceSnapshot(sources.begin(), sources.end());
+   }
+
+   void eraseFrom(Vector<SFXSource*>& list, SFXSource* source)
+   {
+      const S32 index = list.find_next(source);
+      if (index != -1)
+         list.erase_fast(U32(index));
+   }
+
+   const char* flag(bool value)
+   {
+      return value ? "1" : "0";
+   }
 }
 
 void SFXSystem::init()
@@ -35,7 +63,7 @@ void SFXSystem::init()
    SFXFileStream::registerExtension(".wav", SFXWavStream::create);
    SFXFileStream::registerExtension(".ogg", SFXVorbisStream::create);
    if (!sSingleton)
-      sSingleton = new SFXSystem;
+      new SFXSystem;
 }
 
 void SFXSystem::destroy()
@@ -43,7 +71,6 @@ void SFXSystem::destroy()
    SFXFileStream::unregisterExtension(".wav");
    SFXFileStream::unregisterExtension(".ogg");
    delete sSingleton;
-   sSingleton = nullptr;
    ThreadPool::SFX().shutdown();
 }
 
@@ -54,6 +81,8 @@ SFXSystem* SFXSystem::getSingleton()
 
 SFXSystem::SFXSystem()
 {
+   if (!sSingleton)
+      sSingleton = this;
    for (F32& volume : mChannelVolumes)
       volume = 1.0f;
    Con::addVariable(NumSourcesVar, TypeS32, &mStatNumSources);
@@ -68,8 +97,19 @@ SFXSystem::~SFXSystem()
    Con::removeVariable(NumPlayingVar);
    Con::removeVariable(NumCulledVar);
    Con::removeVariable(NumVoicesVar);
+   // Each source leaves the lists itself as it is removed.
+   while (!mSources.empty())
+   {
+      SFXSource* source = mSources.last();
+      source->deleteObject();
+      eraseFrom(mSources, source);
+   }
+   mSources.clear();
+   mPlayOnceSources.clear();
    deleteDevice();
    mEventSignal.removeAll();
+   if (sSingleton == this)
+      sSingleton = nullptr;
 }
 
 bool SFXSystem::createDevice(const String& providerName, const String& deviceName, bool useHardware,
@@ -111,20 +151,77 @@ void SFXSystem::deleteDevice()
 {
    if (!mDevice)
       return;
+   for (const SimObjectPtr<SFXSource>& source : snapshotOf(mSources))
+      if (source && !source->releaseVoice())
+         source->stop(-1.0f);
    mEventSignal.trigger(EventDeviceDestroyed);
    SFXDevice* device = mDevice;
    mDevice = nullptr;
    delete device;
 }
 
+F32 SFXSystem::modulationOf(const SFXSource* source) const
+{
+   return mChannelVolumes[U32(source->getChannel()) % NumChannels] * mMasterVolume;
+}
+
 void SFXSystem::setMasterVolume(F32 volume)
 {
    mMasterVolume = mClampF(volume, 0.0f, 1.0f);
+   for (SFXSource* source : mSources)
+      source->setModulativeVolume(modulationOf(source));
 }
 
 void SFXSystem::setChannelVolume(U32 channel, F32 volume)
 {
    mChannelVolumes[channel] = mClampF(volume, 0.0f, 1.0f);
+   for (SFXSource* source : mSources)
+      if (U32(source->getChannel()) == channel)
+         source->setModulativeVolume(modulationOf(source));
+}
+
+SFXBuffer* SFXSystem::createBuffer(const SFXStreamRef& stream, SFXDescription* description)
+{
+   if (!mDevice || !stream || !description)
+      return nullptr;
+   // Streaming a sound of fewer than three packets gains nothing: it is loaded whole.
+   const bool streaming = description->mIsStreaming;
+   if (streaming && U64(stream->getDuration()) < U64(description->mStreamPacketSize) * 3000)
+      description->mIsStreaming = false;
+   SFXBuffer* buffer = mDevice->createBuffer(stream, description);
+   description->mIsStreaming = streaming;
+   return buffer;
+}
+
+SFXSource* SFXSystem::createSourceFromStream(const SFXStreamRef& stream, SFXDescription* description)
+{
+   if (!stream || !description)
+      return nullptr;
+   SFXSource* source = SFXSource::_create(stream, description);
+   if (source)
+      addSource(source);
+   return source;
+}
+
+void SFXSystem::addSource(SFXSource* source)
+{
+   mSources.push_back(source);
+   source->setModulativeVolume(modulationOf(source));
+   mStatNumSources = S32(mSources.size());
+}
+
+void SFXSystem::removeSource(SFXSource* source)
+{
+   eraseFrom(mSources, source);
+   eraseFrom(mPlayOnceSources, source);
+   mStatNumSources = S32(mSources.size());
+}
+
+void SFXSystem::stopAll(S32 channel)
+{
+   for (const SimObjectPtr<SFXSource>& source : snapshotOf(mSources))
+      if (source && (channel < 0 || source->getChannel() == channel))
+         source->stop(-1.0f);
 }
 
 void SFXSystem::setDistanceModel(SFXDistanceModel model)
@@ -163,12 +260,30 @@ void SFXSystem::update()
 
    if (mDevice)
       mDevice->update(&mListener);
+   mStatNumSources = S32(mSources.size());
 }
 
 void SFXSystem::updateSources()
 {
    PROFILE_SCOPE(SFXSystem_UpdateSources);
    mStatNumPlaying = 0;
+   for (const SimObjectPtr<SFXSource>& source : snapshotOf(mSources))
+   {
+      if (!source)
+         continue;
+      source->updateEffects();
+      if (source && source->updateStatus() == SFXStatusPlaying)
+         ++mStatNumPlaying;
+   }
+
+   // The status stored by the pass above decides: a play-once source that has stopped goes now.
+   for (const SimObjectPtr<SFXSource>& source : snapshotOf(mPlayOnceSources))
+      if (source && source->getLastStatus() == SFXStatusStopped)
+      {
+         eraseFrom(mPlayOnceSources, source);
+         source->deleteObject();
+      }
+
    assignVoices();
 }
 
@@ -179,7 +294,94 @@ void SFXSystem::assignVoices()
    mStatNumCulled = 0;
    if (!mDevice)
       return;
-   mStatNumVoices = S32(mDevice->getVoiceCount());
+
+   mListener.sortSources(mSources);
+   const SourceSnapshot order = snapshotOf(mSources);
+   for (size_t i = 0; i < order.size(); ++i)
+   {
+      if (!order[i])
+         continue;
+      const SFXStatus status = order[i]->updateStatus();
+      SFXSource* source = order[i];
+      if (!source)
+         continue;
+      if (status != SFXStatusPlaying)
+         break;
+      if (source->getAttenuatedVolume() <= 0.0f)
+      {
+         ++mStatNumCulled;
+         continue;
+      }
+      if (source->hasVoice() || !mDevice)
+         continue;
+      if (source->allocVoice(mDevice))
+         continue;
+
+      // No voice left: take one from the quietest voiced source after this one.
+      for (size_t j = order.size() - 1; j > i; --j)
+      {
+         SFXSource* quieter = order[j];
+         if (quieter && quieter->hasVoice() && quieter->releaseVoice())
+            break;
+      }
+      if (!mDevice || !source->allocVoice(mDevice))
+         ++mStatNumCulled;
+   }
+   if (mDevice)
+      mStatNumVoices = S32(mDevice->getVoiceCount());
+}
+
+void SFXListener::sortSources(Vector<SFXSource*>& sources) const
+{
+   PROFILE_SCOPE(SFXListener_SortSources);
+   // Refreshing a status can run a script callback that deletes or plays sources, so it happens before
+   // the sort, over a snapshot; the list is then taken as it stands.
+   for (const SimObjectPtr<SFXSource>& source : snapshotOf(sources))
+      if (source)
+      {
+         source->updateStatus();
+         if (source)
+            source->computeAttenuatedVolume(*this);
+      }
+
+   std::stable_sort(sources.begin(), sources.end(), [](const SFXSource* a, const SFXSource* b) {
+      const bool aPlaying = a->getLastStatus() == SFXStatusPlaying;
+      const bool bPlaying = b->getLastStatus() == SFXStatusPlaying;
+      if (aPlaying != bPlaying)
+         return aPlaying;
+      if (a->getAttenuatedVolume() != b->getAttenuatedVolume())
+         return a->getAttenuatedVolume() > b->getAttenuatedVolume();
+      return S32(a->getPlayStartTime() - b->getPlayStartTime()) > 0;
+   });
+}
+
+void SFXSystem::dumpSources()
+{
+   for (SFXSource* source : mSources)
+   {
+      const char* status = "unknown";
+      switch (source->getLastStatus())
+      {
+      case SFXStatusPlaying:
+         status = "playing";
+         break;
+      case SFXStatusPaused:
+         status = "paused";
+         break;
+      case SFXStatusStopped:
+         status = "stopped";
+         break;
+      default:
+         break;
+      }
+      SFXVoice* voice = source->getVoice();
+      Con::printf("%5i: status=%s, blocked=%s, virtual=%s, looping=%s, 3d=%s, channel=%i, position=%i, "
+                  "playOnce=%s, streaming=%s, hasVoice=%s, file='%s'",
+                  S32(source->getId()), status, flag(voice && voice->getStatus() == SFXStatusBlocked),
+                  flag(source->isVirtual()), flag(source->isLooping()), flag(source->is3D()),
+                  source->getChannel(), S32(source->getPosition()), flag(mPlayOnceSources.contains(source)),
+                  flag(source->isStreaming()), flag(voice != nullptr), "");
+   }
 }
 
 // --- console functions ----------------------------------------------------------------------------------
@@ -242,6 +444,36 @@ ConsoleFunction(sfxGetDeviceInfo, const char*, 1, 1, "()")
                                         device->getName().utf8(), device->getUseHardware() ? "1" : "0",
                                         device->getMaxBuffers());
    return Con::getReturnBuffer(info.utf8());
+}
+
+ConsoleFunction(sfxStop, void, 2, 2, "(source)")
+{
+   SFXSource* source = nullptr;
+   if (Sim::findObject(argv[1], source))
+      source->stop(-1.0f);
+}
+
+ConsoleFunction(sfxStopAll, void, 1, 2, "([channel])")
+{
+   S32 channel = -1;
+   if (argc > 1)
+   {
+      U32 requested;
+      if (!readChannel(argv[1], requested))
+      {
+         Con::errorf("sfxStopAll: invalid channel '%d'", S32(requested));
+         return;
+      }
+      channel = S32(requested);
+   }
+   if (sfx())
+      sfx()->stopAll(channel);
+}
+
+ConsoleFunction(sfxDumpSources, void, 1, 1, "()")
+{
+   if (sfx())
+      sfx()->dumpSources();
 }
 
 ConsoleFunction(sfxGetChannelVolume, F32, 2, 2, "(channel)")

@@ -6,11 +6,16 @@
 
 #include "core/util/str.h"
 #include "core/util/tSignal.h"
+#include "core/util/tVector.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 #include "sfx/sfxCommon.h"
+#include "sfx/sfxStream.h"
 
+class SFXBuffer;
+class SFXDescription;
 class SFXDevice;
+class SFXSource;
 
 /// Where the sound is heard from: the control object's camera, copied in once a frame.
 class SFXListener
@@ -20,6 +25,10 @@ public:
    const Point3F& getVelocity() const { return mVelocity; }
    void setTransform(const MatrixF& transform) { mTransform = transform; }
    void setVelocity(const Point3F& velocity) { mVelocity = velocity; }
+
+   /// Orders the sources loudest first at this listener, playing ones before the rest. Every status is
+   /// refreshed before the sort, which then compares stored values only: a refresh can run script.
+   void sortSources(Vector<SFXSource*>& sources) const;
 
 private:
    MatrixF mTransform;
@@ -47,7 +56,7 @@ public:
    /// The system, or null while there is none.
    static SFXSystem* getSingleton();
 
-   /// Registers the statistics' console variables.
+   /// Registers the statistics' console variables; the first system alive is the singleton.
    SFXSystem();
    /// Removes the statistics' variables and deletes the device.
    ~SFXSystem();
@@ -76,6 +85,21 @@ public:
    void setRolloffFactor(F32 factor);
    F32 getRolloffFactor() const { return mRolloffFactor; }
 
+   /// A stopped source on the stream's buffer, for sound tracks of videos; null on failure.
+   SFXSource* createSourceFromStream(const SFXStreamRef& stream, SFXDescription* description);
+   /// Called by a source that leaves the object model.
+   void removeSource(SFXSource* source);
+   /// A device buffer; a streaming description on a sound shorter than three packets gets a whole one.
+   SFXBuffer* createBuffer(const SFXStreamRef& stream, SFXDescription* description);
+   /// Stops the sources of a channel, or all of them for a negative channel.
+   void stopAll(S32 channel = -1);
+   const Vector<SFXSource*>& getSources() const { return mSources; }
+
+   /// Hands the device's voices to the loudest playing sources.
+   void assignVoices();
+   /// One console line per source.
+   void dumpSources();
+
    /// The per-frame update, after the listener has been placed.
    void update();
    void _update() { update(); }
@@ -93,9 +117,12 @@ public:
 
 private:
    void updateSources();
-   void assignVoices();
+   void addSource(SFXSource* source);
+   F32 modulationOf(const SFXSource* source) const;
 
    SFXDevice* mDevice = nullptr;
+   Vector<SFXSource*> mSources;
+   Vector<SFXSource*> mPlayOnceSources;
    SFXListener mListener;
    U32 mLastSourceUpdate = 0;
    F32 mChannelVolumes[NumChannels];

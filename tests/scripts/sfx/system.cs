@@ -44,3 +44,12 @@ sfxSetRolloffFactor(2.5);
 echo("factors: " @ sfxGetDopplerFactor() SPC sfxGetRolloffFactor());
 
 echo("statistics: " @ $SFX::numSources SPC $SFX::numPlaying SPC $SFX::numCulled SPC $SFX::numVoices);
+
+sfxStopAll(-1);
+sfxStopAll(32);
+sfxStopAll();
+sfxStopAll(31);
+sfxStop(999999);
+sfxDumpSources();
+%source = new SFXSource();
+echo("new source: '" @ %source @ "'");
