@@ -1,0 +1,121 @@
+// GFXD3D9Device: the engine's device over Direct3D 9. It turns the staged state into Direct3D calls
+// through the translation tables, owns the vertex and index buffers with their shared volatile storage
+// (one 16,384-vertex pool per vertex format, one 32,768-index buffer), caches one vertex declaration per
+// vertex format and releases and re-creates what lives in the default pool around a reset.
+//
+// It is abstract: the PC device adds creation, presentation parameters, default states and the reset;
+// state blocks, shaders, textures, cube maps and render targets come from their own classes.
+#pragma once
+
+#include "gfx/D3D9/d3d9.h"
+#include "gfx/gfxDevice.h"
+
+#include <string>
+#include <unordered_map>
+
+class GFXD3D9VertexBuffer;
+class GFXD3D9PrimitiveBuffer;
+
+class GFXD3D9Device : public GFXDevice
+{
+public:
+   enum
+   {
+      /// Vertices in each volatile pool.
+      MaxDynamicVerts = 16384,
+      /// 16-bit indices in the shared dynamic index buffer.
+      MaxDynamicIndices = 32768,
+   };
+
+   /// Takes over the Direct3D object (released by the destructor); the device comes from init.
+   GFXD3D9Device(IDirect3D9* d3d, U32 adapterIndex);
+   ~GFXD3D9Device() override;
+
+   GFXAdapterType getAdapterType() override { return Direct3D9; }
+
+   GFXVertexBuffer* allocVertexBuffer(U32 numVerts, const GFXVertexLayout* layout, U32 vertSize,
+                                      GFXBufferType bufferType) override;
+   GFXPrimitiveBuffer* allocPrimitiveBuffer(U32 numIndices, U32 numPrimitives, GFXBufferType bufferType) override;
+
+   F32 getPixelShaderVersion() const override { return mPixVersion; }
+   void setPixelShaderVersion(F32 version) override { mPixVersion = version; }
+   U32 getNumSamplers() const override { return mNumSamplers; }
+   U32 getNumRenderTargets() const override { return mNumRenderTargets; }
+
+   void drawPrimitive(GFXPrimitiveType primType, U32 vertexStart, U32 primitiveCount) override;
+   void drawIndexedPrimitive(GFXPrimitiveType primType, U32 startVertex, U32 minIndex, U32 numVerts,
+                             U32 startIndex, U32 primitiveCount) override;
+   using GFXDevice::drawPrimitive;
+   // The staging forms of the base stay visible beside the binding forms below.
+   using GFXDevice::setPrimitiveBuffer;
+   using GFXDevice::setVertexBuffer;
+
+   void setClipRect(const RectI& rect) override;
+   const RectI& getClipRect() const override { return mClipRect; }
+   F32 getPixelCenterOffset() const override { return 0.5f; }
+   U32 getMaxDynamicVerts() override { return MaxDynamicVerts; }
+   U32 getMaxDynamicIndices() override { return MaxDynamicIndices; }
+
+   // --- the Direct3D 9 device's own operations
+   /// The volatile pool of the vertex format, or null.
+   virtual GFXD3D9VertexBuffer* findVBPool(const GFXVertexLayout* layout);
+   virtual GFXD3D9VertexBuffer* createVBPool(const GFXVertexLayout* layout, U32 vertexSize);
+   /// Makes the buffer the one indexed draws read.
+   virtual void setPrimitiveBuffer(GFXD3D9PrimitiveBuffer* buffer);
+   virtual void deallocVertexBuffer(GFXD3D9VertexBuffer* buffer);
+   virtual IDirect3DDevice9* getDevice() { return mD3DDevice; }
+   virtual IDirect3D9* getD3D() { return mD3D; }
+   virtual void destroyD3DResource(IDirect3DUnknown9* object);
+
+   /// Makes the buffer the one draws read: its declaration and its vertices on stream 0.
+   void setVertexBuffer(GFXD3D9VertexBuffer* buffer);
+   /// Gives the buffer the declaration of its vertex format, made once per format description.
+   void allocVertexDecl(GFXD3D9VertexBuffer* buffer);
+   /// The device's dynamic primitive buffer, whose index buffer every volatile primitive buffer shares.
+   GFXD3D9PrimitiveBuffer* getDynamicPrimitiveBuffer() { return mDynamicPB; }
+
+   /// Releases everything in the default pool (before a reset).
+   void zombify();
+   /// Creates it again (after a reset or at init).
+   void resurrect();
+
+   /// Vertex declarations made so far.
+   U32 getVertexDeclCount() const { return U32(mVertexDecls.size()); }
+
+protected:
+   void setLightInternal(U32 index, const GFXLightInfo& light, bool enable) override;
+   void setGlobalAmbientInternal(ColorF color) override;
+   void setLightMaterialInternal(const GFXLightMaterial& material) override;
+   bool beginSceneInternal() override;
+   void endSceneInternal() override;
+
+   IDirect3D9* mD3D;
+   IDirect3DDevice9* mD3DDevice = nullptr;
+   U32 mAdapterIndex;
+
+   F32 mPixVersion = 0.0f;
+   U32 mNumSamplers = 0;
+   U32 mNumRenderTargets = 0;
+   bool mOcclusionQuerySupported = false;
+   /// -1 untested, 0 event queries exist, 1 they do not.
+   S32 mCanCurrentlyUseEventQueries = -1;
+   D3DMULTISAMPLE_TYPE mMultisampleType = D3DMULTISAMPLE_NONE;
+   DWORD mMultisampleLevel = 0;
+
+   IDirect3DSurface9* mDeviceBackbuffer = nullptr;
+   IDirect3DSurface9* mDeviceDepthStencil = nullptr;
+
+   StrongRefPtr<GFXD3D9PrimitiveBuffer> mDynamicPB;
+   Vector<StrongRefPtr<GFXD3D9VertexBuffer>> mVolatileVBList;
+   std::unordered_map<std::string, IDirect3DVertexDeclaration9*> mVertexDecls;
+
+   GFXD3D9VertexBuffer* mCurrentVB = nullptr;
+   GFXD3D9PrimitiveBuffer* mCurrentPB = nullptr;
+   RectI mClipRect = RectI(0, 0, 0, 0);
+
+   friend class GFXD3D9VertexBuffer;
+   friend class GFXD3D9PrimitiveBuffer;
+};
+
+/// ARGB of a colour with float channels (each times 255, truncated).
+D3DCOLOR GFXD3D9ColorF(const ColorF& color);
