@@ -4,11 +4,15 @@
 #include "gfx/D3D9/d3d9.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/gfxD3D9Device.h"
+#include "gfx/D3D9/gfxD3D9Query.h"
+#include "gfx/gfxFence.h"
+#include "gfx/gfxOcclusionQuery.h"
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "gfx/gfxVertexLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@ namespace
       void attach(IDirect3DDevice9* device)
       {
          mD3DDevice = device;
+         mOcclusionQuerySupported = true;
          resurrect();
       }
 
@@ -47,13 +52,10 @@ namespace
       GFXWindowTarget* allocWindowTarget(PlatformWindow*) override { return nullptr; }
       GFXShader* createShader() override { return nullptr; }
       void clear(U32, ColorI, F32, U32) override {}
-      GFXFence* createFence() override { return nullptr; }
 
       using GFXD3D9Device::setLightInternal;
 
    protected:
-      GFXStateBlockRef createStateBlockInternal(const GFXStateBlockDesc&) override { return nullptr; }
-      void setStateBlockInternal(GFXStateBlock*, bool) override {}
       void setShaderConstBufferInternal(GFXShaderConstBuffer*) override {}
       void setTextureInternal(U32, GFXTextureObject*) override {}
       void updateRenderTargets() override {}
@@ -356,4 +358,95 @@ TEST_F(D3D9DeviceTest, TheClipRectangleIsClippedToTheTargetAndGivesAPixelProject
    for (U32 i = 0; i < 16; ++i)
       EXPECT_FLOAT_EQ(projection[i], expected[i]) << i;
    device->setActiveRenderTarget(nullptr);
+}
+
+TEST_F(D3D9DeviceTest, StateBlocksReachTheDeviceThroughTheFlush)
+{
+   GFXStateBlockDesc desc;
+   desc.setCullMode(GFXCullNone);
+   GFXStateBlockRef culled = device->createStateBlock(desc);
+   GFXStateBlockRef plain = device->createStateBlock(GFXStateBlockDesc());
+   device->setStateBlock(plain);
+   device->updateStates();
+   session().takeCalls();
+
+   device->setStateBlock(culled);
+   device->updateStates();
+   EXPECT_EQ(session().takeCalls(), std::vector<std::string>{"SetRenderState(CULLMODE, 1)"});
+   device->setStateBlock(culled);
+   device->updateStates();
+   EXPECT_TRUE(session().takeCalls().empty()) << "the current block again sends nothing";
+   device->updateStates(true);
+   std::vector<std::string> forced = callsWith(session().takeCalls(), "SetRenderState(");
+   // The forced flush also sends the global ambient colour, which is not the block's.
+   forced.erase(std::remove_if(forced.begin(), forced.end(),
+                               [](const std::string& call) { return call.rfind("SetRenderState(AMBIENT,", 0) == 0; }),
+                forced.end());
+   EXPECT_EQ(forced.size(), 30u) << "a forced flush sends every state of the block";
+   EXPECT_EQ(std::count(forced.begin(), forced.end(), "SetRenderState(CULLMODE, 1)"), 1);
+}
+
+TEST_F(D3D9DeviceTest, FencesUseEventQueriesWhenTheDeviceHasThem)
+{
+   GFXFence* fence = device->createFence();
+   auto* queryFence = dynamic_cast<GFXD3D9QueryFence*>(fence);
+   ASSERT_NE(queryFence, nullptr);
+   EXPECT_EQ(fence->getStatus(), GFXFence::Unset);
+   fence->issue();
+   EXPECT_EQ(fence->getStatus(), GFXFence::Pending); // the recording adapter answers after one poll
+   EXPECT_EQ(fence->getStatus(), GFXFence::Processed);
+   fence->block();
+
+   // A fence lost with the device is released, and reports nothing issued.
+   fence->issue();
+   session().loseDevice();
+   fence->block();
+   EXPECT_EQ(fence->getStatus(), GFXFence::Unset);
+   session().allowReset();
+   delete fence;
+}
+
+TEST(D3D9DeviceFenceTest, WithoutEventQueriesTheGeneralFenceServes)
+{
+   session().reset();
+   session().settings.eventQueries = false;
+   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+   D3DPRESENT_PARAMETERS params = windowed();
+   IDirect3DDevice9* d3dDevice = nullptr;
+   ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &d3dDevice),
+             D3D_OK);
+   TestD3D9Device* device = new TestD3D9Device(d3d);
+   device->attach(d3dDevice);
+   GFXFence* fence = device->createFence();
+   EXPECT_NE(dynamic_cast<GFXGeneralFence*>(fence), nullptr);
+   delete fence;
+   delete device;
+   session().reset();
+}
+
+TEST_F(D3D9DeviceTest, OcclusionQueriesCountVisiblePixels)
+{
+   session().settings.occlusionPixels = 42;
+   GFXOcclusionQuery* query = device->createOcclusionQuery();
+   ASSERT_NE(query, nullptr);
+   EXPECT_EQ(query->getStatus(false), GFXOcclusionQuery::Unset);
+   ASSERT_TRUE(query->begin());
+   EXPECT_EQ(query->getStatus(true), GFXOcclusionQuery::Waiting) << "not ended: waiting would never finish";
+   query->end();
+   U32 pixels = 0;
+   EXPECT_EQ(query->getStatus(true, &pixels), GFXOcclusionQuery::NotOccluded);
+   EXPECT_EQ(pixels, 42u);
+
+   session().settings.occlusionPixels = 0;
+   query->begin();
+   query->end();
+   EXPECT_EQ(query->getStatus(false), GFXOcclusionQuery::Waiting);
+   EXPECT_EQ(query->getStatus(false), GFXOcclusionQuery::Occluded);
+
+   // Released before a reset, made again after it.
+   query->zombify();
+   EXPECT_EQ(query->getStatus(false), GFXOcclusionQuery::Unset);
+   query->resurrect();
+   EXPECT_TRUE(query->begin());
+   delete query;
 }

@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
+#include "gfx/D3D9/gfxD3D9Query.h"
+#include "gfx/D3D9/gfxD3D9StateBlock.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxResource.h"
 #include "gfx/gfxTextureManager.h"
@@ -256,6 +258,51 @@ void GFXD3D9Device::drawIndexedPrimitive(GFXPrimitiveType primType, U32 startVer
                                     minIndex, numVerts, startIndex + mCurrentPB->mVolatileStart, primitiveCount);
    mDeviceStatistics.mPolyCount += S32(primitiveCount);
    mDeviceStatistics.mDrawCalls++;
+}
+
+// --- state blocks -----------------------------------------------------------------------------------------
+
+GFXStateBlockRef GFXD3D9Device::createStateBlockInternal(const GFXStateBlockDesc& desc)
+{
+   return GFXStateBlockRef(new GFXD3D9StateBlock(desc, mD3DDevice, mNumSamplers));
+}
+
+void GFXD3D9Device::setStateBlockInternal(GFXStateBlock* block, bool force)
+{
+   if (!block)
+      return;
+   auto* current = force ? nullptr : static_cast<GFXD3D9StateBlock*>(mCurrentStateBlock.getPointer());
+   static_cast<GFXD3D9StateBlock*>(block)->activate(current);
+}
+
+// --- fences and queries -----------------------------------------------------------------------------------
+
+GFXFence* GFXD3D9Device::createFence()
+{
+   // Whether event queries exist is learnt once, from a query made for the purpose.
+   if (mCanCurrentlyUseEventQueries < 0 && mD3DDevice)
+   {
+      IDirect3DQuery9* probe = nullptr;
+      const HRESULT hr = mD3DDevice->CreateQuery(D3DQUERYTYPE_EVENT, &probe);
+      mCanCurrentlyUseEventQueries = hr == D3DERR_NOTAVAILABLE ? 1 : 0;
+      destroyD3DResource(probe);
+   }
+   GFXFence* fence;
+   if (mCanCurrentlyUseEventQueries == 0)
+      fence = new GFXD3D9QueryFence(this);
+   else
+      fence = new GFXGeneralFence(this);
+   fence->registerResourceWithDevice(this);
+   return fence;
+}
+
+GFXOcclusionQuery* GFXD3D9Device::createOcclusionQuery()
+{
+   if (!mOcclusionQuerySupported)
+      return nullptr;
+   GFXD3D9OcclusionQuery* query = new GFXD3D9OcclusionQuery(this);
+   query->registerResourceWithDevice(this);
+   return query;
 }
 
 // --- fixed-function lighting ------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 // vertex format and releases and re-creates what lives in the default pool around a reset.
 //
 // It is abstract: the PC device adds creation, presentation parameters, default states and the reset;
-// state blocks, shaders, textures, cube maps and render targets come from their own classes.
+// shaders, textures, cube maps and render targets come from their own classes.
 #pragma once
 
 #include "gfx/D3D9/d3d9.h"
@@ -50,6 +50,11 @@ public:
    using GFXDevice::setPrimitiveBuffer;
    using GFXDevice::setVertexBuffer;
 
+   /// A fence over an event query, or the general fence when the device has none.
+   GFXFence* createFence() override;
+   /// Null when the device has no occlusion queries.
+   GFXOcclusionQuery* createOcclusionQuery() override;
+
    void setClipRect(const RectI& rect) override;
    const RectI& getClipRect() const override { return mClipRect; }
    F32 getPixelCenterOffset() const override { return 0.5f; }
@@ -83,6 +88,9 @@ public:
    U32 getVertexDeclCount() const { return U32(mVertexDecls.size()); }
 
 protected:
+   GFXStateBlockRef createStateBlockInternal(const GFXStateBlockDesc& desc) override;
+   /// Forced, every state of the block is sent; otherwise only what differs from the current block.
+   void setStateBlockInternal(GFXStateBlock* block, bool force) override;
    void setLightInternal(U32 index, const GFXLightInfo& light, bool enable) override;
    void setGlobalAmbientInternal(ColorF color) override;
    void setLightMaterialInternal(const GFXLightMaterial& material) override;
