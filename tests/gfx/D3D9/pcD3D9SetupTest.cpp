@@ -130,6 +130,8 @@ TEST(D3DXLoader, TheStandInLibraryIsFoundByItsNameAndBindsEveryFunction)
 
 TEST(D3DXLoaderDeathTest, AMissingFunctionIsNamedAndFailsTheFatalCheck)
 {
+   // The child loads a library: a fresh process, not a fork that may hold the loader's lock.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(
       {
          Con::addConsumer(&echoToStderr);
@@ -142,6 +144,8 @@ TEST(D3DXLoaderDeathTest, AMissingFunctionIsNamedAndFailsTheFatalCheck)
 
 TEST(D3DXLoaderDeathTest, AMissingLibraryShowsTheBoxAndEndsWithMinusOne)
 {
+   // The child loads a library: a fresh process, not a fork that may hold the loader's lock.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(
       {
          Con::addConsumer(&echoToStderr);
