@@ -1,5 +1,6 @@
 // Fuzz entry point for the connected-packet reader: any bytes as a data packet arriving at the server side
-// of an in-process pair (the header, the rate fields, the event section and the events it holds).
+// of an in-process pair (the header, the rate fields, the event section and the events it holds, and the
+// ghost section: both sides hold a ghost table).
 //
 // The first byte chooses the form: with bit 0 clear, the rest follows a header the client builds, so the
 // bytes start at the rate fields; with it set, the rest is the whole packet, header included. Besides not
@@ -22,6 +23,8 @@ inline int fuzzConnectionPacketTarget(const uint8_t* data, size_t size)
    PairConnection* server = nullptr;
    if (!makeLocalPair(&client, &server))
       return 1;
+   client->setGhostTo(true);
+   server->setGhostTo(true);
    SimObjectPtr<PairConnection> serverAlive = server;
    SimObjectPtr<PairConnection> clientAlive = client;
 
