@@ -329,3 +329,36 @@ TEST_F(SFXSourceTest, DeletingTheDeviceMakesPlayingSourcesVirtual)
    EXPECT_EQ(source->updateStatus(), SFXStatusPlaying);
    EXPECT_EQ(source->getPosition(), 250u);
 }
+
+TEST_F(SFXSourceTest, ScriptMethodsCheckTheirArguments)
+{
+   ASSERT_TRUE(system.createDevice("Null", "", false, 8, true));
+   SFXSource* source = makeSource(2000);
+   const std::string id = std::to_string(source->getId());
+   auto run = [&](const std::string& call) { return std::string(Con::evaluatef("return %s.%s;", id.c_str(), call.c_str())); };
+
+   ConsoleCapture console;
+   run("setCone(30, 400, 0.5)");
+   EXPECT_EQ(console.errors(), std::vector<std::string>{"SFXSource.setCone() - 'outerAngle' must be between 0 and 360"});
+   EXPECT_EQ(source->getConeInsideAngle(), 360.0f);
+   run("setCone(-1, 400, 2)");
+   EXPECT_EQ(console.errors().size(), 4u);
+   run("setCone(90, 45, 0.5)");
+   EXPECT_EQ(source->getConeInsideAngle(), 90.0f);
+   EXPECT_EQ(source->getConeOutsideAngle(), 90.0f);
+   EXPECT_EQ(source->getConeOutsideVolume(), 0.5f);
+
+   EXPECT_EQ(run("getStatus()"), "stopped");
+   run("play()");
+   EXPECT_EQ(run("isPlaying()"), "1");
+   step(500);
+   run("setPosition(-1)");
+   run("setPosition(2.5)");
+   EXPECT_EQ(run("getPosition()"), "0.5");
+   run("setPosition(1.25)");
+   EXPECT_EQ(run("getPosition()"), "1.25");
+   EXPECT_EQ(run("getDuration()"), "2");
+   run("pause()");
+   EXPECT_EQ(run("getStatus()"), "paused");
+   EXPECT_EQ(run("isReady()"), "1");
+}

@@ -12,6 +12,7 @@
 #include "sfx/sfxVoice.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -360,4 +361,113 @@ void SFXSource::computeAttenuatedVolume(const SFXListener& listener)
       mAttenuatedVolume = volume;
       break;
    }
+}
+
+// --- console methods ------------------------------------------------------------------------------------
+
+namespace
+{
+   F32 fadeArgument(S32 argc, const char** argv)
+   {
+      return argc > 2 ? F32(std::atof(argv[2])) : -1.0f;
+   }
+}
+
+ConsoleMethod(SFXSource, play, void, 2, 3, "( [float fadeIn] ) - Starts playback of the source.")
+{
+   object->play(fadeArgument(argc, argv));
+}
+
+ConsoleMethod(SFXSource, stop, void, 2, 3, "( [float fadeOut] ) - Stops playback of the source.")
+{
+   object->stop(fadeArgument(argc, argv));
+}
+
+ConsoleMethod(SFXSource, pause, void, 2, 3, "( [float fadeOut] ) - Pauses playback of the source.")
+{
+   object->pause(fadeArgument(argc, argv));
+}
+
+ConsoleMethod(SFXSource, isReady, bool, 2, 2, "()")
+{
+   return object->isReady();
+}
+
+ConsoleMethod(SFXSource, isPlaying, bool, 2, 2, "()")
+{
+   return object->updateStatus() == SFXStatusPlaying;
+}
+
+ConsoleMethod(SFXSource, isPaused, bool, 2, 2, "()")
+{
+   return object->updateStatus() == SFXStatusPaused;
+}
+
+ConsoleMethod(SFXSource, isStopped, bool, 2, 2, "()")
+{
+   return object->updateStatus() == SFXStatusStopped;
+}
+
+ConsoleMethod(SFXSource, getStatus, const char*, 2, 2, "()")
+{
+   return SFXStatusToString(object->updateStatus());
+}
+
+ConsoleMethod(SFXSource, setVolume, void, 3, 3, "( float volume )")
+{
+   object->setVolume(F32(std::atof(argv[2])));
+}
+
+ConsoleMethod(SFXSource, setPitch, void, 3, 3, "( float pitch )")
+{
+   object->setPitch(F32(std::atof(argv[2])));
+}
+
+ConsoleMethod(SFXSource, getChannel, S32, 2, 2, "()")
+{
+   return object->getChannel();
+}
+
+ConsoleMethod(SFXSource, setCone, void, 5, 5, "( float innerAngle, float outerAngle, float outsideVolume )")
+{
+   const F32 inner = F32(std::atof(argv[2]));
+   const F32 outer = F32(std::atof(argv[3]));
+   const F32 volume = F32(std::atof(argv[4]));
+   bool valid = true;
+   if (!(inner >= 0.0f && inner <= 360.0f))
+   {
+      Con::errorf("SFXSource.setCone() - 'innerAngle' must be between 0 and 360");
+      valid = false;
+   }
+   if (!(outer >= 0.0f && outer <= 360.0f))
+   {
+      Con::errorf("SFXSource.setCone() - 'outerAngle' must be between 0 and 360");
+      valid = false;
+   }
+   if (!(volume >= 0.0f && volume <= 1.0f))
+   {
+      Con::errorf("SFXSource.setCone() - 'outsideVolume' must be between 0 and 1");
+      valid = false;
+   }
+   if (valid)
+      object->setCone(inner, outer, volume);
+}
+
+ConsoleMethod(SFXSource, getPosition, F32, 2, 2, "() - The play position in seconds.")
+{
+   return F32(object->getPosition()) * 0.001f;
+}
+
+ConsoleMethod(SFXSource, setPosition, void, 3, 3, "( float seconds ) - Moves the play position.")
+{
+   const F32 seconds = F32(std::atof(argv[2]));
+   // Before the start or past the end the position stays where it is.
+   if (!(seconds >= 0.0f) || seconds * 1000.0f > F32(object->getDuration()))
+      return;
+   object->setPosition(U32(seconds * 1000.0f));
+}
+
+ConsoleMethod(SFXSource, getDuration, F32, 2, 2, "() - The length of the sound in seconds.")
+{
+   return F32(object->getDuration()) * 0.001f;
 }
