@@ -40,6 +40,7 @@ TEST(ZipPassword, ComesFromTheDeploymentAndIsNeverPrinted)
    const std::string without = run({});
    EXPECT_NE(without.find("opened 0\n"), std::string::npos) << without;
    EXPECT_NE(without.find("extracted 0\n"), std::string::npos) << without;
+   EXPECT_NE(without.find("is encrypted and no password is set"), std::string::npos) << without;
 
    const std::string with = run({"SKELMORE_ZIP_PASSWORD=pinwheel"});
    EXPECT_NE(with.find("opened 1\nread [the hidden text]\nextracted 1\n"), std::string::npos) << with;

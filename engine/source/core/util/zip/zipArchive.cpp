@@ -492,6 +492,14 @@ namespace Zip
          if (cd.mCompressMethod == 99)
             Con::errorf("ZipArchive::openFile - %s: File %s is AES encrypted, but AES is not supported in this version.",
                         describe(), name);
+         else if (getPassword().isEmpty())
+         {
+            // Without a password the one-byte header check would still let a wrong key through one
+            // time in 256 and hand back scrambled data, so the entry is refused outright.
+            Con::errorf("ZipArchive::openFile - %s: File %s is encrypted and no password is set.", describe(), name);
+            delete readBack;
+            return nullptr;
+         }
          else
          {
             crypt = new ZipCryptRStream;
