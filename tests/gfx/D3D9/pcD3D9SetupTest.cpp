@@ -213,6 +213,8 @@ TEST_F(PCD3D9SetupTest, AVeryLongDescriptionIsCutToTheNameField)
 
 TEST(PCD3D9SetupDeathTest, NoDirect3DObjectEndsTheProcessWithMinusOne)
 {
+   // A fresh child process: a forked copy of this one could wait for ever on a lock another thread held.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(
       {
          Con::addConsumer(&echoToStderr);
@@ -342,6 +344,8 @@ TEST_F(PCD3D9SetupTest, ThePerformanceHudSwitchPicksTheLastAdapterAsAReferenceDe
 
 TEST(PCD3D9SetupDeathTest, WhenEveryAttemptFailsTheAlertSaysWhyAndTheProcessEnds)
 {
+   // A fresh child process: a forked copy of this one could wait for ever on a lock another thread held.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
    const auto attempt = [](HRESULT failure, U32 times) {
       RecordingSession::get().reset();
       Con::addConsumer(&echoToStderr);
@@ -363,6 +367,8 @@ TEST(PCD3D9SetupDeathTest, WhenEveryAttemptFailsTheAlertSaysWhyAndTheProcessEnds
 
 TEST(PCD3D9SetupDeathTest, InsideAWebPageTheFloatingPointStateIsPreserved)
 {
+   // A fresh child process: a forked copy of this one could wait for ever on a lock another thread held.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
    EXPECT_EXIT(
       {
          RecordingSession::get().reset();
