@@ -33,13 +33,13 @@ def chunk(c):
 
 
 def main():
-    path, spec = sys.argv[1], json.loads(sys.argv[2])
-    body = spec.get("type", "WAVE").encode("ascii") + b"".join(chunk(c) for c in spec["chunks"])
-    riff = spec.get("riffSize")
+    path, layout = sys.argv[1], json.loads(sys.argv[2])
+    body = layout.get("type", "WAVE").encode("ascii") + b"".join(chunk(c) for c in layout["chunks"])
+    riff = layout.get("riffSize")
     riff = len(body) if riff is None else riff
-    data = spec.get("form", "RIFF").encode("ascii") + struct.pack("<I", riff) + body
-    if spec.get("truncate") is not None:
-        data = data[: spec["truncate"]]
+    data = layout.get("form", "RIFF").encode("ascii") + struct.pack("<I", riff) + body
+    if layout.get("truncate") is not None:
+        data = data[: layout["truncate"]]
     with open(path, "wb") as f:
         f.write(data)
 

@@ -18,13 +18,13 @@ int NativeWakeUp::createPeriodicTimer(U32 periodMs)
    const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
    if (fd < 0)
       return -1;
-   itimerspec spec = {};
-   spec.it_interval.tv_sec = periodMs / 1000;
-   spec.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
-   spec.it_value = spec.it_interval;
+   itimerspec timing = {};
+   timing.it_interval.tv_sec = periodMs / 1000;
+   timing.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
+   timing.it_value = timing.it_interval;
    if (periodMs == 0)
-      spec.it_value.tv_nsec = 1; // a period of 0 fires once, at once
-   if (timerfd_settime(fd, 0, &spec, nullptr) != 0)
+      timing.it_value.tv_nsec = 1; // a period of 0 fires once, at once
+   if (timerfd_settime(fd, 0, &timing, nullptr) != 0)
    {
       ::close(fd);
       return -1;
