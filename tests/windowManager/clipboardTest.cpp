@@ -66,7 +66,16 @@ TEST_F(Clipboard, TextXclipSetsIsWhatTheEngineReads)
    ASSERT_TRUE(Platform::setClipboard("the engine's own"));
    mEngineOwner = engineOwner();
    xclipOwns("from xclip \xC3\xA9");
-   EXPECT_STREQ(Platform::getClipboard(), "from xclip \xC3\xA9");
+   // The engine's own connection hears that it lost the selection a moment after the server changed
+   // owners; until then it still answers with its own text.
+   std::string text = Platform::getClipboard();
+   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+   while (text == "the engine's own" && std::chrono::steady_clock::now() < end)
+   {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      text = Platform::getClipboard();
+   }
+   EXPECT_EQ(text, "from xclip \xC3\xA9");
 }
 
 TEST_F(Clipboard, NoOwnerOrASilentOneGivesNothingInBoundedTime)
