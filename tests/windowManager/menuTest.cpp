@@ -213,3 +213,32 @@ TEST_F(Menus, AContextMenuOpensAtTheCursorAndRunsTheChoice)
    eval("menu0.showPopup(noSuchCanvas);");
    EXPECT_EQ(ModalStandIn::getRequests().size(), 2u);
 }
+
+TEST_F(Menus, AMenuHearsItsQueuesAndPassesEveryMessageOn)
+{
+   // The menu answers false from script, yet the listener registered before it still hears each message.
+   eval("function TestMenu::onMessageReceived(%this, %queue, %a, %b) { $heard = $heard @ %queue @ \"|\" @ %a "
+        "@ \"|\" @ %b @ \";\"; return false; }"
+        "function MenuQueueTail::onMessageReceived(%this, %queue, %event, %data) { $tail = $tail @ %event @ \";\";"
+        " return true; }"
+        "function MenuQueueTail::onMessageObjectReceived(%this, %queue, %msg) { $tail = $tail @ \"object;\";"
+        " return true; }");
+   eval("$heard = \"\"; $tail = \"\"; new ScriptMsgListener(tail) { class = MenuQueueTail; };"
+        "new PopupMenu(menu0) { class = TestMenu; };");
+   ASSERT_EQ(eval("return registerMessageListener(\"MenuQueue\", tail);"), "1");
+   ASSERT_EQ(eval("return registerMessageListener(\"MenuQueue\", menu0);"), "1");
+
+   EXPECT_EQ(eval("return dispatchMessage(\"MenuQueue\", \"open\", \"level1.mis\");"), "1");
+   const std::string messageId = eval("%m = new Message(); %m.addReference(); return %m.getId();");
+   EXPECT_EQ(eval("return dispatchMessageObject(\"MenuQueue\", " + messageId + ");"), "1");
+   EXPECT_EQ(std::string(Con::getVariable("$heard")), "MenuQueue|open|level1.mis;MenuQueue|" + messageId + "|;");
+   EXPECT_EQ(std::string(Con::getVariable("$tail")), "open;object;");
+
+   // A deleted menu leaves its queues.
+   eval("menu0.delete();");
+   Con::setVariable("$heard", "");
+   eval("dispatchMessage(\"MenuQueue\", \"close\", \"\");");
+   EXPECT_EQ(std::string(Con::getVariable("$heard")), "");
+   EXPECT_EQ(std::string(Con::getVariable("$tail")), "open;object;close;");
+   eval("tail.delete(); " + messageId + ".freeReference();");
+}

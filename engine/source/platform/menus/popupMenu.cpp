@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "platform/platformString.h"
+#include "util/messaging/message.h"
 
 namespace
 {
@@ -11,6 +12,18 @@ namespace
    {
       return dStricmp(text, "true") == 0 || dAtof(text) != 0.0f;
    }
+}
+
+bool PopupMenu::onMessageReceived(StringTableEntry queue, const char* event, const char* data)
+{
+   return Con::executef5(this, "onMessageReceived", queue, event, data) != nullptr;
+}
+
+bool PopupMenu::onMessageObjectReceived(StringTableEntry queue, Message* msg)
+{
+   char idText[16];
+   dSprintf(idText, sizeof(idText), "%d", msg ? S32(msg->getId()) : 0);
+   return Con::executef4(this, "onMessageReceived", queue, idText) != nullptr;
 }
 
 ConsoleMethod(MenuBar, attachToCanvas, void, 4, 4, "(GuiCanvas, pos)")

@@ -9,6 +9,7 @@
 
 #include "console/objects/simSet.h"
 #include "core/util/tVector.h"
+#include "util/messaging/dispatcher.h"
 
 class PlatformWindow;
 class Win32Window;
@@ -34,7 +35,8 @@ struct PlatformPopupMenuData
    Vector<Accelerator> accelerators;
 };
 
-class PopupMenu : public SimObject
+/// A menu is also a dispatcher listener: messages on its queues reach its script as "onMessageReceived".
+class PopupMenu : public SimObject, public virtual Dispatcher::IMessageListener
 {
    typedef SimObject Parent;
 
@@ -49,6 +51,12 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+
+   /// "onMessageReceived" (queue, event, data). The menu passes every message on: the script's result is
+   /// not read as a verdict.
+   bool onMessageReceived(StringTableEntry queue, const char* event, const char* data) override;
+   /// "onMessageReceived" (queue, message object id), likewise passed on.
+   bool onMessageObjectReceived(StringTableEntry queue, Message* msg) override;
 
    /// The new item's command id, or -1.
    S32 insertItem(S32 pos, const char* title, const char* accelerator);
