@@ -34,6 +34,8 @@ packages=(
   lua5.4 tcl8.6
   # the window tests: a private X server, input and clipboard drivers, window inspection (xwininfo, xprop)
   xvfb xdotool xclip x11-utils
+  # keyboard layouts switched on the private server (setxkbmap)
+  x11-xkb-utils
   # XTEST for the tests that press exact keys (xdotool adds keys of its own around modifier keys)
   libxtst-dev
   # regular expressions for scripts (PCRE2) and the MariaDB client library scripts' database objects use

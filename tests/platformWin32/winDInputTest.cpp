@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
+#include "platformWin32/input/dinputKeyCodes.h"
 #include "platformWin32/input/winDInput.h"
 #include "support/fakeInputSource.h"
 
@@ -399,17 +400,34 @@ TEST_F(DeviceInput, RumbleSetsMotorsAndJoystickEffects)
    EXPECT_EQ(sLines[3], "DInputManager::rumble: unknown device: steeringwheel");
 }
 
-TEST(DeviceInputKeys, ScanCodesGiveTheKeysOfTheSamePlace)
+TEST(DeviceInputKeys, ScanCodesAndKeyCodesNameTheSamePlacesBothWays)
 {
    const struct
    {
       U32 scanCode, keyCode;
-   } cases[] = {
+   } places[] = {
       {0x1E, 33 /* a */}, {0x2C, 58 /* z */}, {0x10, 49 /* q */}, {0x0B, 23 /* 0 */}, {0x02, 24 /* 1 */},
       {0x3B, 87 /* F1 */}, {0x58, 98 /* F12 */}, {0x66, 101 /* F15 */}, {0xB3, 82}, {0xB7, 19}, {0x56, 128},
       {0x29, 59}, {0xC5, 7}, {0x9C, 86}, {0x9D, 114}, {0x1D, 113}, {0xDD, 121}, {0x52, 70}, {0x49, 79},
-      {0x00, 0}, {0x54, 0}, {0xFF, 0},
+      {0x36, 118}, {0x2A, 117}, {0xC8, 16}, {0xD3, 21},
    };
-   for (const auto& c : cases)
-      EXPECT_EQ(DInputDevice::keyCodeOfScanCode(c.scanCode), c.keyCode) << std::hex << c.scanCode;
+   for (const auto& c : places)
+   {
+      EXPECT_EQ(DInputKeyCodes::keyCodeOfScanCode(c.scanCode), c.keyCode) << std::hex << c.scanCode;
+      EXPECT_EQ(DInputKeyCodes::scanCodeOfKeyCode(c.keyCode), c.scanCode) << c.keyCode;
+   }
+   for (U32 scanCode : {0x00u, 0x54u, 0xFFu})
+      EXPECT_EQ(DInputKeyCodes::keyCodeOfScanCode(scanCode), 0u) << std::hex << scanCode;
+   // The generic modifiers and Help are no single key; nor are codes beyond the keyboard.
+   for (U32 keyCode : {0u, 4u, 5u, 6u, 22u, 129u, 256u, 523u})
+      EXPECT_EQ(DInputKeyCodes::scanCodeOfKeyCode(keyCode), 0u) << keyCode;
+   // Every scan code the table knows comes back from its key code.
+   for (U32 scanCode = 1; scanCode < 256; ++scanCode)
+   {
+      const U32 key = DInputKeyCodes::keyCodeOfScanCode(scanCode);
+      if (key != 0)
+      {
+         EXPECT_EQ(DInputKeyCodes::scanCodeOfKeyCode(key), scanCode) << std::hex << scanCode;
+      }
+   }
 }

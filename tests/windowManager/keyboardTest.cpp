@@ -214,3 +214,35 @@ TEST_F(Keyboard, TheLayoutTableComesFromTheServersKeyboardMap)
    // The numeric pad's digits come with Num Lock down.
    EXPECT_EQ(WinKeyboard::getAsciiForKey(77, WinKeyboard::Plain), '7');
 }
+
+TEST_F(Keyboard, KeysThatNoLayoutSymbolNamesTakeTheCharactersOfTheirPlace)
+{
+   // On a French layout the digit row gives "&é\"'(-è_çà" plain and the digits shifted: no key carries a
+   // digit's virtual key, so the digit codes find their keys by place.
+   struct Restore
+   {
+      ~Restore()
+      {
+         xtool("setxkbmap", {"-display", XvfbServer::displayName(), "us"});
+         pump();
+         WinKeyboard::buildLayoutTable();
+      }
+   } restore;
+   ASSERT_EQ(xtool("setxkbmap", {"-display", XvfbServer::displayName(), "fr"}).exitCode, 0);
+   pumpFor(100);
+   WinKeyboard::buildLayoutTable();
+   struct Case
+   {
+      U32 key;
+      U16 plain, shifted;
+   } cases[] = {
+      {24 /* 1 */, '&', '1'}, {25 /* 2 */, 0xE9, '2'}, {23 /* 0 */, 0xE0, '0'}, {33 /* a */, 'a', 'A'},
+      {49 /* q */, 'q', 'Q'},
+   };
+   for (const Case& c : cases)
+   {
+      EXPECT_EQ(WinKeyboard::getAsciiForKey(c.key, WinKeyboard::Plain), c.plain) << c.key;
+      EXPECT_EQ(WinKeyboard::getAsciiForKey(c.key, WinKeyboard::Shifted), c.shifted) << c.key;
+   }
+   EXPECT_EQ(WinKeyboard::getKeyForAscii('&'), 24u);
+}

@@ -60,8 +60,6 @@ public:
    std::string describeAxes() const;
 
    static U32 deviceTypeOf(U32 systemType);
-   /// The engine key code of a device-input key scan code (0 for keys the engine has no code for).
-   static U32 keyCodeOfScanCode(U32 scanCode);
 
 private:
    bool processBuffered();

@@ -2,6 +2,8 @@
 // events they give, and its constant-force rumble.
 #include "platformWin32/input/winDInput.h"
 
+#include "platformWin32/input/dinputKeyCodes.h"
+
 #include "console/console.h"
 #include "platform/event.h"
 #include "platform/platformInput.h"
@@ -35,47 +37,6 @@ namespace
       return sector < 8 ? sectors[sector] : 0;
    }
 
-   // The engine key of each device-input scan code; 0 where the engine has none.
-   U32 keyOfScanCode(U32 scanCode)
-   {
-      using namespace EngineKey;
-      static const U32 letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-      for (U32 i = 0; i < 26; ++i)
-         if (letters[i] == scanCode)
-            return A + i;
-      if (scanCode >= 0x02 && scanCode <= 0x0A)
-         return Digit0 + (scanCode - 0x01); // 1 … 9
-      if (scanCode >= 0x3B && scanCode <= 0x44)
-         return F1 + (scanCode - 0x3B); // F1 … F10
-      static const struct
-      {
-         U8 scanCode;
-         U8 key;
-      } others[] = {
-         {0x01, Escape},       {0x0B, Digit0},         {0x0C, Minus},         {0x0D, Equals},
-         {0x0E, Backspace},    {0x0F, Tab},            {0x1A, LeftBracket},   {0x1B, RightBracket},
-         {0x1C, Return},       {0x1D, LeftControl},    {0x27, Semicolon},     {0x28, Apostrophe},
-         {0x29, Tilde},        {0x2A, LeftShift},      {0x2B, Backslash},     {0x33, Comma},
-         {0x34, Period},       {0x35, Slash},          {0x36, RightShift},    {0x37, NumpadMultiply},
-         {0x38, LeftAlt},      {0x39, Space},          {0x3A, CapsLock},      {0x45, NumLock},
-         {0x46, ScrollLock},   {0x47, Numpad0 + 7},    {0x48, Numpad0 + 8},   {0x49, Numpad0 + 9},
-         {0x4A, NumpadSubtract}, {0x4B, Numpad0 + 4},  {0x4C, Numpad0 + 5},   {0x4D, Numpad0 + 6},
-         {0x4E, NumpadAdd},    {0x4F, Numpad0 + 1},    {0x50, Numpad0 + 2},   {0x51, Numpad0 + 3},
-         {0x52, Numpad0},      {0x53, NumpadDecimal},  {0x56, OEM102},        {0x57, F1 + 10},
-         {0x58, F1 + 11},      {0x64, F1 + 12},        {0x65, F1 + 13},       {0x66, F1 + 14},
-         {0x9C, NumpadEnter},  {0x9D, RightControl},   {0xB3, NumpadSeparator}, {0xB5, NumpadDivide},
-         {0xB7, Print},        {0xB8, RightAlt},       {0xC5, Pause},         {0xC7, Home},
-         {0xC8, Up},           {0xC9, PageUp},         {0xCB, Left},          {0xCD, Right},
-         {0xCF, End},          {0xD0, Down},           {0xD1, PageDown},      {0xD2, Insert},
-         {0xD3, Delete},       {0xDB, LeftWindows},    {0xDC, RightWindows},  {0xDD, Applications},
-      };
-      for (const auto& entry : others)
-         if (entry.scanCode == scanCode)
-            return entry.key;
-      return None;
-   }
-
    void fire(U32 instance, U32 deviceType, U32 objectType, U32 code, U32 action, F32 value)
    {
       Input::getDeviceInputSignal().trigger(instance, value, U16(deviceType), U16(objectType), 0, U16(code),
@@ -89,11 +50,6 @@ DInputDevice::DInputDevice(const DeviceDesc& desc, U32 systemIndex, U32 instance
    char name[32];
    dSprintf(name, sizeof(name), "%s%d", typeName(mDeviceType), S32(instance));
    mName = name;
-}
-
-U32 DInputDevice::keyCodeOfScanCode(U32 scanCode)
-{
-   return keyOfScanCode(scanCode);
 }
 
 U32 DInputDevice::deviceTypeOf(U32 systemType)
@@ -137,7 +93,7 @@ bool DInputDevice::create()
          break;
       case ObjectDesc::Key:
          info.objectType = InputObjectType::Key;
-         info.objectCode = keyOfScanCode(object.scanCode);
+         info.objectCode = DInputKeyCodes::keyCodeOfScanCode(object.scanCode);
          break;
       case ObjectDesc::Unknown:
          info.objectType = InputObjectType::Unknown;

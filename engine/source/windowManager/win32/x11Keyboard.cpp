@@ -2,6 +2,7 @@
 #include "windowManager/win32/x11Keyboard.h"
 
 #include "platform/event.h"
+#include "platformWin32/input/dinputKeyCodes.h"
 #include "windowManager/win32/winKeyboard.h"
 #include "windowManager/win32/winMessages.h"
 #include "windowManager/win32/x11Display.h"
@@ -297,9 +298,16 @@ void WinKeyboard::buildLayoutTable()
          setLayoutEntry(code, entry);
          continue;
       }
-      const U32 keycode = places.plain[virtualKey];
+      U32 keycode = places.plain[virtualKey];
       if (!keycode)
-         continue;
+      {
+         // No key of this layout carries the virtual key (the digits of a French layout): take the key at
+         // the code's place on the keyboard. X numbers the keys below 0x80 as their scan code + 8.
+         const U32 scanCode = DInputKeyCodes::scanCodeOfKeyCode(code);
+         if (scanCode == 0 || scanCode >= 0x80)
+            continue;
+         keycode = scanCode + 8;
+      }
       entry.plain = characterOfSymbol(XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 0), &dead);
       entry.plainDead = dead;
       entry.shifted = characterOfSymbol(XkbKeycodeToKeysym(display, KeyCode(keycode), 0, 1), &dead);
