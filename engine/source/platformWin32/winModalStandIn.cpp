@@ -14,6 +14,7 @@ namespace
       std::mutex lock;
       std::deque<ModalStandIn::Answer> answers;
       std::vector<ModalStandIn::Request> requests;
+      std::function<void(const ModalStandIn::Request&)> whileShown;
    };
 
    StandInState& state()
@@ -60,6 +61,13 @@ void ModalStandIn::queueCancel()
 
 ModalStandIn::Answer ModalStandIn::answer(const Request& request)
 {
+   std::function<void(const Request&)> observer;
+   {
+      std::lock_guard<std::mutex> guard(state().lock);
+      observer = state().whileShown;
+   }
+   if (observer)
+      observer(request); // outside the lock: the observer may queue answers
    Answer result;
    {
       std::lock_guard<std::mutex> guard(state().lock);
@@ -83,9 +91,16 @@ std::vector<ModalStandIn::Request> ModalStandIn::getRequests()
    return state().requests;
 }
 
+void ModalStandIn::setWhileShown(std::function<void(const Request&)> observer)
+{
+   std::lock_guard<std::mutex> guard(state().lock);
+   state().whileShown = std::move(observer);
+}
+
 void ModalStandIn::reset()
 {
    std::lock_guard<std::mutex> guard(state().lock);
    state().answers.clear();
    state().requests.clear();
+   state().whileShown = nullptr;
 }

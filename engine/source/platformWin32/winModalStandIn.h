@@ -6,6 +6,7 @@
 
 #include "platform/types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,12 @@ namespace ModalStandIn
    /// Records the request and returns the answer for it.
    Answer answer(const Request& request);
 
+   /// Called with each request while it is up, before it is answered: what lies under a modal window
+   /// can be looked at then (tests). Null removes it; reset removes it too.
+   void setWhileShown(std::function<void(const Request&)> observer);
+
    /// The requests made so far, oldest first.
    std::vector<Request> getRequests();
-   /// Forgets the queued answers and the recorded requests.
+   /// Forgets the queued answers, the recorded requests and the observer.
    void reset();
 }
