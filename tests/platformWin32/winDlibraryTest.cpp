@@ -50,29 +50,48 @@ TEST(DLibrary, WindowsNamesStandForTheHostsOwnLibraries)
    const struct
    {
       const char* name;
-      const char* standIn; // nullptr: the name goes to the loader unchanged
+      const char* host;   // nullptr: the name goes to the loader unchanged
+      bool besideEngine;  // a stand-in in the engine library's directory, else a system library's name
    } cases[] = {
-      {"DInput8.dll", "libSkelmoreDInput8.so"},
-      {"dinput8.DLL", "libSkelmoreDInput8.so"},
-      {"xinput9_1_0.dll", "libSkelmoreXInput.so"},
-      {"d3dx9_42.dll", "libSkelmoreD3DX9.so"},
-      {"d3dx9_7.dll", "libSkelmoreD3DX9.so"},
-      {"d3dx9_.dll", nullptr},
-      {"d3dx9_42x.dll", nullptr},
-      {"dsound.dll", "libSkelmoreDSound.so"},
-      {"libm.so.6", nullptr},
-      {"DInput8.dll.bak", nullptr},
+      {"d3dx9_42.dll", "libSkelmoreD3DX9.so", true},
+      {"D3DX9_7.DLL", "libSkelmoreD3DX9.so", true},
+      {"d3dx9_.dll", nullptr, false},
+      {"d3dx9_42x.dll", nullptr, false},
+      {"dsound.dll", "libSkelmoreDSound.so", true},
+      {"fmodex.dll", "libSkelmoreFMOD.so", true},
+      {"OpenAL32.dll", "libopenal.so.1", false},
+      {"DInput8.dll", nullptr, false},
+      {"libm.so.6", nullptr, false},
+      {"dsound.dll.bak", nullptr, false},
    };
    for (const auto& c : cases)
    {
       const std::string resolved = WinDlibrary::resolveLibraryName(c.name).utf8();
-      if (!c.standIn)
+      if (!c.host)
+      {
          EXPECT_EQ(resolved, c.name);
+      }
+      else if (!c.besideEngine)
+      {
+         EXPECT_EQ(resolved, c.host);
+      }
       else
       {
-         ASSERT_GT(resolved.size(), std::strlen(c.standIn)) << c.name;
-         EXPECT_EQ(resolved.substr(resolved.size() - std::strlen(c.standIn) - 1), std::string("/") + c.standIn)
-            << c.name;
+         ASSERT_GT(resolved.size(), std::strlen(c.host)) << c.name;
+         EXPECT_EQ(resolved.front(), '/') << c.name;
+         EXPECT_EQ(resolved.substr(resolved.size() - std::strlen(c.host) - 1), std::string("/") + c.host) << c.name;
       }
    }
+}
+
+TEST(DLibrary, TheBuiltStandInsAndTheSystemsLibrariesLoadByTheirWindowsNames)
+{
+   // What is built today: the Direct3D helper library beside the engine, and OpenAL from the system.
+   for (const char* name : {"d3dx9_43.dll", "openal32.dll"})
+   {
+      DLibraryRef library = Platform::loadLibrary(name);
+      ASSERT_FALSE(library.isNull()) << name;
+   }
+   DLibraryRef openal = Platform::loadLibrary("openal32.dll");
+   EXPECT_NE(openal->bind("alcOpenDevice"), nullptr);
 }

@@ -5,23 +5,29 @@
 #include "platform/platformString.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
 namespace
 {
-   // Windows library names the engine's services load, and the stand-in this host installs beside the
-   // engine library for each. A '#' in a name matches any run of digits ("d3dx9_#.dll" is every version).
+   // Windows library names the engine's services load, and the library this host loads for each: a
+   // stand-in of our own installed beside the engine library, or a library of the system found through
+   // the loader's own search order. A '#' in a name matches any run of digits ("d3dx9_#.dll" is every
+   // version).
+   //
+   // The stand-ins of the DirectSound and FMOD back-ends are built with those back-ends; until then their
+   // names resolve to a file that is not there and the providers report themselves unavailable. Joysticks
+   // and gamepads load no library here: the input layer reads them through its device source.
    struct LibraryName
    {
       const char* windowsName;
-      const char* standIn;
+      const char* hostName;
+      bool besideEngine;
    };
    const LibraryName sLibraryNames[] = {
-      {"DInput8.dll", "libSkelmoreDInput8.so"},
-      {"xinput9_1_0.dll", "libSkelmoreXInput.so"},
-      {"d3dx9_#.dll", "libSkelmoreD3DX9.so"},
-      {"dsound.dll", "libSkelmoreDSound.so"},
-      {"fmod.dll", "libSkelmoreFMOD.so"},
-      {"fmodex.dll", "libSkelmoreFMOD.so"},
+      {"d3dx9_#.dll", "libSkelmoreD3DX9.so", true},
+      {"dsound.dll", "libSkelmoreDSound.so", true},
+      {"fmodex.dll", "libSkelmoreFMOD.so", true},
+      {"openal32.dll", "libopenal.so.1", false},
    };
 
    bool matchesName(const char* pattern, const char* name)
@@ -45,16 +51,21 @@ namespace
       return *name == 0;
    }
 
-   // The directory the engine library itself was loaded from, with a trailing '/'.
+   // The directory the engine library itself was loaded from, full, with a trailing '/'. The loader may
+   // report the name it was given ("./skelmore"), which a later change of directory would misread.
    String engineDirectory()
    {
       Dl_info info;
       if (!dladdr(reinterpret_cast<void*>(&engineDirectory), &info) || !info.dli_fname)
          return String();
-      const char* slash = dStrrchr(info.dli_fname, '/');
-      if (!slash)
+      char* full = realpath(info.dli_fname, nullptr);
+      if (!full)
          return String();
-      return String(info.dli_fname, String::SizeType(slash - info.dli_fname + 1));
+      String directory;
+      if (const char* slash = dStrrchr(full, '/'))
+         directory = String(full, String::SizeType(slash - full + 1));
+      free(full);
+      return directory;
    }
 
    class Win32DLibrary : public DLibrary
@@ -88,7 +99,7 @@ String WinDlibrary::resolveLibraryName(const char* fileName)
       return String();
    for (const LibraryName& entry : sLibraryNames)
       if (matchesName(entry.windowsName, fileName))
-         return engineDirectory() + entry.standIn;
+         return entry.besideEngine ? engineDirectory() + entry.hostName : String(entry.hostName);
    return String(fileName);
 }
 

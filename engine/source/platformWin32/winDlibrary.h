@@ -1,4 +1,4 @@
-// The host side of loaded libraries: the table that maps Windows library names to this host's stand-in
+// The host side of loaded libraries: the table that maps Windows library names to this host's own
 // libraries.
 #pragma once
 
@@ -6,7 +6,8 @@
 
 namespace WinDlibrary
 {
-   /// The file the host loader is given for a library name: a stand-in beside the engine library for the
-   /// Windows names in the table (compared without case), else the name unchanged.
+   /// The file the host loader is given for a library name: for the Windows names in the table (compared
+   /// without case) a stand-in beside the engine library or a system library's name, else the name
+   /// unchanged.
    String resolveLibraryName(const char* fileName);
 }
