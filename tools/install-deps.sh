@@ -48,6 +48,11 @@ packages=(
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng
+  # the Direct3D 9 helper library's shader compiler: glslang's HLSL front end to SPIR-V, SPIRV-Cross for
+  # its reflection and GLSL text; spirv-val checks what it writes
+  glslang-dev libspirv-cross-c-shared-dev spirv-tools
+  # the triangle-order optimiser's benchmark peer
+  libmeshoptimizer-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
