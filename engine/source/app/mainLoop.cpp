@@ -343,7 +343,7 @@ void StandardMainLoop::onTimeTick(S32 elapsedMs)
    }
 
    if (NetInterface* net = NetInterface::get())
-      net->checkTimeouts();
+      net->processConnections();
    gFPS.update();
 
    Con::setFloatVariable("Sim::Time", F32(Platform::getVirtualMilliseconds()) / 1000.0f);

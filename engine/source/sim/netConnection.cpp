@@ -8,6 +8,7 @@
 #include "platform/platformServices.h"
 #include "platform/platformTime.h"
 #include "sim/connectionStringTable.h"
+#include "sim/netInterface.h"
 #include "sim/netObject.h"
 
 #include <bit>
@@ -86,6 +87,8 @@ NetConnection::NetConnection()
 
 NetConnection::~NetConnection()
 {
+   if (NetInterface* net = NetInterface::get())
+      net->removePendingConnection(this);
    unlinkAddressHash();
    // A connection destroyed without being removed still releases its events and strings.
    mRemoving = true;
@@ -108,6 +111,9 @@ bool NetConnection::onAdd()
 void NetConnection::onRemove()
 {
    mRemoving = true;
+   // A connection deleted in the middle of its handshake is no longer waited for.
+   if (NetInterface* net = NetInterface::get())
+      net->removePendingConnection(this);
    if (mEstablished)
    {
       if (mPrevConnection)

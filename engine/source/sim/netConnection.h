@@ -242,6 +242,31 @@ public:
       mSimulatedLatency = latency;
    }
 
+   // --- the connect handshake (driven by the net interface)
+   enum ConnectionState : U32
+   {
+      NotConnected = 0,
+      AwaitingChallengeResponse = 1, ///< the challenge request is out
+      AwaitingConnectResponse = 3,   ///< the connect request is out
+   };
+   U32 getConnectionState() const { return mConnectionState; }
+   void setConnectionState(U32 state) { mConnectionState = state; }
+   U32 getConnectSendCount() const { return mConnectSendCount; }
+   U32 getConnectLastSendTime() const { return mConnectLastSendTime; }
+   /// One more handshake packet is leaving now.
+   void noteConnectSend(U32 now)
+   {
+      mConnectSendCount++;
+      mConnectLastSendTime = now;
+   }
+   void resetConnectSendCount() { mConnectSendCount = 0; }
+   const U32* getConnectCookie() const { return mConnectCookie; }
+   void setConnectCookie(const U32 cookie[4])
+   {
+      for (U32 i = 0; i < 4; ++i)
+         mConnectCookie[i] = cookie[i];
+   }
+
    // --- the in-process pair
    /// Makes the server side of an in-process pair for this client connection; "" or the error text.
    /// On failure this connection is deleted too.
@@ -349,6 +374,10 @@ protected:
    NetRate mMaxRate;
    SimObjectPtr<NetConnection> mRemoteConnection;
    NetAddress mNetAddress;
+   U32 mConnectSendCount = 0;
+   U32 mConnectLastSendTime = 0;
+   U32 mConnectionState = NotConnected;
+   U32 mConnectCookie[4] = {0, 0, 0, 0};
    U32 mPingSendCount = 0;
    U32 mPingRetryCount = PingRetryCount;
    U32 mLastPingSendTime = 0;

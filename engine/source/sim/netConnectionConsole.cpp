@@ -3,6 +3,7 @@
 #include "console/objects/sim.h"
 #include "platform/platformNet.h"
 #include "sim/netConnection.h"
+#include "sim/netInterface.h"
 #include "sim/netObject.h"
 
 ConsoleMethod(NetConnection, transmitPaths, void, 2, 2, "conn.transmitPaths();")
@@ -80,9 +81,9 @@ ConsoleMethod(NetConnection, connect, void, 3, 3,
       Con::errorf("NetConnection::connect: invalid address - %s", argv[2]);
       return;
    }
-   // The handshake belongs to the net interface; the address is kept for it.
    object->setNetAddress(address);
-   object->setNetworkConnection(true);
+   if (NetInterface* net = NetInterface::get())
+      net->startConnection(object);
 }
 
 ConsoleMethod(NetConnection, connectLocal, const char*, 2, 2,

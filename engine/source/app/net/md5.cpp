@@ -26,25 +26,34 @@ namespace
    }
 }
 
+void MD5::initialState(U32 state[4])
+{
+   state[0] = 0x67452301;
+   state[1] = 0xefcdab89;
+   state[2] = 0x98badcfe;
+   state[3] = 0x10325476;
+}
+
 void MD5::init()
 {
-   mState[0] = 0x67452301;
-   mState[1] = 0xefcdab89;
-   mState[2] = 0x98badcfe;
-   mState[3] = 0x10325476;
+   initialState(mState);
    mBitCount = 0;
    dMemset(mBuffer, 0, sizeof(mBuffer));
 }
 
-// Written out step by step: this is the hot loop of every digest.
 void MD5::transform(const U8 block[64])
 {
    U32 x[16];
    for (U32 n = 0; n < 16; ++n)
       x[n] = U32(block[4 * n]) | (U32(block[4 * n + 1]) << 8) | (U32(block[4 * n + 2]) << 16) |
              (U32(block[4 * n + 3]) << 24);
+   compressBlock(mState, x);
+}
 
-   U32 a = mState[0], b = mState[1], c = mState[2], d = mState[3];
+// Written out step by step: this is the hot loop of every digest.
+void MD5::compressBlock(U32 state[4], const U32 x[16])
+{
+   U32 a = state[0], b = state[1], c = state[2], d = state[3];
 
    step<f>(a, b, c, d, x[0], 0xd76aa478, 7);   step<f>(d, a, b, c, x[1], 0xe8c7b756, 12);
    step<f>(c, d, a, b, x[2], 0x242070db, 17);  step<f>(b, c, d, a, x[3], 0xc1bdceee, 22);
@@ -82,10 +91,10 @@ void MD5::transform(const U8 block[64])
    step<i>(a, b, c, d, x[4], 0xf7537e82, 6);   step<i>(d, a, b, c, x[11], 0xbd3af235, 10);
    step<i>(c, d, a, b, x[2], 0x2ad7d2bb, 15);  step<i>(b, c, d, a, x[9], 0xeb86d391, 21);
 
-   mState[0] += a;
-   mState[1] += b;
-   mState[2] += c;
-   mState[3] += d;
+   state[0] += a;
+   state[1] += b;
+   state[2] += c;
+   state[3] += d;
 }
 
 void MD5::update(const U8* bytes, U32 count)

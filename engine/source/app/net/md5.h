@@ -20,6 +20,12 @@ public:
    /// The 32 upper-case hexadecimal digits of a digest, high nibble first, and a terminating NUL.
    static void toHex(const U8 digest[DigestSize], char text[2 * DigestSize + 1]);
 
+   /// The four state words every digest starts from.
+   static void initialState(U32 state[4]);
+   /// One application of the block function: mixes sixteen message words into the state (no padding, no
+   /// length); the state's previous words are added back in.
+   static void compressBlock(U32 state[4], const U32 words[16]);
+
 private:
    void transform(const U8 block[64]);
 

@@ -1,0 +1,451 @@
+// The net interface over real UDP on 127.0.0.1 against a python peer: the cookie, the server's and the
+// client's side of the handshake, retries and time-outs on the virtual clock, the send passes, and the
+// secret key through the journal.
+#include "netTestSupport.h"
+
+#include "console/consoleCapture.h"
+#include "core/fsTestSupport.h"
+#include "core/util/journal/journal.h"
+#include "platform/platformNet.h"
+#include "platform/platformTime.h"
+#include "platform/platformVolume.h"
+#include "sim/netInterface.h"
+#include "support/loopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+   std::vector<std::string>& hookLog()
+   {
+      static std::vector<std::string> log;
+      return log;
+   }
+}
+
+/// A connection that peers may create and that writes down every handshake outcome.
+class HandshakeTestConnection : public NetConnection
+{
+   typedef NetConnection Parent;
+
+public:
+   HandshakeTestConnection() { live()++; }
+   ~HandshakeTestConnection() override { live()--; }
+   bool canRemoteCreate() override { return true; }
+   void onConnectionEstablished(bool isInitiator) override
+   {
+      hookLog().push_back(std::string("established ") + (isInitiator ? "1" : "0"));
+   }
+   void onTimedOut() override { hookLog().push_back("timedOut"); }
+   void onConnectTimedOut() override
+   {
+      hookLog().push_back("connectTimedOut at " + std::to_string(Platform::getVirtualMilliseconds()));
+   }
+   void onDisconnect(const char* reason) override { hookLog().push_back(std::string("disconnect ") + reason); }
+   void onConnectionRejected(const char* reason) override
+   {
+      hookLog().push_back(std::string("rejected ") + reason);
+   }
+   void handleStartupError(const char* text) override { hookLog().push_back(std::string("startupError ") + text); }
+
+   static S32& live()
+   {
+      static S32 count = 0;
+      return count;
+   }
+
+   DECLARE_CONOBJECT(HandshakeTestConnection);
+};
+
+/// A class a peer names but must never get built.
+class ConstructionCounter : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   ConstructionCounter() { constructed()++; }
+   static U32& constructed()
+   {
+      static U32 count = 0;
+      return count;
+   }
+   DECLARE_CONOBJECT(ConstructionCounter);
+};
+
+IMPLEMENT_CONOBJECT(HandshakeTestConnection);
+IMPLEMENT_CONOBJECT(ConstructionCounter);
+
+namespace
+{
+   const std::string Python = "/usr/bin/python3";
+   const std::string PeerScript = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/handshakePeer.py";
+
+   NetAddress loopbackAddress(U16 port)
+   {
+      NetAddress address;
+      address.ip[0] = 127;
+      address.ip[3] = 1;
+      address.port = port;
+      return address;
+   }
+
+   std::string hexWords(const U32 words[4])
+   {
+      char text[40];
+      std::snprintf(text, sizeof(text), "%08x %08x %08x %08x", words[0], words[1], words[2], words[3]);
+      return text;
+   }
+
+   std::vector<std::string> lines(const std::string& text)
+   {
+      std::vector<std::string> out;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
+         out.push_back(line);
+      return out;
+   }
+
+   class NetInterfaceTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         ASSERT_TRUE(Net::init());
+         Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
+         mPort = loopback::freePort(SOCK_DGRAM);
+         ASSERT_TRUE(Net::openUdpPort(mPort));
+         mInterface = new NetInterface;
+         NetInterface::attachToSocketLayer();
+         hookLog().clear();
+         ConstructionCounter::constructed() = 0;
+      }
+      void TearDown() override
+      {
+         for (NetConnection* walk = NetConnection::getConnectionList(); walk;)
+         {
+            NetConnection* next = walk->getNext();
+            walk->deleteObject();
+            walk = next;
+         }
+         for (SimObjectPtr<NetConnection> pending : std::vector<SimObjectPtr<NetConnection>>(
+                 mInterface->getPendingConnections().begin(), mInterface->getPendingConnections().end()))
+            if (pending)
+               pending->deleteObject();
+         EXPECT_EQ(HandshakeTestConnection::live(), 0);
+         NetInterface::detachFromSocketLayer();
+         delete mInterface;
+         Net::closeUdpPort();
+         Con::setVariable("Pref::Net::BindAddress", "");
+         Net::shutdown();
+      }
+
+      /// Runs the python peer in client mode from localPort while the engine polls; its output lines.
+      std::vector<std::string> runClient(U16 localPort, const std::vector<std::string>& steps, U32 crc = 0,
+                                         bool overrideCrc = false)
+      {
+         std::vector<std::string> argv = {Python, PeerScript, "client", std::to_string(mPort),
+                                          std::to_string(localPort), "0",
+                                          std::to_string(overrideCrc ? crc : AbstractClassRep::getClassCRC(0))};
+         argv.insert(argv.end(), steps.begin(), steps.end());
+         loopback::Peer peer(argv);
+         const ToolResult& result = peer.finish([] { Net::poll(); });
+         EXPECT_EQ(result.exitCode, 0) << result.errors;
+         return lines(result.output);
+      }
+
+      /// The cookie this server gives 127.0.0.1:port for the sequence.
+      std::string expectedCookie(U16 port, U32 sequence) const
+      {
+         U32 cookie[4];
+         NetInterface::computeNetMD5(loopbackAddress(port), sequence, mInterface->getRandomKey(), cookie);
+         return hexWords(cookie);
+      }
+
+      /// One step of a client's life: the socket layer polled, the virtual clock moved on, the checks run.
+      void clientStep(U32 ms)
+      {
+         Net::poll();
+         Platform::advanceTime(ms);
+         mInterface->processConnections();
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+
+      U16 mPort = 0;
+      NetInterface* mInterface = nullptr;
+   };
+}
+
+TEST(NetInterfaceCookie, MatchesAnIndependentBlockStep)
+{
+   struct Case
+   {
+      S32 type;
+      U8 ip[4];
+      U16 port;
+      U32 sequence;
+      U32 keyBase;
+      U32 keyStep;
+   };
+   const Case cases[] = {
+      {0, {127, 0, 0, 1}, 28000, 5, 1, 1},
+      {0, {127, 0, 0, 1}, 28001, 5, 1, 1},           // one port apart
+      {0, {192, 168, 200, 7}, 65535, 0xFFFFFFFFu, 0xFFFFFFFFu, 0},
+      {0, {10, 0, 0, 1}, 1, 0, 0, 0},                 // an all-zero key
+      {1, {255, 1, 128, 0}, 443, 123456789, 0x9E3779B9u, 0x7F4A7C15u},
+   };
+   std::string input;
+   std::vector<std::string> expected;
+   for (const Case& c : cases)
+   {
+      NetAddress address;
+      address.type = c.type;
+      dMemcpy(address.ip, c.ip, 4);
+      address.port = c.port;
+      U32 key[NetInterface::KeyWords];
+      for (U32 i = 0; i < NetInterface::KeyWords; ++i)
+         key[i] = c.keyBase + i * c.keyStep;
+      U32 cookie[4];
+      NetInterface::computeNetMD5(address, c.sequence, key, cookie);
+      expected.push_back(hexWords(cookie));
+
+      input += std::to_string(c.type) + " " + std::to_string(c.ip[0]) + "." + std::to_string(c.ip[1]) + "." +
+               std::to_string(c.ip[2]) + "." + std::to_string(c.ip[3]) + " " + std::to_string(c.port) + " " +
+               std::to_string(c.sequence);
+      for (U32 word : key)
+         input += " " + std::to_string(word);
+      input += "\n";
+   }
+   const ToolResult result = runTool({Python, PeerScript, "cookie"}, input);
+   ASSERT_EQ(result.exitCode, 0) << result.output;
+   EXPECT_EQ(lines(result.output), expected);
+   EXPECT_NE(expected[0], expected[1]);
+}
+
+TEST_F(NetInterfaceTest, AServerAcceptsOnlyItsOwnCookieAndResendsALostAccept)
+{
+   const U16 a = loopback::freePort(SOCK_DGRAM);
+   U16 b = loopback::freePort(SOCK_DGRAM);
+   while (b == a)
+      b = loopback::freePort(SOCK_DGRAM);
+   const std::string atB = "@" + std::to_string(b);
+   ConsoleCapture capture;
+   const std::vector<std::string> out = runClient(
+      a, {"challenge:100", "connect:100", "connect:100", "challenge:100" + atB,
+          "forged:100:" + std::to_string(a) + atB});
+
+   ASSERT_EQ(out.size(), 5u);
+   EXPECT_EQ(out[0], "challenge 100 -> 30 100 " + expectedCookie(a, 100));
+   EXPECT_EQ(out[1], "connect 100 -> 36 100");
+   EXPECT_EQ(out[2], "connect 100 -> 36 100"); // the same connection accepted again
+   EXPECT_EQ(out[3], "challenge 100 -> 30 100 " + expectedCookie(b, 100));
+   EXPECT_NE(out[0].substr(24), out[3].substr(24));
+   EXPECT_EQ(out[4], "forged 100 -> none");
+
+   EXPECT_EQ(HandshakeTestConnection::live(), 1);
+   EXPECT_EQ(hookLog(), std::vector<std::string>{"established 0"});
+   const NetAddress fromA = loopbackAddress(a);
+   NetConnection* connection = NetConnection::lookup(&fromA);
+   ASSERT_NE(connection, nullptr);
+   EXPECT_EQ(connection->getConnectSequence(), 100u);
+   EXPECT_TRUE(connection->isNetworkConnection());
+   EXPECT_FALSE(connection->isConnectionToServer());
+   EXPECT_EQ(std::string(connection->getClassName()), "HandshakeTestConnection");
+   EXPECT_TRUE(capture.contains("Got Connect challenge Request from IP:127.0.0.1:" + std::to_string(a)));
+   EXPECT_TRUE(capture.contains("Got Connect Request"));
+}
+
+TEST_F(NetInterfaceTest, AHigherSequenceReplacesTheConnectionAndALowerOneIsIgnored)
+{
+   const U16 a = loopback::freePort(SOCK_DGRAM);
+   const std::vector<std::string> out =
+      runClient(a, {"challenge:100", "connect:100", "challenge:200", "connect:200", "challenge:50", "connect:50"});
+   ASSERT_EQ(out.size(), 6u);
+   EXPECT_EQ(out[1], "connect 100 -> 36 100");
+   EXPECT_EQ(out[3], "connect 200 -> 36 200");
+   EXPECT_EQ(out[5], "connect 50 -> none");
+   EXPECT_EQ(HandshakeTestConnection::live(), 1);
+   const NetAddress fromA = loopbackAddress(a);
+   ASSERT_NE(NetConnection::lookup(&fromA), nullptr);
+   EXPECT_EQ(NetConnection::lookup(&fromA)->getConnectSequence(), 200u);
+   EXPECT_EQ(hookLog(), (std::vector<std::string>{"established 0", "established 0"}));
+}
+
+TEST_F(NetInterfaceTest, OnlyConnectionClassesPeersMayCreateAreBuilt)
+{
+   const U16 a = loopback::freePort(SOCK_DGRAM);
+   const std::vector<std::string> out =
+      runClient(a, {"challenge:10", "connect:10:RefusingConnection", "challenge:11", "connect:11:ConstructionCounter",
+                    "challenge:12", "connect:12:NoSuchClass", "challenge:13", "connect:13:SimGroup"});
+   ASSERT_EQ(out.size(), 8u);
+   for (size_t i = 1; i < out.size(); i += 2)
+      EXPECT_EQ(out[i].substr(out[i].size() - 4), "none") << out[i];
+   EXPECT_EQ(ConstructionCounter::constructed(), 0u);
+   EXPECT_EQ(NetConnection::getConnectionList(), nullptr);
+
+   // Class sets that differ are refused with the reason.
+   const std::vector<std::string> refused =
+      runClient(a, {"challenge:14", "connect:14"}, AbstractClassRep::getClassCRC(0) + 1, true);
+   ASSERT_EQ(refused.size(), 2u);
+   EXPECT_EQ(refused[1], "connect 14 -> 34 14");
+   EXPECT_EQ(HandshakeTestConnection::live(), 0);
+}
+
+TEST_F(NetInterfaceTest, WithConnectionsNotAllowedChallengesAndRequestsAreIgnored)
+{
+   const U16 a = loopback::freePort(SOCK_DGRAM);
+   ASSERT_EQ(runClient(a, {"challenge:20"}).size(), 1u); // the key is made
+   Con::evaluate("allowConnections(false);");
+   ASSERT_FALSE(mInterface->doesAllowConnections());
+
+   std::string cookie = expectedCookie(a, 21);
+   for (char& c : cookie)
+      if (c == ' ')
+         c = ':';
+   ConsoleCapture capture;
+   const std::vector<std::string> out = runClient(a, {"challenge:21", "cookie:21:" + cookie, "connect:21"});
+   EXPECT_EQ(out, (std::vector<std::string>{"challenge 21 -> none", "connect 21 -> none"}));
+   EXPECT_EQ(NetConnection::getConnectionList(), nullptr);
+   EXPECT_TRUE(capture.contains("Got Connect challenge Request from IP:127.0.0.1:" + std::to_string(a)));
+   EXPECT_FALSE(capture.contains("Got Connect Request"));
+
+   Con::evaluate("allowConnections(1);");
+   EXPECT_EQ(runClient(a, {"cookie:21:" + cookie, "connect:21"}),
+             std::vector<std::string>{"connect 21 -> 36 21"});
+}
+
+TEST_F(NetInterfaceTest, ADisconnectNeedsTheConnectionsSequence)
+{
+   const U16 a = loopback::freePort(SOCK_DGRAM);
+   runClient(a, {"challenge:300", "connect:300", "disconnect:299"});
+   ASSERT_EQ(HandshakeTestConnection::live(), 1);
+   runClient(a, {"disconnect:300"});
+   EXPECT_EQ(HandshakeTestConnection::live(), 0);
+   EXPECT_EQ(hookLog(), (std::vector<std::string>{"established 0", "disconnect bye"}));
+}
+
+TEST_F(NetInterfaceTest, AClientResendsItsRequestUntilAcceptedThenTimesOutWhenThePeerFallsSilent)
+{
+   const U16 serverPort = loopback::freePort(SOCK_DGRAM);
+   loopback::Peer peer({Python, PeerScript, "server", std::to_string(serverPort), "1", "4"});
+   std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the peer's socket is bound
+
+   ConsoleCapture capture;
+   HandshakeTestConnection* client = new HandshakeTestConnection;
+   ASSERT_TRUE(client->registerObject());
+   client->setNetAddress(loopbackAddress(serverPort));
+   const U32 started = Platform::getVirtualMilliseconds();
+   mInterface->startConnection(client);
+   EXPECT_EQ(client->getConnectSequence(), started);
+   SimObjectPtr<NetConnection> held(client);
+
+   ASSERT_TRUE(loopback::pumpUntil([this] { clientStep(20); }, [&] { return client->isEstablishedConnection(); }));
+   EXPECT_TRUE(client->isConnectionToServer());
+   EXPECT_TRUE(client->isNetworkConnection());
+   EXPECT_TRUE(mInterface->getPendingConnections().empty());
+   const NetAddress server = loopbackAddress(serverPort);
+   EXPECT_EQ(NetConnection::lookup(&server), client);
+   EXPECT_EQ(capture.texts(),
+             (std::vector<std::string>{"Adding a pending connection", "Sending Connect challenge Request",
+                                       "Got Connect challenge Response", "Sending Connect Request"}));
+
+   // The peer answers nothing more: pings go unanswered until the connection gives up.
+   ASSERT_TRUE(loopback::pumpUntil([this] { clientStep(500); }, [&] { return !held; }));
+   EXPECT_EQ(hookLog(), (std::vector<std::string>{"established 1", "timedOut"}));
+
+   const std::string seq = std::to_string(started);
+   const ToolResult& result = peer.finish([] { Net::poll(); });
+   EXPECT_EQ(lines(result.output), (std::vector<std::string>{"challenge " + seq, "request " + seq + " cookie returned",
+                                                            "request " + seq + " cookie returned"}));
+}
+
+TEST_F(NetInterfaceTest, AServerThatNeverAnswersGetsFiveChallenges)
+{
+   const U16 serverPort = loopback::freePort(SOCK_DGRAM);
+   loopback::Peer peer({Python, PeerScript, "silent", std::to_string(serverPort), "3"});
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+   HandshakeTestConnection* client = new HandshakeTestConnection;
+   ASSERT_TRUE(client->registerObject());
+   client->setNetAddress(loopbackAddress(serverPort));
+   const U32 started = Platform::getVirtualMilliseconds();
+   mInterface->startConnection(client);
+   SimObjectPtr<NetConnection> held(client);
+   ASSERT_TRUE(loopback::pumpUntil([this] { clientStep(100); }, [&] { return !held; }));
+   ASSERT_EQ(hookLog().size(), 1u);
+   // Five sends 2.5 s apart, each late by up to one 1.5 s check, then one more check to give up.
+   const U32 after = U32(std::stoul(hookLog()[0].substr(sizeof("connectTimedOut at ") - 1))) - started;
+   EXPECT_GT(after, 5 * NetInterface::ConnectRetryTime);
+   EXPECT_LE(after, 5 * (NetInterface::ConnectRetryTime + NetInterface::TimeoutCheckInterval + 100));
+   EXPECT_TRUE(mInterface->getPendingConnections().empty());
+
+   const ToolResult& result = peer.finish([] { Net::poll(); });
+   EXPECT_EQ(lines(result.output),
+             (std::vector<std::string>{"challenges 5", "sequences " + std::to_string(started)}));
+}
+
+TEST_F(NetInterfaceTest, AConnectionDeletedWhilePendingLeavesThePendingList)
+{
+   HandshakeTestConnection* client = new HandshakeTestConnection;
+   ASSERT_TRUE(client->registerObject());
+   client->setNetAddress(loopbackAddress(loopback::freePort(SOCK_DGRAM)));
+   mInterface->startConnection(client);
+   mInterface->startConnection(client); // connecting again does not list it twice
+   EXPECT_EQ(mInterface->getPendingConnections().size(), 1u);
+   client->deleteObject();
+   EXPECT_TRUE(mInterface->getPendingConnections().empty());
+   for (int i = 0; i < 20; ++i)
+      clientStep(1000); // retries would touch the freed connection
+}
+
+TEST_F(NetInterfaceTest, TheSendPassesServeTheirOwnSideOfAnInProcessPair)
+{
+   PairConnection* client = nullptr;
+   PairConnection* server = nullptr;
+   ASSERT_TRUE(makeLocalPair(&client, &server));
+   Platform::advanceTime(2000);
+   const U32 clientSent = client->getLastSendSeq();
+   const U32 serverSent = server->getLastSendSeq();
+   mInterface->processServer();
+   EXPECT_EQ(client->getLastSendSeq(), clientSent);
+   EXPECT_EQ(server->getLastSendSeq(), serverSent + 1);
+   mInterface->processClient();
+   EXPECT_EQ(client->getLastSendSeq(), clientSent + 1);
+   EXPECT_EQ(server->getLastSendSeq(), serverSent + 1);
+}
+
+TEST_F(NetInterfaceTest, TheKeyComesFromTheJournalWhenOnePlaysBack)
+{
+   fstest::TempDir dir;
+   Varnok::FS::FileSystemRef fs = Platform::FS::createNativeFS(dir.path().c_str());
+   Varnok::FS::Mount("keyjnl", fs);
+   const char* path = "keyjnl:/key.jrn";
+   U8 challenge[5] = {NetInterface::ConnectChallengeRequest, 1, 0, 0, 0};
+   const NetAddress peer = loopbackAddress(loopback::freePort(SOCK_DGRAM));
+
+   Journal::record(path);
+   ASSERT_TRUE(Journal::isRecording());
+   mInterface->processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
+   Journal::stop();
+   ASSERT_TRUE(mInterface->isRandomKeyMade());
+   std::vector<U32> recorded(mInterface->getRandomKey(), mInterface->getRandomKey() + NetInterface::KeyWords);
+   EXPECT_NE(recorded, std::vector<U32>(NetInterface::KeyWords, 0u));
+
+   NetInterface replay;
+   Journal::play(path);
+   ASSERT_TRUE(Journal::isPlaying());
+   replay.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
+   Journal::stop();
+   ASSERT_TRUE(replay.isRandomKeyMade());
+   EXPECT_EQ(std::vector<U32>(replay.getRandomKey(), replay.getRandomKey() + NetInterface::KeyWords), recorded);
+
+   // A fresh key is drawn from the system outside playback.
+   NetInterface fresh;
+   fresh.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
+   EXPECT_NE(std::vector<U32>(fresh.getRandomKey(), fresh.getRandomKey() + NetInterface::KeyWords), recorded);
+   Varnok::FS::Unmount(fs);
+}
