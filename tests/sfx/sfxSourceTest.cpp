@@ -12,10 +12,12 @@
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxTestStreams.h"
 #include "sfx/sfxVoice.h"
+#include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,4 +363,244 @@ TEST_F(SFXSourceTest, ScriptMethodsCheckTheirArguments)
    run("pause()");
    EXPECT_EQ(run("getStatus()"), "paused");
    EXPECT_EQ(run("isReady()"), "1");
+}
+
+// --- fades and markers ----------------------------------------------------------------------------------
+
+namespace
+{
+   /// Volumes of a linear fade from (startMs, from) to (endMs, to) at each position, as numpy gives them.
+   std::vector<F32> numpyRamp(F32 from, F32 to, U32 startMs, U32 endMs, const std::vector<U32>& positions)
+   {
+      std::string list;
+      for (U32 position : positions)
+         list += std::to_string(position) + ",";
+      const std::string program = "import numpy as np\n"
+                                  "p = np.array([" + list + "], dtype=np.float64)\n"
+                                  "for v in np.interp(p, [" + std::to_string(startMs) + "," + std::to_string(endMs) +
+                                  "], [" + std::to_string(from) + "," + std::to_string(to) + "]): print(repr(float(v)))\n";
+      const ToolResult result = runTool({"/usr/bin/python3", "-c", program});
+      EXPECT_EQ(result.exitCode, 0) << "python3 with numpy is needed";
+      std::vector<F32> volumes;
+      std::istringstream in(result.output);
+      for (double v; in >> v;)
+         volumes.push_back(F32(v));
+      return volumes;
+   }
+
+   class SFXFadeTest : public SFXSourceTest
+   {
+   protected:
+      void SetUp() override
+      {
+         SFXSourceTest::SetUp();
+         ASSERT_TRUE(system.createDevice("Null", "", false, 8, true));
+      }
+
+      /// Steps the clock by 128 ms until the source stops or ms have passed; the play position and the
+      /// volume after each step.
+      void run(SFXSource* source, U32 ms)
+      {
+         for (U32 elapsed = 0; elapsed < ms; elapsed += 128)
+         {
+            step(128);
+            if (source->getLastStatus() != SFXStatusPlaying)
+               break;
+            positions.push_back(source->getPosition());
+            volumes.push_back(source->getVolume());
+         }
+      }
+
+      void expectRamp(F32 from, F32 to, U32 startMs, U32 endMs)
+      {
+         const std::vector<F32> expected = numpyRamp(from, to, startMs, endMs, positions);
+         ASSERT_EQ(expected.size(), volumes.size());
+         for (size_t i = 0; i < volumes.size(); ++i)
+            EXPECT_NEAR(volumes[i], expected[i], 1e-5f) << "at " << positions[i] << " ms";
+      }
+
+      std::vector<U32> positions;
+      std::vector<F32> volumes;
+   };
+}
+
+TEST_F(SFXFadeTest, FadeInsFollowTheirRampAndPlayZeroNeverFades)
+{
+   description.mFadeInTime = 1.0f;
+   SFXSource* source = makeSource(3000);
+   source->play(0.0f);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+   run(source, 1024);
+   EXPECT_EQ(volumes, std::vector<F32>(volumes.size(), 1.0f));
+   source->stop(0.0f);
+
+   // -1 takes the description's second.
+   positions.clear();
+   volumes.clear();
+   source->play(-1.0f);
+   EXPECT_FLOAT_EQ(source->getVolume(), 0.01f);
+   run(source, 1280);
+   expectRamp(0.01f, 1.0f, 0, 1000);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+   EXPECT_EQ(source->getVolume(), 1.0f);
+
+   // Two seconds asked on a one-second sound: the fade ends with the sound.
+   SFXSource* shortOne = makeSource(1000, 0.8f);
+   positions.clear();
+   volumes.clear();
+   shortOne->play(2.0f);
+   run(shortOne, 900);
+   expectRamp(0.01f, 0.8f, 0, 1000);
+}
+
+TEST_F(SFXFadeTest, AFadeOutLongerThanTheSoundStartsAtOnceAndStopsIt)
+{
+   description.mFadeOutTime = 3.0f;
+   SFXSource* source = makeSource(2000);
+   source->play(0.0f);
+   ASSERT_EQ(source->getEffectCount(), 1u);
+   run(source, 3000);
+   expectRamp(1.0f, 0.0f, 0, 2000);
+   EXPECT_EQ(positions.back(), 1920u);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusStopped);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+}
+
+TEST_F(SFXFadeTest, StoppingOrPausingWithAFadeKeepsPlayingUntilItsEnd)
+{
+   Con::evaluatef("function sfxFadeStatus(%%id, %%status) { echo(\"status\" SPC %%status); }");
+   description.mFadeOutTime = 1.0f;
+   SFXSource* source = makeSource(5000);
+   source->setDataField(StringTable::insert("statusCallback"), nullptr, "sfxFadeStatus");
+   ConsoleCapture console;
+   source->play(0.0f);
+   run(source, 1024);
+   // The fade replaces the one that would have begun a second before the end.
+   source->stop(-1.0f);
+   EXPECT_EQ(source->getEffectCount(), 1u);
+   EXPECT_EQ(source->updateStatus(), SFXStatusPlaying);
+   positions.clear();
+   volumes.clear();
+   run(source, 2000);
+   expectRamp(1.0f, 0.0f, 1024, 2024);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusStopped);
+   EXPECT_EQ(console.texts(), (std::vector<std::string>{"status playing", "status stopped"}));
+
+   // A pause with a fade ends paused, at the volume it faded to; playing again starts a new ramp.
+   source->setVolume(1.0f);
+   source->play(0.0f);
+   step(256);
+   source->pause(0.5f);
+   run(source, 1024);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusPaused);
+   EXPECT_GE(source->getPosition(), 756u);
+   // Paused, it has its volume back for when it plays again, and the fade is gone.
+   EXPECT_EQ(source->getVolume(), 1.0f);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+   // Stopping a paused source with a fade stops it at once: a paused fade would never end.
+   source->stop(1.0f);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusStopped);
+}
+
+TEST_F(SFXFadeTest, LoopingSourcesFadeOutOnlyWhenStopped)
+{
+   description.mIsLooping = true;
+   description.mFadeOutTime = 0.5f;
+   SFXSource* source = makeSource(1000);
+   source->play(0.0f);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+   run(source, 2560);
+   EXPECT_EQ(volumes, std::vector<F32>(volumes.size(), 1.0f));
+   EXPECT_EQ(source->getLastStatus(), SFXStatusPlaying);
+   // Stopped at 560 ms into its third pass, it fades out across the loop's end.
+   source->stop(-1.0f);
+   positions.clear();
+   volumes.clear();
+   run(source, 1024);
+   EXPECT_EQ(positions, (std::vector<U32>{688, 816, 944}));
+   EXPECT_GT(volumes[0], volumes[2]);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusStopped);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+}
+
+TEST_F(SFXFadeTest, RepeatedPlaysDoNotPileUpEffects)
+{
+   description.mFadeInTime = 0.2f;
+   description.mFadeOutTime = 0.3f;
+   SFXSource* source = makeSource(1000, 0.6f);
+   for (int i = 0; i < 5; ++i)
+   {
+      source->play(-1.0f);
+      step(128);
+      source->pause(0.0f);
+      source->play(-1.0f);
+      source->stop(0.0f);
+   }
+   EXPECT_LE(source->getEffectCount(), 3u);
+   source->play(-1.0f);
+   run(source, 1500);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusStopped);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+   // Neither the fades cut short by the stops nor the last fade-out leave the volume changed.
+   EXPECT_FLOAT_EQ(source->getVolume(), 0.6f);
+   source->play(0.0f);
+   step(128);
+   EXPECT_FLOAT_EQ(source->getVolume(), 0.6f);
+}
+
+TEST_F(SFXFadeTest, AMarkerCallsItsScriptMethodOnce)
+{
+   Con::evaluatef("function SFXSource::onMarkerPassed(%%this, %%name) { echo(\"marker\" SPC %%name SPC "
+                  "%%this.getPosition()); }");
+   SFXSource* source = makeSource(1000);
+   source->addMarker("half", 500);
+   source->addMarker("end", 2000); // beyond the sound: never reached
+   ConsoleCapture console;
+   source->play(0.0f);
+   run(source, 1500);
+   std::vector<std::string> markers;
+   for (const std::string& text : console.texts())
+      if (text.rfind("marker", 0) == 0)
+         markers.push_back(text);
+   EXPECT_EQ(markers, std::vector<std::string>{"marker half 0.512"});
+   EXPECT_EQ(source->getEffectCount(), 1u);
+}
+
+TEST_F(SFXFadeTest, CallbacksThatDeleteTheSourceDuringItsEffectsAreSafe)
+{
+   // One source deletes itself when its marker passes, the other when its fade stops it.
+   Con::evaluatef("function SFXSource::onMarkerPassed(%%this, %%name) { %%this.delete(); }");
+   Con::evaluatef("function sfxFadeDelete(%%id, %%status) { if (%%status $= \"stopped\") %%id.delete(); }");
+   SFXSource* marked = makeSource(1000);
+   marked->addMarker("go", 200);
+   marked->addMarker("later", 300);
+   description.mFadeOutTime = 0.5f;
+   SFXSource* faded = makeSource(600);
+   faded->setDataField(StringTable::insert("statusCallback"), nullptr, "sfxFadeDelete");
+   SimObjectPtr<SFXSource> markedAlive(marked), fadedAlive(faded);
+   marked->play(0.0f);
+   faded->play(0.0f);
+   for (int i = 0; i < 8; ++i)
+      step(128);
+   EXPECT_TRUE(markedAlive.isNull());
+   EXPECT_TRUE(fadedAlive.isNull());
+   EXPECT_TRUE(system.getSources().empty());
+}
+
+TEST_F(SFXSourceTest, SourcesAreRefreshedEvery128MsHoweverOftenTheSystemUpdates)
+{
+   ASSERT_TRUE(system.createDevice("Null", "", false, 8, true));
+   step(128);
+   std::vector<U32> refreshes;
+   U32 last = system.getLastSourceUpdate();
+   for (int frame = 0; frame < 60; ++frame)
+   {
+      step(10);
+      if (system.getLastSourceUpdate() != last)
+      {
+         refreshes.push_back(system.getLastSourceUpdate() - last);
+         last = system.getLastSourceUpdate();
+      }
+   }
+   EXPECT_EQ(refreshes, (std::vector<U32>{130, 130, 130, 130}));
 }

@@ -7,22 +7,11 @@ Each input line is one header; each output line is its bytes in hexadecimal.
   raw <connectBit> <sequence> <highest> <type> <ackByteCount> <ackMask>
       the fields as given, for headers no sender would write
 """
+import os
 import sys
 
-
-class BitWriter:
-    def __init__(self):
-        self.bits = []
-
-    def write(self, value, count):
-        for i in range(count):
-            self.bits.append((value >> i) & 1)
-
-    def data(self):
-        out = bytearray((len(self.bits) + 7) // 8)
-        for i, bit in enumerate(self.bits):
-            out[i // 8] |= bit << (i % 8)
-        return bytes(out)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from bitWriter import BitWriter  # noqa: E402
 
 
 def header(connect_bit, sequence, highest, ptype, count, mask):

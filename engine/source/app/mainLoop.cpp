@@ -40,6 +40,7 @@
 #include "sim/processList.h"
 #include "util/fpsTracker.h"
 #include "util/sampler.h"
+#include "V3D/gameFrameworkHooks.h"
 #include "windowManager/platformWindowMgr.h"
 
 namespace
@@ -331,9 +332,18 @@ void StandardMainLoop::onTimeTick(S32 elapsedMs)
       PROFILE_SCOPE(ClientProcess);
       clientTicked = ProcessList::getClientProcessList().advanceTime(step.simDelta);
       ITickable::advanceTime(step.simDelta);
-      // The listener follows the control object of the game connection once there is one.
+      // The listener follows the control object's camera while the game connection yields one.
       if (SFXSystem* sound = SFXSystem::getSingleton())
+      {
+         MatrixF cameraTransform;
+         Point3F cameraVelocity(0.0f, 0.0f, 0.0f);
+         if (GameFramework::getControlCamera(cameraTransform, cameraVelocity))
+         {
+            sound->getListener().setTransform(cameraTransform);
+            sound->getListener().setVelocity(cameraVelocity);
+         }
          sound->_update();
+      }
    }
    if (clientTicked)
    {

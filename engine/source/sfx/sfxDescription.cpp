@@ -2,6 +2,7 @@
 #include "sfx/sfxDescription.h"
 
 #include "console/consoleTypes.h"
+#include "core/stream/bitStream.h"
 
 #include <algorithm>
 
@@ -64,4 +65,50 @@ void SFXDescription::validate()
    // 8 bits.
    mStreamPacketSize = std::clamp(mStreamPacketSize, 1, MaxStreamSetting);
    mStreamReadAhead = std::clamp(mStreamReadAhead, 1, MaxStreamSetting);
+}
+
+void SFXDescription::packData(BitStream* stream)
+{
+   Parent::packData(stream);
+   stream->writeFloat(mVolume, 6);
+   stream->writeFloat(mPitch, 6);
+   stream->writeFlag(mIsLooping);
+   stream->writeFlag(mIsStreaming);
+   stream->writeFlag(mIs3D);
+   if (mIs3D)
+   {
+      stream->write(mReferenceDistance);
+      stream->write(mMaxDistance);
+      stream->writeInt(mConeInsideAngle, 9);
+      stream->writeInt(mConeOutsideAngle, 9);
+      stream->writeFloat(mConeOutsideVolume, 6);
+   }
+   stream->writeInt(mChannel, 6);
+   stream->writeFloat(mFadeInTime, 6);
+   stream->writeFloat(mFadeOutTime, 6);
+   stream->writeInt(mStreamPacketSize, 8);
+   stream->writeInt(mStreamReadAhead, 8);
+}
+
+void SFXDescription::unpackData(BitStream* stream)
+{
+   Parent::unpackData(stream);
+   mVolume = stream->readFloat(6);
+   mPitch = stream->readFloat(6);
+   mIsLooping = stream->readFlag();
+   mIsStreaming = stream->readFlag();
+   mIs3D = stream->readFlag();
+   if (mIs3D)
+   {
+      stream->read(&mReferenceDistance);
+      stream->read(&mMaxDistance);
+      mConeInsideAngle = stream->readInt(9);
+      mConeOutsideAngle = stream->readInt(9);
+      mConeOutsideVolume = stream->readFloat(6);
+   }
+   mChannel = stream->readInt(6);
+   mFadeInTime = stream->readFloat(6);
+   mFadeOutTime = stream->readFloat(6);
+   mStreamPacketSize = stream->readInt(8);
+   mStreamReadAhead = stream->readInt(8);
 }

@@ -34,6 +34,9 @@ public:
    void validate();
 
    bool onAdd() override;
+   /// Fractions travel in 6 bits (steps of 1/63, only within 0..1); distances and the cone only for 3D.
+   void packData(BitStream* stream) override;
+   void unpackData(BitStream* stream) override;
    static void initPersistFields();
 
    DECLARE_CONOBJECT(SFXDescription);

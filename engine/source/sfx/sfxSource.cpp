@@ -1,17 +1,21 @@
-// Sound sources: status, volumes and placement, voices taken and given back, and the volume at the
-// listener.
+// Sound sources: status, fades and markers, volumes and placement, voices taken and given back, and the
+// volume at the listener.
 #include "sfx/sfxSource.h"
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "math/mMathFn.h"
 #include "platform/platformTime.h"
+#include "console/objects/sim.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
+#include "sfx/sfxEffect.h"
+#include "sfx/sfxProfile.h"
 #include "sfx/sfxSystem.h"
 #include "sfx/sfxVoice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -45,8 +49,9 @@ SFXSource::SFXSource() : Parent(LinkClassName | LinkSuperClassName)
 {
 }
 
-SFXSource::SFXSource(SFXDescription* description) : SFXSource()
+SFXSource::SFXSource(SFXProfile* profile, SFXDescription* description) : SFXSource()
 {
+   mProfile = profile;
    mIs3D = description->mIs3D;
    mIsLooping = description->mIsLooping;
    mIsStreaming = description->mIsStreaming;
@@ -62,8 +67,56 @@ SFXSource::SFXSource(SFXDescription* description) : SFXSource()
 
 SFXSource::~SFXSource()
 {
+   // Fades cut short set the volume, so they go while the voice is still here.
+   for (SFXEffect* effect : mEffects)
+      delete effect;
+   mEffects.clear();
+   for (SFXEffect* effect : mDroppedEffects)
+      delete effect;
+   mDroppedEffects.clear();
    mVoice = nullptr;
    mBuffer = nullptr;
+   // An auto-delete profile made for this source goes with its last reference here.
+   mProfile = nullptr;
+}
+
+SFXProfile* SFXSource::getProfile() const
+{
+   return mProfile;
+}
+
+bool SFXSource::registerSource()
+{
+   if (!registerObject())
+      return false;
+   Sim::getSFXSourceSet()->addObject(this);
+   return true;
+}
+
+SFXSource* SFXSource::_create(SFXProfile* profile)
+{
+   SFXDescription* description = profile ? profile->getDescription() : nullptr;
+   if (!description)
+   {
+      Con::errorf("SFXSource::_create() - Profile has null description!");
+      return nullptr;
+   }
+   SFXSource* source = new SFXSource(profile, description);
+   SFXBuffer* buffer = profile->getBuffer();
+   if (!buffer)
+   {
+      delete source;
+      Con::errorf("SFXSource::_create() - Could not create device buffer!");
+      return nullptr;
+   }
+   source->setBuffer(buffer);
+   if (!source->registerSource())
+   {
+      delete source;
+      return nullptr;
+   }
+   profile->getChangedSignal().notify(source, &SFXSource::_reloadBuffer, 0.5f);
+   return source;
 }
 
 SFXSource* SFXSource::_create(const SFXStreamRef& stream, SFXDescription* description)
@@ -75,9 +128,9 @@ SFXSource* SFXSource::_create(const SFXStreamRef& stream, SFXDescription* descri
       Con::errorf("SFXSource::_create() - Could not create device buffer!");
       return nullptr;
    }
-   SFXSource* source = new SFXSource(description);
+   SFXSource* source = new SFXSource(nullptr, description);
    source->setBuffer(buffer);
-   if (!source->registerObject())
+   if (!source->registerSource())
    {
       delete source;
       return nullptr;
@@ -94,8 +147,11 @@ bool SFXSource::processArguments(S32, const char**)
 void SFXSource::onRemove()
 {
    stop(-1.0f);
+   Sim::getSFXSourceSet()->removeObject(this);
    if (SFXSystem* system = SFXSystem::getSingleton())
       system->removeSource(this);
+   if (SFXProfile* profile = mProfile)
+      profile->getChangedSignal().remove(this, &SFXSource::_reloadBuffer);
    Parent::onRemove();
 }
 
@@ -150,15 +206,59 @@ bool SFXSource::setStatus(SFXStatus status)
    return true;
 }
 
-void SFXSource::play(F32)
+F32 SFXSource::secondsLeft()
+{
+   if (mIsLooping)
+      return F32(U32(~0u)) * 0.001f;
+   const S64 left = S64(mDuration) - S64(getPosition());
+   return left > 0 ? F32(left) * 0.001f : 0.0f;
+}
+
+bool SFXSource::hasStopFade() const
+{
+   for (SFXEffect* effect : mEffects)
+      if (SFXFadeEffect* fade = dynamic_cast<SFXFadeEffect*>(effect))
+         if (fade->getEndAction() == SFXFadeEffect::OnEndStop)
+            return true;
+   return false;
+}
+
+void SFXSource::play(F32 fadeInSeconds)
 {
    // Status callbacks may delete this source.
    SimObjectPtr<SFXSource> self(this);
    const SFXStatus status = updateStatus();
    if (!self || status == SFXStatusPlaying)
       return;
-   if (status != SFXStatusPaused)
+   const bool resuming = status == SFXStatusPaused;
+   if (!resuming)
+   {
       mPlayStartTime = Platform::getVirtualMilliseconds();
+      // Fades left over from an earlier play belong to a sound that starts again from its beginning.
+      deleteFadeEffects();
+   }
+
+   const U32 position = getPosition();
+   // Signed, so a fade longer than the sound starts at its beginning instead of wrapping round. Looping
+   // sounds have no end to fade out at: they fade out only when stopped or paused.
+   S64 fadeOutStart = mDuration;
+   if (mFadeOutTime > 0.0f && !mIsLooping)
+   {
+      fadeOutStart = std::max(S64(mDuration) - S64(mFadeOutTime * 1000.0f), S64(position));
+      // A resumed sound still has the fade-out its first play made.
+      if (!hasStopFade())
+         addEffect(new SFXFadeEffect(this, std::min(mFadeOutTime, secondsLeft()), 0.0f, U32(fadeOutStart),
+                                     SFXFadeEffect::OnEndStop));
+   }
+
+   const F32 fadeIn = fadeInSeconds < 0.0f ? mFadeInTime : fadeInSeconds;
+   if (fadeIn > 0.0f)
+   {
+      addEffect(new SFXFadeEffect(this, std::min(fadeIn, F32(fadeOutStart) * 0.001f), mVolume, position,
+                                  SFXFadeEffect::OnEndNothing));
+      // The fade takes its start volume when it begins: it rises from here.
+      setVolume(0.01f);
+   }
 
    setStatus(SFXStatusPlaying);
    if (!self)
@@ -174,12 +274,21 @@ void SFXSource::play(F32)
       mPlayTimer.start();
 }
 
-void SFXSource::stop(F32)
+void SFXSource::stop(F32 fadeOutSeconds)
 {
    SimObjectPtr<SFXSource> self(this);
    const SFXStatus status = updateStatus();
    if (!self || (status != SFXStatusPlaying && status != SFXStatusPaused))
       return;
+   // A paused source would never reach the end of a fade: it stops at once.
+   const F32 fadeOut = fadeOutSeconds < 0.0f ? mFadeOutTime : fadeOutSeconds;
+   if (fadeOut > 0.0f && status == SFXStatusPlaying)
+   {
+      deleteFadeEffects();
+      addEffect(new SFXFadeEffect(this, std::min(fadeOut, secondsLeft()), 0.0f, getPosition(),
+                                  SFXFadeEffect::OnEndStop));
+      return;
+   }
    // The callback comes last: it may delete this source.
    if (SFXVoice* voice = mVoice.getPointer())
       voice->stop();
@@ -188,16 +297,98 @@ void SFXSource::stop(F32)
    setStatus(SFXStatusStopped);
 }
 
-void SFXSource::pause(F32)
+void SFXSource::pause(F32 fadeOutSeconds)
 {
    SimObjectPtr<SFXSource> self(this);
    if (updateStatus() != SFXStatusPlaying || !self)
       return;
+   const F32 fadeOut = fadeOutSeconds < 0.0f ? mFadeOutTime : fadeOutSeconds;
+   if (fadeOut > 0.0f)
+   {
+      deleteFadeEffects();
+      addEffect(new SFXFadeEffect(this, std::min(fadeOut, secondsLeft()), 0.0f, getPosition(),
+                                  SFXFadeEffect::OnEndPause));
+      return;
+   }
    if (SFXVoice* voice = mVoice.getPointer())
       voice->pause();
    else
       mPlayTimer.pause();
    setStatus(SFXStatusPaused);
+}
+
+// --- effects --------------------------------------------------------------------------------------------
+
+void SFXSource::addEffect(SFXEffect* effect)
+{
+   mEffects.push_back(effect);
+}
+
+void SFXSource::removeEffect(SFXEffect* effect)
+{
+   const S32 index = mEffects.find_next(effect);
+   if (index == -1)
+      return;
+   mEffects.erase(U32(index));
+   if (mUpdatingEffects)
+      mDroppedEffects.push_back(effect);
+   else
+      delete effect;
+}
+
+void SFXSource::deleteFadeEffects(bool pendingOnly)
+{
+   for (S32 i = S32(mEffects.size()) - 1; i >= 0; --i)
+   {
+      SFXFadeEffect* fade = dynamic_cast<SFXFadeEffect*>(mEffects[U32(i)]);
+      if (fade && !(pendingOnly && fade->isActive()))
+         removeEffect(fade);
+   }
+}
+
+void SFXSource::updateEffects()
+{
+   if (mEffects.empty() || mUpdatingEffects)
+      return;
+   // Effects run script (status callbacks, markers) that may delete this source or change its effects:
+   // the hold keeps the memory, and effects dropped meanwhile are deleted once the walk is over.
+   SimObjectHold hold(this);
+   mUpdatingEffects = true;
+   const Vector<SFXEffect*> order = mEffects;
+   for (SFXEffect* effect : order)
+   {
+      if (hold.deleted())
+         break;
+      if (!mEffects.contains(effect))
+         continue;
+      if (!effect->update())
+         removeEffect(effect);
+   }
+   mUpdatingEffects = false;
+   for (SFXEffect* effect : mDroppedEffects)
+      delete effect;
+   mDroppedEffects.clear();
+}
+
+void SFXSource::addMarker(const String& name, U32 ms)
+{
+   addEffect(new SFXMarkerEffect(this, name, ms));
+}
+
+void SFXSource::_reloadBuffer(SFXProfile* profile)
+{
+   if (profile != getProfile() || !releaseVoice())
+      return;
+   SFXBuffer* buffer = profile->getBuffer();
+   if (!buffer)
+   {
+      Con::errorf("SFXSource::_reloadBuffer() - Could not create device buffer!");
+      return;
+   }
+   setBuffer(buffer);
+   if (mStatus == SFXStatusPlaying)
+      if (SFXSystem* system = SFXSystem::getSingleton())
+         system->assignVoices();
 }
 
 void SFXSource::setVolume(F32 volume)
@@ -276,8 +467,13 @@ void SFXSource::setPosition(U32 ms)
 
 bool SFXSource::allocVoice(SFXDevice* device)
 {
+   if (!device)
+      return false;
+   if (!mBuffer.getPointer())
+      if (SFXProfile* profile = getProfile())
+         setBuffer(profile->getBuffer());
    SFXBuffer* buffer = mBuffer.getPointer();
-   if (!buffer || !device)
+   if (!buffer)
       return false;
    SFXVoice* voice = device->createVoice(mIs3D, buffer);
    if (!voice)
@@ -299,7 +495,11 @@ bool SFXSource::allocVoice(SFXDevice* device)
    // A source that played virtually carries on where its timer got to.
    if (mPlayTimer.isStarted())
    {
-      voice->setPosition(msToSamples(mPlayTimer.getPosition(), buffer->getFormat().getSamplesPerSecond()));
+      // The timer of a looping sound runs on past its end; the voice's position lies within one loop.
+      U32 ms = mPlayTimer.getPosition();
+      if (mIsLooping && mDuration)
+         ms %= mDuration;
+      voice->setPosition(msToSamples(ms, buffer->getFormat().getSamplesPerSecond()));
       mPlayTimer.reset();
    }
    voice->play(mIsLooping);
@@ -312,18 +512,29 @@ bool SFXSource::releaseVoice()
    if (!voice)
       return true;
    // Without a profile a streaming source could never get its buffer back.
-   if (mIsStreaming)
+   if (mIsStreaming && !getProfile())
       return false;
 
    const SFXStatus status = voice->getStatus();
+   const U32 rate = mBuffer.getPointer() ? mBuffer.getPointer()->getFormat().getSamplesPerSecond() : 0;
    if (status == SFXStatusPlaying || status == SFXStatusBlocked)
    {
-      const U32 rate = mBuffer.getPointer() ? mBuffer.getPointer()->getFormat().getSamplesPerSecond() : 0;
       mPlayTimer.reset();
       mPlayTimer.setPosition(samplesToMs(voice->getPosition(), rate));
       mPlayTimer.start();
    }
+   else if (mStatus == SFXStatusPaused)
+   {
+      // A paused source keeps its place on the paused timer, so it resumes where it paused.
+      mPlayTimer.reset();
+      mPlayTimer.setPosition(samplesToMs(voice->getPosition(), rate));
+      mPlayTimer.pause();
+   }
    mVoice = nullptr;
+   // A streaming buffer belongs to its one voice; the next voice gets a new one from the profile.
+   // The duration stays: the source plays on virtually for as long as the sound lasts.
+   if (mIsStreaming)
+      mBuffer = nullptr;
    return true;
 }
 
@@ -361,6 +572,9 @@ void SFXSource::computeAttenuatedVolume(const SFXListener& listener)
       mAttenuatedVolume = volume;
       break;
    }
+   // Distances that are not finite (a damaged description) must not reach the listener's sort as NaN.
+   if (!(mAttenuatedVolume >= 0.0f))
+      mAttenuatedVolume = 0.0f;
 }
 
 // --- console methods ------------------------------------------------------------------------------------
@@ -470,4 +684,26 @@ ConsoleMethod(SFXSource, setPosition, void, 3, 3, "( float seconds ) - Moves the
 ConsoleMethod(SFXSource, getDuration, F32, 2, 2, "() - The length of the sound in seconds.")
 {
    return F32(object->getDuration()) * 0.001f;
+}
+
+ConsoleMethod(SFXSource, addMarker, void, 4, 4,
+              "( string name, float pos ) - Add a notification marker called 'name' at 'pos' seconds of playback.")
+{
+   const F32 seconds = F32(std::atof(argv[3]));
+   object->addMarker(argv[2], U32(std::max(seconds, 0.0f) * 1000.0f));
+}
+
+ConsoleMethod(SFXSource, setTransform, void, 3, 4, "( vector pos [, vector dir] ) - Places the source.")
+{
+   MatrixF transform = object->getTransform();
+   Point3F position = transform.getColumn3F(3);
+   std::sscanf(argv[2], "%g %g %g", &position.x, &position.y, &position.z);
+   transform.setColumn(3, position);
+   if (argc > 3)
+   {
+      Point3F direction = transform.getColumn3F(1);
+      std::sscanf(argv[3], "%g %g %g", &direction.x, &direction.y, &direction.z);
+      transform.setColumn(1, direction);
+   }
+   object->setTransform(transform);
 }

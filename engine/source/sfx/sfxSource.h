@@ -12,11 +12,13 @@
 #include "sfx/sfxBuffer.h"
 #include "sfx/sfxCommon.h"
 #include "sfx/sfxStream.h"
+#include "sfx/sfxVoice.h"
 
 class SFXDescription;
 class SFXDevice;
+class SFXEffect;
 class SFXListener;
-class SFXVoice;
+class SFXProfile;
 
 class SFXSource : public SimObject, public IPositionable<U32>
 {
@@ -32,6 +34,9 @@ public:
    /// Null restores the platform's real-millisecond clock.
    static void setRealTimeHook(RealTimeHook hook);
 
+   /// A stopped source playing the profile's sound with its description; null, with an error, when the
+   /// profile has no description or no buffer can be had.
+   static SFXSource* _create(SFXProfile* profile);
    /// A source on a buffer the sound system makes from the stream; null when no buffer can be had.
    static SFXSource* _create(const SFXStreamRef& stream, SFXDescription* description);
 
@@ -97,18 +102,35 @@ public:
    F32 getAttenuatedVolume() const { return mAttenuatedVolume; }
    F32 getDistToListener() const { return mDistToListener; }
 
-   /// Runs the attached effects once; none exist yet, so nothing happens.
-   void updateEffects() {}
+   /// Runs every attached effect once; finished ones are deleted.
+   void updateEffects();
+   /// Deletes the fades; with pendingOnly, only those that have not begun.
+   void deleteFadeEffects(bool pendingOnly = false);
+   /// Calls the script method "onMarkerPassed" with name once the play position reaches ms.
+   void addMarker(const String& name, U32 ms);
+   U32 getEffectCount() const { return mEffects.size(); }
+
+   SFXProfile* getProfile() const;
+   /// Heard on the profile's change signal: the sound's file was reloaded, so the buffer is fetched anew.
+   void _reloadBuffer(SFXProfile* profile);
 
    DECLARE_CONOBJECT(SFXSource);
 
 private:
-   SFXSource(SFXDescription* description);
+   SFXSource(SFXProfile* profile, SFXDescription* description);
    void setBuffer(SFXBuffer* buffer);
+   /// Registers the object and enters it in "SFXSourceSet"; false (the caller deletes it) on failure.
+   bool registerSource();
+   void addEffect(SFXEffect* effect);
+   void removeEffect(SFXEffect* effect);
+   /// Seconds of sound left after the play position; without end for a looping sound.
+   F32 secondsLeft();
+   bool hasStopFade() const;
 
    SFXStatus mStatus = SFXStatusStopped;
    U32 mPlayStartTime = 0;
    GenericTimeSource<RealMSTimer, U32> mPlayTimer;
+   SimObjectPtr<SFXProfile> mProfile;
    StrongWeakRefPtr<SFXVoice> mVoice;
    StrongWeakRefPtr<SFXBuffer> mBuffer;
    U32 mDuration = 0;
@@ -131,4 +153,8 @@ private:
    F32 mFadeOutTime = 0.0f;
    S32 mChannel = 0;
    StringTableEntry mStatusCallback = nullptr;
+   Vector<SFXEffect*> mEffects;
+   /// While the effects run, effects dropped meanwhile wait here and are deleted once all have run.
+   bool mUpdatingEffects = false;
+   Vector<SFXEffect*> mDroppedEffects;
 };

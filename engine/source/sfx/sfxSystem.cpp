@@ -9,10 +9,12 @@
 #include "platform/profiler.h"
 #include "platform/threads/threadPool.h"
 #include "console/objects/sim.h"
+#include "core/stringTable.h"
 #include "console/objects/simObject.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxFileStream.h"
+#include "sfx/sfxProfile.h"
 #include "sfx/sfxProvider.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxVoice.h"
@@ -203,9 +205,50 @@ SFXSource* SFXSystem::createSourceFromStream(const SFXStreamRef& stream, SFXDesc
    return source;
 }
 
-void SFXSystem::addSource(SFXSource* source)
+SFXSource* SFXSystem::createSource(SFXProfile* profile, const MatrixF* transform, const Point3F* velocity)
+{
+   if (!profile)
+      return nullptr;
+   // A failed creation can take an auto-delete profile with it; its name is still needed for the message.
+   SimObjectHold hold(profile);
+   SFXSource* source = SFXSource::_create(profile);
+   if (!source)
+   {
+      const char* name = profile->getName();
+      // The script file that declared the profile, not its sound file.
+      const char* declaredIn = profile->SimObject::getFilename();
+      Con::errorf("SFXSystem::createSource() - Creation failed!\n  Profile: %s\n  Filename: %s", name ? name : "",
+                  declaredIn ? declaredIn : "");
+      return nullptr;
+   }
+   addSource(source, transform, velocity);
+   return source;
+}
+
+SFXSource* SFXSystem::playOnce(SFXProfile* profile, const MatrixF* transform, const Point3F* velocity)
+{
+   SFXSource* source = createSource(profile, transform, velocity);
+   if (!source)
+      return nullptr;
+   mPlayOnceSources.push_back(source);
+   // A status callback may delete the source as it starts.
+   SimObjectPtr<SFXSource> alive(source);
+   source->play(-1.0f);
+   return alive;
+}
+
+bool SFXSystem::isPlayOnce(const SFXSource* source) const
+{
+   return mPlayOnceSources.contains(const_cast<SFXSource*>(source));
+}
+
+void SFXSystem::addSource(SFXSource* source, const MatrixF* transform, const Point3F* velocity)
 {
    mSources.push_back(source);
+   if (transform)
+      source->setTransform(*transform);
+   if (velocity)
+      source->setVelocity(*velocity);
    source->setModulativeVolume(modulationOf(source));
    mStatNumSources = S32(mSources.size());
 }
@@ -380,7 +423,8 @@ void SFXSystem::dumpSources()
                   S32(source->getId()), status, flag(voice && voice->getStatus() == SFXStatusBlocked),
                   flag(source->isVirtual()), flag(source->isLooping()), flag(source->is3D()),
                   source->getChannel(), S32(source->getPosition()), flag(mPlayOnceSources.contains(source)),
-                  flag(source->isStreaming()), flag(voice != nullptr), "");
+                  flag(source->isStreaming()), flag(voice != nullptr),
+                  source->getProfile() ? source->getProfile()->getFilename().utf8() : "");
    }
 }
 
@@ -444,6 +488,119 @@ ConsoleFunction(sfxGetDeviceInfo, const char*, 1, 1, "()")
                                         device->getName().utf8(), device->getUseHardware() ? "1" : "0",
                                         device->getMaxBuffers());
    return Con::getReturnBuffer(info.utf8());
+}
+
+namespace
+{
+   MatrixF transformAt(const Point3F& position)
+   {
+      MatrixF transform;
+      transform.setColumn(3, position);
+      return transform;
+   }
+
+   /// The profile or description-and-file forms of sfxCreateSource and sfxPlayOnce. A profile made here
+   /// for a description goes with the last source that plays it.
+   SFXSource* makeSourceFromArguments(S32 argc, const char** argv, bool playOnce)
+   {
+      const char* const function = playOnce ? "sfxPlayOnce" : "sfxCreateSource";
+      SFXSystem* system = sfx();
+      if (!system)
+         return nullptr;
+
+      SFXProfile* profile = nullptr;
+      MatrixF transform;
+      bool placed = false;
+      bool madeHere = false;
+      if (Sim::findObject(argv[1], profile))
+      {
+         if (argc == 5)
+         {
+            transform = transformAt(Point3F(F32(std::atof(argv[2])), F32(std::atof(argv[3])), F32(std::atof(argv[4]))));
+            placed = true;
+         }
+      }
+      else
+      {
+         SFXDescription* description = nullptr;
+         if (!Sim::findObject(argv[1], description))
+         {
+            if (playOnce)
+               Con::errorf("sfxPlayOnce - Unable to locate sound profile/description '%s'", argv[1]);
+            else
+               Con::printf("Unable to locate sound profile/description '%s'", argv[1]);
+            return nullptr;
+         }
+         profile = new SFXProfile(description, StringTable::insert(argc > 2 ? argv[2] : ""), true);
+         if (!profile->registerObject())
+         {
+            Con::errorf("%s - unable to create profile", function);
+            delete profile;
+            return nullptr;
+         }
+         if (argc == 6)
+         {
+            transform = transformAt(Point3F(F32(std::atof(argv[3])), F32(std::atof(argv[4])), F32(std::atof(argv[5]))));
+            placed = true;
+         }
+         // Flagged first: a source that fails to be made, or is deleted as it starts, takes the profile along.
+         profile->setAutoDelete(true);
+         if (playOnce)
+            Sim::getRootGroup()->addObject(profile);
+         madeHere = true;
+      }
+
+      SimObjectPtr<SFXProfile> made(madeHere ? profile : nullptr);
+      SFXSource* source = playOnce ? system->playOnce(profile, placed ? &transform : nullptr)
+                                   : system->createSource(profile, placed ? &transform : nullptr);
+      // A source that never took hold of the profile left it without any reference.
+      if (!source && made)
+         made->deleteObject();
+      return source;
+   }
+}
+
+ConsoleFunction(sfxPlay, S32, 2, 5, "sfxPlay( source )\nsfxPlay( profile, <x, y, z> )\n")
+{
+   SFXSource* source = nullptr;
+   if (argc == 2 && Sim::findObject(argv[1], source))
+   {
+      source->play(-1.0f);
+      return S32(source->getId());
+   }
+   SFXProfile* profile = nullptr;
+   if (!Sim::findObject(argv[1], profile))
+   {
+      Con::printf("Unable to locate sfx profile '%s'", argv[1]);
+      return 0;
+   }
+   Point3F position(0.0f, 0.0f, 0.0f);
+   if (argc == 3)
+      std::sscanf(argv[2], "%g %g %g", &position.x, &position.y, &position.z);
+   else if (argc == 5)
+      position.set(F32(std::atof(argv[2])), F32(std::atof(argv[3])), F32(std::atof(argv[4])));
+   const MatrixF transform = transformAt(position);
+   source = sfx() ? sfx()->playOnce(profile, &transform) : nullptr;
+   return source ? S32(source->getId()) : 0;
+}
+
+ConsoleFunction(sfxCreateSource, S32, 2, 6,
+                "sfxCreateSource(profile)\nsfxCreateSource(profile, x,y,z)\nsfxCreateSource(description, filename)\n"
+                "sfxCreateSource(description, filename, x,y,z)\n\nCreates a new paused sound source using a profile or "
+                "a description and filename.  The return value is the source which must be released by delete().")
+{
+   SFXSource* source = makeSourceFromArguments(argc, argv, false);
+   return source ? S32(source->getId()) : 0;
+}
+
+ConsoleFunction(sfxPlayOnce, S32, 2, 6,
+                "sfxPlayOnce(profile)\nsfxPlayOnce(profile, x,y,z)\nsfxPlayOnce(description, filename)\n"
+                "sfxPlayOnce(description, filename, x,y,z)\n\nCreates a new sound source using a profile or a "
+                "description and filename and plays it.  Once playback is finished the source is deleted.  The "
+                "return value is the temporary source id.")
+{
+   SFXSource* source = makeSourceFromArguments(argc, argv, true);
+   return source ? S32(source->getId()) : 0;
 }
 
 ConsoleFunction(sfxStop, void, 2, 2, "(source)")

@@ -15,6 +15,7 @@
 class SFXBuffer;
 class SFXDescription;
 class SFXDevice;
+class SFXProfile;
 class SFXSource;
 
 /// Where the sound is heard from: the control object's camera, copied in once a frame.
@@ -85,6 +86,12 @@ public:
    void setRolloffFactor(F32 factor);
    F32 getRolloffFactor() const { return mRolloffFactor; }
 
+   /// A stopped source playing the profile, placed by the transform and velocity when given; null, with an
+   /// error, when it cannot be made.
+   SFXSource* createSource(SFXProfile* profile, const MatrixF* transform = nullptr, const Point3F* velocity = nullptr);
+   /// As createSource, then plays it; the system deletes it at the first source update after it stopped.
+   SFXSource* playOnce(SFXProfile* profile, const MatrixF* transform = nullptr, const Point3F* velocity = nullptr);
+   bool isPlayOnce(const SFXSource* source) const;
    /// A stopped source on the stream's buffer, for sound tracks of videos; null on failure.
    SFXSource* createSourceFromStream(const SFXStreamRef& stream, SFXDescription* description);
    /// Called by a source that leaves the object model.
@@ -117,7 +124,7 @@ public:
 
 private:
    void updateSources();
-   void addSource(SFXSource* source);
+   void addSource(SFXSource* source, const MatrixF* transform = nullptr, const Point3F* velocity = nullptr);
    F32 modulationOf(const SFXSource* source) const;
 
    SFXDevice* mDevice = nullptr;

@@ -1,0 +1,28 @@
+// The game framework's hooks: a process-wide flag and a function pointer, main thread only.
+#include "V3D/gameFrameworkHooks.h"
+
+namespace
+{
+   bool sDatablockFileCheck = false;
+   GameFramework::ControlCameraHook sControlCameraHook = nullptr;
+}
+
+void GameFramework::setDatablockFileCheck(bool on)
+{
+   sDatablockFileCheck = on;
+}
+
+bool GameFramework::isDatablockFileCheck()
+{
+   return sDatablockFileCheck;
+}
+
+void GameFramework::setControlCameraHook(ControlCameraHook hook)
+{
+   sControlCameraHook = hook;
+}
+
+bool GameFramework::getControlCamera(MatrixF& transform, Point3F& velocity)
+{
+   return sControlCameraHook && sControlCameraHook(transform, velocity);
+}

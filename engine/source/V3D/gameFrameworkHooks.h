@@ -1,0 +1,23 @@
+// What other subsystems need of the game framework before its game connection exists: the connection's
+// datablock file check, and the control object's camera that the sound listener follows. The connection
+// sets both when it is built; until then the check is off and there is no camera.
+#pragma once
+
+#include "math/mMatrix.h"
+#include "math/mPoint3.h"
+
+namespace GameFramework
+{
+   /// On while the client's datablock preload pass asks each datablock to preload: datablocks then require
+   /// their files to exist, so that the connection can fetch the missing ones.
+   void setDatablockFileCheck(bool on);
+   bool isDatablockFileCheck();
+
+   /// Fills the control object's camera transform and velocity; false when there is no connection to a
+   /// server or its control object cannot give both.
+   typedef bool (*ControlCameraHook)(MatrixF& transform, Point3F& velocity);
+   /// Null removes the hook.
+   void setControlCameraHook(ControlCameraHook hook);
+   /// The hook's answer; false without a hook.
+   bool getControlCamera(MatrixF& transform, Point3F& velocity);
+}
