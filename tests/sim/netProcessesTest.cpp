@@ -1,0 +1,150 @@
+// Two engine processes talking over UDP on 127.0.0.1: one launcher serves the network test objects, two
+// more connect to it as clients. Each runs a script of tests/sim/netRun from a directory of its own.
+#include "support/launcherScript.h"
+#include "support/loopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+   const std::string ScriptDir = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/netRun/";
+
+   /// A launcher run on a thread of its own, from a fresh directory.
+   class EngineProcess
+   {
+   public:
+      EngineProcess(const std::string& script, const std::vector<std::string>& args)
+      {
+         std::vector<std::string> argv = {"/usr/bin/timeout", "60", launchertest::launcherPath(), ScriptDir + script};
+         argv.insert(argv.end(), args.begin(), args.end());
+         mThread = std::thread([this, argv]() {
+            ToolOptions options;
+            options.workingDirectory = mDir.path();
+            options.captureErrors = true;
+            mResult = runTool(argv, std::string(), options);
+         });
+      }
+      ~EngineProcess() { wait(); }
+      EngineProcess(const EngineProcess&) = delete;
+      EngineProcess& operator=(const EngineProcess&) = delete;
+
+      const ToolResult& wait()
+      {
+         if (mThread.joinable())
+            mThread.join();
+         return mResult;
+      }
+
+   private:
+      fstest::TempDir mDir;
+      std::thread mThread;
+      ToolResult mResult;
+   };
+
+   std::vector<std::string> linesOf(const std::string& text)
+   {
+      std::vector<std::string> out;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
+         out.push_back(line);
+      return out;
+   }
+
+   /// The lines that begin with one of the prefixes, in order.
+   std::vector<std::string> keep(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes)
+   {
+      std::vector<std::string> out;
+      for (const std::string& line : lines)
+         for (const std::string& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+            {
+               out.push_back(line);
+               break;
+            }
+      return out;
+   }
+
+   size_t indexOf(const std::vector<std::string>& lines, const std::string& line, size_t from = 0)
+   {
+      return size_t(std::find(lines.begin() + long(from), lines.end(), line) - lines.begin());
+   }
+
+   /// The positions of the lines that begin with the prefix.
+   std::vector<size_t> positions(const std::vector<std::string>& lines, const std::string& prefix)
+   {
+      std::vector<size_t> out;
+      for (size_t i = 0; i < lines.size(); ++i)
+         if (lines[i].rfind(prefix, 0) == 0)
+            out.push_back(i);
+      return out;
+   }
+}
+
+TEST(NetProcesses, TwoClientsConnectGetTheGhostsAndLeave)
+{
+   const std::string port = std::to_string(loopback::freePort(SOCK_DGRAM));
+   EngineProcess server("server.cs", {port, "2"});
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   EngineProcess first("client.cs", {port});
+   EngineProcess second("client.cs", {port});
+
+   const ToolResult& serverRun = server.wait();
+   ASSERT_EQ(serverRun.exitCode, 0) << serverRun.output << serverRun.errors;
+
+   // Each client's own story, in order.
+   for (EngineProcess* client : {&first, &second})
+   {
+      const ToolResult& run = client->wait();
+      ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+      const std::vector<std::string> lines =
+         keep(linesOf(run.output), {"Adding", "Sending", "Got", "client:", "RMSG", "Issuing"});
+      ASSERT_GE(lines.size(), 10u) << run.output;
+      std::smatch id;
+      ASSERT_TRUE(std::regex_match(lines[4], id, std::regex("client: connected as (\\d+)"))) << lines[4];
+      const std::vector<std::string> startUp(lines.begin(), lines.begin() + 9);
+      EXPECT_EQ(startUp, (std::vector<std::string>{
+                            "Adding a pending connection", "Sending Connect challenge Request",
+                            "Got Connect challenge Response", "Sending Connect Request", lines[4],
+                            "Got message: Hello World!", "client: onGhostAlwaysStarted 1",
+                            "client: ghost always object received", "client: ghosts 1"}));
+
+      // Then, in the order the packets allow: the message, the new text, the second object and its
+      // removal; each exactly once.
+      const std::vector<std::string> rest(lines.begin() + 9, lines.end());
+      EXPECT_EQ(std::count(rest.begin(), rest.end(), "RMSG " + id[1].str() + "  private note"), 1) << run.output;
+      EXPECT_EQ(std::count(rest.begin(), rest.end(), "Got message: Good morning"), 1) << run.output;
+      const size_t visitor = indexOf(rest, "Got message: Visitor arrives");
+      const size_t two = indexOf(rest, "client: ghosts 2");
+      const size_t backToOne = indexOf(rest, "client: ghosts 1", two);
+      EXPECT_LT(visitor, two) << run.output;
+      EXPECT_LT(two, backToOne) << run.output;
+      EXPECT_LT(backToOne, rest.size());
+      EXPECT_EQ(rest.back(), "Issuing Disconnect packet.");
+   }
+
+   // The server's lines for both clients interleave; the n-th line of each step follows the n-th of the
+   // step before it.
+   const std::vector<std::string> lines = linesOf(serverRun.output);
+   const std::vector<std::string> steps = {"Got Connect challenge Request from IP:127.0.0.1:", "Got Connect Request",
+                                           "server: client connected", "Ghost Always objects received.",
+                                           "server: visitor removed", "server: onDisconnect Connection closed"};
+   std::vector<size_t> before;
+   for (const std::string& step : steps)
+   {
+      std::vector<size_t> at = positions(lines, step);
+      const size_t expected = step == "server: visitor removed" ? 1 : 2;
+      ASSERT_EQ(at.size(), expected) << step << "\n" << serverRun.output;
+      for (size_t i = 0; i < at.size() && !before.empty(); ++i)
+         EXPECT_LT(before[std::min(i, before.size() - 1)], at[i]) << step << "\n" << serverRun.output;
+      before = at;
+   }
+   const std::vector<size_t> challenges = positions(lines, steps[0]);
+   EXPECT_NE(lines[challenges[0]], lines[challenges[1]]); // two ports
+}

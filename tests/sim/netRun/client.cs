@@ -1,0 +1,52 @@
+// A client of the network test server: it connects to 127.0.0.1:<port>, reports the ghost-always
+// start-up and how many ghosts it holds, and leaves once the server's second object is gone again.
+//   skelmore client.cs <port>
+enableWinConsole(true);
+$Pref::Net::BindAddress = "127.0.0.1";
+setNetPort(0);
+$ghosts = 0;
+
+function onGhostAlwaysStarted(%count)
+{
+   echo("client: onGhostAlwaysStarted " @ %count);
+}
+
+function onGhostAlwaysObjectReceived()
+{
+   echo("client: ghost always object received");
+}
+
+function NetTestConnection::onConnectionEstablished(%this, %isInitiator)
+{
+   echo("client: connected as " @ %this.getId());
+   watchGhosts();
+}
+
+function NetTestConnection::onConnectTimedOut(%this)
+{
+   echo("client: onConnectTimedOut");
+   quit();
+}
+
+function NetTestConnection::onConnectionRejected(%this, %reason)
+{
+   echo("client: rejected " @ %reason);
+   quit();
+}
+
+function watchGhosts()
+{
+   %count = ServerConnection.getGhostsActive();
+   if (%count != $ghosts)
+   {
+      echo("client: ghosts " @ %count);
+      if ($ghosts == 2 && %count == 1)
+         schedule(300, 0, "quit");
+      $ghosts = %count;
+   }
+   schedule(20, 0, "watchGhosts");
+}
+
+new NetTestConnection(ServerConnection);
+ServerConnection.connect("IP:127.0.0.1:" @ $Game::argv2);
+schedule(40000, 0, "quit");
