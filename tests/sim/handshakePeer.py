@@ -11,6 +11,10 @@
         forged:SEQ:FROMPORT[@PORT]      type 32 carrying the cookie another socket received for SEQ
         disconnect:SEQ[@PORT]           type 38, reason "bye"; prints "disconnect SEQ"
         cookie:SEQ:c0:c1:c2:c3[@PORT]   takes that cookie (hexadecimal words) for SEQ, sends nothing
+        packet:SEQ:HEX:BITS[@PORT]      a data packet of the connection SEQ: a header (the next packet
+                                        number, nothing acknowledged) and then BITS bits of HEX
+        ping:SEQ[@PORT]                 a ping of the connection SEQ; "ping SEQ -> answered" or "-> none"
+        raw:HEX[@PORT]                  the bytes as they are; prints "raw sent"
       @PORT sends from a second socket bound to that port (default: localPort).
   silent <localPort> <seconds>
       a server that never answers; prints "challenges N" and the sequences seen.
@@ -107,6 +111,16 @@ def receive(sock, timeout):
     return sock.recvfrom(2048)
 
 
+def receive_answer(sock, timeout, types):
+    """The first datagram of one of the out-of-band types; anything else (a connected packet, the
+    disconnect of a connection just replaced) is passed over."""
+    end = time.time() + timeout
+    while True:
+        reply = receive(sock, max(0.0, end - time.time()))
+        if reply is None or (reply[0] and reply[0][0] in types):
+            return reply
+
+
 def answer_text(reply):
     if reply is None:
         return "none"
@@ -122,6 +136,7 @@ def answer_text(reply):
 def run_client(engine_port, local_port, group, crc, steps):
     sockets = {}
     cookies = {}
+    packets = {}
 
     def sock_for(port):
         if port not in sockets:
@@ -137,14 +152,15 @@ def run_client(engine_port, local_port, group, crc, steps):
             step, at = step.split("@")
             port = int(at)
         parts = step.split(":")
-        kind, seq = parts[0], int(parts[1])
+        kind = parts[0]
+        seq = int(parts[1]) if kind != "raw" else 0
         s = sock_for(port)
         w = BitWriter()
         if kind == "challenge":
             w.u8(26)
             w.u32(seq)
             s.sendto(w.data(), target)
-            reply = receive(s, 1.0)
+            reply = receive_answer(s, 1.0, (30,))
             if reply and reply[0][0] == 30 and len(reply[0]) >= 21:
                 cookies[(port, seq)] = struct.unpack_from("<4I", reply[0], 5)
             print("challenge %d -> %s" % (seq, answer_text(reply)))
@@ -163,7 +179,34 @@ def run_client(engine_port, local_port, group, crc, steps):
             w.u32(group)
             w.u32(crc)
             s.sendto(w.data(), target)
-            print("%s %d -> %s" % (kind, seq, answer_text(receive(s, 0.6))))
+            print("%s %d -> %s" % (kind, seq, answer_text(receive_answer(s, 0.6, (34, 36)))))
+        elif kind in ("packet", "ping"):
+            sent = packets.get((port, seq), 0) + (1 if kind == "packet" else 0)
+            packets[(port, seq)] = sent
+            w.write(1, 1)               # a connected packet
+            w.write(seq & 1, 1)
+            w.write(sent & 0x1FF, 9)
+            w.write(0, 9)               # nothing of the server's acknowledged
+            w.write(0 if kind == "packet" else 1, 2)
+            w.write(0, 3)               # no acknowledgement mask
+            if kind == "packet":
+                body, bits = bytes.fromhex(parts[2]), int(parts[3])
+                for i in range(bits):
+                    w.write((body[i // 8] >> (i % 8)) & 1, 1)
+            # What the server says to other connections on this socket is not the answer.
+            while receive(s, 0.0):
+                pass
+            s.sendto(w.data(), target)
+            if kind == "packet":
+                time.sleep(0.15)
+                print("packet %d sent" % seq)
+            else:
+                reply = receive(s, 1.0)
+                print("ping %d -> %s" % (seq, "answered" if reply and reply[0][0] & 1 else "none"))
+        elif kind == "raw":
+            s.sendto(bytes.fromhex(parts[1]), target)
+            time.sleep(0.15)
+            print("raw sent")
         elif kind == "cookie":
             cookies[(port, seq)] = tuple(int(x, 16) for x in parts[2:6])
         elif kind == "disconnect":

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -448,4 +449,169 @@ TEST_F(NetInterfaceTest, TheKeyComesFromTheJournalWhenOnePlaysBack)
    fresh.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
    EXPECT_NE(std::vector<U32>(fresh.getRandomKey(), fresh.getRandomKey() + NetInterface::KeyWords), recorded);
    Varnok::FS::Unmount(fs);
+}
+
+namespace
+{
+   /// Bits written for the body of a data packet, as the peer script takes them ("hex:bits").
+   struct Body
+   {
+      U8 bytes[64] = {};
+      BitStream stream{bytes, sizeof(bytes)};
+      std::string text()
+      {
+         std::string hex;
+         static const char digits[] = "0123456789abcdef";
+         for (U32 i = 0; i < stream.getPosition(); ++i)
+         {
+            hex += digits[bytes[i] >> 4];
+            hex += digits[bytes[i] & 15];
+         }
+         return (hex.empty() ? std::string("00") : hex) + ":" + std::to_string(stream.getCurPos());
+      }
+   };
+
+   U32 eventClassId(const char* name)
+   {
+      return U32(AbstractClassRep::findClassRep(name)->getClassId(0));
+   }
+
+   /// A data packet body: no rate changes, then the events the writer adds.
+   std::string eventBody(const std::function<void(BitStream*)>& events)
+   {
+      Body body;
+      body.stream.writeFlag(false);
+      body.stream.writeFlag(false);
+      events(&body.stream);
+      return body.text();
+   }
+
+   void writeEventClass(BitStream* stream, U32 classId)
+   {
+      stream->writeInt(S32(classId), S32(AbstractClassRep::getNetClassBitSize(0, AbstractClassRep::NetClassTypeEvent)));
+   }
+}
+
+TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndTheOtherClientIsServed)
+{
+   const U16 other = loopback::freePort(SOCK_DGRAM);
+   U16 victim = loopback::freePort(SOCK_DGRAM);
+   while (victim == other)
+      victim = loopback::freePort(SOCK_DGRAM);
+   const std::string atOther = "@" + std::to_string(other);
+   ASSERT_EQ(runClient(other, {"challenge:1", "connect:1:NetTestConnection"}).back(), "connect 1 -> 36 1");
+
+   const U32 eventBits = AbstractClassRep::getNetClassBitSize(0, AbstractClassRep::NetClassTypeEvent);
+   const U32 eventCount = AbstractClassRep::getNetClassCount(0, AbstractClassRep::NetClassTypeEvent);
+   ASSERT_LT(eventCount, 1u << eventBits) << "no event class id lies out of range";
+
+   struct Case
+   {
+      const char* name;
+      std::string step;   ///< what the victim sends once connected (a "packet:" body, or a raw datagram)
+      const char* error;  ///< the text its connection is dropped with; null: the datagram is dropped
+   };
+   const Case cases[] = {
+      {"challenge cut short", "raw:1a00", nullptr},
+      {"connect request cut short", "raw:20010000", nullptr},
+      {"unknown types", "raw:18000000001c00000000280000000000fe", nullptr},
+      {"accept sent to a server", "raw:2405000000", nullptr},
+      {"header cut short", "raw:01", nullptr},
+      {"disconnect with another sequence", "raw:26090000000000", nullptr},
+      {"event class id out of range",
+       "packet:SEQ:" + eventBody([&](BitStream* s) {
+          s->writeFlag(true);
+          writeEventClass(s, (1u << eventBits) - 1);
+       }),
+       "Invalid packet. (bad event class id)"},
+      {"an ordered event far past the window",
+       "packet:SEQ:" + eventBody([&](BitStream* s) {
+          s->writeFlag(false);
+          s->writeFlag(true);
+          s->writeFlag(false);
+          s->writeInt(127, 7);
+          writeEventClass(s, eventClassId("SimpleMessageEvent"));
+          s->writeString("far");
+          s->writeFlag(false);
+       }),
+       "Invalid packet. (bad event sequence)"},
+      {"a message longer than the datagram",
+       "packet:SEQ:" + eventBody([&](BitStream* s) {
+          s->writeFlag(false);
+          s->writeFlag(true);
+          s->writeFlag(true);
+          writeEventClass(s, eventClassId("SimpleMessageEvent"));
+          s->writeFlag(false);
+          s->writeInt(255, 8);
+          s->writeInt(0x41414141, 32);
+       }),
+       "Invalid packet. (event cut short)"},
+      {"ghost-always start without a ghost table",
+       "packet:SEQ:" + eventBody([&](BitStream* s) {
+          s->writeFlag(false);
+          s->writeFlag(true);
+          s->writeFlag(false);
+          s->writeInt(0, 7);
+          writeEventClass(s, eventClassId("ConnectionMessageEvent"));
+          s->write(U32(1));
+          s->writeInt(NetConnection::GhostAlwaysStarting, 3);
+          s->writeInt(1, 13);
+          s->writeFlag(false);
+       }),
+       "Invalid packet. (not ghosting)"},
+      {"a ghost section with a 15 width field and index 4096",
+       "packet:SEQ:" + eventBody([&](BitStream* s) {
+          s->writeFlag(false);
+          s->writeFlag(false);
+          s->writeFlag(true);
+          s->writeInt(15, 4);
+          s->writeFlag(true);
+          s->writeInt(4096, 18);
+          s->writeFlag(true);
+       }),
+       nullptr}, // a server holds no ghosts of its clients: the section is not read
+   };
+
+   U32 sequence = 10;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      sequence += 2;
+      const std::string seq = std::to_string(sequence);
+      std::string step = c.step;
+      if (step.rfind("packet:SEQ:", 0) == 0)
+         step = "packet:" + seq + ":" + step.substr(11);
+      ConsoleCapture capture;
+      const std::vector<std::string> out = runClient(
+         victim, {"challenge:" + seq, "connect:" + seq + ":NetTestConnection", step, "ping:1" + atOther});
+      ASSERT_EQ(out.size(), 4u);
+      ASSERT_EQ(out[1], "connect " + seq + " -> 36 " + seq);
+      EXPECT_EQ(out[3], "ping 1 -> answered");
+
+      const NetAddress fromVictim = loopbackAddress(victim);
+      NetConnection* connection = NetConnection::lookup(&fromVictim);
+      if (c.error)
+      {
+         EXPECT_EQ(connection, nullptr);
+         bool reported = false;
+         for (const std::string& line : capture.errors())
+            reported = reported || (line.find("dropped: ") != std::string::npos &&
+                                    line.substr(line.find("dropped: ") + 9) == c.error);
+         EXPECT_TRUE(reported) << capture.text();
+      }
+      else
+      {
+         ASSERT_NE(connection, nullptr);
+         EXPECT_EQ(connection->getConnectSequence(), sequence);
+         EXPECT_TRUE(capture.errors().empty()) << capture.text();
+      }
+      const NetAddress fromOther = loopbackAddress(other);
+      ASSERT_NE(NetConnection::lookup(&fromOther), nullptr);
+   }
+
+   // A class name of 255 characters names no class.
+   const U16 third = loopback::freePort(SOCK_DGRAM);
+   EXPECT_EQ(runClient(third, {"challenge:5", "connect:5:" + std::string(255, 'N')}).back(), "connect 5 -> none");
+   const NetAddress fromThird = loopbackAddress(third);
+   EXPECT_EQ(NetConnection::lookup(&fromThird), nullptr);
 }
