@@ -14,6 +14,9 @@ packages=(
   libx11-dev libxrandr-dev libxfixes-dev libxcursor-dev
   # keysyms to Unicode for the keyboard layout table
   libxkbcommon-dev
+  # the Direct3D 9-shaped layer's OpenGL back end: GL, GLX and EGL headers and libraries, and Mesa's
+  # drivers (llvmpipe draws on the CPU, with or without an X server)
+  libgl-dev libglx-dev libegl-dev libopengl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev python3
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)

@@ -1,10 +1,14 @@
-// Direct3DCreate9 and the performance markers: both go to the back end in use, the recording one unless
-// another was chosen.
+// Direct3DCreate9 and the performance markers: both go to the back end in use. A back end set in code
+// wins; otherwise "$pref::Video::D3D9Backend" names it ("opengl" draws real pixels through OpenGL; anything
+// else, the default included, is the recording back end).
 #include "gfx/D3D9/d3d9.h"
 
+#include "console/console.h"
 #include "core/util/str.h"
+#include "gfx/D3D9/opengl/glD3D9.h"
 #include "gfx/D3D9/recording/recordingD3D9.h"
 #include "gfx/D3D9/recording/recordingSession.h"
+#include "platform/platformString.h"
 
 namespace
 {
@@ -32,7 +36,11 @@ void D3D9Backend::setPerfEventFunction(PerfEventFunction perf)
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
-   return sCreate ? sCreate(sdkVersion) : createRecordingD3D9(sdkVersion);
+   if (sCreate)
+      return sCreate(sdkVersion);
+   if (dStricmp(Con::getVariable("$pref::Video::D3D9Backend"), "opengl") == 0)
+      return createOpenGLD3D9(sdkVersion);
+   return createRecordingD3D9(sdkVersion);
 }
 
 S32 D3DPERF_BeginEvent(D3DCOLOR color, const UTF16* name)
