@@ -99,6 +99,8 @@ NetConnection::~NetConnection()
    setGhostTo(false);
    delete mStringTable;
    mStringTable = nullptr;
+   freeDownloadBuffer();
+   closeSentFile();
    if (smLocalClientConnection == this)
       smLocalClientConnection = nullptr;
 }

@@ -14,12 +14,15 @@
 #include "console/objects/simSet.h"
 #include "platform/platformNetAddress.h"
 #include "sim/connectionProtocol.h"
+#include "core/util/str.h"
 #include "core/util/tSignal.h"
 #include "sim/netEvent.h"
 
+#include <string>
 #include <vector>
 
 class ConnectionStringTable;
+class FileStream;
 class NetObject;
 struct CameraScopeQuery;
 struct GhostRef;
@@ -267,6 +270,41 @@ public:
          mConnectCookie[i] = cookie[i];
    }
 
+   // --- file download
+   static constexpr U32 FileChunkSize = 63;
+   /// Chunks of one file the sender keeps unacknowledged at once.
+   static constexpr U32 FileChunksInFlight = 32;
+   /// Names one request carries.
+   static constexpr U32 MaxRequestedFiles = 31;
+   /// The largest file a client takes when "$NetConnection::maxDownloadSize" is unset.
+   static constexpr U32 DefaultMaxDownloadSize = 16 << 20;
+
+   /// Server: starts sending the file of a requested name; false when it is not available.
+   bool startSendingFile(const char* name);
+   /// Server: posts the next chunk of the file being sent, or closes it once all were posted.
+   void sendFileChunk();
+   /// Client: asks for the missing files it still lacks, or calls the download hook when none is left.
+   void sendNextFileDownloadRequest();
+   /// Client: a chunk of the file being downloaded; length 0 means the server has no such file.
+   void onFileChunkReceived(const U8* data, U32 length);
+   /// Client: notes a file to fetch from the server. Only a relative name under the game root is taken
+   /// ("game:/" in front is allowed); false for anything else or a name already listed.
+   bool addMissingFile(const char* name);
+   /// Reports a file missing to the connection whose ghost-always objects are registering, when one is;
+   /// objects that find their files missing while they load call it.
+   static bool reportMissingFile(const char* name);
+   const std::vector<std::string>& getMissingFiles() const { return mMissingFileList; }
+   U32 getNumDownloadedFiles() const { return mNumDownloadedFiles; }
+   /// The registration error that started the last download.
+   const char* getMissingFileMessage() const { return mMissingFileMessage.c_str(); }
+   /// Called when the missing-files list is empty: ghost-always objects waiting for files load on.
+   virtual void onFileDownloadComplete();
+   /// Whether a name a peer sent or a list holds may be read or written: relative, under the root, no
+   /// "..", no root or drive names.
+   static bool isSafeDownloadName(const char* name);
+   /// The mount downloads are read from and saved to ("game" unless a test says otherwise).
+   void setDownloadRoot(const char* root) { mDownloadRoot = root; }
+
    // --- the in-process pair
    /// Makes the server side of an in-process pair for this client connection; "" or the error text.
    /// On failure this connection is deleted too.
@@ -428,6 +466,30 @@ protected:
    /// Registers the waiting ghost-always objects in order; the end marker tells the server we are ready.
    void loadNextGhostAlwaysObject(bool hadNewFiles);
 
+   // file download, sending side
+   FileStream* mCurrentDownloadingFile = nullptr;
+   U32 mCurrentFileSize = 0;
+   U32 mCurrentFileSent = 0;
+   // file download, receiving side
+   U8* mDownloadBuffer = nullptr;
+   U32 mDownloadSize = 0;
+   U32 mDownloadReceived = 0;
+   U32 mNumDownloadedFiles = 0;
+   std::vector<std::string> mMissingFileList; ///< oldest first
+   /// Names of the last request the server has neither refused nor started sending.
+   U32 mRequestedUnanswered = 0;
+   std::string mMissingFileMessage;
+   std::string mDownloadRoot = "game";
+
+   /// Messages 4 and 5 of the download exchange.
+   void handleFileDownloadMessage(U32 message, U32 size);
+   /// Saves the completed download under the first missing name and asks for the next.
+   void saveDownloadedFile();
+   void freeDownloadBuffer();
+   void closeSentFile();
+   /// The file system path of a download name.
+   String downloadPath(const char* name) const;
+
    /// Loss measure: lost over reported packets, over the last packets reported.
    U32 mLossHistory = 0;
    U32 mLossHistoryCount = 0;
@@ -446,5 +508,7 @@ private:
    static NetConnection* smConnectionList;
    static NetConnection* smAddressHash[AddressHashSize];
    static NetConnection* smLocalClientConnection;
+   /// The connection whose ghost-always object is registering, while one is.
+   static NetConnection* smGhostLoadingConnection;
    static U32 smClientSendPeriod;
 };

@@ -799,13 +799,23 @@ void NetConnection::loadNextGhostAlwaysObject(bool hadNewFiles)
          return;
       }
       smFilesWereDownloaded = hadNewFiles;
+      smGhostLoadingConnection = this;
       const bool registered = save.ghost->registerObject();
+      smGhostLoadingConnection = nullptr;
       smFilesWereDownloaded = false;
       if (!registered)
       {
-         // The object stays pending; the error drops the connection, whose removal deletes it.
+         // The object stays pending. Right after a download (or in process) the error drops the
+         // connection, whose removal deletes it; otherwise the files it found missing are fetched
+         // first and it is tried again.
          if (!getLastError()[0])
             setLastError("Invalid packet. (failed to register ghost always)");
+         mMissingFileMessage = getLastError();
+         if (!hadNewFiles)
+            return;
+         clearLastError();
+         mNumDownloadedFiles = 0;
+         sendNextFileDownloadRequest();
          return;
       }
       mGhostAlwaysSaveList.erase(mGhostAlwaysSaveList.begin());
@@ -859,6 +869,10 @@ void NetConnection::handleGhostMessage(S32 message, U32 sequence, U32 ghostCount
       break;
    case EndGhosting:
       deleteLocalGhosts();
+      break;
+   case SendNextDownloadRequest:
+   case FileDownloadSizeMessage:
+      handleFileDownloadMessage(U32(message), sequence);
       break;
    default:
       break;
