@@ -1,4 +1,5 @@
-// Replays every saved corpus and crash input of the sound-file fuzz targets.
+// Replays every saved corpus and crash input of the sound-file and sound-datablock fuzz targets.
+#include "../../fuzz/sfxDatablockTarget.h"
 #include "../../fuzz/soundTarget.h"
 #include "support/fuzzReplay.h"
 
@@ -22,4 +23,9 @@ TEST(FuzzReplay, WavFiles)
 TEST(FuzzReplay, VorbisFiles)
 {
    fuzzReplay::replay("ogg", vorbis, 5);
+}
+
+TEST(FuzzReplay, SoundDatablocks)
+{
+   fuzzReplay::replay("sfxdatablock", fuzzSFXDatablockTarget, 7);
 }
