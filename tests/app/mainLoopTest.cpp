@@ -1,6 +1,9 @@
 #include "app/mainLoop.h"
 #include "console/consoleCapture.h"
+#include "platform/platformTime.h"
 #include "platform/timeManager.h"
+#include "sfx/sfxSystem.h"
+#include "V3D/gameFrameworkHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,4 +73,42 @@ TEST(MainLoopFocus, ChangesAreReportedAndTellTheScripts)
    EXPECT_STREQ(Con::getVariable("disableInputCalls"), "2");
 
    Con::setVariable("Pref::backgroundSleepTime", "200");
+}
+
+namespace
+{
+   bool sConnected = false;
+
+   bool controlCamera(MatrixF& transform, Point3F& velocity)
+   {
+      if (!sConnected)
+         return false;
+      transform.setColumn(3, Point3F(4.0f, 5.0f, 6.0f));
+      velocity.set(1.0f, 0.0f, 0.0f);
+      return true;
+   }
+}
+
+TEST(MainLoopClientStep, TheListenerFollowsTheControlCameraWhileThereIsOne)
+{
+   SFXSystem system;
+   ASSERT_EQ(SFXSystem::getSingleton(), &system);
+   GameFramework::setControlCameraHook(controlCamera);
+
+   // No connection yet: the listener keeps where it was put.
+   MatrixF placed;
+   placed.setColumn(3, Point3F(-1.0f, 0.0f, 0.0f));
+   system.getListener().setTransform(placed);
+   StandardMainLoop::onTimeTick(16);
+   EXPECT_EQ(system.getListener().getTransform().getColumn3F(3), Point3F(-1.0f, 0.0f, 0.0f));
+
+   sConnected = true;
+   const U32 before = Platform::getVirtualMilliseconds();
+   StandardMainLoop::onTimeTick(16);
+   EXPECT_EQ(system.getListener().getTransform().getColumn3F(3), Point3F(4.0f, 5.0f, 6.0f));
+   EXPECT_EQ(system.getListener().getVelocity(), Point3F(1.0f, 0.0f, 0.0f));
+   EXPECT_EQ(Platform::getVirtualMilliseconds() - before, 16u);
+
+   GameFramework::setControlCameraHook(nullptr);
+   sConnected = false;
 }

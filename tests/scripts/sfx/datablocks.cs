@@ -75,4 +75,6 @@ echo("position: " @ %m.getPosition());
 %m.setPosition(0.25);
 echo("position: " @ %m.getPosition());
 %m.delete();
+sfxDumpSources();
 sfxStopAll();
+echo("after stopAll: " @ %a.getStatus() SPC %f.getStatus());
