@@ -3,6 +3,7 @@
 #include "app/mainLoop.h"
 
 #include "app/badWordFilter.h"
+#include "app/net/demoNetInterface.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/objects/sim.h"
@@ -156,6 +157,7 @@ void StandardMainLoop::initCore()
 
    Sampler::init();
 
+   DemoNetInterface::create();
    NetInterface::attachToSocketLayer();
 }
 

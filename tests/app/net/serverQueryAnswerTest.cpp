@@ -133,6 +133,17 @@ TEST_F(ServerAnswers, MasterInfoGoesToTheListedMastersWithOneIdAPlayer)
    EXPECT_EQ(any[0].rfind("type=12 flags=2 ", 0), 0u) << any[0];
 }
 
+TEST_F(ServerAnswers, AServerRefusingConnectionsAnswersNothing)
+{
+   set("Pref::Master0", "2:IP:127.0.0.1:1");
+   Con::evaluate("allowConnections(false);");
+   const std::vector<std::string> replies = ask("ping 0\ninfo 0\nmasterinfo 0\n");
+   Con::evaluate("allowConnections(true);");
+   EXPECT_EQ(replies, (std::vector<std::string>{"none", "none", "none"}));
+   EXPECT_EQ(ask("ping 0\n").size(), 1u);
+   EXPECT_NE(ask("ping 0\n")[0], "none");
+}
+
 TEST_F(ServerAnswers, TruncatedRequestsReadMissingFieldsAsZero)
 {
    // A ping of the type byte alone: flags and key read as 0.

@@ -1,7 +1,8 @@
-// Test fixture of server discovery: the game's UDP port open on 127.0.0.1, received query packets handed to
-// the dispatcher, the console lines kept, and the virtual clock and simulation time advanced by the test.
+// Test fixture of server discovery: the game's UDP port open on 127.0.0.1 and received through the
+// engine's net interface, the console lines kept, and the virtual clock and simulation time advanced by the test.
 #pragma once
 
+#include "app/net/demoNetInterface.h"
 #include "app/net/masterServer.h"
 #include "app/net/serverQuery.h"
 #include "app/net/serverQueryPackets.h"
@@ -35,17 +36,6 @@ namespace querytest
       lines().push_back({Platform::getVirtualMilliseconds(), line});
    }
 
-   inline void deliver(NetAddress address, RawData data)
-   {
-      if (data.size == 0)
-         return;
-      BitStream stream(data.data, S32(data.size));
-      U8 type = 0;
-      stream.read(&type);
-      if (ServerQuery::isInfoPacketType(type))
-         ServerQuery::handleInfoPacket(address, type, &stream);
-   }
-
    /// The path of a test file beside this one.
    inline std::string testFile(const char* name)
    {
@@ -61,7 +51,9 @@ namespace querytest
          Con::setVariable("Pref::Net::BindAddress", "127.0.0.1");
          mPort = loopback::freePort(SOCK_DGRAM);
          ASSERT_TRUE(Net::openUdpPort(mPort));
-         Net::datagramReceived.notify(deliver);
+         // The engine's interface, receiving on the port as it does at start-up.
+         mInterface = new DemoNetInterface;
+         NetInterface::attachToSocketLayer();
          lines().clear();
          Con::addConsumer(keepLine);
          ServerQuery::reset();
@@ -70,7 +62,7 @@ namespace querytest
       void TearDown() override
       {
          Con::removeConsumer(keepLine);
-         Net::datagramReceived.remove(deliver);
+         delete mInterface;
          Net::closeUdpPort();
          Con::setVariable("Pref::Net::BindAddress", "");
          Net::shutdown();
@@ -119,6 +111,7 @@ namespace querytest
       }
 
       U16 mPort = 0;
+      DemoNetInterface* mInterface = nullptr;
 
    private:
       std::vector<const char*> mVariables;

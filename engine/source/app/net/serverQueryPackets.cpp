@@ -6,6 +6,7 @@
 #include "app/net/serverQueryAnswers.h"
 #include "core/stream/bitStream.h"
 #include "platform/platformString.h"
+#include "sim/netInterface.h"
 
 #include <algorithm>
 
@@ -96,8 +97,8 @@ void ServerQuery::sendRequest(U8 type, U8 flags, U32 key, const NetAddress& addr
 
 bool ServerQuery::allowsConnections()
 {
-   // The process has no net interface that could refuse connections yet.
-   return true;
+   const NetInterface* net = NetInterface::get();
+   return !net || net->doesAllowConnections();
 }
 
 void ServerQuery::handleInfoPacket(const NetAddress& address, U8 packetType, BitStream* stream)
