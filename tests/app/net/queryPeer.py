@@ -4,12 +4,13 @@ server, speaking the query datagrams over UDP on 127.0.0.1.
 
   queryPeer.py client PORT             requests from stdin, one a line; prints each reply decoded
   queryPeer.py master PORT [options]   answers list requests from a fixed list and logs every packet
-  queryPeer.py server PORT [options]   answers pings and info requests and logs every packet
+  queryPeer.py server PORT [fields] [PORT [fields]...]   game servers answering pings and info requests
 
 Requests of the client (a line each): "ping FLAGS", "info FLAGS", "masterinfo FLAGS", "list", "heartbeat",
 "raw HEX" (the bytes as they are), "wait MS". Each reply waited for prints as one line; "none" when nothing
 came within the wait.
 """
+import select
 import socket
 import struct
 import sys
@@ -278,16 +279,22 @@ def list_request_line(r, flags, key):
             " filter=%d bots=%d cpu=%d ids=%d" % ((flags, key) + fields))
 
 
+def quit_requested(data):
+    return data == b"quit"
+
+
 def run_master(port, args):
     """Answers a whole-list request with one packet a listed server, leaving out the packets named by
-    --drop; re-requests are logged and, unless --answer-rerequests, not answered. Exits after --exit-after
-    packets (or when --seconds run out)."""
+    --drop; re-requests are logged and, unless --answer-rerequests, not answered. --claim N announces N
+    servers in each packet whatever it holds; --silent answers nothing. Ends on a "quit" datagram, after
+    --exit-after packets or when --seconds run out."""
     servers = []
     drop = set()
     exit_after = 0
-    seconds = 20.0
+    seconds = 60.0
     answer_rerequests = False
     silent = False
+    claim = None
     i = 0
     while i < len(args):
         if args[i] == "--servers":
@@ -301,6 +308,9 @@ def run_master(port, args):
             i += 1
         elif args[i] == "--seconds":
             seconds = float(args[i + 1])
+            i += 1
+        elif args[i] == "--claim":
+            claim = int(args[i + 1])
             i += 1
         elif args[i] == "--answer-rerequests":
             answer_rerequests = True
@@ -318,7 +328,7 @@ def run_master(port, args):
         w = header(8, flags, key)
         w.u8(index)
         w.u8(len(servers))
-        w.u16(1)
+        w.u16(1 if claim is None else claim)
         w.raw(bytes(int(x) for x in host.split(".")))
         w.u16(int(p))
         sock.sendto(w.bytes(), addr)
@@ -328,6 +338,8 @@ def run_master(port, args):
         try:
             data, addr = sock.recvfrom(2048)
         except socket.timeout:
+            break
+        if quit_requested(data):
             break
         seen += 1
         r = Reader(data)
@@ -339,7 +351,8 @@ def run_master(port, args):
             except EOFError:
                 print("list truncated")
                 continue
-            print("%.3f %s" % (time.monotonic() - start, line))
+            print(line)
+            sys.stdout.flush()
             if silent:
                 continue
             if index == 255:
@@ -349,53 +362,72 @@ def run_master(port, args):
             elif answer_rerequests and index < len(servers):
                 reply(index, flags, key, addr)
         else:
-            print("%.3f type=%d flags=%d key=%d" % (time.monotonic() - start, kind, flags, key))
+            print("type=%d flags=%d key=%d" % (kind, flags, key))
         sys.stdout.flush()
 
 
-def run_server(port, args):
-    """A game server: answers pings and info requests with the fields given as name=value options
+SERVER_DEFAULTS = {"version": "VER1", "protocol": "12", "minprotocol": "12", "engine": "1010", "name": "Fake",
+                   "gametype": "FPS", "missiontype": "DM", "mission": "Arena.mis", "status": "1",
+                   "players": "4", "max": "8", "bots": "0", "cpu": "2000", "info": "info", "state": "state",
+                   "answers": "1", "badkey": "0", "bind": "127.0.0.1"}
+
+
+def run_server(args):
+    """Game servers: each PORT argument starts one, and the name=value arguments after it set its answers
     (version, protocol, minprotocol, engine, name, gametype, missiontype, mission, status, players, max,
-    bots, cpu, info, state); exits after --seconds."""
-    fields = {"version": "VER1", "protocol": "12", "minprotocol": "12", "engine": "1010", "name": "Fake",
-              "gametype": "FPS", "missiontype": "DM", "mission": "Arena.mis", "status": "0", "players": "1",
-              "max": "8", "bots": "0", "cpu": "2000", "info": "info", "state": "state", "seconds": "20"}
+    bots, cpu, info, state; answers=N replies N times to each ping; badkey=1 answers info requests with
+    another key; later.NAME=VALUE takes effect after the first info reply; bind=ADDRESS, 127.0.0.1 unless
+    set, and 0.0.0.0 to hear broadcasts). Every packet is logged as
+    "PORT type=T flags=F". Ends on a "quit" datagram to any of them or after 60 s."""
+    servers = []
     for arg in args:
-        name, _, value = arg.lstrip("-").partition("=")
-        fields[name] = value
-    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind(("127.0.0.1", port))
-    deadline = time.monotonic() + float(fields["seconds"])
+        if arg.isdigit():
+            servers.append({"port": int(arg), "fields": dict(SERVER_DEFAULTS), "later": {}})
+        else:
+            name, _, value = arg.partition("=")
+            if name.startswith("later."):
+                servers[-1]["later"][name[6:]] = value
+            else:
+                servers[-1]["fields"][name] = value
+    for server in servers:
+        server["sock"] = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        server["sock"].bind((server["fields"]["bind"], server["port"]))
+    deadline = time.monotonic() + 60
+    by_sock = {s["sock"]: s for s in servers}
     while time.monotonic() < deadline:
-        sock.settimeout(max(0.01, deadline - time.monotonic()))
-        try:
+        ready, _, _ = select.select(list(by_sock), [], [], max(0.01, deadline - time.monotonic()))
+        for sock in ready:
+            server = by_sock[sock]
             data, addr = sock.recvfrom(2048)
-        except socket.timeout:
-            break
-        r = Reader(data)
-        kind, flags, key = r.u8(), r.u8(), r.u32()
-        print("type=%d flags=%d" % (kind, flags))
-        sys.stdout.flush()
-        if kind == 14:
-            w = header(16, flags, key)
-            w.string(fields["version"], flags)
-            w.u32(int(fields["protocol"]))
-            w.u32(int(fields["minprotocol"]))
-            w.u32(int(fields["engine"]))
-            w.string(fields["name"], flags)
-            sock.sendto(w.bytes(), addr)
-        elif kind == 18:
-            w = header(20, flags, key)
-            for name in ("gametype", "missiontype", "mission"):
-                w.string(fields[name], flags)
-            for name in ("status", "players", "max", "bots"):
-                w.u8(int(fields[name]))
-            w.u16(int(fields["cpu"]))
-            w.string(fields["info"], flags)
-            state = fields["state"].encode("latin-1")
-            w.u16(len(state))
-            w.raw(state)
-            sock.sendto(w.bytes(), addr)
+            if quit_requested(data):
+                return
+            fields = server["fields"]
+            r = Reader(data)
+            kind, flags, key = r.u8(), r.u8(), r.u32()
+            print("%d type=%d flags=%d" % (server["port"], kind, flags))
+            sys.stdout.flush()
+            if kind == 14:
+                w = header(16, flags, key)
+                w.string(fields["version"], flags)
+                w.u32(int(fields["protocol"]))
+                w.u32(int(fields["minprotocol"]))
+                w.u32(int(fields["engine"]))
+                w.string(fields["name"], flags)
+                for _ in range(int(fields["answers"])):
+                    sock.sendto(w.bytes(), addr)
+            elif kind == 18:
+                w = header(20, flags, key + 1 if fields["badkey"] == "1" else key)
+                for name in ("gametype", "missiontype", "mission"):
+                    w.string(fields[name], flags)
+                for name in ("status", "players", "max", "bots"):
+                    w.u8(int(fields[name]))
+                w.u16(int(fields["cpu"]))
+                w.string(fields["info"], flags)
+                state = fields["state"].encode("latin-1")
+                w.u16(len(state))
+                w.raw(state)
+                sock.sendto(w.bytes(), addr)
+                fields.update(server["later"])
 
 
 def main():
@@ -405,7 +437,7 @@ def main():
     elif mode == "master":
         run_master(port, sys.argv[3:])
     elif mode == "server":
-        run_server(port, sys.argv[3:])
+        run_server(sys.argv[2:])
     elif mode == "selftest":
         # the worked example: "abc" is the 25 bits 1, 11000000, 1001, 1101110, 00011
         w = Writer()
