@@ -476,3 +476,39 @@ namespace
       EXPECT_EQ(console.texts(), std::vector<std::string>{"Cannot set multiple args to a single pointer."});
    }
 }
+
+namespace
+{
+   TEST_F(SFXProfileTest, ScriptFunctionsPlaceTheirSourcesInEachForm)
+   {
+      ASSERT_TRUE(system.createDevice("Null", "", false, 8, true));
+      SFXDescription* description = makeDescription("PlacedSounds");
+      description->mIs3D = true;
+      makeProfile(description, makeWav("placed.wav", "0.5"), false, "PlacedProfile");
+      const std::string file = virtualPath("placed.wav");
+      struct Case
+      {
+         std::string call;
+         Point3F position;
+         SFXStatus status;
+      };
+      const Case cases[] = {
+         {"sfxPlay(PlacedProfile)", Point3F(0, 0, 0), SFXStatusPlaying},
+         {"sfxPlay(PlacedProfile, \"1 2 3\")", Point3F(1, 2, 3), SFXStatusPlaying},
+         {"sfxPlay(PlacedProfile, 4, 5, 6)", Point3F(4, 5, 6), SFXStatusPlaying},
+         {"sfxCreateSource(PlacedProfile, 7, 8, 9)", Point3F(7, 8, 9), SFXStatusStopped},
+         {"sfxCreateSource(PlacedSounds, \"" + file + "\", -1, -2, -3)", Point3F(-1, -2, -3), SFXStatusStopped},
+         {"sfxPlayOnce(PlacedSounds, \"" + file + "\", 3, 0, 1)", Point3F(3, 0, 1), SFXStatusPlaying},
+         {"sfxPlayOnce(PlacedProfile, 0.5, 0.25, 2)", Point3F(0.5f, 0.25f, 2), SFXStatusPlaying},
+      };
+      for (const Case& c : cases)
+      {
+         SCOPED_TRACE(c.call);
+         SFXSource* source = nullptr;
+         ASSERT_TRUE(Sim::findObject(Con::evaluatef("return %s;", c.call.c_str()), source));
+         EXPECT_EQ(source->getTransform().getColumn3F(3), c.position);
+         EXPECT_EQ(source->getLastStatus(), c.status);
+         EXPECT_EQ(system.isPlayOnce(source), c.status == SFXStatusPlaying);
+      }
+   }
+}
