@@ -6,7 +6,8 @@ server, speaking the query datagrams over UDP on 127.0.0.1.
   queryPeer.py master PORT [options]   answers list requests from a fixed list and logs every packet
   queryPeer.py server PORT [fields] [PORT [fields]...]   game servers answering pings and info requests
 
-Requests of the client (a line each): "ping FLAGS", "info FLAGS", "masterinfo FLAGS", "list", "heartbeat",
+Requests of the client (a line each): "ping FLAGS", "info FLAGS", "masterinfo FLAGS", "list [REPLIES]",
+"heartbeat", "gametypes GAME,GAME... MISSION,MISSION..." (a master's type lists),
 "raw HEX" (the bytes as they are), "wait MS". Each reply waited for prints as one line; "none" when nothing
 came within the wait.
 """
@@ -231,7 +232,7 @@ def run_client(port):
             time.sleep(int(words[1]) / 1000.0)
             continue
         key += 1
-        flags = int(words[1]) if len(words) > 1 and command != "raw" else 0
+        flags = int(words[1]) if len(words) > 1 and command in ("ping", "info", "masterinfo") else 0
         expect = 1
         if command == "ping":
             packet = header(14, flags, key).bytes()
@@ -251,6 +252,15 @@ def run_client(port):
                 w.int(0, width)
             packet = w.bytes()
             expect = int(words[1]) if len(words) > 1 else 1
+        elif command == "gametypes":
+            w = header(4, 0, key)
+            for names in (words[1:2], words[2:3]):
+                listed = [n for n in (names[0].split(",") if names else []) if n]
+                w.u8(len(listed))
+                for name in listed:
+                    w.plain(name)
+            packet = w.bytes()
+            expect = 0
         elif command == "raw":
             packet = bytes.fromhex(words[1])
         else:

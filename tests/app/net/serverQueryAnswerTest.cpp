@@ -219,3 +219,16 @@ TEST_F(ServerQueryTest, AListReplyNamesAtMost255Servers)
    EXPECT_EQ(got.front(), "type=8 flags=0 key=458753 index=0 count=255 servers=1 10.0.0.0:1000");
    EXPECT_EQ(got.back(), "type=8 flags=0 key=458753 index=254 count=255 servers=1 10.0.0.0:1254");
 }
+
+TEST_F(ServerQueryTest, AMastersTypeListsReachTheScriptInOrder)
+{
+   Con::evaluate("function onClearGameTypes() { $Test::types = $Test::types @ \"[clear game]\"; }"
+                 "function onAddGameType(%name) { $Test::types = $Test::types @ \"[game \" @ %name @ \"]\"; }"
+                 "function onClearMissionTypes() { $Test::types = $Test::types @ \"[clear mission]\"; }"
+                 "function onAddMissionType(%name) { $Test::types = $Test::types @ \"[mission \" @ %name @ \"]\"; }");
+   set("Test::types", "");
+   runPeer({"client", std::to_string(mPort)}, "gametypes CTF,Death_Match DM\ngametypes\n");
+   EXPECT_STREQ(Con::getVariable("Test::types"), "[clear game][game CTF][game Death_Match][clear mission][mission DM]"
+                                                 "[clear game][clear mission]");
+   EXPECT_EQ(linesStartingWith("Received game type list from the master server.").size(), 2u);
+}

@@ -581,7 +581,9 @@ TEST_F(QueryClient, ALanQueryWithoutServersEndsAfterOneWait)
    if (!inPrivateNetwork("ALanQueryWithoutServersEndsAfterOneWait"))
       return;
    const U16 port = loopback::freePort(SOCK_DGRAM);
+   set("pref::Client::ServerFavoriteCount", "-3");
    Con::evaluate(("queryLanServers(" + std::to_string(port) + ", 0, \"\", \"\", 0, 0, 0, 0, 0, 0, 0);").c_str());
+   EXPECT_STREQ(Con::getVariable("pref::Client::ServerFavoriteCount"), "0");
    ASSERT_TRUE(runUntilDone(1));
    const std::vector<U32> pinged = timesOf("LAN server ping: IP:Broadcast:" + std::to_string(port) + "...");
    ASSERT_EQ(pinged.size(), 1u);
@@ -598,23 +600,37 @@ TEST_F(QueryClient, ALanServerIsPingedOnItsOwnThenQueriedWithoutFilters)
 {
    if (!inPrivateNetwork("ALanServerIsPingedOnItsOwnThenQueriedWithoutFilters"))
       return;
-   // A full server with a password, answering every ping twice.
-   const U16 port = loopback::freePort(SOCK_DGRAM);
-   RunningPeer& server = startPeer({"server", std::to_string(port), "players=8", "max=8", "status=2", "answers=2", "bind=0.0.0.0",
-                                    "name=Lan Party"},
+   // A full server with a password, answering every ping twice; and a favorite, which is pinged by its
+   // address and keeps the name it is saved under.
+   const U16 port = loopback::freePort(SOCK_DGRAM), favorite = loopback::freePort(SOCK_DGRAM);
+   RunningPeer& server = startPeer({"server", std::to_string(port), "players=8", "max=8", "status=2", "answers=2",
+                                    "bind=0.0.0.0", "name=Lan Party", std::to_string(favorite)},
                                    port);
+   set("pref::Client::ServerFavoriteCount", "3");
+   set("Pref::Client::ServerFavorite0", "My Favourite Server Name Is Long\t" + address(favorite));
+   set("Pref::Client::ServerFavorite1", "No tab " + address(favorite));
+   set("Pref::Client::ServerFavorite2", "\tIP:127.0.0.1:1");
    Con::evaluate(("queryLanServers(" + std::to_string(port) + ", 0, \"\", \"\", 1, 4, 0, 0, 1, 9999, 3);").c_str());
    ASSERT_TRUE(runUntilDone());
    EXPECT_EQ(linesStartingWith("Pinging Server " + address(port)),
              (std::vector<std::string>{"Pinging Server " + address(port) + " (3)..."}));
    EXPECT_EQ(linesStartingWith("Querying Server " + address(port)),
              (std::vector<std::string>{"Querying Server " + address(port) + " (3)..."}));
-   ASSERT_EQ(ServerQuery::getServerList().size(), 1u);
-   EXPECT_EQ(*ServerQuery::getServerList()[0].name, "Lan Party");
-   EXPECT_EQ(ServerQuery::getServerList()[0].playerCount, 8);
-   EXPECT_EQ(statuses().back().message, "One server found.");
+   ASSERT_EQ(ServerQuery::getServerList().size(), 2u);
+   ASSERT_NE(listed(port), nullptr);
+   EXPECT_EQ(*listed(port)->name, "Lan Party");
+   EXPECT_EQ(listed(port)->playerCount, 8);
+   EXPECT_FALSE(listed(port)->favorite);
+   ASSERT_NE(listed(favorite), nullptr);
+   EXPECT_EQ(*listed(favorite)->name, "My Favourite Server Name");
+   EXPECT_TRUE(listed(favorite)->favorite);
+   EXPECT_EQ(statuses().back().message, "2 servers found.");
    // The broadcast ping, the server's own ping, the info request.
-   EXPECT_EQ(splitLines(stopPeer(server)),
-             (std::vector<std::string>{std::to_string(port) + " type=14 flags=0", std::to_string(port) + " type=14 flags=0",
-                                       std::to_string(port) + " type=18 flags=0"}));
+   std::vector<std::string> heard;
+   for (const std::string& line : splitLines(stopPeer(server)))
+      if (line.rfind(std::to_string(port) + " ", 0) == 0)
+         heard.push_back(line);
+   EXPECT_EQ(heard, (std::vector<std::string>{std::to_string(port) + " type=14 flags=0",
+                                              std::to_string(port) + " type=14 flags=0",
+                                              std::to_string(port) + " type=18 flags=0"}));
 }
