@@ -1,11 +1,13 @@
-// Two engine processes talking over UDP on 127.0.0.1: one launcher serves the network test objects, two
-// more connect to it as clients. Each runs a script of tests/sim/netRun from a directory of its own.
+// Engine processes talking over UDP on 127.0.0.1: one launcher serves the network test objects, two more
+// connect to it as clients, directly or through a python relay that loses and delays packets. Each runs a
+// script of tests/sim/netRun from a directory of its own.
 #include "support/launcherScript.h"
 #include "support/loopbackPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -147,4 +149,62 @@ TEST(NetProcesses, TwoClientsConnectGetTheGhostsAndLeave)
    }
    const std::vector<size_t> challenges = positions(lines, steps[0]);
    EXPECT_NE(lines[challenges[0]], lines[challenges[1]]); // two ports
+}
+
+TEST(NetProcesses, GhostsAndMessagesComeThroughALossyRelayOnceAndInOrder)
+{
+   const U16 serverPort = loopback::freePort(SOCK_DGRAM);
+   U16 relayPort = loopback::freePort(SOCK_DGRAM);
+   while (relayPort == serverPort)
+      relayPort = loopback::freePort(SOCK_DGRAM);
+   const std::string relayScript = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/lossyRelay.py";
+   loopback::Peer relay({"/usr/bin/python3", relayScript, std::to_string(relayPort), std::to_string(serverPort), "7",
+                         "30", "80", "40"});
+   EngineProcess server("lossyServer.cs", {std::to_string(serverPort), "2"});
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   EngineProcess first("lossyClient.cs", {std::to_string(relayPort)});
+   EngineProcess second("lossyClient.cs", {std::to_string(relayPort)});
+
+   const ToolResult& serverRun = server.wait();
+   EXPECT_EQ(serverRun.exitCode, 0) << serverRun.output << serverRun.errors;
+
+   // The last version of each object: the last round whose number leaves that remainder.
+   const std::vector<std::string> finals = {"thing0 v30", "thing1 v26", "thing2 v27", "thing3 v28", "thing4 v29"};
+   std::vector<std::string> messages;
+   for (int i = 1; i <= 30; ++i)
+      messages.push_back("m" + std::to_string(i));
+   messages.push_back("done");
+
+   for (EngineProcess* client : {&first, &second})
+   {
+      const ToolResult& run = client->wait();
+      ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+      const std::vector<std::string> lines = linesOf(run.output);
+
+      std::vector<std::string> received;
+      for (const std::string& line : keep(lines, {"RMSG "}))
+         received.push_back(line.substr(line.rfind(' ') + 1));
+      EXPECT_EQ(received, messages);
+
+      // Each object's versions only ever go up, and end at the server's last one.
+      std::vector<int> last(5, -1);
+      for (const std::string& line : keep(lines, {"Got message: thing"}))
+      {
+         const int thing = line[18] - '0';
+         const int version = std::stoi(line.substr(line.find(" v") + 2));
+         ASSERT_TRUE(thing >= 0 && thing < 5) << line;
+         EXPECT_GT(version, last[thing]) << line;
+         last[thing] = version;
+      }
+      for (int thing = 0; thing < 5; ++thing)
+         EXPECT_EQ("thing" + std::to_string(thing) + " v" + std::to_string(last[thing]), finals[thing]);
+      EXPECT_EQ(keep(lines, {"client: ghosts"}), std::vector<std::string>{"client: ghosts 5"});
+   }
+
+   const ToolResult& relayRun = relay.finish([] {});
+   unsigned forwarded = 0, dropped = 0;
+   ASSERT_EQ(std::sscanf(relayRun.output.c_str(), "forwarded %u dropped %u", &forwarded, &dropped), 2)
+      << relayRun.output << relayRun.errors;
+   EXPECT_GT(dropped * 100, (forwarded + dropped) * 20) << relayRun.output;
+   EXPECT_LT(dropped * 100, (forwarded + dropped) * 40) << relayRun.output;
 }
