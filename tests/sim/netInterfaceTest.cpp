@@ -436,18 +436,23 @@ TEST_F(NetInterfaceTest, TheKeyComesFromTheJournalWhenOnePlaysBack)
    std::vector<U32> recorded(mInterface->getRandomKey(), mInterface->getRandomKey() + NetInterface::KeyWords);
    EXPECT_NE(recorded, std::vector<U32>(NetInterface::KeyWords, 0u));
 
-   NetInterface replay;
-   Journal::play(path);
-   ASSERT_TRUE(Journal::isPlaying());
-   replay.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
-   Journal::stop();
-   ASSERT_TRUE(replay.isRandomKeyMade());
-   EXPECT_EQ(std::vector<U32>(replay.getRandomKey(), replay.getRandomKey() + NetInterface::KeyWords), recorded);
+   {
+      NetInterface replay;
+      Journal::play(path);
+      ASSERT_TRUE(Journal::isPlaying());
+      replay.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
+      Journal::stop();
+      ASSERT_TRUE(replay.isRandomKeyMade());
+      EXPECT_EQ(std::vector<U32>(replay.getRandomKey(), replay.getRandomKey() + NetInterface::KeyWords), recorded);
 
-   // A fresh key is drawn from the system outside playback.
-   NetInterface fresh;
-   fresh.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
-   EXPECT_NE(std::vector<U32>(fresh.getRandomKey(), fresh.getRandomKey() + NetInterface::KeyWords), recorded);
+      // A fresh key is drawn from the system outside playback.
+      NetInterface fresh;
+      EXPECT_EQ(NetInterface::get(), &fresh);
+      fresh.processPacketReceiveEvent(peer, RawData(reinterpret_cast<S8*>(challenge), 5));
+      EXPECT_NE(std::vector<U32>(fresh.getRandomKey(), fresh.getRandomKey() + NetInterface::KeyWords), recorded);
+   }
+   // The interfaces made inside the process's own hand it back as they go.
+   EXPECT_EQ(NetInterface::get(), mInterface);
    Varnok::FS::Unmount(fs);
 }
 

@@ -58,7 +58,7 @@ namespace
    }
 }
 
-NetInterface::NetInterface()
+NetInterface::NetInterface() : mPrevious(sInterface)
 {
    sInterface = this;
 }
@@ -67,7 +67,7 @@ NetInterface::~NetInterface()
 {
    Net::datagramReceived.remove(this, &NetInterface::processPacketReceiveEvent);
    if (sInterface == this)
-      sInterface = nullptr;
+      sInterface = mPrevious;
 }
 
 NetInterface* NetInterface::get()

@@ -41,7 +41,8 @@ public:
    /// Words of the secret key mixed into every cookie.
    static constexpr U32 KeyWords = 12;
 
-   /// Becomes the process's interface (replacing any other until it is destroyed).
+   /// Becomes the process's interface; the one it replaced is the interface again once this one is
+   /// destroyed (interfaces nest, as a test's stand-in does inside the process's own).
    NetInterface();
    virtual ~NetInterface();
    NetInterface(const NetInterface&) = delete;
@@ -110,6 +111,7 @@ protected:
       computeNetMD5(*address, connectSequence, mRandomKey, cookie);
    }
 
+   NetInterface* mPrevious = nullptr;
    std::vector<NetConnection*> mPendingConnections;
    U32 mLastTimeoutCheckTime = 0;
    U32 mRandomKey[KeyWords] = {};
