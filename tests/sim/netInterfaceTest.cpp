@@ -456,6 +456,23 @@ TEST_F(NetInterfaceTest, TheKeyComesFromTheJournalWhenOnePlaysBack)
    Varnok::FS::Unmount(fs);
 }
 
+TEST_F(NetInterfaceTest, DatagramsReachOnlyTheAttachedInterface)
+{
+   struct Counting : NetInterface
+   {
+      U32 infoPackets = 0;
+      void handleInfoPacket(const NetAddress*, U8, BitStream*) override { infoPackets++; }
+   };
+   Counting outer;
+   NetInterface::attachToSocketLayer();
+   U8 info[1] = {16};
+   Counting inner;
+   NetInterface::attachToSocketLayer(); // in place of outer
+   Net::datagramReceived.trigger(loopbackAddress(1), RawData(reinterpret_cast<S8*>(info), 1));
+   EXPECT_EQ(outer.infoPackets, 0u);
+   EXPECT_EQ(inner.infoPackets, 1u);
+}
+
 namespace
 {
    /// Bits written for the body of a data packet, as the peer script takes them ("hex:bits").

@@ -18,6 +18,8 @@
 namespace
 {
    NetInterface* sInterface = nullptr;
+   /// The interface whose handler the socket layer's datagrams reach; at most one at a time.
+   NetInterface* sAttached = nullptr;
 
    /// Takes the shared packet stream and writes the type byte and the connect sequence.
    BitStream* beginPacket(U8 type, U32 connectSequence)
@@ -65,7 +67,8 @@ NetInterface::NetInterface() : mPrevious(sInterface)
 
 NetInterface::~NetInterface()
 {
-   Net::datagramReceived.remove(this, &NetInterface::processPacketReceiveEvent);
+   if (sAttached == this)
+      detachFromSocketLayer();
    if (sInterface == this)
       sInterface = mPrevious;
 }
@@ -84,14 +87,16 @@ void NetInterface::attachToSocketLayer()
       if (!sInterface)
          sInterface = &plain;
    }
-   Net::datagramReceived.remove(sInterface, &NetInterface::processPacketReceiveEvent);
+   detachFromSocketLayer();
    Net::datagramReceived.notify(sInterface, &NetInterface::processPacketReceiveEvent, 0.5f);
+   sAttached = sInterface;
 }
 
 void NetInterface::detachFromSocketLayer()
 {
-   if (sInterface)
-      Net::datagramReceived.remove(sInterface, &NetInterface::processPacketReceiveEvent);
+   if (sAttached)
+      Net::datagramReceived.remove(sAttached, &NetInterface::processPacketReceiveEvent);
+   sAttached = nullptr;
 }
 
 //-----------------------------------------------------------------------------

@@ -50,10 +50,11 @@ public:
 
    /// The process's interface, or null while there is none.
    static NetInterface* get();
-   /// Subscribes the interface's packet handler to the socket layer's received datagrams (order 0.5),
-   /// making the plain interface first when the process has none.
+   /// Subscribes the process's interface's packet handler to the socket layer's received datagrams
+   /// (order 0.5) in place of the one attached before, making the plain interface first when the process
+   /// has none.
    static void attachToSocketLayer();
-   /// Unsubscribes it again.
+   /// Unsubscribes the attached interface.
    static void detachFromSocketLayer();
 
    /// Every datagram from the socket layer: connected packets to their connection, the rest dispatched.
