@@ -56,6 +56,8 @@ packages=(
   glslang-dev libspirv-cross-c-shared-dev spirv-tools
   # the triangle-order optimiser's benchmark peer
   libmeshoptimizer-dev
+  # the network benchmark's peer (ENet's reliable and unreliable channels)
+  libenet-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
