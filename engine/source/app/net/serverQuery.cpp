@@ -258,47 +258,33 @@ namespace
    void serviceListPackets(U32 session);
    void heartbeatTick(U32 session);
 
-   // A step of the query engine posted for a session; it does nothing once that session is over.
-   class QueryEvent : public SimEvent
+   void runPingService(U32 session)
+   {
+      sQuery.pingEvent = 0;
+      serviceQueries(session, true);
+   }
+
+   // A step of the query engine posted for a session; the step does nothing once that session is over.
+   template <void (*Step)(U32)>
+   class SessionEvent : public SimEvent
    {
    public:
-      enum Kind
-      {
-         Ping,
-         MasterQuery,
-         Packet,
-         HeartbeatTick,
-      };
-      QueryEvent(Kind kind, U32 session) : mKind(kind), mSession(session) {}
-
-      void process(SimObject*) override
-      {
-         switch (mKind)
-         {
-         case Ping:
-            sQuery.pingEvent = 0;
-            serviceQueries(mSession, true);
-            break;
-         case MasterQuery:
-            serviceMasterRequest(mSession);
-            break;
-         case Packet:
-            serviceListPackets(mSession);
-            break;
-         case HeartbeatTick:
-            heartbeatTick(mSession);
-            break;
-         }
-      }
+      explicit SessionEvent(U32 session) : mSession(session) {}
+      void process(SimObject*) override { Step(mSession); }
 
    private:
-      Kind mKind;
       U32 mSession;
    };
 
-   U32 post(QueryEvent::Kind kind, U32 session, U32 delay)
+   typedef SessionEvent<runPingService> ProcessPingEvent;
+   typedef SessionEvent<serviceMasterRequest> ProcessMasterQueryEvent;
+   typedef SessionEvent<serviceListPackets> ProcessPacketEvent;
+   typedef SessionEvent<heartbeatTick> HeartbeatEvent;
+
+   template <class Event>
+   U32 post(U32 session, U32 delay)
    {
-      return Sim::postEvent(Sim::getRootGroup(), new QueryEvent(kind, session), Sim::getCurrentTime() + delay);
+      return Sim::postEvent(Sim::getRootGroup(), new Event(session), Sim::getCurrentTime() + delay);
    }
 
    // --- packets -------------------------------------------------------------------------------------------
@@ -399,7 +385,7 @@ namespace
             reportStatus("update", "Retrying the master server...", "0");
       }
 
-      post(QueryEvent::MasterQuery, session, 1);
+      post<ProcessMasterQueryEvent>(session, 1);
    }
 
    void serviceListPackets(U32 session)
@@ -434,7 +420,7 @@ namespace
       if (packets.empty())
          serviceQueries(session, true);
       else
-         post(QueryEvent::Packet, session, ListPacketServiceMs);
+         post<ProcessPacketEvent>(session, ListPacketServiceMs);
    }
 
    // --- pings and queries ---------------------------------------------------------------------------------
@@ -540,7 +526,7 @@ namespace
       }
 
       if (repost && !sQuery.pingEvent)
-         sQuery.pingEvent = post(QueryEvent::Ping, session, 1);
+         sQuery.pingEvent = post<ProcessPingEvent>(session, 1);
    }
 
    // --- favorites -----------------------------------------------------------------------------------------
@@ -979,7 +965,7 @@ namespace
       if (session != sQuery.heartbeatSession)
          return;
       ServerQuery::sendHeartbeats();
-      post(QueryEvent::HeartbeatTick, session, HeartbeatInterval);
+      post<HeartbeatEvent>(session, HeartbeatInterval);
    }
 }
 
