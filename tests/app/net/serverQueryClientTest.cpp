@@ -146,11 +146,11 @@ namespace
       }
 
       /// Steps the clocks by ms a frame until the condition holds (false when 30 s of real time ran out).
-      static bool runUntil(const std::function<bool()>& condition, U32 ms = 4)
+      static bool runUntil(const std::function<bool()>& condition, U32 ms = 2)
       {
          return loopback::pumpUntil([ms] { step(ms); }, condition, 30);
       }
-      static bool runUntilDone(U32 ms = 4)
+      static bool runUntilDone(U32 ms = 2)
       {
          return runUntil([] { return !statuses().empty() && statuses().back().kind == "done"; }, ms);
       }
@@ -520,6 +520,30 @@ TEST_F(QueryClient, StoppingDuringThePingsLetsTheStartedQueriesFinish)
    EXPECT_TRUE(listed(a)->status & ServerQuery::ServerInfo::Responded);
    EXPECT_EQ(statuses().back().message, "One server found.");
    EXPECT_TRUE(ServerQuery::isActive());
+}
+
+TEST_F(QueryClient, CancelMarksTheServersThatHaveNotAnsweredAsTimedOut)
+{
+   const U16 master = loopback::freePort(SOCK_DGRAM), a = loopback::freePort(SOCK_DGRAM),
+             silent = loopback::freePort(SOCK_DGRAM);
+   RunningPeer& server = startPeer({"server", std::to_string(a)}, a);
+   startPeer({"master", std::to_string(master), "--servers",
+              "127.0.0.1:" + std::to_string(a) + ",127.0.0.1:" + std::to_string(silent)},
+             master);
+   set("Pref::Master0", "2:" + address(master));
+   queryMaster("0, \"Any\", \"Any\", 0, 255, 255, 0, 0, 0, 0");
+   // Server a has answered its ping and waits for its info query.
+   ASSERT_TRUE(runUntil([] { return !statuses().empty() && statuses().back().message == "Pinging servers: 1 left..."; }));
+   Con::evaluate("cancelServerQuery();");
+   EXPECT_EQ(linesStartingWith("Server query canceled.").size(), 1u);
+   EXPECT_FALSE(ServerQuery::isActive());
+   ASSERT_NE(listed(a), nullptr);
+   EXPECT_EQ(listed(a)->status, U32(ServerQuery::ServerInfo::TimedOut));
+   for (int i = 0; i < 500; ++i)
+      step(4);
+   EXPECT_TRUE(linesStartingWith("Querying Server ").empty());
+   EXPECT_TRUE(linesStartingWith("Pinging Server " + address(silent) + " (2)").empty());
+   EXPECT_EQ(splitLines(stopPeer(server)), (std::vector<std::string>{std::to_string(a) + " type=14 flags=0"}));
 }
 
 // --- heartbeats -----------------------------------------------------------------------------------------
