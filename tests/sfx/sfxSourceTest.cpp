@@ -604,3 +604,54 @@ TEST_F(SFXSourceTest, SourcesAreRefreshedEvery128MsHoweverOftenTheSystemUpdates)
    }
    EXPECT_EQ(refreshes, (std::vector<U32>{130, 130, 130, 130}));
 }
+TEST_F(SFXSourceTest, AttenuationAgreesWithNumpyAcrossDistances)
+{
+   ASSERT_TRUE(system.createDevice("Null", "", false, 8, true));
+   description.mIs3D = true;
+   SFXSource* source = makeSource(1000, 0.8f);
+   const F32 distances[] = {0.0f, 0.5f, 1.0f, 2.0f, 3.5f, 5.0f, 9.99f, 10.0f, 12.0f, 100.0f};
+   struct Setting
+   {
+      SFXDistanceModel model;
+      const char* name;
+      F32 minDistance, maxDistance, rolloff;
+   };
+   const Setting settings[] = {
+      {SFXDistanceModelLinear, "linear", 1.0f, 10.0f, 1.0f},
+      {SFXDistanceModelLinear, "linear", 2.0f, 30.0f, 3.0f},
+      {SFXDistanceModelLogarithmic, "logarithmic", 1.0f, 10.0f, 1.0f},
+      {SFXDistanceModelLogarithmic, "logarithmic", 0.5f, 50.0f, 2.5f},
+   };
+   for (const Setting& s : settings)
+   {
+      std::string list;
+      for (F32 d : distances)
+         list += std::to_string(d) + ",";
+      // The reference: d clipped to [min, max], then the model's formula.
+      const std::string program =
+         "import numpy as np\n"
+         "d = np.clip(np.array([" + list + "], dtype=np.float32), " + std::to_string(s.minDistance) + ", " +
+         std::to_string(s.maxDistance) + ")\n"
+         "lo, hi, r, v = " + std::to_string(s.minDistance) + ", " + std::to_string(s.maxDistance) + ", " +
+         std::to_string(s.rolloff) + ", 0.8\n" +
+         (std::string(s.name) == "linear" ? "g = v * (1 - (d - lo) / (hi - lo))\n" : "g = v * lo / (lo + (d - lo) * r)\n") +
+         "for x in g: print(repr(float(x)))\n";
+      const ToolResult result = runTool({"/usr/bin/python3", "-c", program});
+      ASSERT_EQ(result.exitCode, 0) << "python3 with numpy is needed";
+      std::istringstream in(result.output);
+      system.setDistanceModel(s.model);
+      system.setRolloffFactor(s.rolloff);
+      source->setMinMaxDistance(s.minDistance, s.maxDistance);
+      for (F32 d : distances)
+      {
+         double expected = 0;
+         in >> expected;
+         MatrixF transform;
+         transform.setColumn(3, Point3F(0.0f, 0.0f, d));
+         source->setTransform(transform);
+         source->computeAttenuatedVolume(system.getListener());
+         EXPECT_NEAR(source->getAttenuatedVolume(), F32(expected), 1e-5f) << s.name << " at " << d;
+      }
+   }
+   system.setRolloffFactor(1.0f);
+}
