@@ -52,8 +52,8 @@ packages=(
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng
   # the Direct3D 9 helper library's shader compiler: glslang's HLSL front end to SPIR-V, SPIRV-Cross for
-  # its reflection and GLSL text; spirv-val checks what it writes
-  glslang-dev libspirv-cross-c-shared-dev spirv-tools
+  # its reflection and GLSL text; spirv-val checks what it writes (glslang's CMake files need its tools)
+  glslang-dev glslang-tools libspirv-cross-c-shared-dev spirv-tools
   # the triangle-order optimiser's benchmark peer
   libmeshoptimizer-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)

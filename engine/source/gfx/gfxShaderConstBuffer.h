@@ -5,11 +5,13 @@
 #include "core/color.h"
 #include "core/util/refBase.h"
 #include "core/util/str.h"
+#include "core/util/tAlignedArray.h"
 #include "gfx/gfxEnums.h"
 #include "gfx/gfxResource.h"
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
+#include "math/mPlane.h"
 #include "math/mPoint4.h"
 
 class GFXShader;
@@ -37,13 +39,25 @@ class GFXShaderConstBuffer : public StrongRefBase, public GFXResource
 public:
    virtual GFXShader* getShader() = 0;
 
+   // Values set through a handle that no compiled stage uses, or through a sampler's handle, are ignored.
    virtual void set(GFXShaderConstHandle* handle, F32 value) = 0;
    virtual void set(GFXShaderConstHandle* handle, const Point2F& value) = 0;
    virtual void set(GFXShaderConstHandle* handle, const Point3F& value) = 0;
    virtual void set(GFXShaderConstHandle* handle, const Point4F& value) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const PlaneF& value) = 0;
    virtual void set(GFXShaderConstHandle* handle, const ColorF& value) = 0;
    virtual void set(GFXShaderConstHandle* handle, S32 value) = 0;
    virtual void set(GFXShaderConstHandle* handle, const Point2I& value) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const Point3I& value) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const Point4I& value) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<F32>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<Point2F>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<Point3F>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<Point4F>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<S32>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<Point2I>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<Point3I>& values) = 0;
+   virtual void set(GFXShaderConstHandle* handle, const AlignedArray<Point4I>& values) = 0;
    /// A matrix stored as the given matrix type.
    virtual void set(GFXShaderConstHandle* handle, const MatrixF& matrix,
                     GFXShaderConstType matrixType = GFXSCT_Float4x4) = 0;

@@ -1,4 +1,5 @@
-// Three-component points in single and double precision: positions, directions, scales and Euler angles.
+// Three-component points in single and double precision (positions, directions, scales and Euler angles)
+// and in integers.
 #pragma once
 
 #include "math/mMathFn.h"
@@ -104,3 +105,18 @@ inline Point3D mCross(const Point3D& a, const Point3D& b)
 {
    return Point3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+
+/// Three integers (shader constants of three ints).
+class Point3I
+{
+public:
+   S32 x = 0;
+   S32 y = 0;
+   S32 z = 0;
+
+   Point3I() = default;
+   constexpr Point3I(S32 inX, S32 inY, S32 inZ) : x(inX), y(inY), z(inZ) {}
+
+   bool operator==(const Point3I& p) const { return x == p.x && y == p.y && z == p.z; }
+   bool operator!=(const Point3I& p) const { return !(*this == p); }
+};

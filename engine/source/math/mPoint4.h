@@ -35,3 +35,19 @@ public:
 };
 
 inline F32 mDot(const Point4F& a, const Point4F& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+/// Four integers (shader constants of four ints).
+class Point4I
+{
+public:
+   S32 x = 0;
+   S32 y = 0;
+   S32 z = 0;
+   S32 w = 0;
+
+   Point4I() = default;
+   constexpr Point4I(S32 inX, S32 inY, S32 inZ, S32 inW) : x(inX), y(inY), z(inZ), w(inW) {}
+
+   bool operator==(const Point4I& p) const { return x == p.x && y == p.y && z == p.z && w == p.w; }
+   bool operator!=(const Point4I& p) const { return !(*this == p); }
+};

@@ -1,6 +1,7 @@
 /* The helper library of the Direct3D 9 device on this host: it exports the thirteen functions the device
-   binds by name. Their bodies answer "not available" until the back ends that use them fill them in;
-   the device's binding and its failure paths work against the real library all the same.
+   binds by name. The shader functions (buffers, compiling, constant tables) live in their own sources;
+   the bodies here answer "not available" until the back ends that use them fill them in; the device's
+   binding and its failure paths work against the real library all the same.
    Built without D3DX9_OMIT_SAVE_SURFACE_IN_MEMORY it exports every name; with it, one name is missing
    (the tests use that build for the missing-function path). */
 
@@ -13,11 +14,8 @@
    D3DX9_EXPORT int name(void);                                                                              \
    int name(void) { return D3DX9_NOT_AVAILABLE; }
 
-D3DX9_FUNCTION(D3DXCreateBuffer)
 D3DX9_FUNCTION(D3DXSaveSurfaceToFileA)
 D3DX9_FUNCTION(D3DXSaveSurfaceToFileW)
-D3DX9_FUNCTION(D3DXCompileShader)
-D3DX9_FUNCTION(D3DXGetShaderConstantTable)
 D3DX9_FUNCTION(D3DXLoadSurfaceFromSurface)
 D3DX9_FUNCTION(D3DXCreateVolumeTexture)
 D3DX9_FUNCTION(D3DXCreateTexture)

@@ -1,6 +1,7 @@
 // The Direct3D 9 device's buffers, draws, declarations, lights and reset on the recording back end, read
 // from the exact calls it makes.
 #include "../../console/consoleCapture.h"
+#include "d3d9TestDevice.h"
 #include "gfx/D3D9/d3d9.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/gfxD3D9Device.h"
@@ -22,44 +23,6 @@ namespace
    {
       return RecordingSession::get();
    }
-
-   /// The device with the operations that belong to other classes left empty, over a recording device.
-   class TestD3D9Device : public GFXD3D9Device
-   {
-   public:
-      explicit TestD3D9Device(IDirect3D9* d3d) : GFXD3D9Device(d3d, 0) {}
-
-      void attach(IDirect3DDevice9* device)
-      {
-         mD3DDevice = device;
-         mOcclusionQuerySupported = true;
-         resurrect();
-      }
-
-      void init(const GFXDisplayMode&, PlatformWindow*) override {}
-      void enterDebugEvent(ColorI, const char*) override {}
-      void leaveDebugEvent() override {}
-      void setDebugMarker(ColorI, const char*) override {}
-      void enumerateVideoModes() override {}
-      GFXFormat selectSupportedFormat(GFXTextureUsage*, const Vector<GFXFormat>&, bool, bool, bool) override
-      {
-         return GFXFormatR8G8B8A8;
-      }
-      void initStates() override {}
-      void setMatrix(GFXMatrixType, const MatrixF&) override {}
-      GFXCubemap* createCubemap() override { return nullptr; }
-      GFXTextureTarget* allocRenderToTextureTarget() override { return nullptr; }
-      GFXWindowTarget* allocWindowTarget(PlatformWindow*) override { return nullptr; }
-      GFXShader* createShader() override { return nullptr; }
-      void clear(U32, ColorI, F32, U32) override {}
-
-      using GFXD3D9Device::setLightInternal;
-
-   protected:
-      void setShaderConstBufferInternal(GFXShaderConstBuffer*) override {}
-      void setTextureInternal(U32, GFXTextureObject*) override {}
-      void updateRenderTargets() override {}
-   };
 
    D3DPRESENT_PARAMETERS windowed()
    {
@@ -107,7 +70,7 @@ namespace
          ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                      &d3dDevice),
                    D3D_OK);
-         device = new TestD3D9Device(d3d);
+         device = new D3D9TestDevice(d3d);
          device->attach(d3dDevice);
          layout.initPC();
          session().takeCalls();
@@ -125,7 +88,7 @@ namespace
             device->allocVertexBuffer(count, &layout, layout.getSizeInBytes(), GFXBufferTypeVolatile));
       }
 
-      TestD3D9Device* device = nullptr;
+      D3D9TestDevice* device = nullptr;
       GFXVertexLayout layout;
    };
 }
@@ -415,7 +378,7 @@ TEST(D3D9DeviceFenceTest, WithoutEventQueriesTheGeneralFenceServes)
    IDirect3DDevice9* d3dDevice = nullptr;
    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &d3dDevice),
              D3D_OK);
-   TestD3D9Device* device = new TestD3D9Device(d3d);
+   D3D9TestDevice* device = new D3D9TestDevice(d3d);
    device->attach(d3dDevice);
    GFXFence* fence = device->createFence();
    EXPECT_NE(dynamic_cast<GFXGeneralFence*>(fence), nullptr);

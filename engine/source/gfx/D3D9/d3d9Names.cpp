@@ -74,6 +74,24 @@ const char* D3D9Names::result(HRESULT hr)
    return buffer;
 }
 
+const char* D3D9Names::description(HRESULT hr)
+{
+   switch (hr)
+   {
+   case D3D_OK: return "The function completed successfully";
+   case D3DERR_DEVICELOST: return "The device has been lost but cannot be reset at this time";
+   case D3DERR_DEVICENOTRESET: return "The device has been lost but can be reset at this time";
+   case D3DERR_NOTAVAILABLE: return "This device does not support the queried technique";
+   case D3DERR_OUTOFVIDEOMEMORY: return "Direct3D does not have enough display memory to perform the operation";
+   case D3DERR_INVALIDCALL: return "Invalid call";
+   case D3DERR_DRIVERINTERNALERROR: return "Internal driver error";
+   case E_OUTOFMEMORY: return "Ran out of memory";
+   case E_FAIL: return "Unspecified error";
+   case D3DXERR_INVALIDDATA: return "The data is invalid";
+   default: return "";
+   }
+}
+
 String D3D9Names::format(D3DFORMAT format)
 {
    for (const Named& entry : sFormats)

@@ -9,6 +9,8 @@ namespace D3D9Names
 {
    /// "D3DERR_DEVICELOST", "D3D_OK", or the number in hexadecimal.
    const char* result(HRESULT hr);
+   /// A sentence saying what a result means ("" for one without).
+   const char* description(HRESULT hr);
    /// "A8R8G8B8"; unknown values as their number.
    String format(D3DFORMAT format);
    /// The format of a name with or without its "D3DFMT_" prefix (ignoring case); false when none has it.

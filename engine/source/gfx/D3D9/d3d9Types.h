@@ -37,7 +37,8 @@ typedef void* HANDLE;
    X(D3DERR_INVALIDCALL, -0x7E000005)                                                                           \
    X(D3DERR_DRIVERINTERNALERROR, -0x7E000006)                                                                   \
    X(E_OUTOFMEMORY, -0x7E000007)                                                                                \
-   X(E_FAIL, -0x7E000008)
+   X(E_FAIL, -0x7E000008)                                                                                       \
+   X(D3DXERR_INVALIDDATA, -0x7E000009)
 
 #define D3D9_RESULT_VALUE(name, value) name = value,
 enum : HRESULT

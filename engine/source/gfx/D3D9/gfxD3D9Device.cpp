@@ -6,11 +6,14 @@
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 #include "gfx/D3D9/gfxD3D9Query.h"
+#include "gfx/D3D9/gfxD3D9Shader.h"
+#include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "gfx/D3D9/gfxD3D9StateBlock.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxResource.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxVertexLayout.h"
+#include "platform/profiler.h"
 
 #include <algorithm>
 
@@ -60,6 +63,7 @@ GFXD3D9Device::~GFXD3D9Device()
 {
    mCurrentStateBlock = nullptr;
    mNewStateBlock = nullptr;
+   mCurrentConstBuffer = nullptr;
    zombify();
    for (auto& entry : mVertexDecls)
       destroyD3DResource(entry.second);
@@ -260,6 +264,54 @@ void GFXD3D9Device::drawIndexedPrimitive(GFXPrimitiveType primType, U32 startVer
    mDeviceStatistics.mDrawCalls++;
 }
 
+// --- shaders ----------------------------------------------------------------------------------------------
+
+void GFXD3D9Device::setShader(GFXShader* shader)
+{
+   auto* d3dShader = static_cast<GFXD3D9Shader*>(shader);
+   IDirect3DPixelShader9* pixShader = d3dShader ? d3dShader->getPixelShader() : nullptr;
+   IDirect3DVertexShader9* vertShader = d3dShader ? d3dShader->getVertexShader() : nullptr;
+   if (!mD3DDevice)
+      return;
+   if (pixShader != mLastPixShader)
+   {
+      mD3DDevice->SetPixelShader(pixShader);
+      mLastPixShader = pixShader;
+   }
+   if (vertShader != mLastVertShader)
+   {
+      mD3DDevice->SetVertexShader(vertShader);
+      mLastVertShader = vertShader;
+   }
+}
+
+void GFXD3D9Device::disableShaders()
+{
+   setShader(nullptr);
+   setShaderConstBuffer(nullptr);
+}
+
+GFXShader* GFXD3D9Device::createShader()
+{
+   GFXD3D9Shader* shader = new GFXD3D9Shader(this);
+   shader->registerResourceWithDevice(this);
+   return shader;
+}
+
+void GFXD3D9Device::setShaderConstBufferInternal(GFXShaderConstBuffer* buffer)
+{
+   PROFILE_SCOPE(GFXD3D9Device_setShaderConstBufferInternal);
+   if (!buffer)
+   {
+      mCurrentConstBuffer = nullptr;
+      return;
+   }
+   auto* d3dBuffer = static_cast<GFXD3D9ShaderConstBuffer*>(buffer);
+   d3dBuffer->activate(mCurrentConstBuffer);
+   if (mCurrentConstBuffer != d3dBuffer)
+      mCurrentConstBuffer = d3dBuffer;
+}
+
 // --- state blocks -----------------------------------------------------------------------------------------
 
 GFXStateBlockRef GFXD3D9Device::createStateBlockInternal(const GFXStateBlockDesc& desc)
@@ -409,6 +461,10 @@ void GFXD3D9Device::zombify()
    mCurrentVertexBuffer = nullptr;
    mVertexBufferDirty = true;
    mCurrentVB = nullptr;
+   // A reset leaves the device with no shaders and no constants: bind and upload everything again.
+   mLastVertShader = nullptr;
+   mLastPixShader = nullptr;
+   mCurrentConstBuffer = nullptr;
    if (!mDynamicPB.isNull())
    {
       destroyD3DResource(mDynamicPB->ib);

@@ -4,7 +4,8 @@
 // vertex format and releases and re-creates what lives in the default pool around a reset.
 //
 // It is abstract: the PC device adds creation, presentation parameters, default states and the reset;
-// shaders, textures, cube maps and render targets come from their own classes.
+// textures, cube maps and render targets come from their own classes, as do shaders and their constant
+// buffers, which the device binds.
 #pragma once
 
 #include "gfx/D3D9/d3d9.h"
@@ -15,6 +16,7 @@
 
 class GFXD3D9VertexBuffer;
 class GFXD3D9PrimitiveBuffer;
+class GFXD3D9ShaderConstBuffer;
 
 class GFXD3D9Device : public GFXDevice
 {
@@ -55,6 +57,12 @@ public:
    /// Null when the device has no occlusion queries.
    GFXOcclusionQuery* createOcclusionQuery() override;
 
+   /// Binds the shader's stages, each only when it differs from the one last given (null: none).
+   void setShader(GFXShader* shader) override;
+   void disableShaders() override;
+   /// A new Direct3D 9 shader, registered with the device.
+   GFXShader* createShader() override;
+
    void setClipRect(const RectI& rect) override;
    const RectI& getClipRect() const override { return mClipRect; }
    F32 getPixelCenterOffset() const override { return 0.5f; }
@@ -88,6 +96,8 @@ public:
    U32 getVertexDeclCount() const { return U32(mVertexDecls.size()); }
 
 protected:
+   /// Activates the buffer against the one active before, so that only differing constants are sent.
+   void setShaderConstBufferInternal(GFXShaderConstBuffer* buffer) override;
    GFXStateBlockRef createStateBlockInternal(const GFXStateBlockDesc& desc) override;
    /// Forced, every state of the block is sent; otherwise only what differs from the current block.
    void setStateBlockInternal(GFXStateBlock* block, bool force) override;
@@ -116,6 +126,10 @@ protected:
    StrongRefPtr<GFXD3D9PrimitiveBuffer> mDynamicPB;
    Vector<StrongRefPtr<GFXD3D9VertexBuffer>> mVolatileVBList;
    std::unordered_map<std::string, IDirect3DVertexDeclaration9*> mVertexDecls;
+
+   IDirect3DVertexShader9* mLastVertShader = nullptr;
+   IDirect3DPixelShader9* mLastPixShader = nullptr;
+   StrongRefPtr<GFXD3D9ShaderConstBuffer> mCurrentConstBuffer;
 
    GFXD3D9VertexBuffer* mCurrentVB = nullptr;
    GFXD3D9PrimitiveBuffer* mCurrentPB = nullptr;

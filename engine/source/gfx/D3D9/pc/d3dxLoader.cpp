@@ -88,6 +88,12 @@ void* D3DXLoader::getFunction(Function function)
    return function < FunctionCount ? state().functions[function] : nullptr;
 }
 
+void* D3DXLoader::findFunction(const char* name)
+{
+   LoaderState& s = state();
+   return s.library.isNull() || !name ? nullptr : s.library->bind(name);
+}
+
 void D3DXLoader::setLibraryName(const char* name)
 {
    unload();

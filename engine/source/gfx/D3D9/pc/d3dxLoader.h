@@ -36,6 +36,8 @@ namespace D3DXLoader
    bool isLoaded();
    /// The address bound for a function, or null.
    void* getFunction(Function function);
+   /// Another function of the loaded library by its name (one the device does not need to start), or null.
+   void* findFunction(const char* name);
 
    /// The library name bind loads ("d3dx9_41.dll" unless changed); changing it forgets what was bound.
    void setLibraryName(const char* name);

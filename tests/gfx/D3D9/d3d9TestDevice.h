@@ -1,0 +1,42 @@
+// The Direct3D 9 device for the tests on the recording back end: the operations that belong to other
+// classes (targets, textures, cube maps, matrices) are left empty.
+#pragma once
+
+#include "gfx/D3D9/gfxD3D9Device.h"
+
+class D3D9TestDevice : public GFXD3D9Device
+{
+public:
+   explicit D3D9TestDevice(IDirect3D9* d3d) : GFXD3D9Device(d3d, 0) {}
+
+   /// Takes over a device made on the recording back end and makes the default-pool resources.
+   void attach(IDirect3DDevice9* device)
+   {
+      mD3DDevice = device;
+      mOcclusionQuerySupported = true;
+      resurrect();
+   }
+
+   void init(const GFXDisplayMode&, PlatformWindow*) override {}
+   void enterDebugEvent(ColorI, const char*) override {}
+   void leaveDebugEvent() override {}
+   void setDebugMarker(ColorI, const char*) override {}
+   void enumerateVideoModes() override {}
+   GFXFormat selectSupportedFormat(GFXTextureUsage*, const Vector<GFXFormat>&, bool, bool, bool) override
+   {
+      return GFXFormatR8G8B8A8;
+   }
+   void initStates() override {}
+   void setMatrix(GFXMatrixType, const MatrixF&) override {}
+   GFXCubemap* createCubemap() override { return nullptr; }
+   GFXTextureTarget* allocRenderToTextureTarget() override { return nullptr; }
+   GFXWindowTarget* allocWindowTarget(PlatformWindow*) override { return nullptr; }
+   void clear(U32, ColorI, F32, U32) override {}
+
+   using GFXD3D9Device::setLightInternal;
+   using GFXD3D9Device::setShaderConstBufferInternal;
+
+protected:
+   void setTextureInternal(U32, GFXTextureObject*) override {}
+   void updateRenderTargets() override {}
+};

@@ -1,0 +1,6 @@
+#include "noSuchFile.hlsl"
+
+float4 main(float4 position : POSITION) : POSITION
+{
+   return position;
+}

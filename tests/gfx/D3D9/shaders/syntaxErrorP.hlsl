@@ -1,0 +1,4 @@
+float4 main(float2 texCoord : TEXCOORD0) : COLOR
+{
+   return undeclaredThing * texCoord.x;
+}
