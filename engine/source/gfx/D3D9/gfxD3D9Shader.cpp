@@ -4,11 +4,11 @@
 
 #include "console/console.h"
 #include "core/replaceFile.h"
-#include "core/stream/memStream.h"
 #include "core/volume.h"
 #include "gfx/D3D9/d3d9Names.h"
 #include "gfx/D3D9/gfxD3D9Device.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
+#include "gfx/D3D9/gfxD3D9ShaderFile.h"
 #include "gfx/D3D9/gfxD3D9ShaderInclude.h"
 #include "gfx/D3D9/pc/d3dxLoader.h"
 #include "gfx/frameAllocator.h"
@@ -25,9 +25,6 @@ namespace
 {
    /// Bytes of one Direct3D constant register.
    const U32 RegisterSize = 16;
-   /// Precompiled files start with these four bytes.
-   const char CSFMagic[4] = {'t', 'c', 's', 'f'};
-   const U32 SpirvMagic = 0x07230203u;
 
    bool startsWith(const String& text, const char* prefix)
    {
@@ -538,52 +535,13 @@ bool GFXD3D9Shader::_loadCompiledOutput(const Varnok::Path& filePath, const Stri
    Varnok::Path csfPath = filePath;
    csfPath.setExtension("csf");
    FileBuffer file;
-   if (!readWholeFile(csfPath, file.data, file.size) || !file.data)
+   if (!readWholeFile(csfPath, file.data, file.size))
       return false;
-   MemStream stream(file.size, file.data, true, false);
-
-   char magic[4];
-   if (!stream.readBytes(4, magic) || std::memcmp(magic, CSFMagic, 4) != 0)
-      return false;
-   if (!bufferLayoutF->read(&stream) || !bufferLayoutI->read(&stream))
-      return false;
-
-   // Every count is held against what is left of the file before anything is made for it.
+   const U8* code = nullptr;
    U32 codeSize = 0;
-   if (!stream.read(&codeSize) || codeSize == 0 || codeSize > stream.getStreamSize() - stream.getPosition())
+   if (!GFXD3D9ShaderFile::read(file.data, file.size, bufferLayoutF, bufferLayoutI, samplerDescriptions, &code,
+                                &codeSize))
       return false;
-   FrameAllocatorMarker marker;
-   void* code = marker.alloc(codeSize);
-   if (!stream.readBytes(codeSize, code))
-      return false;
-   // Byte code on this host is a SPIR-V module: whole words, starting with its magic number.
-   U32 firstWord = 0;
-   std::memcpy(&firstWord, code, codeSize >= 4 ? 4 : 0);
-   if (codeSize % 4 != 0 || firstWord != SpirvMagic)
-      return false;
-
-   U32 samplerCount = 0;
-   if (!stream.read(&samplerCount))
-      return false;
-   // A record is at least a length byte and two words.
-   if (samplerCount > (stream.getStreamSize() - stream.getPosition()) / (1 + 2 * sizeof(U32)))
-      return false;
-   Vector<GFXShaderConstDesc> samplers;
-   for (U32 i = 0; i < samplerCount; ++i)
-   {
-      GFXShaderConstDesc desc;
-      U32 type = 0, reg = 0;
-      if (!stream.read(desc.name) || !stream.read(&type) || !stream.read(&reg))
-         return false;
-      if (type != GFXSCT_Sampler && type != GFXSCT_SamplerCube)
-         return false;
-      desc.constType = GFXShaderConstType(type);
-      desc.arraySize = reg;
-      samplers.push_back(desc);
-   }
-   for (const GFXShaderConstDesc& desc : samplers)
-      samplerDescriptions.push_back(desc);
-
    return createStage(target, code, codeSize);
 }
 
