@@ -415,17 +415,16 @@ TEST_F(QueryClient, ASlowServerIsDroppedByTheMaximumPing)
    startPeer({"master", std::to_string(master), "--servers", "127.0.0.1:" + std::to_string(a)}, master);
    set("Pref::Master0", "2:" + address(master));
    queryMaster("0, \"Any\", \"Any\", 0, 255, 255, 0, 100, 0, 0");
-   // The reply comes 300 ms of virtual time after its ping went out.
-   bool delayed = false;
-   ASSERT_TRUE(runUntil([&] {
-      if (!delayed && !linesStartingWith("Pinging Server ").empty())
-      {
-         Platform::advanceTime(300);
-         delayed = true;
-      }
-      return !statuses().empty() && statuses().back().kind == "done";
-   }));
-   EXPECT_EQ(linesStartingWith("Server " + address(a) + " filtered out by maximum ping.").size(), 1u);
+   // The reply comes 300 ms of virtual time after its ping went out. The clock stands still until it has
+   // been heard, so a slow peer cannot let the ping's retry time pass and be answered afresh.
+   ASSERT_TRUE(runUntil([&] { return !linesStartingWith("Pinging Server ").empty(); }));
+   Platform::advanceTime(300);
+   const std::string filtered = "Server " + address(a) + " filtered out by maximum ping.";
+   ASSERT_TRUE(runUntil([&] { return !linesStartingWith(filtered).empty() || linesStartingWith("Pinging Server ").size() > 1 ||
+                                     (!statuses().empty() && statuses().back().kind == "done"); },
+                        0));
+   ASSERT_TRUE(runUntilDone());
+   EXPECT_EQ(linesStartingWith(filtered).size(), 1u);
    EXPECT_EQ(statuses().back().message, "No servers found.");
 }
 
