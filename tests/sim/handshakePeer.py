@@ -18,9 +18,10 @@
       @PORT sends from a second socket bound to that port (default: localPort).
   silent <localPort> <seconds>
       a server that never answers; prints "challenges N" and the sequences seen.
-  server <localPort> <dropRequests> <seconds>
+  server <localPort> <dropRequests> <seconds> [REASON]
       answers challenges with the cookie 1 2 3 4; ignores the first dropRequests connect requests, then
-      accepts; prints what it received, and the disconnect when one comes.
+      accepts (or, given a reason, rejects with it); prints what it received, and the disconnect when one
+      comes.
   datagrams <enginePort> <localPort>
       stdin lines of hexadecimal datagrams, sent in order from localPort with a short pause between them.
 """
@@ -231,7 +232,7 @@ def run_silent(local_port, seconds):
     print("sequences %s" % " ".join(str(x) for x in sorted(set(seen))))
 
 
-def run_server(local_port, drop, seconds):
+def run_server(local_port, drop, seconds, reason=None):
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.bind(("127.0.0.1", local_port))
     end = time.time() + seconds
@@ -259,8 +260,10 @@ def run_server(local_port, drop, seconds):
                 drop -= 1
                 continue
             w = BitWriter()
-            w.u8(36)
+            w.u8(36 if reason is None else 34)
             w.u32(seq)
+            if reason is not None:
+                w.string(reason)
             s.sendto(w.data(), sender)
         elif data[0] == 38:
             print("disconnect %d" % seq)
@@ -300,7 +303,7 @@ def main():
     elif mode == "silent":
         run_silent(int(sys.argv[2]), float(sys.argv[3]))
     elif mode == "server":
-        run_server(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]))
+        run_server(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), sys.argv[5] if len(sys.argv) > 5 else None)
     elif mode == "datagrams":
         run_datagrams(int(sys.argv[2]), int(sys.argv[3]))
     return 0

@@ -53,6 +53,19 @@ public:
       hookLog().push_back(std::string("rejected ") + reason);
    }
    void handleStartupError(const char* text) override { hookLog().push_back(std::string("startupError ") + text); }
+   bool readConnectAccept(BitStream* stream, const char** errorString) override
+   {
+      if (!refuseAccept())
+         return Parent::readConnectAccept(stream, errorString);
+      *errorString = "accept refused";
+      return false;
+   }
+   /// Whether a client of this class finds every accept wanting.
+   static bool& refuseAccept()
+   {
+      static bool refuse = false;
+      return refuse;
+   }
 
    static S32& live()
    {
@@ -362,6 +375,42 @@ TEST_F(NetInterfaceTest, AClientResendsItsRequestUntilAcceptedThenTimesOutWhenTh
    const ToolResult& result = peer.finish([] { Net::poll(); });
    EXPECT_EQ(lines(result.output), (std::vector<std::string>{"challenge " + seq, "request " + seq + " cookie returned",
                                                             "request " + seq + " cookie returned"}));
+}
+
+TEST_F(NetInterfaceTest, ARejectedOrUnacceptableClientIsToldWhyAndDeleted)
+{
+   struct Case
+   {
+      const char* reason;    ///< the server's reject reason; null: it accepts
+      bool refuseAccept;     ///< the client finds the accept wanting
+      const char* expected;
+   };
+   const Case cases[] = {{"CHR_INVALID", false, "rejected CHR_INVALID"},
+                         {nullptr, true, "startupError accept refused"}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.expected);
+      hookLog().clear();
+      HandshakeTestConnection::refuseAccept() = c.refuseAccept;
+      const U16 serverPort = loopback::freePort(SOCK_DGRAM);
+      std::vector<std::string> argv = {Python, PeerScript, "server", std::to_string(serverPort), "0", "1.5"};
+      if (c.reason)
+         argv.push_back(c.reason);
+      loopback::Peer peer(argv);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+      HandshakeTestConnection* client = new HandshakeTestConnection;
+      ASSERT_TRUE(client->registerObject());
+      client->setNetAddress(loopbackAddress(serverPort));
+      mInterface->startConnection(client);
+      SimObjectPtr<NetConnection> held(client);
+      EXPECT_TRUE(loopback::pumpUntil([this] { clientStep(20); }, [&] { return !held; }, 5));
+      EXPECT_EQ(hookLog(), std::vector<std::string>{c.expected});
+      EXPECT_TRUE(mInterface->getPendingConnections().empty());
+      EXPECT_EQ(NetConnection::getConnectionList(), nullptr);
+      peer.finish([] { Net::poll(); });
+   }
+   HandshakeTestConnection::refuseAccept() = false;
 }
 
 TEST_F(NetInterfaceTest, AServerThatNeverAnswersGetsFiveChallenges)
