@@ -5,6 +5,7 @@
 #include "gfx/D3D9/d3d9.h"
 #include "gfx/D3D9/opengl/glD3D9.h"
 #include "gfx/D3D9/opengl/glDevice.h"
+#include "gfx/D3D9/openglTestSupport.h"
 #include "support/runTool.h"
 #include "support/xvfbServer.h"
 #include "windowManager/win32/x11Display.h"
@@ -140,19 +141,6 @@ namespace
       return bad;
    }
 
-   /// Row-vector orthographic projection of pixel coordinates (x right, y down, z kept) to clip space.
-   D3DMATRIX pixelProjection(F32 width, F32 height)
-   {
-      D3DMATRIX m = {};
-      m.m[0][0] = 2.0f / width;
-      m.m[1][1] = -2.0f / height;
-      m.m[2][2] = 1.0f;
-      m.m[3][0] = -1.0f;
-      m.m[3][1] = 1.0f;
-      m.m[3][3] = 1.0f;
-      return m;
-   }
-
    class OpenGLPixelTest : public ::testing::TestWithParam<bool>
    {
    protected:
@@ -220,7 +208,7 @@ namespace
          mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
          mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
          mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-         const D3DMATRIX projection = pixelProjection(F32(width), F32(height));
+         const D3DMATRIX projection = OpenGLTest::pixelProjection(F32(width), F32(height));
          mDevice->SetTransform(D3DTS_PROJECTION, &projection);
          mDevice->SetVertexDeclaration(mDecl);
       }
@@ -232,33 +220,10 @@ namespace
          mDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
       }
 
-      /// The pixels of a render target, as its memory holds them (B, G, R, A for A8R8G8B8).
       std::vector<U8> readBack(IDirect3DSurface9* target)
       {
-         D3DSURFACE_DESC desc;
-         target->GetDesc(&desc);
-         IDirect3DTexture9* copy = nullptr;
-         EXPECT_EQ(
-            mDevice->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-            D3D_OK);
-         if (!copy)
-            return {};
-         IDirect3DSurface9* surface = nullptr;
-         copy->GetSurfaceLevel(0, &surface);
-         EXPECT_EQ(mDevice->GetRenderTargetData(target, surface), D3D_OK);
-         D3DLOCKED_RECT locked = {};
-         std::vector<U8> pixels;
-         if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
-         {
-            for (UINT y = 0; y < desc.Height; ++y)
-            {
-               const U8* row = static_cast<const U8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
-               pixels.insert(pixels.end(), row, row + desc.Width * 4);
-            }
-            surface->UnlockRect();
-         }
-         surface->Release();
-         copy->Release();
+         std::vector<U8> pixels = OpenGLTest::readTarget(mDevice, target);
+         EXPECT_FALSE(pixels.empty()) << "the target cannot be read back";
          return pixels;
       }
 

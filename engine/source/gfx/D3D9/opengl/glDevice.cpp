@@ -166,6 +166,8 @@ namespace
       }
    }
 
+   U32 sNextShaderSerial = 1;
+
    template <class T>
    HRESULT storeConstants(std::vector<T>& table, UINT limit, UINT start, const T* data, UINT count)
    {
@@ -197,6 +199,19 @@ namespace
    }
 }
 
+GLShaderStage::GLShaderStage(GLCoreRef core, GLTranslatedShader shader)
+   : GLObject(std::move(core)), translated(std::move(shader)), serial(sNextShaderSerial++)
+{
+}
+
+GLShaderStage::~GLShaderStage()
+{
+   if (!translated.shader)
+      return;
+   mCore->makeCurrent();
+   glDeleteShader(translated.shader);
+}
+
 GLDevice9::GLDevice9(std::unique_ptr<GLContext> context, const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& params,
                      HRESULT* result)
    : GLObject(std::make_shared<GLCore>()), mCaps(caps), mParams(params)
@@ -212,6 +227,9 @@ GLDevice9::GLDevice9(std::unique_ptr<GLContext> context, const D3DCAPS9& caps, c
    glCreateBuffers(1, &mUniformBuffer);
    glNamedBufferData(mUniformBuffer, sizeof(GLFixedFunction::Uniforms), nullptr, GL_DYNAMIC_DRAW);
    glBindBufferBase(GL_UNIFORM_BUFFER, GLFixedFunction::UniformBinding, mUniformBuffer);
+   glCreateBuffers(2, mConstantBuffers);
+   glNamedBufferData(mConstantBuffers[0], VertexConstants * 16, nullptr, GL_DYNAMIC_DRAW);
+   glNamedBufferData(mConstantBuffers[1], PixelConstants * 16, nullptr, GL_DYNAMIC_DRAW);
    for (U32 i = 0; i < SamplerCount; ++i)
       glBindSampler(i, mSamplers[i]);
    setDefaultStates();
@@ -227,6 +245,10 @@ GLDevice9::~GLDevice9()
    mImplicitSwapChain.set(nullptr);
    mCore->makeCurrent();
    mPrograms.clear();
+   for (auto& entry : mShaderPrograms)
+      if (entry.second)
+         glDeleteProgram(entry.second);
+   glDeleteBuffers(2, mConstantBuffers);
    glDeleteFramebuffers(1, &mFramebuffer);
    glDeleteVertexArrays(1, &mVertexArray);
    glDeleteSamplers(SamplerCount, mSamplers);
@@ -700,19 +722,41 @@ HRESULT GLDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, ID
    return D3D_OK;
 }
 
+namespace
+{
+   /// Translates byte code for a stage; a shader that cannot be used is refused here, with the reason.
+   bool translateStage(GLCore& core, const DWORD* function, UINT sizeInBytes, bool vertex, GLTranslatedShader* out)
+   {
+      core.makeCurrent();
+      std::string error;
+      if (GLShaders::translate(function, sizeInBytes, vertex, out, &error))
+         return true;
+      Con::errorf("OpenGL device: the %s shader cannot be used: %s", vertex ? "vertex" : "pixel", error.c_str());
+      return false;
+   }
+}
+
 HRESULT GLDevice9::CreateVertexShader(const DWORD* function, UINT sizeInBytes, IDirect3DVertexShader9** shader)
 {
-   if (!function || !shader || sizeInBytes == 0)
+   if (!shader)
       return D3DERR_INVALIDCALL;
-   *shader = new GLVertexShader9(mCore, function, sizeInBytes);
+   *shader = nullptr;
+   GLTranslatedShader translated;
+   if (!function || sizeInBytes == 0 || !translateStage(*mCore, function, sizeInBytes, true, &translated))
+      return D3DERR_INVALIDCALL;
+   *shader = new GLVertexShader9(mCore, std::move(translated));
    return D3D_OK;
 }
 
 HRESULT GLDevice9::CreatePixelShader(const DWORD* function, UINT sizeInBytes, IDirect3DPixelShader9** shader)
 {
-   if (!function || !shader || sizeInBytes == 0)
+   if (!shader)
       return D3DERR_INVALIDCALL;
-   *shader = new GLPixelShader9(mCore, function, sizeInBytes);
+   *shader = nullptr;
+   GLTranslatedShader translated;
+   if (!function || sizeInBytes == 0 || !translateStage(*mCore, function, sizeInBytes, false, &translated))
+      return D3DERR_INVALIDCALL;
+   *shader = new GLPixelShader9(mCore, std::move(translated));
    return D3D_OK;
 }
 
@@ -968,7 +1012,11 @@ HRESULT GLDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
    GLVertexShader9* vs = dynamic_cast<GLVertexShader9*>(shader);
    if (shader && !vs)
       return D3DERR_INVALIDCALL;
-   mVertexShader.set(vs);
+   if (vs != mVertexShader.get())
+   {
+      mVertexShader.set(vs);
+      mVertexInputDirty = true;
+   }
    return D3D_OK;
 }
 
@@ -983,6 +1031,7 @@ HRESULT GLDevice9::SetPixelShader(IDirect3DPixelShader9* shader)
 
 HRESULT GLDevice9::SetVertexShaderConstantF(UINT startRegister, const F32* data, UINT count)
 {
+   mConstantsDirty[0] = true;
    return storeConstants(mVertexConstantsF, std::min<UINT>(VertexConstants, mCaps.MaxVertexShaderConst), startRegister,
                          data, count);
 }
@@ -994,6 +1043,7 @@ HRESULT GLDevice9::SetVertexShaderConstantI(UINT startRegister, const S32* data,
 
 HRESULT GLDevice9::SetPixelShaderConstantF(UINT startRegister, const F32* data, UINT count)
 {
+   mConstantsDirty[1] = true;
    return storeConstants(mPixelConstantsF, PixelConstants, startRegister, data, count);
 }
 
@@ -1074,18 +1124,18 @@ void GLDevice9::applyRenderStates()
    else
       glDisable(GL_BLEND);
 
-   // With the first row on top, what Direct3D sees as clockwise GL counts as counter-clockwise; Direct3D
-   // culls by what it sees.
+   // With the upper-left origin GL judges the winding as it shows on the screen: a counter-clockwise
+   // triangle is a front face to GL, and the one Direct3D's D3DCULL_CCW drops.
    glFrontFace(GL_CCW);
    switch (rs[D3DRS_CULLMODE])
    {
       case D3DCULL_CW:
          glEnable(GL_CULL_FACE);
-         glCullFace(GL_FRONT);
+         glCullFace(GL_BACK);
          break;
       case D3DCULL_CCW:
          glEnable(GL_CULL_FACE);
-         glCullFace(GL_BACK);
+         glCullFace(GL_FRONT);
          break;
       default: glDisable(GL_CULL_FACE); break;
    }
@@ -1184,13 +1234,24 @@ bool GLDevice9::applyVertexInput()
 {
    if (!mDecl || !mStream)
       return false;
-   if (!mVertexInputDirty)
+   // A vertex shader reads its inputs at attributes of its own; the fixed-function programs at theirs.
+   const bool shaderInputs = mVertexShader.get() != nullptr;
+   if (!mVertexInputDirty && shaderInputs == mShaderInputs)
       return true;
    mVertexInputDirty = false;
+   mShaderInputs = shaderInputs;
    U32 enabled = 0;
    for (const D3DVERTEXELEMENT9& element : mDecl->elements)
    {
-      const S32 location = element.Stream == 0 ? attributeLocation(element) : -1;
+      S32 location = -1;
+      if (element.Stream == 0 && shaderInputs)
+      {
+         for (const GLShaderInput& input : mVertexShader->translated.inputs)
+            if (input.usage == element.Usage && input.usageIndex == element.UsageIndex)
+               location = S32(input.location);
+      }
+      else if (element.Stream == 0)
+         location = attributeLocation(element);
       if (location < 0)
          continue;
       const GLuint loc = GLuint(location);
@@ -1349,19 +1410,51 @@ void GLDevice9::fillUniforms(GLFixedFunction::Uniforms& u) const
    }
 }
 
-bool GLDevice9::applyProgram()
+bool GLDevice9::applyShaderProgram()
 {
-   if (mVertexShader || mPixelShader)
+   if (!mVertexShader || !mPixelShader)
    {
+      // A shader stage beside the fixed-function other one: the engine never draws so.
       if (!mShaderWarningGiven)
-         Con::errorf("OpenGL device: shader programs cannot be drawn with yet; the draw is skipped");
+         Con::errorf("OpenGL device: a draw with only one shader stage is skipped");
       mShaderWarningGiven = true;
       return false;
    }
+   const auto key = std::make_pair(mVertexShader->serial, mPixelShader->serial);
+   auto found = mShaderPrograms.find(key);
+   if (found == mShaderPrograms.end())
+   {
+      std::string log;
+      const GLuint program = GLShaders::link(mVertexShader->translated.shader, mPixelShader->translated.shader, &log);
+      if (!program)
+         Con::errorf("OpenGL device: the vertex and pixel shaders do not link: %s", log.c_str());
+      // A pair that does not link is remembered too, and reported once.
+      found = mShaderPrograms.emplace(key, program).first;
+   }
+   if (!found->second)
+      return false;
+   glUseProgram(found->second);
+   const std::vector<F32>* constants[2] = {&mVertexConstantsF, &mPixelConstantsF};
+   for (U32 stage = 0; stage < 2; ++stage)
+   {
+      if (mConstantsDirty[stage] && !constants[stage]->empty())
+         glNamedBufferSubData(mConstantBuffers[stage], 0, GLsizeiptr(constants[stage]->size() * sizeof(F32)),
+                              constants[stage]->data());
+      mConstantsDirty[stage] = false;
+      glBindBufferBase(GL_UNIFORM_BUFFER, stage, mConstantBuffers[stage]);
+   }
+   return true;
+}
+
+bool GLDevice9::applyProgram()
+{
+   if (mVertexShader || mPixelShader)
+      return applyShaderProgram();
    const GLuint program = mPrograms.get(fixedFunctionKey());
    if (!program)
       return false;
    glUseProgram(program);
+   glBindBufferBase(GL_UNIFORM_BUFFER, GLFixedFunction::UniformBinding, mUniformBuffer);
    if (mUniformsDirty)
    {
       GLFixedFunction::Uniforms uniforms;

@@ -11,32 +11,35 @@
 #include "gfx/D3D9/d3d9.h"
 #include "gfx/D3D9/opengl/glFixedFunction.h"
 #include "gfx/D3D9/opengl/glResources.h"
+#include "gfx/D3D9/opengl/glShaders.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-/// Byte code kept as given; the programs are made from it when the shader side can translate it.
-class GLVertexShader9 : public IDirect3DVertexShader9, public GLObject
+/// A shader stage translated to GLSL and compiled; the serial names it in the device's program cache.
+class GLShaderStage : public GLObject
 {
 public:
-   GLVertexShader9(GLCoreRef core, const DWORD* code, UINT size)
-      : GLObject(std::move(core)), code(reinterpret_cast<const U8*>(code), reinterpret_cast<const U8*>(code) + size)
-   {
-   }
-   GL_D3D9_REFCOUNT
-   std::vector<U8> code;
+   GLShaderStage(GLCoreRef core, GLTranslatedShader translated);
+   ~GLShaderStage() override;
+
+   GLTranslatedShader translated;
+   U32 serial;
 };
 
-class GLPixelShader9 : public IDirect3DPixelShader9, public GLObject
+class GLVertexShader9 : public IDirect3DVertexShader9, public GLShaderStage
 {
 public:
-   GLPixelShader9(GLCoreRef core, const DWORD* code, UINT size)
-      : GLObject(std::move(core)), code(reinterpret_cast<const U8*>(code), reinterpret_cast<const U8*>(code) + size)
-   {
-   }
+   using GLShaderStage::GLShaderStage;
    GL_D3D9_REFCOUNT
-   std::vector<U8> code;
+};
+
+class GLPixelShader9 : public IDirect3DPixelShader9, public GLShaderStage
+{
+public:
+   using GLShaderStage::GLShaderStage;
+   GL_D3D9_REFCOUNT
 };
 
 class GLDevice9 : public IDirect3DDevice9, public GLObject
@@ -138,6 +141,7 @@ private:
    void applySamplers();
    bool applyVertexInput();
    bool applyProgram();
+   bool applyShaderProgram();
    GLFixedFunction::Key fixedFunctionKey() const;
    void fillUniforms(GLFixedFunction::Uniforms& uniforms) const;
    /// The shared start of both draws; false when nothing may be drawn.
@@ -179,6 +183,11 @@ private:
    GLuint mVertexArray = 0;
    GLuint mSamplers[SamplerCount] = {};
    GLuint mUniformBuffer = 0;
+   /// The float registers of the vertex and pixel stages, as the shaders' uniform blocks read them.
+   GLuint mConstantBuffers[2] = {};
+   bool mConstantsDirty[2] = {true, true};
+   /// Linked programs by the serials of their two stages.
+   std::map<std::pair<U32, U32>, GLuint> mShaderPrograms;
    GLFixedFunction::Cache mPrograms;
    GLAttachment mBoundColour[RenderTargetCount];
    GLAttachment mBoundDepth;
@@ -190,4 +199,5 @@ private:
    U32 mEnabledAttributes = 0;
    bool mSamplerDirty[SamplerCount] = {};
    bool mShaderWarningGiven = false;
+   bool mShaderInputs = false; ///< the vertex input was set up for a vertex shader's attributes
 };

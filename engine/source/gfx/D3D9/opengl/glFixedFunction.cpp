@@ -2,6 +2,7 @@
 #include "gfx/D3D9/opengl/glFixedFunction.h"
 
 #include "console/console.h"
+#include "gfx/D3D9/opengl/glShaders.h"
 
 #include <cstring>
 
@@ -316,28 +317,6 @@ layout(std140, binding = 0) uniform FixedFunction
       }
       s += "   outColour = current;\n}\n";
    }
-
-   GLuint compile(GLenum type, const std::string& source, std::string* log)
-   {
-      GLuint shader = glCreateShader(type);
-      const char* text = source.c_str();
-      glShaderSource(shader, 1, &text, nullptr);
-      glCompileShader(shader);
-      GLint ok = 0;
-      glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-      if (!ok)
-      {
-         GLint length = 0;
-         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-         std::string text(size_t(length > 0 ? length : 1), '\0');
-         glGetShaderInfoLog(shader, GLsizei(text.size()), nullptr, text.data());
-         if (log)
-            *log = text.c_str();
-         glDeleteShader(shader);
-         return 0;
-      }
-      return shader;
-   }
 }
 
 static_assert(alignof(Key) == 1, "the key is compared as bytes, so it has no padding");
@@ -357,34 +336,14 @@ void GLFixedFunction::generate(const Key& key, std::string* vertex, std::string*
 
 GLuint GLFixedFunction::buildProgram(const std::string& vertex, const std::string& fragment, std::string* log)
 {
-   GLuint vs = compile(GL_VERTEX_SHADER, vertex, log);
-   if (!vs)
-      return 0;
-   GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, log);
-   if (!fs)
-   {
+   const GLuint vs = GLShaders::compileGLSL(GL_VERTEX_SHADER, vertex, log);
+   const GLuint fs = vs ? GLShaders::compileGLSL(GL_FRAGMENT_SHADER, fragment, log) : 0;
+   const GLuint program = vs && fs ? GLShaders::link(vs, fs, log) : 0;
+   // The program keeps what it needs of the stages.
+   if (vs)
       glDeleteShader(vs);
-      return 0;
-   }
-   GLuint program = glCreateProgram();
-   glAttachShader(program, vs);
-   glAttachShader(program, fs);
-   glLinkProgram(program);
-   glDeleteShader(vs);
-   glDeleteShader(fs);
-   GLint ok = 0;
-   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-   if (!ok)
-   {
-      GLint length = 0;
-      glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-      std::string text(size_t(length > 0 ? length : 1), '\0');
-      glGetProgramInfoLog(program, GLsizei(text.size()), nullptr, text.data());
-      if (log)
-         *log = text.c_str();
-      glDeleteProgram(program);
-      return 0;
-   }
+   if (fs)
+      glDeleteShader(fs);
    return program;
 }
 
