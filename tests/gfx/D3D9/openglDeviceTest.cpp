@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -293,4 +294,103 @@ TEST_F(OpenGLDeviceTest, BadCallsAreRefusedWithoutDrawing)
    back->Release();
    level->Release();
    plain->Release();
+}
+
+TEST_F(OpenGLDeviceTest, AlphaTestDropsPixelsByTheReference)
+{
+   // The vertex alpha is 0x80; each case compares it with a reference.
+   const Vertex quad[4] = {{0, 0, 0, 0x80FF0000, 0, 0},
+                           {16, 0, 0, 0x80FF0000, 0, 0},
+                           {0, 16, 0, 0x80FF0000, 0, 0},
+                           {16, 16, 0, 0x80FF0000, 0, 0}};
+   mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+   mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+   mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+   mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+   mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+   mDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+   struct Case
+   {
+      DWORD func, ref;
+      bool drawn;
+   } cases[] = {{D3DCMP_GREATER, 0x7F, true}, {D3DCMP_GREATER, 0x80, false}, {D3DCMP_GREATEREQUAL, 0x80, true},
+                {D3DCMP_LESS, 0x80, false},   {D3DCMP_EQUAL, 0x80, true},    {D3DCMP_NOTEQUAL, 0x80, false},
+                {D3DCMP_NEVER, 0x00, false},  {D3DCMP_ALWAYS, 0xFF, true}};
+   for (const Case& c : cases)
+   {
+      mDevice->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+      mDevice->SetRenderState(D3DRS_ALPHAREF, c.ref);
+      EXPECT_EQ(drawAndReadCentre(quad, 4, D3DPT_TRIANGLESTRIP, 2), c.drawn ? 0x80FF0000u : 0u)
+         << "func " << c.func << " reference " << c.ref;
+   }
+}
+
+TEST_F(OpenGLDeviceTest, LightsShadeByMaterialAndAngle)
+{
+   // A quad facing the viewer (normal -z) under lights shining along +z, tilted, or disabled.
+   struct LitVertex
+   {
+      F32 x, y, z;
+      F32 nx, ny, nz;
+   };
+   const D3DVERTEXELEMENT9 layout[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                                       D3DDECL_END};
+   IDirect3DVertexDeclaration9* decl = nullptr;
+   ASSERT_EQ(mDevice->CreateVertexDeclaration(layout, &decl), D3D_OK);
+   const LitVertex quad[4] = {
+      {0, 0, 0.5f, 0, 0, -1}, {16, 0, 0.5f, 0, 0, -1}, {0, 16, 0.5f, 0, 0, -1}, {16, 16, 0.5f, 0, 0, -1}};
+   void* data = nullptr;
+   ASSERT_EQ(mVB->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+   std::memcpy(data, quad, sizeof(quad));
+   mVB->Unlock();
+   mDevice->SetVertexDeclaration(decl);
+   mDevice->SetStreamSource(0, mVB, 0, sizeof(LitVertex));
+   mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+   mDevice->SetRenderState(D3DRS_LIGHTING, 1);
+   mDevice->SetRenderState(D3DRS_AMBIENT, D3DCOLOR_ARGB(255, 0x20, 0x20, 0x20));
+   mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+   mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+   mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+   mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+   D3DMATERIAL9 material = {};
+   material.Diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+   material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+   mDevice->SetMaterial(&material);
+
+   struct Case
+   {
+      const char* what;
+      F32 dx, dy, dz;
+      bool enabled;
+      U32 r, g, b; // ambient 0x20 + diffuse x cos(angle), rounded
+   } cases[] = {{"head-on", 0, 0, 1, true, 0x20 + 255, 0x20 + 128, 0x20 + 64},
+                {"at 60 degrees", 0.8660254f, 0, 0.5f, true, 0x20 + 128, 0x20 + 64, 0x20 + 32},
+                {"from behind", 0, 0, -1, true, 0x20, 0x20, 0x20},
+                {"switched off", 0, 0, 1, false, 0x20, 0x20, 0x20}};
+   for (const Case& c : cases)
+   {
+      D3DLIGHT9 light = {};
+      light.Type = D3DLIGHT_DIRECTIONAL;
+      light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+      light.Direction = {c.dx, c.dy, c.dz};
+      mDevice->SetLight(0, &light);
+      mDevice->LightEnable(0, c.enabled);
+      EXPECT_EQ(mDevice->BeginScene(), D3D_OK);
+      mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+      EXPECT_EQ(mDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+      mDevice->EndScene();
+      IDirect3DSurface9* back = nullptr;
+      mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+      const std::vector<U8> pixels = OpenGLTest::readTarget(mDevice, back);
+      back->Release();
+      ASSERT_EQ(pixels.size(), 16u * 16u * 4u);
+      const U8* centre = &pixels[(8 * 16 + 8) * 4];
+      EXPECT_NEAR(centre[2], std::min<U32>(c.r, 255), 2) << c.what;
+      EXPECT_NEAR(centre[1], std::min<U32>(c.g, 255), 2) << c.what;
+      EXPECT_NEAR(centre[0], std::min<U32>(c.b, 255), 2) << c.what;
+   }
+   mDevice->SetVertexDeclaration(mDecl);
+   mDevice->SetStreamSource(0, mVB, 0, sizeof(Vertex));
+   decl->Release();
 }

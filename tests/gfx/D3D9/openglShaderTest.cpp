@@ -221,3 +221,105 @@ TEST(OpenGLShaderTest, ConstantsAndSamplersReachThePixels)
    EXPECT_EQ(device->Release(), 0u);
    d3d->Release();
 }
+
+TEST(OpenGLShaderTest, APixelShaderFillsSeveralTargetsAtOnce)
+{
+   const char* const pixelShader = R"(struct PixIn { float4 col : COLOR0; float2 uv : TEXCOORD0; };
+struct PixOut { float4 first : COLOR0; float4 second : COLOR1; };
+PixOut main(PixIn IN)
+{
+   PixOut OUT;
+   OUT.first = IN.col;
+   OUT.second = float4(1, 1, 1, 1) - IN.col;
+   return OUT;
+}
+)";
+   TempDir dir;
+   const std::vector<U8> vs = compile(dir, sVertexShader, "vert");
+   const std::vector<U8> ps = compile(dir, pixelShader, "frag");
+   if (vs.empty() || ps.empty())
+      GTEST_SKIP() << "glslangValidator is not installed";
+   IDirect3D9* d3d = createOpenGLD3D9(D3D_SDK_VERSION);
+   ASSERT_NE(d3d, nullptr);
+   D3DPRESENT_PARAMETERS params = {};
+   params.BackBufferWidth = Width;
+   params.BackBufferHeight = Height;
+   params.BackBufferFormat = D3DFMT_A8R8G8B8;
+   params.Windowed = 1;
+   IDirect3DDevice9* device = nullptr;
+   ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+             D3D_OK);
+   D3DCAPS9 caps;
+   device->GetDeviceCaps(&caps);
+   ASSERT_GE(caps.NumSimultaneousRTs, 2u);
+   IDirect3DVertexShader9* vertexShader = nullptr;
+   IDirect3DPixelShader9* twoTargets = nullptr;
+   ASSERT_EQ(device->CreateVertexShader(reinterpret_cast<const DWORD*>(vs.data()), UINT(vs.size()), &vertexShader),
+             D3D_OK);
+   ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(ps.data()), UINT(ps.size()), &twoTargets),
+             D3D_OK);
+   IDirect3DTexture9* targets[2] = {};
+   IDirect3DSurface9* surfaces[2] = {};
+   for (U32 i = 0; i < 2; ++i)
+   {
+      ASSERT_EQ(device->CreateTexture(Width, Height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                      &targets[i], nullptr),
+                D3D_OK);
+      targets[i]->GetSurfaceLevel(0, &surfaces[i]);
+   }
+   const D3DVERTEXELEMENT9 layout[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                       {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                       D3DDECL_END};
+   IDirect3DVertexDeclaration9* decl = nullptr;
+   ASSERT_EQ(device->CreateVertexDeclaration(layout, &decl), D3D_OK);
+   const D3DCOLOR colour = D3DCOLOR_ARGB(0xC0, 0x40, 0x80, 0xF0);
+   const Vertex quad[4] = {
+      {0, 0, 0, colour, 0, 0}, {32, 0, 0, colour, 1, 0}, {0, 32, 0, colour, 0, 1}, {32, 32, 0, colour, 1, 1}};
+   IDirect3DVertexBuffer9* vb = nullptr;
+   ASSERT_EQ(device->CreateVertexBuffer(sizeof(quad), 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+   void* data = nullptr;
+   ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
+   std::memcpy(data, quad, sizeof(quad));
+   vb->Unlock();
+   const D3DMATRIX columns = OpenGLTest::pixelProjection(F32(Width), F32(Height));
+   const F32 tint[4] = {1, 1, 1, 1};
+   device->SetVertexShaderConstantF(0, &columns.m[0][0], 4);
+   device->SetVertexShaderConstantF(4, tint, 1);
+
+   ASSERT_EQ(device->SetRenderTarget(0, surfaces[0]), D3D_OK);
+   ASSERT_EQ(device->SetRenderTarget(1, surfaces[1]), D3D_OK);
+   ASSERT_EQ(device->BeginScene(), D3D_OK);
+   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+   device->SetVertexDeclaration(decl);
+   device->SetStreamSource(0, vb, 0, sizeof(Vertex));
+   device->SetVertexShader(vertexShader);
+   device->SetPixelShader(twoTargets);
+   EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+   device->EndScene();
+   const D3DCOLOR expected[2] = {colour, ~colour};
+   for (U32 i = 0; i < 2; ++i)
+   {
+      const std::vector<U8> pixels = OpenGLTest::readTarget(device, surfaces[i]);
+      ASSERT_EQ(pixels.size(), Width * Height * 4);
+      D3DCOLOR centre;
+      std::memcpy(&centre, &pixels[(16 * Width + 16) * 4], 4);
+      EXPECT_EQ(centre, expected[i]) << "target " << i;
+   }
+
+   device->SetRenderTarget(1, nullptr);
+   device->SetVertexShader(nullptr);
+   device->SetPixelShader(nullptr);
+   vb->Release();
+   decl->Release();
+   for (U32 i = 0; i < 2; ++i)
+   {
+      surfaces[i]->Release();
+      targets[i]->Release();
+   }
+   twoTargets->Release();
+   vertexShader->Release();
+   EXPECT_EQ(device->Release(), 0u);
+   d3d->Release();
+}
