@@ -127,6 +127,10 @@ void StandardMainLoop::initCore()
 
    GFXDevice::initConsole();
    GFXTextureManager::init();
+   // The engine run as a program draws real pixels; a script or a preference may still ask for the
+   // recording device.
+   if (!*Con::getVariable("$pref::Video::D3D9Backend"))
+      Con::setVariable("$pref::Video::D3D9Backend", "opengl");
 
    Con::addVariable("timeScale", TypeF32, &sTimeScale);
    Con::addVariable("timeAdvance", TypeS32, &sTimeAdvance);

@@ -615,5 +615,94 @@ TEST_P(OpenGLPixelTest, OcclusionQueriesCountVisiblePixels)
    vb->Release();
 }
 
+TEST_P(OpenGLPixelTest, ASecondWindowPresentsItsOwnSwapChain)
+{
+   if (!mWindow)
+      GTEST_SKIP() << "swap chains of other windows need a window system";
+   Display* display = X11::getDisplay();
+   const Window second = XCreateSimpleWindow(display, DefaultRootWindow(display), 100, 0, 40, 30, 0, 0, 0);
+   XMapWindow(display, second);
+   XSync(display, False);
+
+   D3DPRESENT_PARAMETERS params = {};
+   params.BackBufferFormat = D3DFMT_X8R8G8B8;
+   params.hDeviceWindow = reinterpret_cast<HWND>(std::uintptr_t(second));
+   params.Windowed = 1;
+   IDirect3DSwapChain9* chain = nullptr;
+   ASSERT_EQ(mDevice->CreateAdditionalSwapChain(&params, &chain), D3D_OK);
+   // A size of 0 takes the window's.
+   EXPECT_EQ(params.BackBufferWidth, 40u);
+   EXPECT_EQ(params.BackBufferHeight, 30u);
+   IDirect3DSurface9* back = nullptr;
+   ASSERT_EQ(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+
+   ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+   ASSERT_EQ(mDevice->SetRenderTarget(0, back), D3D_OK);
+   mDevice->SetDepthStencilSurface(nullptr);
+   mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0x12, 0x34, 0x56), 1.0f, 0);
+   ASSERT_EQ(mDevice->SetRenderTarget(0, mBackBuffer), D3D_OK);
+   mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0x65, 0x43, 0x21), 1.0f, 0);
+   mDevice->EndScene();
+   ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr, 0), D3D_OK);
+   ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+   XSync(display, False);
+
+   auto centre = [&](Window window, int x, int y)
+   {
+      XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+      const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0;
+      if (image)
+         XDestroyImage(image);
+      return pixel;
+   };
+   EXPECT_EQ(centre(second, 20, 15), 0x123456u);
+   EXPECT_EQ(centre(mWindow, 32, 24), 0x654321u);
+   back->Release();
+   chain->Release();
+   XDestroyWindow(display, second);
+   XSync(display, False);
+}
+
+TEST_P(OpenGLPixelTest, AResetMakesTheTargetsOfTheNewSize)
+{
+   mBackBuffer->Release();
+   mBackBuffer = nullptr;
+   D3DPRESENT_PARAMETERS params = {};
+   params.BackBufferWidth = 20;
+   params.BackBufferHeight = 10;
+   params.BackBufferFormat = D3DFMT_A8R8G8B8;
+   params.hDeviceWindow = handle();
+   params.Windowed = 1;
+   params.EnableAutoDepthStencil = 1;
+   params.AutoDepthStencilFormat = D3DFMT_D16;
+   EXPECT_EQ(mDevice->TestCooperativeLevel(), D3D_OK) << "an OpenGL device is never lost";
+   ASSERT_EQ(mDevice->Reset(&params), D3D_OK);
+   ASSERT_EQ(mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &mBackBuffer), D3D_OK);
+   D3DSURFACE_DESC desc;
+   mBackBuffer->GetDesc(&desc);
+   EXPECT_EQ(desc.Width, 20u);
+   EXPECT_EQ(desc.Height, 10u);
+   D3DVIEWPORT9 viewport;
+   mDevice->GetViewport(&viewport);
+   EXPECT_EQ(viewport.Width, 20u);
+   EXPECT_EQ(viewport.Height, 10u);
+   IDirect3DSurface9* depth = nullptr;
+   ASSERT_EQ(mDevice->GetDepthStencilSurface(&depth), D3D_OK);
+   depth->GetDesc(&desc);
+   EXPECT_EQ(desc.Format, D3DFMT_D16);
+   EXPECT_EQ(desc.Width, 20u);
+   depth->Release();
+
+   ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+   mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_ARGB(255, 1, 2, 3), 1.0f, 0);
+   mDevice->EndScene();
+   const std::vector<U8> frame = readBack(mBackBuffer);
+   ASSERT_EQ(frame.size(), 20u * 10u * 4u);
+   EXPECT_EQ(frame[0], 3);
+   EXPECT_EQ(frame[1], 2);
+   EXPECT_EQ(frame[2], 1);
+   useGuiStates(20, 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, OpenGLPixelTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Xvfb" : "Headless"; });
