@@ -394,3 +394,37 @@ TEST_F(OpenGLDeviceTest, LightsShadeByMaterialAndAngle)
    mDevice->SetStreamSource(0, mVB, 0, sizeof(Vertex));
    decl->Release();
 }
+
+TEST_F(OpenGLDeviceTest, ATargetOrTextureMadeAfterAnotherWentIsTheOneUsed)
+{
+   // GL gives a deleted object's name to the next one made: nothing cached by name may mistake the two.
+   mDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+   mDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+   mDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+   mDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+   IDirect3DSurface9* back = nullptr;
+   mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+   const D3DCOLOR colours[2] = {D3DCOLOR_ARGB(255, 200, 10, 10), D3DCOLOR_ARGB(255, 10, 200, 10)};
+   for (D3DCOLOR colour : colours)
+   {
+      // A target cleared to the colour ...
+      IDirect3DTexture9* target = nullptr;
+      ASSERT_EQ(
+         mDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+         D3D_OK);
+      IDirect3DSurface9* level = nullptr;
+      target->GetSurfaceLevel(0, &level);
+      ASSERT_EQ(mDevice->SetRenderTarget(0, level), D3D_OK);
+      ASSERT_EQ(mDevice->BeginScene(), D3D_OK);
+      mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+      mDevice->EndScene();
+      ASSERT_EQ(mDevice->SetRenderTarget(0, back), D3D_OK);
+      // ... and then drawn from as a texture.
+      mDevice->SetTexture(0, target);
+      EXPECT_EQ(drawTexturedQuad(), colour);
+      mDevice->SetTexture(0, nullptr);
+      level->Release();
+      target->Release();
+   }
+   back->Release();
+}

@@ -366,7 +366,9 @@ void GLDevice9::unbindAll()
    mDecl.set(nullptr);
    mVertexShader.set(nullptr);
    mPixelShader.set(nullptr);
-   mTargetsDirty = mVertexInputDirty = true;
+   for (GLuint& bound : mBoundTextures)
+      bound = ~GLuint(0);
+   mTargetsDirty = mVertexInputDirty = mFixedProgramDirty = true;
 }
 
 // --- the device and its swap chains ------------------------------------------------------------------------
@@ -851,7 +853,7 @@ HRESULT GLDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
    if (mRenderStates[state] != value)
    {
       mRenderStates[state] = value;
-      mStatesDirty = mUniformsDirty = true;
+      mStatesDirty = mUniformsDirty = mFixedProgramDirty = true;
    }
    return D3D_OK;
 }
@@ -868,9 +870,12 @@ HRESULT GLDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE ty
 {
    if (stage >= StageCount || type < 1 || type > D3DTSS_COUNT)
       return D3DERR_INVALIDCALL;
+   if (mStageStates[stage][type] == value)
+      return D3D_OK;
    mStageStates[stage][type] = value;
-   if (type == D3DTSS_CONSTANT)
+   if (type == D3DTSS_CONSTANT || type == D3DTSS_TEXTURETRANSFORMFLAGS)
       mUniformsDirty = true;
+   mFixedProgramDirty = true;
    return D3D_OK;
 }
 
@@ -925,7 +930,7 @@ HRESULT GLDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
    if (!light || light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL)
       return D3DERR_INVALIDCALL;
    mLights[index] = *light;
-   mUniformsDirty = true;
+   mUniformsDirty = mFixedProgramDirty = true;
    return D3D_OK;
 }
 
@@ -941,7 +946,7 @@ HRESULT GLDevice9::LightEnable(DWORD index, BOOL enable)
       mLights[index] = light;
    }
    mLightEnabled[index] = enable != 0;
-   mUniformsDirty = true;
+   mUniformsDirty = mFixedProgramDirty = true;
    return D3D_OK;
 }
 
@@ -959,8 +964,15 @@ HRESULT GLDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
    GLObject* object = dynamic_cast<GLObject*>(texture);
    if (stage >= SamplerCount || (texture && (!object || !glTextureOf(texture))))
       return D3DERR_INVALIDCALL;
+   // The program depends only on the kind of texture at a stage, not on which.
+   const bool sameKind = (texture ? texture->GetType() : D3DRESOURCETYPE(0)) ==
+                         (mTextures[stage] ? mTextures[stage]->GetType() : D3DRESOURCETYPE(0));
    mTextureHolds[stage].set(object);
    mTextures[stage] = texture;
+   // The texture that was bound may go now, and GL may hand its name to the next one: bind afresh.
+   mBoundTextures[stage] = ~GLuint(0);
+   if (!sameKind)
+      mFixedProgramDirty = true;
    return D3D_OK;
 }
 
@@ -974,7 +986,7 @@ HRESULT GLDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* decl)
    if (declaration != mDecl.get())
    {
       mDecl.set(declaration);
-      mVertexInputDirty = true;
+      mVertexInputDirty = mFixedProgramDirty = true;
    }
    return D3D_OK;
 }
@@ -1063,23 +1075,17 @@ bool GLDevice9::bindTargets()
    for (U32 i = 0; i < RenderTargetCount; ++i)
    {
       const GLAttachment wanted = mRenderTargets[i] ? mRenderTargets[i]->attachment : GLAttachment();
-      if (!(wanted == mBoundColour[i]))
-      {
-         glAttach(mFramebuffer, GL_COLOR_ATTACHMENT0 + i, wanted);
-         mBoundColour[i] = wanted;
-      }
+      // Attached afresh whenever the targets change: GL hands a deleted target's name to the next object
+      // made, so an equal name says nothing.
+      glAttach(mFramebuffer, GL_COLOR_ATTACHMENT0 + i, wanted);
       drawBuffers[i] = wanted.isEmpty() ? GL_NONE : GLenum(GL_COLOR_ATTACHMENT0 + i);
    }
    glNamedFramebufferDrawBuffers(mFramebuffer, RenderTargetCount, drawBuffers);
    const GLAttachment depth = mDepthStencil ? mDepthStencil->attachment : GLAttachment();
-   if (!(depth == mBoundDepth))
-   {
-      // Whatever was attached before goes from both points.
-      glNamedFramebufferRenderbuffer(mFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-      if (mDepthStencil)
-         glAttach(mFramebuffer, mDepthStencil->info.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
-      mBoundDepth = depth;
-   }
+   // Whatever was attached before goes from both points.
+   glNamedFramebufferRenderbuffer(mFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+   if (mDepthStencil)
+      glAttach(mFramebuffer, mDepthStencil->info.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
    mTargetsDirty = false;
    mFramebufferComplete = glCheckNamedFramebufferStatus(mFramebuffer, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
    if (!mFramebufferComplete)
@@ -1198,7 +1204,12 @@ void GLDevice9::applySamplers()
    for (U32 s = 0; s < SamplerCount; ++s)
    {
       GLTextureBase* texture = mTextures[s] ? glTextureOf(mTextures[s]) : nullptr;
-      glBindTextureUnit(s, texture ? texture->texture : 0);
+      const GLuint name = texture ? texture->texture : 0;
+      if (name != mBoundTextures[s])
+      {
+         glBindTextureUnit(s, name);
+         mBoundTextures[s] = name;
+      }
       if (!mSamplerDirty[s])
          continue;
       mSamplerDirty[s] = false;
@@ -1450,7 +1461,12 @@ bool GLDevice9::applyProgram()
 {
    if (mVertexShader || mPixelShader)
       return applyShaderProgram();
-   const GLuint program = mPrograms.get(fixedFunctionKey());
+   if (mFixedProgramDirty)
+   {
+      mFixedProgram = mPrograms.get(fixedFunctionKey());
+      mFixedProgramDirty = false;
+   }
+   const GLuint program = mFixedProgram;
    if (!program)
       return false;
    glUseProgram(program);

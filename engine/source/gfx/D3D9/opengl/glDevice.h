@@ -189,8 +189,6 @@ private:
    /// Linked programs by the serials of their two stages.
    std::map<std::pair<U32, U32>, GLuint> mShaderPrograms;
    GLFixedFunction::Cache mPrograms;
-   GLAttachment mBoundColour[RenderTargetCount];
-   GLAttachment mBoundDepth;
    bool mTargetsDirty = true;
    bool mFramebufferComplete = false;
    bool mStatesDirty = true;
@@ -199,5 +197,9 @@ private:
    U32 mEnabledAttributes = 0;
    bool mSamplerDirty[SamplerCount] = {};
    bool mShaderWarningGiven = false;
+   /// The fixed-function program of the last draw, kept until a state that shapes it changes.
+   GLuint mFixedProgram = 0;
+   bool mFixedProgramDirty = true;
+   GLuint mBoundTextures[SamplerCount] = {};
    bool mShaderInputs = false; ///< the vertex input was set up for a vertex shader's attributes
 };

@@ -38,10 +38,6 @@ struct GLAttachment
    GLuint renderbuffer = 0;
 
    bool isEmpty() const { return texture == 0 && renderbuffer == 0; }
-   bool operator==(const GLAttachment& o) const
-   {
-      return texture == o.texture && level == o.level && layer == o.layer && renderbuffer == o.renderbuffer;
-   }
 };
 
 /// Attaches a surface to a framebuffer attachment point (nothing for an empty one).
