@@ -4,6 +4,7 @@
 #include "console/consoleTypes.h"
 #include "console/objects/simEvents.h"
 #include "core/stream/bitStream.h"
+#include "core/stream/fileStream.h"
 #include "core/stringTable.h"
 #include "platform/platformServices.h"
 #include "platform/platformTime.h"
@@ -101,6 +102,9 @@ NetConnection::~NetConnection()
    mStringTable = nullptr;
    freeDownloadBuffer();
    closeSentFile();
+   stopRecording();
+   delete mDemoReadStream;
+   mDemoReadStream = nullptr;
    if (smLocalClientConnection == this)
       smLocalClientConnection = nullptr;
 }
@@ -268,6 +272,7 @@ void NetConnection::checkPacketSend(bool force)
       if (credit > MaxSendDelayCredit)
          credit = MaxSendDelayCredit;
       mSendDelayCredit = S32(credit < 0 ? 0 : credit);
+      recordBlock(DemoSendBlock, 0, nullptr);
    }
 
    if (windowFull())
@@ -281,12 +286,7 @@ void NetConnection::checkPacketSend(bool force)
    note->rateChanged = mCurRate.changed;
    note->maxRateChanged = mMaxRate.changed;
    note->sendTime = now;
-   note->nextPacket = nullptr;
-   if (mNotifyQueueTail)
-      mNotifyQueueTail->nextPacket = note;
-   else
-      mNotifyQueueHead = note;
-   mNotifyQueueTail = note;
+   appendNotify(note);
 
    if (stream->writeFlag(mCurRate.changed))
    {
@@ -313,8 +313,21 @@ void NetConnection::checkPacketSend(bool force)
       sendPacket(stream);
 }
 
+void NetConnection::appendNotify(PacketNotify* note)
+{
+   note->nextPacket = nullptr;
+   if (mNotifyQueueTail)
+      mNotifyQueueTail->nextPacket = note;
+   else
+      mNotifyQueueHead = note;
+   mNotifyQueueTail = note;
+}
+
 NetResult NetConnection::sendPacket(BitStream* stream)
 {
+   // A connection playing a recording has no peer.
+   if (mDemoReadStream)
+      return NetResult::Ok;
    smNetBitsSent = S32(stream->getStreamSize());
    if (isLocalConnection())
    {
@@ -333,6 +346,8 @@ void NetConnection::processRawPacket(BitStream* stream)
 {
    // Handling a packet may run script that deletes the connection; it is freed after the packet.
    SimObjectHold hold(this);
+   if (stream->getStreamSize() < MaxDemoBlockSize)
+      recordBlock(DemoPacketBlock, stream->getStreamSize(), stream->getBuffer());
    ConnectionProtocol::processRawPacket(stream);
 }
 

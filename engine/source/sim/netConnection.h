@@ -208,6 +208,10 @@ public:
    void setScopeObject(NetObject* object);
    NetObject* getScopeObject() const;
    void postConnectionMessage(U32 message, U32 sequence, U32 ghostCount);
+   /// The object's ghost class id in this connection's group; -1 when its class cannot be ghosted.
+   S32 getGhostClassId(const NetObject* object) const;
+   /// A new, unregistered ghost of a class id of the group; null when the id names no net object.
+   NetObject* createGhostOfClass(S32 classId);
    /// A connection message from the peer.
    virtual void handleGhostMessage(S32 message, U32 sequence, U32 ghostCount);
    /// A ghost-always object has arrived from the server; the connection takes it.
@@ -305,6 +309,40 @@ public:
    /// The mount downloads are read from and saved to ("game" unless a test says otherwise).
    void setDownloadRoot(const char* root) { mDownloadRoot = root; }
 
+   // --- demo recording
+   /// Block types of a recording; the types above these belong to subclasses.
+   enum DemoBlockType : U32
+   {
+      DemoPacketBlock = 0, ///< a received raw packet
+      DemoSendBlock = 1,   ///< a moment a packet would have been sent
+   };
+   static constexpr U32 MaxDemoBlockType = 16;
+   static constexpr U32 MaxDemoBlockSize = 4096;
+
+   /// Opens the file, writes the protocol version and the start block; false when it cannot be opened.
+   bool startDemoRecord(const char* fileName);
+   void stopRecording();
+   bool isRecording() const { return mDemoWriteStream != nullptr; }
+   bool isPlayingBack() const { return mDemoReadStream != nullptr; }
+   /// Appends a block to the recording; nothing without one or for a type or size out of range.
+   void recordBlock(U32 type, U32 size, const void* data);
+   /// Restores a recording's start block into this fresh connection; false when the file cannot be
+   /// opened or its start block is not sound.
+   bool replayDemoRecord(const char* fileName);
+   /// Hands the next recorded block to the connection. At the end of the recording the playback hook runs,
+   /// the connection deletes itself and the result is false.
+   bool processNextBlock();
+   /// One recorded block during playback; subclasses handle their own types and pass the rest on.
+   virtual void handleRecordedBlock(U32 type, U32 size, const void* data);
+   /// Playback reached the end of the recording.
+   virtual void onDemoPlaybackComplete() {}
+   /// The word a recording starts with.
+   virtual U32 getProtocolVersion() const { return 0; }
+   /// The connection's whole network state, for the start of a recording: bit-packed, so the stream is a
+   /// BitStream (a growable one for writing).
+   void writeDemoStartBlock(Stream* stream) override;
+   bool readDemoStartBlock(Stream* stream) override;
+
    // --- the in-process pair
    /// Makes the server side of an in-process pair for this client connection; "" or the error text.
    /// On failure this connection is deleted too.
@@ -365,6 +403,9 @@ public:
    void eventPacketReceived(PacketNotify* note);
    void eventPacketDropped(PacketNotify* note);
    void eventOnRemove();
+   /// Reads one event a peer sent: its class id, then the event itself. A class that may not come from
+   /// this peer, or a malformed event, gives null with the packet error set.
+   NetEvent* readReceivedEvent(BitStream* stream);
 
    // --- strings
    /// Switching on creates the connection's string map (once).
@@ -490,11 +531,28 @@ protected:
    /// The file system path of a download name.
    String downloadPath(const char* name) const;
 
+   // demo recording
+   FileStream* mDemoWriteStream = nullptr;
+   FileStream* mDemoReadStream = nullptr;
+   U32 mDemoNextBlockType = 0;
+   U32 mDemoNextBlockSize = 0;
+   bool mDemoBlockPending = false; ///< a block header was read and its data is next
+
+   /// Reads the next block header; false at the end of the recording.
+   bool readNextDemoBlockHeader();
+   /// The parts of the start block each layer owns; the readers set the packet error when they fail.
+   void eventWriteStartBlock(BitStream* stream);
+   bool eventReadStartBlock(BitStream* stream);
+   void ghostWriteStartBlock(BitStream* stream);
+   bool ghostReadStartBlock(BitStream* stream);
+
    /// Loss measure: lost over reported packets, over the last packets reported.
    U32 mLossHistory = 0;
    U32 mLossHistoryCount = 0;
 
 private:
+   /// Queues a new notify record behind those in flight.
+   void appendNotify(PacketNotify* note);
    void linkAddressHash();
    void unlinkAddressHash();
    void recordPacketFate(bool delivered);

@@ -154,6 +154,43 @@ void NetConnection::eventWritePacket(BitStream* stream, PacketNotify* notify)
    notify->eventList = packHead;
 }
 
+NetEvent* NetConnection::readReceivedEvent(BitStream* stream)
+{
+   const S32 classId = stream->readClassId(AbstractClassRep::NetClassTypeEvent, mNetClassGroup);
+   if (classId < 0 || stream->hasError())
+   {
+      setLastError("Invalid packet. (bad event class id)");
+      return nullptr;
+   }
+   ConsoleObject* created =
+      ConsoleObject::createByNetClassId(mNetClassGroup, AbstractClassRep::NetClassTypeEvent, U32(classId));
+   NetEvent* event = dynamic_cast<NetEvent*>(created);
+   if (!event)
+   {
+      delete created;
+      setLastError("Invalid packet. (bad ghost class id)");
+      return nullptr;
+   }
+   const S32 direction = event->getClassRep()->getNetEventDir();
+   if ((direction == AbstractClassRep::NetEventDirServerToClient && !isConnectionToServer()) ||
+       (direction == AbstractClassRep::NetEventDirClientToServer && isConnectionToServer()))
+   {
+      delete event;
+      setLastError("Invalid Packet. (invalid direction)");
+      return nullptr;
+   }
+   event->mSourceId = getId();
+   event->unpack(this, stream);
+   if (getLastError()[0] || stream->hasError())
+   {
+      if (!getLastError()[0])
+         setLastError("Invalid packet. (event cut short)");
+      delete event;
+      return nullptr;
+   }
+   return event;
+}
+
 void NetConnection::eventReadPacket(BitStream* stream)
 {
    S32 previous = -2;
@@ -180,39 +217,9 @@ void NetConnection::eventReadPacket(BitStream* stream)
          previous = sequence;
       }
 
-      const S32 classId = stream->readClassId(AbstractClassRep::NetClassTypeEvent, mNetClassGroup);
-      if (classId < 0 || stream->hasError())
-      {
-         setLastError("Invalid packet. (bad event class id)");
-         break;
-      }
-      ConsoleObject* created =
-         ConsoleObject::createByNetClassId(mNetClassGroup, AbstractClassRep::NetClassTypeEvent, U32(classId));
-      NetEvent* event = dynamic_cast<NetEvent*>(created);
+      NetEvent* event = readReceivedEvent(stream);
       if (!event)
-      {
-         delete created;
-         setLastError("Invalid packet. (bad ghost class id)");
          break;
-      }
-      const S32 direction = event->getClassRep()->getNetEventDir();
-      if ((direction == AbstractClassRep::NetEventDirServerToClient && !isConnectionToServer()) ||
-          (direction == AbstractClassRep::NetEventDirClientToServer && isConnectionToServer()))
-      {
-         delete event;
-         setLastError("Invalid Packet. (invalid direction)");
-         break;
-      }
-
-      event->mSourceId = getId();
-      event->unpack(this, stream);
-      if (getLastError()[0] || stream->hasError())
-      {
-         if (!getLastError()[0])
-            setLastError("Invalid packet. (event cut short)");
-         delete event;
-         break;
-      }
 
       if (unorderedPhase)
       {
@@ -249,6 +256,57 @@ void NetConnection::eventReadPacket(BitStream* stream)
       note->mEvent->process(this);
       releaseNote(note);
    }
+}
+
+void NetConnection::eventWriteStartBlock(BitStream* stream)
+{
+   stream->write(U32(mNextRecvEventSeq));
+   S32 classId;
+   for (NetEventNote* walk = mWaitSeqEvents; walk; walk = walk->mNextEvent)
+   {
+      stream->writeFlag(true);
+      eventClass(walk->mEvent, mNetClassGroup, &classId);
+      stream->writeClassId(U32(classId), AbstractClassRep::NetClassTypeEvent, mNetClassGroup);
+      walk->mEvent->write(this, stream);
+      stream->validate();
+   }
+   stream->writeFlag(false);
+}
+
+bool NetConnection::eventReadStartBlock(BitStream* stream)
+{
+   U32 next = 0;
+   stream->read(&next);
+   // Far below the wrap of the signed sequence, so the numbering below cannot overflow.
+   if (stream->hasError() || next > 0x3FFFFFFFu)
+   {
+      setLastError("Invalid packet. (bad event sequence in demo block)");
+      return false;
+   }
+   mNextRecvEventSeq = S32(next);
+
+   // The recording keeps no numbers for the waiting events: they take the numbers after the next one
+   // expected, in queue order, so the events still to arrive come before them.
+   S32 sequence = mNextRecvEventSeq;
+   S32 count = 0;
+   while (stream->readFlag())
+   {
+      if (++count > MaxOrderedOutstanding)
+      {
+         setLastError("Invalid packet. (too many waiting events in demo block)");
+         return false;
+      }
+      NetEvent* event = readReceivedEvent(stream);
+      if (!event)
+         return false;
+      insertBySequence(&mWaitSeqEvents, allocNote(event, ++sequence));
+   }
+   if (stream->hasError())
+   {
+      setLastError("Invalid packet. (event cut short)");
+      return false;
+   }
+   return true;
 }
 
 void NetConnection::eventPacketReceived(PacketNotify* notify)

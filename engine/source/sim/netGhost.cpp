@@ -26,15 +26,6 @@ namespace
       return object->getId() & (NetConnection::GhostLookupTableSize - 1);
    }
 
-   /// The object's ghost class id in the group, or -1 when its class cannot be ghosted.
-   S32 ghostClassId(const NetObject* object, U32 group)
-   {
-      const AbstractClassRep* rep = object->getClassRep();
-      if (!rep || rep->getClassType() != AbstractClassRep::NetClassTypeObject)
-         return -1;
-      return rep->getClassId(group);
-   }
-
    /// Removes a reference and every older one from its record's chain.
    void cutUpdateChain(GhostInfo* info, GhostRef* ref)
    {
@@ -47,18 +38,24 @@ namespace
          }
       }
    }
+}
 
-   /// A ghost made from a class id of the connection's group; null when the id names no net object.
-   NetObject* createGhost(NetConnection* connection, S32 classId)
-   {
-      ConsoleObject* created = ConsoleObject::createByNetClassId(connection->getNetClassGroup(),
-                                                                 AbstractClassRep::NetClassTypeObject,
-                                                                 U32(classId));
-      NetObject* object = dynamic_cast<NetObject*>(created);
-      if (!object)
-         delete created;
-      return object;
-   }
+S32 NetConnection::getGhostClassId(const NetObject* object) const
+{
+   const AbstractClassRep* rep = object->getClassRep();
+   if (!rep || rep->getClassType() != AbstractClassRep::NetClassTypeObject)
+      return -1;
+   return rep->getClassId(mNetClassGroup);
+}
+
+NetObject* NetConnection::createGhostOfClass(S32 classId)
+{
+   ConsoleObject* created =
+      ConsoleObject::createByNetClassId(mNetClassGroup, AbstractClassRep::NetClassTypeObject, U32(classId));
+   NetObject* object = dynamic_cast<NetObject*>(created);
+   if (!object)
+      delete created;
+   return object;
 }
 
 //-----------------------------------------------------------------------------
@@ -121,7 +118,7 @@ public:
       stream->writeInt(S32(mIndex), NetConnection::GhostIdBitSize);
       // The object may be gone by the time the event is written; an empty stand-in takes its place.
       NetObject* object = dynamic_cast<NetObject*>(Sim::findObject(mObjectId));
-      const S32 classId = object ? ghostClassId(object, connection->getNetClassGroup()) : -1;
+      const S32 classId = object ? connection->getGhostClassId(object) : -1;
       if (stream->writeFlag(classId >= 0))
       {
          stream->writeClassId(U32(classId), AbstractClassRep::NetClassTypeObject, connection->getNetClassGroup());
@@ -142,7 +139,7 @@ public:
             NetConnection::setLastError("Invalid packet. (invalid ghost class id)");
             return;
          }
-         mObject = createGhost(connection, classId);
+         mObject = connection->createGhostOfClass(classId);
          if (!mObject)
          {
             NetConnection::setLastError("Invalid packet. (failed to created from class id)");
@@ -368,7 +365,7 @@ void NetConnection::objectInScope(NetObject* object)
       return;
    }
    // A class the peer cannot make is never ghosted, and neither is anything once all records are in use.
-   if (mGhostFreeIndex >= S32(MaxGhostCount) || ghostClassId(object, mNetClassGroup) < 0)
+   if (mGhostFreeIndex >= S32(MaxGhostCount) || getGhostClassId(object) < 0)
       return;
 
    GhostInfo* info = mGhostArray[mGhostFreeIndex];
@@ -549,7 +546,7 @@ void NetConnection::ghostWritePacket(BitStream* stream, PacketNotify* note)
          stream->writeFlag(false);
          if (info->flags & GhostInfo::NotYetGhosted)
          {
-            stream->writeClassId(U32(ghostClassId(info->obj, mNetClassGroup)), AbstractClassRep::NetClassTypeObject,
+            stream->writeClassId(U32(getGhostClassId(info->obj)), AbstractClassRep::NetClassTypeObject,
                                  mNetClassGroup);
             info->flags = (info->flags & ~U32(GhostInfo::NotYetGhosted)) | GhostInfo::Ghosting;
             ref->ghostInfoFlags = GhostInfo::Ghosting;
@@ -624,7 +621,7 @@ void NetConnection::ghostReadPacket(BitStream* stream)
             setLastError("Invalid packet. (invalid new ghost class id)");
             break;
          }
-         NetObject* created = createGhost(this, classId);
+         NetObject* created = createGhostOfClass(classId);
          if (!created)
          {
             setLastError("Invalid packet. (failed to create new ghost)");
@@ -699,6 +696,88 @@ void NetConnection::ghostPacketDropped(PacketNotify* note)
 }
 
 //-----------------------------------------------------------------------------
+// The receiving side's ghosts in a demo start block
+
+void NetConnection::ghostWriteStartBlock(BitStream* stream)
+{
+   stream->write(mGhostingSequence);
+   std::vector<NetObject*> written;
+   for (U32 i = 0; mLocalGhosts && i < MaxGhostCount; ++i)
+   {
+      NetObject* ghost = mLocalGhosts[i];
+      const S32 classId = ghost ? getGhostClassId(ghost) : -1;
+      if (classId < 0)
+         continue;
+      stream->writeFlag(true);
+      stream->writeInt(S32(i), GhostIdBitSize);
+      stream->writeClassId(U32(classId), AbstractClassRep::NetClassTypeObject, mNetClassGroup);
+      stream->validate();
+      written.push_back(ghost);
+   }
+   stream->writeFlag(false);
+   for (NetObject* ghost : written)
+   {
+      const U32 left = ghost->packUpdate(this, 0xFFFFFFFF, stream);
+      if (left)
+         ghost->setMaskBits(left);
+      stream->validate();
+   }
+}
+
+bool NetConnection::ghostReadStartBlock(BitStream* stream)
+{
+   U32 sequence = 0;
+   stream->read(&sequence);
+   setGhostTo(true);
+
+   std::vector<U32> restored;
+   bool ok = !stream->hasError();
+   while (ok && stream->readFlag())
+   {
+      const U32 index = U32(stream->readInt(GhostIdBitSize));
+      const S32 classId = stream->readClassId(AbstractClassRep::NetClassTypeObject, mNetClassGroup);
+      NetObject* ghost = nullptr;
+      // A slot named twice would lose the first ghost.
+      if (!stream->hasError() && classId >= 0 && !mLocalGhosts[index])
+         ghost = createGhostOfClass(classId);
+      if (!ghost)
+      {
+         setLastError("Invalid packet. (failed to create ghost from demo block)");
+         ok = false;
+         break;
+      }
+      ghost->markAsGhost(index);
+      mLocalGhosts[index] = ghost;
+      restored.push_back(index);
+   }
+
+   std::sort(restored.begin(), restored.end());
+   size_t registered = 0;
+   for (; ok && registered < restored.size(); ++registered)
+   {
+      NetObject* ghost = mLocalGhosts[restored[registered]];
+      ghost->unpackUpdate(this, stream);
+      if (getLastError()[0] || stream->hasError() || !ghost->registerObject())
+      {
+         if (!getLastError()[0])
+            setLastError("Invalid packet. (failed to register ghost from demo block)");
+         ok = false;
+         break;
+      }
+      addObject(ghost);
+      mGhostsActive++;
+   }
+   // Ghosts that never registered are not in the group: nothing else would free them.
+   for (size_t i = registered; i < restored.size(); ++i)
+   {
+      delete mLocalGhosts[restored[i]];
+      mLocalGhosts[restored[i]] = nullptr;
+   }
+   mGhostingSequence = sequence;
+   return ok;
+}
+
+//-----------------------------------------------------------------------------
 // The ghost-always start-up
 
 void NetConnection::activateGhosting()
@@ -757,7 +836,7 @@ void NetConnection::activateGhosting()
       const U32 left = info->obj->packUpdate(this, 0xFFFFFFFF, &stream);
       if (left)
          info->obj->setMaskBits(left);
-      NetObject* ghost = createGhost(local, ghostClassId(info->obj, mNetClassGroup));
+      NetObject* ghost = local->createGhostOfClass(getGhostClassId(info->obj));
       if (!ghost)
          continue;
       ghost->markAsGhost(info->index);
