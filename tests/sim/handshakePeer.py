@@ -18,10 +18,10 @@
       @PORT sends from a second socket bound to that port (default: localPort).
   silent <localPort> <seconds>
       a server that never answers; prints "challenges N" and the sequences seen.
-  server <localPort> <dropRequests> <seconds> [REASON]
+  server <localPort> <dropRequests> <seconds> [REASON] [body=<hex>:<bits>]
       answers challenges with the cookie 1 2 3 4; ignores the first dropRequests connect requests, then
       accepts (or, given a reason, rejects with it); prints what it received, and the disconnect when one
-      comes.
+      comes. With a body, a data packet of that body follows the accept.
   datagrams <enginePort> <localPort>
       stdin lines of hexadecimal datagrams, sent in order from localPort with a short pause between them.
 """
@@ -232,7 +232,7 @@ def run_silent(local_port, seconds):
     print("sequences %s" % " ".join(str(x) for x in sorted(set(seen))))
 
 
-def run_server(local_port, drop, seconds, reason=None):
+def run_server(local_port, drop, seconds, reason=None, body=None):
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.bind(("127.0.0.1", local_port))
     end = time.time() + seconds
@@ -265,6 +265,20 @@ def run_server(local_port, drop, seconds, reason=None):
             if reason is not None:
                 w.string(reason)
             s.sendto(w.data(), sender)
+            if body:
+                # One data packet right behind the accept: its body given as "<hex>:<bit count>".
+                data_hex, bits = body.split(":")
+                data_bytes = bytes.fromhex(data_hex)
+                w = BitWriter()
+                w.write(1, 1)
+                w.write(seq & 1, 1)
+                w.write(1, 9)
+                w.write(0, 9)
+                w.write(0, 2)
+                w.write(0, 3)
+                for i in range(int(bits)):
+                    w.write((data_bytes[i // 8] >> (i % 8)) & 1, 1)
+                s.sendto(w.data(), sender)
         elif data[0] == 38:
             print("disconnect %d" % seq)
             break
@@ -303,7 +317,10 @@ def main():
     elif mode == "silent":
         run_silent(int(sys.argv[2]), float(sys.argv[3]))
     elif mode == "server":
-        run_server(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), sys.argv[5] if len(sys.argv) > 5 else None)
+        extras = sys.argv[5:]
+        body = next((x[5:] for x in extras if x.startswith("body=")), None)
+        reason = next((x for x in extras if not x.startswith("body=")), None)
+        run_server(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), reason, body)
     elif mode == "datagrams":
         run_datagrams(int(sys.argv[2]), int(sys.argv[3]))
     return 0

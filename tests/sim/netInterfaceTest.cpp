@@ -10,6 +10,7 @@
 #include "platform/platformTime.h"
 #include "platform/platformVolume.h"
 #include "sim/netInterface.h"
+#include "sim/netTestConnection.h"
 #include "support/loopbackPeer.h"
 
 #include <gtest/gtest.h>
@@ -685,4 +686,60 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
    EXPECT_EQ(runClient(third, {"challenge:5", "connect:5:" + std::string(255, 'N')}).back(), "connect 5 -> none");
    const NetAddress fromThird = loopbackAddress(third);
    EXPECT_EQ(NetConnection::lookup(&fromThird), nullptr);
+}
+
+TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
+{
+   // The python server accepts, then sends one data packet: a file of 70 bytes announced, and two chunks
+   // of 63 bytes.
+   U8 bytes[256] = {};
+   BitStream s(bytes, sizeof(bytes));
+   s.writeFlag(false); // no rate changes
+   s.writeFlag(false);
+   s.writeFlag(false); // no unordered events
+   s.writeFlag(true);
+   s.writeFlag(false);
+   s.writeInt(0, 7);
+   writeEventClass(&s, eventClassId("ConnectionMessageEvent"));
+   s.write(U32(70));
+   s.writeInt(NetConnection::FileDownloadSizeMessage, 3);
+   s.writeInt(0, 13);
+   for (int chunk = 0; chunk < 2; ++chunk)
+   {
+      s.writeFlag(true);
+      s.writeFlag(true); // the next in order
+      writeEventClass(&s, eventClassId("FileChunkEvent"));
+      s.writeRangedU32(63, 0, 63);
+      for (int i = 0; i < 63; ++i)
+         s.writeInt(i, 8);
+   }
+   s.writeFlag(false);
+   s.writeFlag(false); // no ghost section
+   std::string body;
+   static const char digits[] = "0123456789abcdef";
+   for (U32 i = 0; i < s.getPosition(); ++i)
+      body += std::string(1, digits[bytes[i] >> 4]) + digits[bytes[i] & 15];
+   body += ":" + std::to_string(s.getCurPos());
+
+   const U16 serverPort = loopback::freePort(SOCK_DGRAM);
+   loopback::Peer peer({Python, PeerScript, "server", std::to_string(serverPort), "0", "4", "body=" + body});
+   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+   ConsoleCapture capture;
+   NetTestConnection* client = new NetTestConnection;
+   ASSERT_TRUE(client->registerObject());
+   ASSERT_TRUE(client->addMissingFile("wanted.bin"));
+   client->setNetAddress(loopbackAddress(serverPort));
+   const U32 started = Platform::getVirtualMilliseconds();
+   mInterface->startConnection(client);
+   SimObjectPtr<NetConnection> held(client);
+   ASSERT_TRUE(loopback::pumpUntil([this] { clientStep(20); }, [&] { return !held; }));
+   bool reported = false;
+   for (const std::string& line : capture.errors())
+      reported = reported || line.find("dropped: Invalid file chunk from server.") != std::string::npos;
+   EXPECT_TRUE(reported) << capture.text();
+
+   const std::string seq = std::to_string(started);
+   const ToolResult& result = peer.finish([] { Net::poll(); });
+   EXPECT_EQ(lines(result.output).back(), "disconnect " + seq);
 }
