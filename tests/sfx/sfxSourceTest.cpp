@@ -546,6 +546,13 @@ TEST_F(SFXFadeTest, RepeatedPlaysDoNotPileUpEffects)
    source->play(0.0f);
    step(128);
    EXPECT_FLOAT_EQ(source->getVolume(), 0.6f);
+
+   // A fade-in stopped before it began does not leave the next play at its starting volume.
+   source->stop(0.0f);
+   source->play(-1.0f);
+   source->stop(0.0f);
+   source->play(0.0f);
+   EXPECT_FLOAT_EQ(source->getVolume(), 0.6f);
 }
 
 TEST_F(SFXFadeTest, AMarkerCallsItsScriptMethodOnce)

@@ -67,6 +67,8 @@ SFXFadeEffect::~SFXFadeEffect()
 {
    if (mIsActive)
       mSource->setVolume(std::max(mStartVolume, mEndVolume));
+   else if (mVolumeIfNeverBegun >= 0.0f)
+      mSource->setVolume(mVolumeIfNeverBegun);
 }
 
 void SFXFadeEffect::onStart()

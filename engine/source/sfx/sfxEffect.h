@@ -65,11 +65,14 @@ public:
 
    SFXFadeEffect(SFXSource* source, F32 fadeSeconds, F32 endVolume, U32 startTime, EndAction onEndAction,
                  bool keepWhenDone = false);
-   /// A fade cut short leaves the source at the louder of its two ends.
+   /// A fade cut short leaves the source at the louder of its two ends; one that never began, where it was.
    ~SFXFadeEffect() override;
 
    F32 getEndVolume() const { return mEndVolume; }
    EndAction getEndAction() const { return mOnEndAction; }
+   /// The volume the source gets back should the fade be deleted before it begins (a fade-in whose maker
+   /// lowered the volume for it to rise from).
+   void setVolumeIfNeverBegun(F32 volume) { mVolumeIfNeverBegun = volume; }
 
 protected:
    void onStart() override;
@@ -80,6 +83,7 @@ protected:
    F32 mEndVolume;
    F32 mCurrentVolume = 0.0f;
    EndAction mOnEndAction;
+   F32 mVolumeIfNeverBegun = -1.0f;
 };
 
 /// An effect that fires once the play position reaches its time.

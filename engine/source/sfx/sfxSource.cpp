@@ -254,8 +254,10 @@ void SFXSource::play(F32 fadeInSeconds)
    const F32 fadeIn = fadeInSeconds < 0.0f ? mFadeInTime : fadeInSeconds;
    if (fadeIn > 0.0f)
    {
-      addEffect(new SFXFadeEffect(this, std::min(fadeIn, F32(fadeOutStart) * 0.001f), mVolume, position,
-                                  SFXFadeEffect::OnEndNothing));
+      SFXFadeEffect* fade = new SFXFadeEffect(this, std::min(fadeIn, F32(fadeOutStart) * 0.001f), mVolume,
+                                              position, SFXFadeEffect::OnEndNothing);
+      fade->setVolumeIfNeverBegun(mVolume);
+      addEffect(fade);
       // The fade takes its start volume when it begins: it rises from here.
       setVolume(0.01f);
    }
