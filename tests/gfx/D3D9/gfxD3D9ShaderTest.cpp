@@ -584,3 +584,113 @@ TEST_F(D3D9ShaderTest, ReloadRebuildsTheBuffersMadeFromTheShader)
    device->setShaderConstBufferInternal(buffer);
    EXPECT_EQ(uploads(session().takeCalls()), std::vector<std::string>{"SetPixelShaderConstantF(0, 1, 4 3 2 1)"});
 }
+
+namespace
+{
+   /// A constant table of given descriptions, as the helper library hands one out.
+   class FixedConstantTable : public ID3DXConstantTable
+   {
+   public:
+      explicit FixedConstantTable(std::vector<D3DXCONSTANT_DESC> constants) : mConstants(std::move(constants)) {}
+      ULONG AddRef() override { return 1; }
+      ULONG Release() override { return 1; }
+      HRESULT GetDesc(D3DXCONSTANTTABLE_DESC* desc) override
+      {
+         desc->Creator = "test";
+         desc->Version = 0;
+         desc->Constants = UINT(mConstants.size());
+         return D3D_OK;
+      }
+      D3DXHANDLE GetConstant(D3DXHANDLE parent, UINT index) override
+      {
+         return index < mConstants.size() ? &mConstants[index] : nullptr;
+      }
+      HRESULT GetConstantDesc(D3DXHANDLE constant, D3DXCONSTANT_DESC* desc, UINT* count) override
+      {
+         *desc = *static_cast<const D3DXCONSTANT_DESC*>(constant);
+         *count = 1;
+         return D3D_OK;
+      }
+
+   private:
+      std::vector<D3DXCONSTANT_DESC> mConstants;
+   };
+
+   D3DXCONSTANT_DESC constant(const char* name, D3DXREGISTER_SET set, UINT reg, D3DXPARAMETER_CLASS cls,
+                              D3DXPARAMETER_TYPE type, UINT columns, UINT elements = 1)
+   {
+      D3DXCONSTANT_DESC desc = {};
+      desc.Name = name;
+      desc.RegisterSet = set;
+      desc.RegisterIndex = reg;
+      desc.Class = cls;
+      desc.Type = type;
+      desc.Rows = 1;
+      desc.Columns = columns;
+      desc.Elements = elements;
+      return desc;
+   }
+}
+
+TEST(D3D9ConstantTableTest, TableEntriesBecomeLayoutParametersByRegisterSetAndClass)
+{
+   FixedConstantTable table({
+      constant("scale", D3DXRS_FLOAT4, 3, D3DXPC_SCALAR, D3DXPT_FLOAT, 1),
+      constant("$already", D3DXRS_FLOAT4, 4, D3DXPC_VECTOR, D3DXPT_FLOAT, 2),
+      constant("lights", D3DXRS_FLOAT4, 5, D3DXPC_VECTOR, D3DXPT_FLOAT, 3, 4),
+      constant("world", D3DXRS_FLOAT4, 9, D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4),
+      constant("normalMat", D3DXRS_FLOAT4, 13, D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 3),
+      constant("uvMat", D3DXRS_FLOAT4, 16, D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 2),
+      constant("loops", D3DXRS_INT4, 1, D3DXPC_VECTOR, D3DXPT_INT, 4),
+      constant("flag", D3DXRS_BOOL, 0, D3DXPC_SCALAR, D3DXPT_BOOL, 1),
+      constant("light", D3DXRS_FLOAT4, 20, D3DXPC_STRUCT, D3DXPT_VOID, 1),
+      constant("env", D3DXRS_SAMPLER, 3, D3DXPC_OBJECT, D3DXPT_SAMPLERCUBE, 1),
+      constant("base", D3DXRS_SAMPLER, 1, D3DXPC_OBJECT, D3DXPT_SAMPLER2D, 1),
+   });
+   GFXD3D9ShaderBufferLayout floatLayout, intLayout;
+   Vector<GFXShaderConstDesc> samplers, constants;
+   GFXD3D9Shader::readConstantTable(&table, &floatLayout, &intLayout, samplers, constants);
+
+   const struct
+   {
+      const char* name;
+      GFXShaderConstType type;
+      U32 offset, size, arraySize, align;
+   } floats[] = {
+      {"$scale", GFXSCT_Float, 48, 16, 1, 16},
+      {"$already", GFXSCT_Float2, 64, 16, 1, 16},
+      {"$lights", GFXSCT_Float3, 80, 64, 4, 16},
+      {"$world", GFXSCT_Float4x4, 144, 64, 1, 64},
+      {"$normalMat", GFXSCT_Float3x3, 208, 48, 1, 48},
+      {"$uvMat", GFXSCT_Float2x2, 256, 32, 1, 32},
+   };
+   ASSERT_EQ(floatLayout.getParameterCount(), std::size(floats));
+   for (U32 i = 0; i < std::size(floats); ++i)
+   {
+      GenericConstBufferLayout::ParamDesc desc;
+      ASSERT_TRUE(floatLayout.getDesc(i, desc));
+      EXPECT_STREQ(desc.name.utf8(), floats[i].name);
+      EXPECT_EQ(desc.constType, U32(floats[i].type)) << floats[i].name;
+      EXPECT_EQ(desc.offset, floats[i].offset) << floats[i].name;
+      EXPECT_EQ(desc.size, floats[i].size) << floats[i].name;
+      EXPECT_EQ(desc.arraySize, floats[i].arraySize) << floats[i].name;
+      EXPECT_EQ(desc.alignValue, floats[i].align) << floats[i].name;
+      EXPECT_EQ(desc.index, i);
+   }
+   ASSERT_EQ(intLayout.getParameterCount(), 1u);
+   GenericConstBufferLayout::ParamDesc loops;
+   intLayout.getDesc(0, loops);
+   EXPECT_STREQ(loops.name.utf8(), "$loops");
+   EXPECT_EQ(loops.constType, U32(GFXSCT_Int4));
+   EXPECT_EQ(loops.offset, 16u);
+
+   // Booleans and structures have no place; samplers carry their register in the array size.
+   EXPECT_EQ(constants.size(), std::size(floats) + 1);
+   ASSERT_EQ(samplers.size(), 2u);
+   EXPECT_STREQ(samplers[0].name.utf8(), "$env");
+   EXPECT_EQ(samplers[0].constType, GFXSCT_SamplerCube);
+   EXPECT_EQ(samplers[0].arraySize, 3u);
+   EXPECT_STREQ(samplers[1].name.utf8(), "$base");
+   EXPECT_EQ(samplers[1].constType, GFXSCT_Sampler);
+   EXPECT_EQ(samplers[1].arraySize, 1u);
+}
