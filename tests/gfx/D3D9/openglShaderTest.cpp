@@ -6,6 +6,8 @@
 #include "gfx/D3D9/opengl/glD3D9.h"
 #include "gfx/D3D9/opengl/glShaders.h"
 #include "gfx/D3D9/openglTestSupport.h"
+#include "gfx/D3D9/d3dx9.h"
+#include "gfx/D3D9/pc/d3dxLoader.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
 
@@ -100,6 +102,41 @@ TEST(OpenGLShaderTest, SemanticsNameDeclarationUsages)
    }
 }
 
+namespace
+{
+   /// The same HLSL compiled by the engine's helper library, as the device's shaders are.
+   std::vector<U8> compileWithHelperLibrary(const char* source, const char* profile)
+   {
+      if (!D3DXLoader::isLoaded())
+         D3DXLoader::bind();
+      auto compileShader =
+         reinterpret_cast<D3DXCompileShaderFunction>(D3DXLoader::getFunction(D3DXLoader::CompileShader));
+      if (!compileShader)
+         return {};
+      ID3DXBuffer* code = nullptr;
+      ID3DXBuffer* errors = nullptr;
+      ID3DXConstantTable* table = nullptr;
+      const HRESULT hr =
+         compileShader(source, UINT(std::strlen(source)), nullptr, nullptr, "main", profile, 0, &code, &errors, &table);
+      EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+      std::vector<U8> bytes;
+      if (code)
+      {
+         const U8* start = static_cast<const U8*>(code->GetBufferPointer());
+         bytes.assign(start, start + code->GetBufferSize());
+         code->Release();
+      }
+      if (errors)
+         errors->Release();
+      if (table)
+         table->Release();
+      return bytes;
+   }
+}
+
+/// Draws a textured quad with the two stages and checks each corner's colour for two sets of constants.
+static void drawsWithConstantsAndSamplers(const std::vector<U8>& vs, const std::vector<U8>& ps);
+
 TEST(OpenGLShaderTest, ConstantsAndSamplersReachThePixels)
 {
    TempDir dir;
@@ -107,7 +144,20 @@ TEST(OpenGLShaderTest, ConstantsAndSamplersReachThePixels)
    const std::vector<U8> ps = compile(dir, sPixelShader, "frag");
    if (vs.empty() || ps.empty())
       GTEST_SKIP() << "glslangValidator is not installed";
+   drawsWithConstantsAndSamplers(vs, ps);
+}
 
+TEST(OpenGLShaderTest, TheHelperLibrarysShadersDrawTheSame)
+{
+   const std::vector<U8> vs = compileWithHelperLibrary(sVertexShader, "vs_3_0");
+   const std::vector<U8> ps = compileWithHelperLibrary(sPixelShader, "ps_3_0");
+   ASSERT_FALSE(vs.empty());
+   ASSERT_FALSE(ps.empty());
+   drawsWithConstantsAndSamplers(vs, ps);
+}
+
+static void drawsWithConstantsAndSamplers(const std::vector<U8>& vs, const std::vector<U8>& ps)
+{
    IDirect3D9* d3d = createOpenGLD3D9(D3D_SDK_VERSION);
    ASSERT_NE(d3d, nullptr);
    D3DPRESENT_PARAMETERS params = {};
