@@ -145,10 +145,18 @@ namespace
          }, 10);
       }
 
-      /// Steps the clocks by ms a frame until the condition holds (false when 30 s of real time ran out).
+      /// Steps the clocks by ms a frame until the condition holds (false when 60 s of real time ran out).
+      /// The virtual clock runs at most about twice as fast as the real one, so python peers slowed by a
+      /// loaded machine still answer before the engine's retry times pass.
       static bool runUntil(const std::function<bool()>& condition, U32 ms = 2)
       {
-         return loopback::pumpUntil([ms] { step(ms); }, condition, 30);
+         return loopback::pumpUntil(
+            [ms] {
+               step(ms);
+               if (ms > 3)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(ms / 2 - 1));
+            },
+            condition, 60);
       }
       static bool runUntilDone(U32 ms = 2)
       {
