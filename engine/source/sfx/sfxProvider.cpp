@@ -54,6 +54,10 @@ void SFXProvider::initializeAllProviders()
 
 void SFXProvider::addAvailableProvider(SFXProvider* provider)
 {
+   // Listed once, however often it says so: a second link would close the list into a ring.
+   for (SFXProvider* listed = firstAvailable(); listed; listed = listed->mNextProvider)
+      if (listed == provider)
+         return;
    provider->mNextProvider = firstAvailable();
    firstAvailable() = provider;
 }
