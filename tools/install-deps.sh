@@ -48,6 +48,8 @@ packages=(
   mariadb-server mariadb-client
   # Ogg Vorbis decoding for the sound streams (libvorbisfile over libogg)
   libvorbis-dev libogg-dev
+  # OpenAL (openal-soft), which the OpenAL sound device loads at run time; its headers give the types
+  libopenal-dev
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng

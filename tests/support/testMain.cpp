@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 int main(int argc, char** argv)
 {
+   // OpenAL finds no device unless a test configures one itself: no test depends on the machine's sound
+   // hardware, and none prints the sound libraries' complaints about a missing card.
+   setenv("ALSOFT_DRIVERS", "none", 0);
    ::testing::InitGoogleTest(&argc, argv);
    ::testing::AddGlobalTestEnvironment(new SkelmoreTestEnvironment);
    return RUN_ALL_TESTS();

@@ -149,6 +149,8 @@ int main(int argc, char** argv)
    const std::string script = argv[2];
    const std::string expectedPath = root + "/" + script.substr(0, script.rfind('.')) + ".out";
 
+   // OpenAL finds no device: the scripts' device lists never depend on the machine's sound hardware.
+   setenv("ALSOFT_DRIVERS", "none", 0);
    FrameAllocator::init();
    Con::init();
    Sim::init();

@@ -1,0 +1,38 @@
+// What the OpenAL tests share. openal-soft reads its drivers and its configuration once per process, so
+// every test that opens a device runs again in a process of its own with the configuration it asks for
+// (the null driver for behaviour, the wave writer when output is measured).
+#pragma once
+
+#include "sfx/openal/sfxALLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace openALTest
+{
+   struct Config
+   {
+      /// ALSOFT_DRIVERS: "null" or "wave".
+      std::string driver = "null";
+      /// The lines of ALSOFT_CONF's file beyond what the driver needs ("sources = 4").
+      std::string general;
+      /// Further variables for the child, "NAME=value" each (the stand-in library's switches).
+      std::vector<std::string> environment;
+   };
+
+   /// True in the child that runs the current test under the configuration: go on with the test. In the
+   /// test's own process the child is run and checked, and the result is false: return at once.
+   bool inOwnProcess(const Config& config);
+
+   /// The stand-in library that forwards to openal-soft, and its build that lacks alSourceQueueBuffers.
+   inline const char* interposerPath() { return SKELMORE_TEST_AL_INTERPOSER; }
+   inline const char* incompleteInterposerPath() { return SKELMORE_TEST_AL_INCOMPLETE; }
+
+   /// In the child: the wave writer's output file (the "wave" driver).
+   std::string waveFile();
+
+   /// The lines the stand-in library logged so far (SKELMORE_AL_LOG names the file).
+   std::vector<std::string> loggedCalls();
+}
