@@ -9,6 +9,7 @@
 #include "sfx/openal/sfxALProvider.h"
 #include "sfx/openal/sfxALVoice.h"
 #include "sfx/sfxDescription.h"
+#include "sfx/sfxInternal.h"
 #include "sfx/sfxSystem.h"
 
 #include <algorithm>
@@ -129,6 +130,10 @@ TEST(OpenALDevice, RolloffWaitsUnderTheLinearModelAndReachesEveryVoiceUnderTheLo
       "alSourcef " + std::to_string(static_cast<SFXALVoice*>(second.getPointer())->getSource()) + " 0x1021 "};
    auto rolloffCalls = [] { return callsStartingWith("alSourcef"); };
 
+   // Each 3D voice starts with the roll-off applied now: OpenAL's own 1.
+   const std::vector<std::string> atStart = rolloffCalls();
+   for (const std::string& prefix : rolloffOf)
+      EXPECT_NE(std::find(atStart.begin(), atStart.end(), prefix + "1"), atStart.end()) << prefix;
    device->setDistanceModel(SFXDistanceModelLinear);
    EXPECT_EQ(callsStartingWith("alDistanceModel").back(), "alDistanceModel 0xd004");
    const size_t before = rolloffCalls().size();
@@ -236,4 +241,37 @@ TEST(OpenALDevice, APausedSoundResumesWhereItPausedAndASeekHoldsUntilPlay)
 
    voice = nullptr;
    buffer = nullptr;
+}
+
+TEST(OpenALDevice, AnUpdateThreadFeedsTheBuffersUnlessAllWorkStaysOnTheMainThread)
+{
+   if (!inOwnProcess(Config()))
+      return;
+   std::unique_ptr<SFXALProvider> provider = interposedProvider();
+   SFXDescription description;
+   {
+      std::unique_ptr<SFXDevice> device(provider->createDevice("", false, 16));
+      ASSERT_NE(device, nullptr);
+      ThreadSafeRef<AsyncUpdateThread> thread = SFXInternal::gUpdateThread;
+      ASSERT_TRUE(bool(thread));
+      EXPECT_STREQ(thread->getName().utf8(), "OpenAL Update Thread");
+      StrongRefPtr<SFXBuffer> buffer(device->createBuffer(tone(0.2f, 440.0f), &description));
+      EXPECT_TRUE(waitUntilReady(buffer)); // loaded without a frame update
+      buffer = nullptr;
+   }
+   EXPECT_FALSE(bool(SFXInternal::gUpdateThread));
+
+   Con::setBoolVariable("$_forceAllMainThread", true);
+   std::unique_ptr<SFXDevice> device(provider->createDevice("", false, 16));
+   ASSERT_NE(device, nullptr);
+   EXPECT_FALSE(bool(SFXInternal::gUpdateThread));
+   StrongRefPtr<SFXBuffer> buffer(device->createBuffer(tone(0.2f, 440.0f), &description));
+   // The frame update moves the sound into OpenAL instead.
+   EXPECT_TRUE(waitFor([&] {
+      device->update(nullptr);
+      return buffer->getStatus() == SFXBuffer::StatusReady;
+   }));
+   buffer = nullptr;
+   device.reset();
+   Con::setBoolVariable("$_forceAllMainThread", false);
 }

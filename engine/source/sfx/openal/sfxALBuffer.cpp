@@ -111,9 +111,12 @@ void SFXALBuffer::write(SFXStreamPacket* const* packets, U32 count)
       }
       else
          mOpenAL.alGenBuffers(1, &name);
-      mOpenAL.alBufferData(name, mALFormat, packets[i]->data, ALsizei(packets[i]->sizeActual), rate);
+      const U32 bytes = packets[i]->sizeActual;
+      mOpenAL.alBufferData(name, mALFormat, packets[i]->data, ALsizei(bytes), rate);
       SFXStreamPacket::destroy(packets[i]);
       mOpenAL.alSourceQueueBuffers(source, 1, &name);
+      if (const U32 frameBytes = mFormat.getBytesPerSample())
+         target->addQueuedSamples(bytes / frameBytes);
    }
 }
 
@@ -154,4 +157,5 @@ void SFXALBuffer::_flush()
          break; // OpenAL keeps buffers that have not played on a source that still plays
       mFreeBuffers.push_back(name);
    }
+   target->clearQueuedSamples();
 }

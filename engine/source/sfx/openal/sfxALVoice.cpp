@@ -70,12 +70,11 @@ void SFXALVoice::_play()
 {
    if (!isStreaming())
       attachWholeBuffer();
+   mStopped = false;
    mOpenAL.alSourcePlay(mSourceName);
-   if (mResumeAtSampleOffset >= 0.0f)
-   {
-      mOpenAL.alSourcef(mSourceName, AL_SAMPLE_OFFSET, mResumeAtSampleOffset);
-      mResumeAtSampleOffset = -1.0f;
-   }
+   const F32 resumeAt = mResumeAtSampleOffset.exchange(-1.0f);
+   if (resumeAt >= 0.0f)
+      mOpenAL.alSourcef(mSourceName, AL_SAMPLE_OFFSET, resumeAt);
 }
 
 void SFXALVoice::_pause()
@@ -83,12 +82,17 @@ void SFXALVoice::_pause()
    mOpenAL.alSourcePause(mSourceName);
    // A paused stream resumes by itself; its queue's offsets change as played buffers leave it.
    if (!isStreaming())
-      mOpenAL.alGetSourcef(mSourceName, AL_SAMPLE_OFFSET, &mResumeAtSampleOffset);
+   {
+      ALfloat offset = 0.0f;
+      mOpenAL.alGetSourcef(mSourceName, AL_SAMPLE_OFFSET, &offset);
+      mResumeAtSampleOffset.store(offset);
+   }
 }
 
 void SFXALVoice::_stop()
 {
    mOpenAL.alSourceStop(mSourceName);
+   mStopped = true;
    mResumeAtSampleOffset = -1.0f;
    mSampleOffset.store(0);
 }
@@ -113,8 +117,13 @@ void SFXALVoice::_seek(U32 sample)
 
 U32 SFXALVoice::_tell() const
 {
-   if (mResumeAtSampleOffset >= 0.0f && _status() != SFXStatusPlaying)
-      return U32(mResumeAtSampleOffset);
+   const F32 resumeAt = mResumeAtSampleOffset.load();
+   if (resumeAt >= 0.0f && _status() != SFXStatusPlaying)
+      return U32(resumeAt);
+   // A stream whose source played out its queue by itself has played every queued buffer, though OpenAL
+   // reports a stopped source at offset 0 until the buffers are taken off.
+   if (isStreaming() && !mStopped && _status() == SFXStatusStopped)
+      return mSampleOffset.load() + mQueuedSamples.load();
    ALint offset = 0;
    mOpenAL.alGetSourcei(mSourceName, AL_SAMPLE_OFFSET, &offset);
    return mSampleOffset.load() + U32(offset > 0 ? offset : 0);

@@ -4,6 +4,7 @@
 #include "sfx/openal/sfxALLibrary.h"
 #include "sfx/sfxVoice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -39,8 +40,16 @@ public:
    ALuint getSource() const { return mSourceName; }
    /// Held while the source's queue is touched (stream writes on the update thread, flushes, teardown).
    std::mutex& getMutex() { return mMutex; }
-   /// Counts frames of stream buffers that played and left the queue.
-   void addPlayedSamples(U32 frames) { mSampleOffset.fetch_add(frames); }
+   /// A stream buffer of that many frames joined the queue.
+   void addQueuedSamples(U32 frames) { mQueuedSamples.fetch_add(frames); }
+   /// A stream buffer that played left the queue: its frames count as played.
+   void addPlayedSamples(U32 frames)
+   {
+      mQueuedSamples.fetch_sub(std::min(frames, mQueuedSamples.load()));
+      mSampleOffset.fetch_add(frames);
+   }
+   /// Every stream buffer left the queue unplayed.
+   void clearQueuedSamples() { mQueuedSamples.store(0); }
 
 private:
    SFXALVoice(const OpenALFnTable& openAL, SFXALBuffer* buffer, ALuint source);
@@ -52,8 +61,12 @@ private:
    OpenALFnTable mOpenAL;
    ALuint mSourceName;
    /// Where a whole sound starts when played next, in samples; -1 for none.
-   F32 mResumeAtSampleOffset = -1.0f;
+   std::atomic<F32> mResumeAtSampleOffset{-1.0f};
    /// Frames of stream buffers already played and taken off the queue.
    std::atomic<U32> mSampleOffset{0};
+   /// Frames of the stream buffers on the queue now.
+   std::atomic<U32> mQueuedSamples{0};
+   /// Whether the source was stopped here, not by playing out its queue.
+   std::atomic<bool> mStopped{true};
    std::mutex mMutex;
 };
