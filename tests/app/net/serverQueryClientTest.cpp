@@ -423,14 +423,24 @@ TEST_F(QueryClient, ASlowServerIsDroppedByTheMaximumPing)
    startPeer({"master", std::to_string(master), "--servers", "127.0.0.1:" + std::to_string(a)}, master);
    set("Pref::Master0", "2:" + address(master));
    queryMaster("0, \"Any\", \"Any\", 0, 255, 255, 0, 100, 0, 0");
-   // The reply comes 300 ms of virtual time after its ping went out. The clock stands still until it has
-   // been heard, so a slow peer cannot let the ping's retry time pass and be answered afresh.
-   ASSERT_TRUE(runUntil([&] { return !linesStartingWith("Pinging Server ").empty(); }));
-   Platform::advanceTime(300);
+   // The reply comes 300 ms of virtual time after its ping went out: the clock jumps as the ping is sent,
+   // so even a reply read in the same poll of the socket is late. Then the clock stands still until the
+   // reply has been heard, so a slow peer cannot let the ping's retry time pass and be answered afresh.
+   static bool delayed;
+   delayed = false;
+   const ConsumerCallback delay = [](U32, const char* line) {
+      if (!delayed && std::strncmp(line, "Pinging Server ", 15) == 0)
+      {
+         delayed = true;
+         Platform::advanceTime(300);
+      }
+   };
+   Con::addConsumer(delay);
+   const bool sent = runUntil([] { return delayed; });
+   Con::removeConsumer(delay);
+   ASSERT_TRUE(sent);
    const std::string filtered = "Server " + address(a) + " filtered out by maximum ping.";
-   ASSERT_TRUE(runUntil([&] { return !linesStartingWith(filtered).empty() || linesStartingWith("Pinging Server ").size() > 1 ||
-                                     (!statuses().empty() && statuses().back().kind == "done"); },
-                        0));
+   ASSERT_TRUE(runUntil([&] { return !linesStartingWith(filtered).empty(); }, 0));
    ASSERT_TRUE(runUntilDone());
    EXPECT_EQ(linesStartingWith(filtered).size(), 1u);
    EXPECT_EQ(statuses().back().message, "No servers found.");
