@@ -11,9 +11,12 @@ namespace
 echo("before: " @ getDisplayDeviceInformation());
 GFXInit::createNullDevice();
 echo("device: " @ getDisplayDeviceInformation());
-echo("adapter: " @ GFXInit::getAdapterCount() SPC GFXInit::getAdapterName(0) SPC "/" SPC GFXInit::getAdapterType(0)
-     SPC GFXInit::getAdapterShaderModel(0));
-echo("mode: " @ GFXInit::getAdapterMode(0, 0));
+for (%i = 0; %i < GFXInit::getAdapterCount(); %i++)
+   if (GFXInit::getAdapterType(%i) $= "NullDevice")
+      %null = %i;
+echo("adapter: " @ GFXInit::getAdapterName(%null) SPC "/" SPC GFXInit::getAdapterType(%null)
+     SPC GFXInit::getAdapterShaderModel(%null));
+echo("mode: " @ GFXInit::getAdapterMode(%null, 0));
 echo("pixel shaders: " @ getPixelShaderVersion());
 new GFXSamplerStateData(PointSampler) { magFilter = "GFXTextureFilterPoint"; };
 new GFXStateBlockData(Blended) { samplersDefined = true; samplerStates[2] = PointSampler; zBias = 1.5; };
@@ -46,7 +49,7 @@ TEST_F(HeadlessRun, TheNullDeviceServesScriptsWithoutARenderer)
    const std::vector<std::string> expected = {
       "before: (no device)",
       "device: GFX Null Device",
-      "adapter: 1 GFX Null Device / NullDevice 0",
+      "adapter: GFX Null Device / NullDevice 0",
       "mode: 800 600 false 32 60 0",
       "pixel shaders: 0",
       "state block: PointSampler 1.5",

@@ -1,6 +1,7 @@
 // The device base: the current device, construction and destruction, the frame, and the staged state
 // with its flush.
 #include "gfx/gfxDevice.h"
+#include "gfx/screenshot.h"
 
 #include "app/version.h"
 #include "console/console.h"
@@ -161,7 +162,9 @@ bool GFXDevice::beginScene()
 
 void GFXDevice::endScene()
 {
-   // A pending screenshot is taken here once the screenshot module exists.
+   // The frame is complete here: a pending screenshot shows all of it.
+   if (gScreenShot && gScreenShot->isPending())
+      gScreenShot->captureStandard();
    getDeviceEventSignal().triggerUntilFalse(EndOfFrame);
    endSceneInternal();
    mDeviceStatistics.exportToConsole();

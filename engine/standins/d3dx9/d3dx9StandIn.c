@@ -1,5 +1,6 @@
 /* The helper library of the Direct3D 9 device on this host: it exports the thirteen functions the device
-   binds by name. The shader functions (buffers, compiling, constant tables) live in their own sources;
+   binds by name. The shader functions (buffers, compiling, constant tables) and the texture and surface
+   functions (creation, volume uploads, surface copies, saving) live in their own sources;
    the bodies here answer "not available" until the back ends that use them fill them in; the device's
    binding and its failure paths work against the real library all the same.
    Built without D3DX9_OMIT_SAVE_SURFACE_IN_MEMORY it exports every name; with it, one name is missing
@@ -15,11 +16,6 @@
    int name(void) { return D3DX9_NOT_AVAILABLE; }
 
 D3DX9_FUNCTION(D3DXSaveSurfaceToFileA)
-D3DX9_FUNCTION(D3DXSaveSurfaceToFileW)
-D3DX9_FUNCTION(D3DXLoadSurfaceFromSurface)
-D3DX9_FUNCTION(D3DXCreateVolumeTexture)
-D3DX9_FUNCTION(D3DXCreateTexture)
-D3DX9_FUNCTION(D3DXLoadVolumeFromMemory)
 D3DX9_FUNCTION(D3DXSaveTextureToFileInMemory)
 D3DX9_FUNCTION(D3DXGetImageInfoFromFileInMemory)
 D3DX9_FUNCTION(D3DXLoadSurfaceFromFileInMemory)

@@ -1,5 +1,6 @@
-// The helper library's shader interfaces, shared by the Direct3D 9 back end and the library itself: buffers,
-// macros, the include callback, constant tables and the function types bound by name.
+// The helper library's interfaces, shared by the Direct3D 9 back end and the library itself: buffers,
+// macros, the include callback, constant tables, and the function types bound by name (shaders, textures,
+// surface copies and saving).
 //
 // Shader byte code on this host is a SPIR-V module (little-endian words). The library lays it out so that
 // a back end can read it the way Direct3D 9 reads its registers:
@@ -158,3 +159,52 @@ typedef HRESULT (*D3DXCreateBufferFunction)(DWORD numBytes, ID3DXBuffer** buffer
 /// The byte code as readable text (GLSL on this host); found by name beside the bound functions.
 typedef HRESULT (*D3DXDisassembleShaderFunction)(const DWORD* shader, UINT sizeInBytes, BOOL enableColorCode,
                                                  const char* comments, ID3DXBuffer** disassembly);
+
+// --- textures and surfaces: these work only through the Direct3D 9-shaped interfaces they are handed.
+
+/// Image files a surface can be saved as.
+enum D3DXIMAGE_FILEFORMAT : U32
+{
+   D3DXIFF_BMP = 0,
+   D3DXIFF_JPG = 1,
+   D3DXIFF_TGA = 2,
+   D3DXIFF_PNG = 3,
+};
+
+/// Filters of the copying functions.
+enum : DWORD
+{
+   D3DX_DEFAULT = 0xFFFFFFFF,
+   D3DX_FILTER_NONE = 1,
+   D3DX_FILTER_POINT = 2,
+};
+
+extern "C"
+{
+   /// A texture of any size: the device's own when it takes the size, else the nearest it takes.
+   typedef HRESULT (*D3DXCreateTextureFunction)(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                                                DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                IDirect3DTexture9** texture);
+   typedef HRESULT (*D3DXCreateVolumeTextureFunction)(IDirect3DDevice9* device, UINT width, UINT height,
+                                                      UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                                      D3DPOOL pool, IDirect3DVolumeTexture9** texture);
+   /// Fills a box of a volume level from memory laid out with the given pitches (the whole level for a null
+   /// box). Palettes are not supported and must be null; the source must be in the level's format.
+   typedef HRESULT (*D3DXLoadVolumeFromMemoryFunction)(IDirect3DVolumeTexture9* volume, UINT level,
+                                                       const void* destPalette, const D3DBOX* destBox,
+                                                       const void* source, D3DFORMAT sourceFormat,
+                                                       UINT sourceRowPitch, UINT sourceSlicePitch,
+                                                       const void* sourcePalette, const D3DBOX* sourceBox,
+                                                       DWORD filter, D3DCOLOR colorKey);
+   /// Copies a rectangle of one surface into a rectangle of another of the same format (whole surfaces for
+   /// null rectangles), taking the nearest source pixel when the sizes differ.
+   typedef HRESULT (*D3DXLoadSurfaceFromSurfaceFunction)(IDirect3DSurface9* dest, const void* destPalette,
+                                                         const RECT* destRect, IDirect3DSurface9* source,
+                                                         const void* sourcePalette, const RECT* sourceRect,
+                                                         DWORD filter, D3DCOLOR colorKey);
+   /// Writes a surface (whole for a null rectangle) to an image file named in UTF-16; PNG and JPEG are
+   /// written, from the 32-bit colour formats.
+   typedef HRESULT (*D3DXSaveSurfaceToFileWFunction)(const UTF16* file, D3DXIMAGE_FILEFORMAT format,
+                                                     IDirect3DSurface9* source, const void* palette,
+                                                     const RECT* sourceRect);
+}

@@ -4,11 +4,14 @@
 
 #include "console/console.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
+#include "gfx/D3D9/gfxD3D9Cubemap.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 #include "gfx/D3D9/gfxD3D9Query.h"
 #include "gfx/D3D9/gfxD3D9Shader.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "gfx/D3D9/gfxD3D9StateBlock.h"
+#include "gfx/D3D9/gfxD3D9TextureObject.h"
+#include "gfx/screenshot.h"
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxResource.h"
 #include "gfx/gfxTextureManager.h"
@@ -86,6 +89,25 @@ GFXD3D9Device::~GFXD3D9Device()
    mD3DDevice = nullptr;
    delete mCardProfiler;
    mCardProfiler = nullptr;
+   setScreenShot(nullptr);
+}
+
+void GFXD3D9Device::releaseBeforeDestroy()
+{
+   GFXDevice::releaseBeforeDestroy();
+   if (mTextureManager)
+      mTextureManager->killAll();
+}
+
+void GFXD3D9Device::setScreenShot(ScreenShot* screenShot)
+{
+   // Each device owns its module; the process's module is the newest one.
+   if (gScreenShot == mScreenShot)
+      gScreenShot = nullptr;
+   delete mScreenShot;
+   mScreenShot = screenShot;
+   if (screenShot)
+      gScreenShot = screenShot;
 }
 
 void GFXD3D9Device::destroyD3DResource(IDirect3DUnknown9* object)
@@ -325,6 +347,55 @@ void GFXD3D9Device::setStateBlockInternal(GFXStateBlock* block, bool force)
       return;
    auto* current = force ? nullptr : static_cast<GFXD3D9StateBlock*>(mCurrentStateBlock.getPointer());
    static_cast<GFXD3D9StateBlock*>(block)->activate(current);
+}
+
+// --- textures, cube maps, targets -----------------------------------------------------------------
+
+void GFXD3D9Device::setTextureInternal(U32 stage, GFXTextureObject* texture)
+{
+   if (mD3DDevice)
+      mD3DDevice->SetTexture(stage, texture ? static_cast<GFXD3D9TextureObject*>(texture)->getTex() : nullptr);
+}
+
+GFXCubemap* GFXD3D9Device::createCubemap()
+{
+   GFXD3D9Cubemap* cubemap = new GFXD3D9Cubemap(this);
+   cubemap->registerResourceWithDevice(this);
+   return cubemap;
+}
+
+void GFXD3D9Device::clear(U32 flags, ColorI color, F32 z, U32 stencil)
+{
+   updateRenderTargets();
+   if (mD3DDevice)
+      mD3DDevice->Clear(0, nullptr, flags & 7, D3DCOLOR_ARGB(color.alpha, color.red, color.green, color.blue), z,
+                        stencil);
+}
+
+void GFXD3D9Device::updateRenderTargets()
+{
+   if (mRTDirty || (mCurrentRT && mCurrentRT->getChangeToken() != mCurrentRT->getLastAppliedChangeToken()))
+   {
+      if (mRTDeactivate)
+      {
+         mRTDeactivate->deactivate();
+         mRTDeactivate = nullptr;
+      }
+      mDeviceStatistics.mRenderTargetChanges++;
+      if (mCurrentRT)
+      {
+         mCurrentRT->activate();
+         mCurrentRT->stateApplied();
+      }
+      mRTDirty = false;
+   }
+   if (mViewportDirty && mD3DDevice)
+   {
+      const D3DVIEWPORT9 viewport = {DWORD(mViewport.point.x), DWORD(mViewport.point.y), DWORD(mViewport.extent.x),
+                                     DWORD(mViewport.extent.y), 0.0f, 1.0f};
+      mD3DDevice->SetViewport(&viewport);
+      mViewportDirty = false;
+   }
 }
 
 // --- fences and queries -----------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 class GFXD3D9VertexBuffer;
 class GFXD3D9PrimitiveBuffer;
 class GFXD3D9ShaderConstBuffer;
+class ScreenShot;
 
 class GFXD3D9Device : public GFXDevice
 {
@@ -34,6 +35,8 @@ public:
    ~GFXD3D9Device() override;
 
    GFXAdapterType getAdapterType() override { return Direct3D9; }
+   /// The base's release, then every texture is killed.
+   void releaseBeforeDestroy() override;
 
    GFXVertexBuffer* allocVertexBuffer(U32 numVerts, const GFXVertexLayout* layout, U32 vertSize,
                                       GFXBufferType bufferType) override;
@@ -62,6 +65,9 @@ public:
    void disableShaders() override;
    /// A new Direct3D 9 shader, registered with the device.
    GFXShader* createShader() override;
+   GFXCubemap* createCubemap() override;
+   /// Clears the current target (applied first) with the colour bits 1, depth 2 and stencil 4.
+   void clear(U32 flags, ColorI color, F32 z, U32 stencil) override;
 
    void setClipRect(const RectI& rect) override;
    const RectI& getClipRect() const override { return mClipRect; }
@@ -92,6 +98,13 @@ public:
    /// Creates it again (after a reset or at init).
    void resurrect();
 
+   /// What textures made with antialias level -1 use: the primary window's multisampling.
+   D3DMULTISAMPLE_TYPE getMultisampleType() const { return mMultisampleType; }
+   DWORD getMultisampleLevel() const { return mMultisampleLevel; }
+   /// The device's own depth-stencil surface (held by the device).
+   IDirect3DSurface9* getDeviceDepthStencil() const { return mDeviceDepthStencil; }
+   IDirect3DSurface9* getDeviceBackBuffer() const { return mDeviceBackbuffer; }
+
    /// Vertex declarations made so far.
    U32 getVertexDeclCount() const { return U32(mVertexDecls.size()); }
 
@@ -104,6 +117,9 @@ protected:
    void setLightInternal(U32 index, const GFXLightInfo& light, bool enable) override;
    void setGlobalAmbientInternal(ColorF color) override;
    void setLightMaterialInternal(const GFXLightMaterial& material) override;
+   void setTextureInternal(U32 stage, GFXTextureObject* texture) override;
+   /// Applies a pending or changed render target (counted), then a dirty viewport.
+   void updateRenderTargets() override;
    bool beginSceneInternal() override;
    void endSceneInternal() override;
 
@@ -134,6 +150,10 @@ protected:
    GFXD3D9VertexBuffer* mCurrentVB = nullptr;
    GFXD3D9PrimitiveBuffer* mCurrentPB = nullptr;
    RectI mClipRect = RectI(0, 0, 0, 0);
+
+   /// Makes the module the process's screenshot module (replacing any other), owned by this device.
+   void setScreenShot(ScreenShot* screenShot);
+   ScreenShot* mScreenShot = nullptr;
 
    friend class GFXD3D9VertexBuffer;
    friend class GFXD3D9PrimitiveBuffer;

@@ -5,6 +5,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxInit.h"
+#include "gfx/screenshot.h"
 
 // --- the card -------------------------------------------------------------------------------------------
 
@@ -94,12 +95,18 @@ GFXTextureObject* GFXNullTextureManager::allocTexture(U32 height, U32 width, U32
 GFXNullDevice::GFXNullDevice()
 {
    mTextureManager = new GFXNullTextureManager;
+   // Requests are taken; there is nothing to capture them from.
+   mScreenShot = new ScreenShot;
+   gScreenShot = mScreenShot;
    mCardProfiler = new GFXNullCardProfiler;
    mCardProfiler->init();
 }
 
 GFXNullDevice::~GFXNullDevice()
 {
+   if (gScreenShot == mScreenShot)
+      gScreenShot = nullptr;
+   delete mScreenShot;
    delete mTextureManager;
    mTextureManager = nullptr;
 }

@@ -7,6 +7,8 @@
 #include "gfx/gfxCardProfiler.h"
 #include "gfx/gfxDevice.h"
 
+class ScreenShot;
+
 /// The null device's card: no capabilities and no formats.
 class GFXNullCardProfiler : public GFXCardProfiler
 {
@@ -202,4 +204,5 @@ protected:
 
 private:
    RectI mClip = RectI(0, 0, 800, 800);
+   ScreenShot* mScreenShot = nullptr;
 };

@@ -103,6 +103,8 @@ public:
    virtual void paintBackground();
 
    bool isSuppressingReset() const { return mSuppressReset; }
+   /// Set while the window's target applies a mode, so that the size messages it causes start no reset.
+   void setSuppressReset(bool suppress) { mSuppressReset = suppress; }
    /// Has the window target apply the current mode (a new size or depth), when there is a target.
    void resetTargetMode();
    /// Stores a client size the window system reported into the current mode.

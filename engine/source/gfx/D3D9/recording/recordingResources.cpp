@@ -91,7 +91,7 @@ RecordingPixels::RecordingPixels(D3DFORMAT format, UINT width, UINT height, UINT
    }
    else
    {
-      pitch = width * bytesPer(format);
+      pitch = width * bytesPer(format) + RecordingSession::get().settings.pitchPadding;
       rows = height;
    }
    bytes.assign(size_t(pitch) * rows * depth, 0);

@@ -184,6 +184,8 @@ bool RecordingSettings::apply(const char* text)
          numberInto(maxTextureHeight);
       else if (key == "caps.maxVertexShaderConst")
          numberInto(maxVertexShaderConst);
+      else if (key == "surfaces.pitchPadding")
+         numberInto(pitchPadding);
       else if (key == "caps.textureOps")
       {
          textureOpCaps = 0;

@@ -16,6 +16,7 @@
 //    multisample.X8R8G8B8 = 4                (quality levels of the non-maskable type; 0: none)
 //    multisample.samples = 2 4               (the sample counts offered for every format)
 //    queries.event = 1  queries.occlusion = 1  queries.pendingPolls = 1  queries.occlusionPixels = 100
+//    surfaces.pitchPadding = 0               (bytes past the pixels of each row of uncompressed levels)
 #pragma once
 
 #include "core/util/str.h"
@@ -45,6 +46,8 @@ struct RecordingSettings
    DWORD maxTextureWidth = 4096;
    DWORD maxTextureHeight = 4096;
    DWORD maxVertexShaderConst = 256;
+   /// Rows of uncompressed levels are this many bytes longer than their pixels, as drivers pad them.
+   U32 pitchPadding = 0;
    DWORD textureOpCaps = 0; ///< every operation unless the file names them
 
    D3DDISPLAYMODE display = {1024, 768, 60, D3DFMT_X8R8G8B8};
