@@ -22,8 +22,20 @@ namespace
    {
       if (sServer > 0)
       {
+         // Xvfb can miss a SIGTERM that comes while it is still settling and then sleep on: the test
+         // program would wait for it for ever. It gets a few seconds, then SIGKILL.
          kill(sServer, SIGTERM);
-         waitpid(sServer, nullptr, 0);
+         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         while (waitpid(sServer, nullptr, WNOHANG) == 0)
+         {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+               kill(sServer, SIGKILL);
+               waitpid(sServer, nullptr, 0);
+               break;
+            }
+            usleep(10000);
+         }
          sServer = -1;
       }
    }
