@@ -285,6 +285,7 @@ TEST_F(PCD3D9DeviceTest, ANewWindowModeResetsThePrimarySwapChainAndRemakesASecon
    // The same mode again: the swap chain fits, nothing is reset.
    primary()->resetMode();
    EXPECT_EQ(callsWith(session().takeCalls(), "Reset(").size(), 0u);
+   EXPECT_FALSE(static_cast<Win32Window*>(windows[0])->isSuppressingReset()) << "later size changes still count";
 
    // A secondary window gets a new swap chain of the new size.
    mode = second->getVideoMode();

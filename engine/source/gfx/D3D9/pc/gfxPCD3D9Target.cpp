@@ -152,9 +152,15 @@ void GFXPCD3D9WindowTarget::resetMode()
       D3DPRESENT_PARAMETERS current = {};
       mSwapChain->GetPresentParameters(&current);
       const Point2I size = getSize();
+      // Already fitting: nothing to reset. The flag is cleared here too, or the window would ignore
+      // every later size change.
       if (S32(current.BackBufferWidth) == size.x && S32(current.BackBufferHeight) == size.y &&
           (current.Windowed != 0) == !mode.fullScreen)
+      {
+         if (win32)
+            win32->setSuppressReset(false);
          return;
+      }
    }
 
    if (mImplicit)
