@@ -3,6 +3,7 @@
 // simulated clock of its waits, and readers of the call log.
 #pragma once
 
+#include "console/console.h"
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Device.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Setup.h"
