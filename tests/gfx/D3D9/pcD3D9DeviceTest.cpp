@@ -183,6 +183,8 @@ TEST_F(PCD3D9DeviceTest, AResetKeepsManagedContentsAndMakesTheDefaultPoolAgainIn
    ASSERT_FALSE(dynamicKeep.isNull());
    GFXTexHandle target(64, 32, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "target");
    ASSERT_FALSE(target.isNull());
+   GFXTextureTargetRef drawnInto = device->allocRenderToTextureTarget();
+   drawnInto->attachTexture(GFXTextureTarget::Color0, target);
    GFXCubemapHandle cube = device->createCubemap();
    cube->initDynamic(16, GFXFormatR16G16B16A16F);
    GFXOcclusionQuery* query = device->createOcclusionQuery();
@@ -222,6 +224,7 @@ TEST_F(PCD3D9DeviceTest, AResetKeepsManagedContentsAndMakesTheDefaultPoolAgainIn
    EXPECT_NE(findCall(calls, "CreateCubeTexture(16, 1, RENDERTARGET, A16B16G16R16F, DEFAULT)", reset),
              std::string::npos);
    EXPECT_EQ(cube->getFormat(), GFXFormatR16G16B16A16F);
+   EXPECT_EQ(drawnInto->getSize(), Point2I(0, 0)) << "a texture target is left empty for its owner to fill";
    ASSERT_NE(static_cast<GFXD3D9Cubemap*>(cube.getPointer())->getTex(), nullptr);
    EXPECT_NE(findCall(calls, "CreateQuery(OCCLUSION)", reset), std::string::npos);
    EXPECT_EQ(findCall(calls, "CreateVertexBuffer(262144,", reset), std::string::npos);
