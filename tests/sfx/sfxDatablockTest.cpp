@@ -422,15 +422,22 @@ namespace
       ASSERT_FALSE(source.isNull());
       EXPECT_TRUE(system.isPlayOnce(source));
       EXPECT_EQ(source->getLastStatus(), SFXStatusPlaying);
-      // Frames of 32 ms: the source stops at 300 ms, and the source update at 384 ms deletes it.
-      U32 elapsed = 0;
-      while (!source.isNull() && elapsed < 2000)
+      // Frames of 32 ms: the source stops 300 ms after it started; the first source update from then on
+      // deletes it, none before.
+      const U32 started = Platform::getVirtualMilliseconds();
+      U32 lastRefresh = system.getLastSourceUpdate();
+      U32 refreshBeforeDeletion = 0;
+      while (!source.isNull() && Platform::getVirtualMilliseconds() - started < 2000)
       {
+         refreshBeforeDeletion = lastRefresh;
          Platform::advanceTime(32);
-         elapsed += 32;
          system.update();
+         lastRefresh = system.getLastSourceUpdate();
       }
-      EXPECT_EQ(elapsed, 384u);
+      ASSERT_TRUE(source.isNull());
+      EXPECT_EQ(lastRefresh, Platform::getVirtualMilliseconds());
+      EXPECT_GE(lastRefresh - started, 300u);
+      EXPECT_LT(refreshBeforeDeletion - started, 300u);
       EXPECT_TRUE(system.getSources().empty());
    }
 
