@@ -662,3 +662,29 @@ TEST_F(SFXSourceTest, AttenuationAgreesWithNumpyAcrossDistances)
    }
    system.setRolloffFactor(1.0f);
 }
+
+TEST_F(SFXFadeTest, AFadeOutReplacingAnotherFadeNeverJumpsBackUp)
+{
+   description.mFadeInTime = 1.0f;
+   SFXSource* source = makeSource(5000, 0.9f);
+   source->play(-1.0f);
+   step(512);
+   const F32 risen = source->getVolume();
+   ASSERT_GT(risen, 0.3f);
+   ASSERT_LT(risen, 0.9f);
+   // A stop during the fade-in ramps down from where the fade-in got to.
+   source->stop(1.0f);
+   step(128);
+   EXPECT_LE(source->getVolume(), risen);
+   step(256);
+   const F32 lower = source->getVolume();
+   // Stopping again while it fades keeps going down from there.
+   source->stop(1.0f);
+   step(128);
+   EXPECT_LE(source->getVolume(), lower);
+   run(source, 2000);
+   EXPECT_EQ(source->getLastStatus(), SFXStatusStopped);
+   EXPECT_EQ(source->getEffectCount(), 0u);
+   // Stopped, it has the volume the fade-in was rising to.
+   EXPECT_FLOAT_EQ(source->getVolume(), 0.9f);
+}

@@ -65,10 +65,20 @@ SFXFadeEffect::SFXFadeEffect(SFXSource* source, F32 fadeSeconds, F32 endVolume, 
 
 SFXFadeEffect::~SFXFadeEffect()
 {
+   if (mDismissed)
+      return;
    if (mIsActive)
-      mSource->setVolume(std::max(mStartVolume, mEndVolume));
+      mSource->setVolume(mVolumeAfterEnd >= 0.0f ? mVolumeAfterEnd : std::max(mStartVolume, mEndVolume));
    else if (mVolumeIfNeverBegun >= 0.0f)
       mSource->setVolume(mVolumeIfNeverBegun);
+}
+
+F32 SFXFadeEffect::dismiss(F32 current)
+{
+   mDismissed = true;
+   if (mIsActive)
+      return mVolumeAfterEnd >= 0.0f ? mVolumeAfterEnd : std::max(mStartVolume, mEndVolume);
+   return mVolumeIfNeverBegun >= 0.0f ? mVolumeIfNeverBegun : current;
 }
 
 void SFXFadeEffect::onStart()
@@ -105,7 +115,7 @@ void SFXFadeEffect::onEnd()
    // Silent now, the source gets back the volume it faded from, so that it is heard when played again;
    // unless a callback has already started it again.
    if (mSource->getLastStatus() == ended)
-      mSource->setVolume(mStartVolume);
+      mSource->setVolume(mVolumeAfterEnd >= 0.0f ? mVolumeAfterEnd : mStartVolume);
 }
 
 bool SFXOneShotEffect::update()

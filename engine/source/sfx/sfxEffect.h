@@ -65,7 +65,8 @@ public:
 
    SFXFadeEffect(SFXSource* source, F32 fadeSeconds, F32 endVolume, U32 startTime, EndAction onEndAction,
                  bool keepWhenDone = false);
-   /// A fade cut short leaves the source at the louder of its two ends; one that never began, where it was.
+   /// A fade cut short leaves the source at the louder of its two ends (or at its volume after the end,
+   /// when one is set); one that never began, where it was.
    ~SFXFadeEffect() override;
 
    F32 getEndVolume() const { return mEndVolume; }
@@ -73,6 +74,12 @@ public:
    /// The volume the source gets back should the fade be deleted before it begins (a fade-in whose maker
    /// lowered the volume for it to rise from).
    void setVolumeIfNeverBegun(F32 volume) { mVolumeIfNeverBegun = volume; }
+   /// The volume the source gets back once the fade has stopped or paused it; by default the one it
+   /// faded from.
+   void setVolumeAfterEnd(F32 volume) { mVolumeAfterEnd = volume; }
+   /// Lets the fade go without touching the source's volume; returns the volume its deletion would
+   /// have set, or current when it would have left it.
+   F32 dismiss(F32 current);
 
 protected:
    void onStart() override;
@@ -84,6 +91,8 @@ protected:
    F32 mCurrentVolume = 0.0f;
    EndAction mOnEndAction;
    F32 mVolumeIfNeverBegun = -1.0f;
+   F32 mVolumeAfterEnd = -1.0f;
+   bool mDismissed = false;
 };
 
 /// An effect that fires once the play position reaches its time.

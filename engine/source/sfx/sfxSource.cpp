@@ -286,9 +286,7 @@ void SFXSource::stop(F32 fadeOutSeconds)
    const F32 fadeOut = fadeOutSeconds < 0.0f ? mFadeOutTime : fadeOutSeconds;
    if (fadeOut > 0.0f && status == SFXStatusPlaying)
    {
-      deleteFadeEffects();
-      addEffect(new SFXFadeEffect(this, std::min(fadeOut, secondsLeft()), 0.0f, getPosition(),
-                                  SFXFadeEffect::OnEndStop));
+      fadeOutFromHere(fadeOut, SFXFadeEffect::OnEndStop);
       return;
    }
    // The callback comes last: it may delete this source.
@@ -307,9 +305,7 @@ void SFXSource::pause(F32 fadeOutSeconds)
    const F32 fadeOut = fadeOutSeconds < 0.0f ? mFadeOutTime : fadeOutSeconds;
    if (fadeOut > 0.0f)
    {
-      deleteFadeEffects();
-      addEffect(new SFXFadeEffect(this, std::min(fadeOut, secondsLeft()), 0.0f, getPosition(),
-                                  SFXFadeEffect::OnEndPause));
+      fadeOutFromHere(fadeOut, SFXFadeEffect::OnEndPause);
       return;
    }
    if (SFXVoice* voice = mVoice.getPointer())
@@ -338,14 +334,29 @@ void SFXSource::removeEffect(SFXEffect* effect)
       delete effect;
 }
 
-void SFXSource::deleteFadeEffects(bool pendingOnly)
+void SFXSource::deleteFadeEffects()
 {
    for (S32 i = S32(mEffects.size()) - 1; i >= 0; --i)
-   {
-      SFXFadeEffect* fade = dynamic_cast<SFXFadeEffect*>(mEffects[U32(i)]);
-      if (fade && !(pendingOnly && fade->isActive()))
+      if (SFXFadeEffect* fade = dynamic_cast<SFXFadeEffect*>(mEffects[U32(i)]))
          removeEffect(fade);
-   }
+}
+
+void SFXSource::fadeOutFromHere(F32 seconds, U32 endAction)
+{
+   // The fades replaced here let go without touching the volume, so the new one ramps down from what is
+   // heard now (a second stop, or a stop during a fade-in, never jumps back up); the volume they would
+   // have restored comes back once the new fade has ended.
+   F32 restore = mVolume;
+   for (S32 i = S32(mEffects.size()) - 1; i >= 0; --i)
+      if (SFXFadeEffect* fade = dynamic_cast<SFXFadeEffect*>(mEffects[U32(i)]))
+      {
+         restore = fade->dismiss(restore);
+         removeEffect(fade);
+      }
+   SFXFadeEffect* fade = new SFXFadeEffect(this, std::min(seconds, secondsLeft()), 0.0f, getPosition(),
+                                           SFXFadeEffect::EndAction(endAction));
+   fade->setVolumeAfterEnd(restore);
+   addEffect(fade);
 }
 
 void SFXSource::updateEffects()

@@ -104,8 +104,8 @@ public:
 
    /// Runs every attached effect once; finished ones are deleted.
    void updateEffects();
-   /// Deletes the fades; with pendingOnly, only those that have not begun.
-   void deleteFadeEffects(bool pendingOnly = false);
+   /// Deletes every fade.
+   void deleteFadeEffects();
    /// Calls the script method "onMarkerPassed" with name once the play position reaches ms.
    void addMarker(const String& name, U32 ms);
    U32 getEffectCount() const { return mEffects.size(); }
@@ -126,6 +126,8 @@ private:
    /// Seconds of sound left after the play position; without end for a looping sound.
    F32 secondsLeft();
    bool hasStopFade() const;
+   /// Replaces every fade with one to silence from the play position, ending with endAction.
+   void fadeOutFromHere(F32 seconds, U32 endAction);
 
    SFXStatus mStatus = SFXStatusStopped;
    U32 mPlayStartTime = 0;
