@@ -50,6 +50,8 @@ packages=(
   libvorbis-dev libogg-dev
   # OpenAL (openal-soft), which the OpenAL sound device loads at run time; its headers give the types
   libopenal-dev
+  # fonts: FreeType renders the glyphs, fontconfig finds the face files; the font tests use DejaVu
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng
