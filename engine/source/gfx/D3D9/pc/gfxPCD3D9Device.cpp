@@ -21,12 +21,6 @@ namespace
    const U32 sResetLostTries = 20;
    const U32 sResetLostSleepMs = 100;
 
-   const struct
-   {
-      D3DFORMAT format;
-      U32 bitDepth;
-   } sModeFormats[] = {{D3DFMT_R5G6B5, 16}, {D3DFMT_X8R8G8B8, 32}};
-
    /// A name as the performance tools take it: UTF-16, at most 260 characters.
    std::u16string eventName(const char* name)
    {
@@ -169,25 +163,8 @@ void GFXPCD3D9Device::setDebugMarker(ColorI color, const char* name)
 void GFXPCD3D9Device::enumerateVideoModes()
 {
    mVideoModes.clear();
-   if (!mD3D)
-      return;
-   for (const auto& entry : sModeFormats)
-   {
-      const UINT count = mD3D->GetAdapterModeCount(0, entry.format);
-      for (UINT i = 0; i < count; ++i)
-      {
-         D3DDISPLAYMODE found = {};
-         if (FAILED(mD3D->EnumAdapterModes(0, entry.format, i, &found)))
-            continue;
-         GFXDisplayMode mode;
-         mode.width = S32(found.Width);
-         mode.height = S32(found.Height);
-         mode.bitDepth = entry.bitDepth;
-         mode.refreshRate = found.RefreshRate;
-         mode.fullScreen = false;
-         mVideoModes.push_back(mode);
-      }
-   }
+   if (mD3D)
+      GFXPCD3D9Setup::appendModes(mD3D, 0, false, mVideoModes);
 }
 
 GFXFormat GFXPCD3D9Device::selectSupportedFormat(GFXTextureUsage* profile, const Vector<GFXFormat>& formats,

@@ -143,30 +143,37 @@ void GFXPCD3D9Setup::enumerateAdapters(Vector<GFXAdapter*>& list,
       identifier.Description[sizeof(identifier.Description) - 1] = 0;
       adapter->setName(String::ToString("%s (D3D9)", identifier.Description).utf8());
 
-      for (const auto& entry : sModeFormats)
-      {
-         DWORD qualityLevels = 0;
-         d3d->CheckDeviceMultiSampleType(i, D3DDEVTYPE_HAL, entry.format, 0 /* full screen */, D3DMULTISAMPLE_NONMASKABLE,
-                                         &qualityLevels);
-         const UINT modes = d3d->GetAdapterModeCount(i, entry.format);
-         for (UINT m = 0; m < modes; ++m)
-         {
-            D3DDISPLAYMODE found = {};
-            if (FAILED(d3d->EnumAdapterModes(i, entry.format, m, &found)))
-               continue;
-            GFXDisplayMode mode;
-            mode.width = S32(found.Width);
-            mode.height = S32(found.Height);
-            mode.bitDepth = entry.bitDepth;
-            mode.refreshRate = found.RefreshRate;
-            mode.fullScreen = true;
-            mode.antialiasLevel = qualityLevels;
-            adapter->mAvailableModes.push_back(mode);
-         }
-      }
+      appendModes(d3d, i, true, adapter->mAvailableModes);
       list.push_back(adapter);
    }
    d3d->Release();
+}
+
+void GFXPCD3D9Setup::appendModes(IDirect3D9* d3d, UINT adapter, bool fullScreen, Vector<GFXDisplayMode>& modes)
+{
+   for (const auto& entry : sModeFormats)
+   {
+      // Full-screen modes offer the format's non-maskable quality levels as their antialias level.
+      DWORD qualityLevels = 0;
+      if (fullScreen)
+         d3d->CheckDeviceMultiSampleType(adapter, D3DDEVTYPE_HAL, entry.format, 0 /* full screen */,
+                                         D3DMULTISAMPLE_NONMASKABLE, &qualityLevels);
+      const UINT count = d3d->GetAdapterModeCount(adapter, entry.format);
+      for (UINT m = 0; m < count; ++m)
+      {
+         D3DDISPLAYMODE found = {};
+         if (FAILED(d3d->EnumAdapterModes(adapter, entry.format, m, &found)))
+            continue;
+         GFXDisplayMode mode;
+         mode.width = S32(found.Width);
+         mode.height = S32(found.Height);
+         mode.bitDepth = entry.bitDepth;
+         mode.refreshRate = found.RefreshRate;
+         mode.fullScreen = fullScreen;
+         mode.antialiasLevel = qualityLevels;
+         modes.push_back(mode);
+      }
+   }
 }
 
 D3DPRESENT_PARAMETERS GFXPCD3D9Setup::fillPresentParams(IDirect3D9* d3d, const GFXDisplayMode& mode, HWND window)

@@ -21,6 +21,10 @@ namespace GFXPCD3D9Setup
    /// process as startFailure does.
    void enumerateAdapters(Vector<GFXAdapter*>& list, const GFXAdapter::CreateDeviceInstanceDelegate& factory);
 
+   /// Appends the adapter's 16-bit (R5G6B5) then 32-bit (X8R8G8B8) modes; full-screen ones carry the
+   /// format's non-maskable quality levels as their antialias level, windowed ones 0.
+   void appendModes(IDirect3D9* d3d, UINT adapter, bool fullScreen, Vector<GFXDisplayMode>& modes);
+
    /// The presentation parameters of a mode on the window (multisampling clamped to what adapter 0 offers).
    D3DPRESENT_PARAMETERS fillPresentParams(IDirect3D9* d3d, const GFXDisplayMode& mode, HWND window);
 
