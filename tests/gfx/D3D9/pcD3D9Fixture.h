@@ -4,12 +4,14 @@
 #pragma once
 
 #include "console/console.h"
+#include "core/volume.h"
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Device.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Setup.h"
 #include "gfx/D3D9/pc/gfxPCD3D9Target.h"
 #include "gfx/D3D9/recording/recordingDevice.h"
 #include "gfx/D3D9/recording/recordingSession.h"
+#include "platform/platformVolume.h"
 #include "support/xvfbServer.h"
 #include "windowManager/platformWindow.h"
 #include "windowManager/platformWindowMgr.h"
@@ -70,6 +72,35 @@ namespace pcD3D9Test
          if (recoverAfter() && slept() >= recoverAfter() && session().getDeviceState() == RecordingSession::Lost)
             session().allowReset();
       }
+   };
+
+   /// The host's file system mounted as the launcher mounts it ("host", full paths resolving there), while
+   /// it exists; what was there before comes back afterwards.
+   class HostFileSystem
+   {
+   public:
+      HostFileSystem()
+      {
+         if (!Varnok::FS::GetFileSystem(Varnok::Path("host:/")))
+         {
+            mHost = Platform::FS::createNativeFS("/");
+            Varnok::FS::Mount("host", mHost);
+         }
+         mFullPathRoot = Varnok::FS::GetMountSystem()->getFullPathRoot();
+         Varnok::FS::SetFullPathRoot("host");
+      }
+      ~HostFileSystem()
+      {
+         Varnok::FS::SetFullPathRoot(mFullPathRoot);
+         if (mHost)
+            Varnok::FS::Unmount(mHost);
+      }
+      HostFileSystem(const HostFileSystem&) = delete;
+      HostFileSystem& operator=(const HostFileSystem&) = delete;
+
+   private:
+      Varnok::FS::FileSystemRef mHost;
+      String mFullPathRoot;
    };
 
    class PCD3D9DeviceTest : public ::testing::Test

@@ -6,7 +6,6 @@
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/screenshot.h"
 #include "pcD3D9Fixture.h"
-#include "platform/platformVolume.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
 
@@ -38,21 +37,11 @@ print(image.convert("RGB").tobytes().hex())
          if (IsSkipped())
             return;
          Con::setVariable("$pref::Video::D3D9Backend", "opengl");
-         if (!Varnok::FS::GetFileSystem(Varnok::Path("host:/")))
-         {
-            mHost = Platform::FS::createNativeFS("/");
-            Varnok::FS::Mount("host", mHost);
-         }
-         mFullPathRoot = Varnok::FS::GetMountSystem()->getFullPathRoot();
-         Varnok::FS::SetFullPathRoot("host");
       }
       void TearDown() override
       {
          PCD3D9DeviceTest::TearDown();
          Con::setVariable("$pref::Video::D3D9Backend", "");
-         Varnok::FS::SetFullPathRoot(mFullPathRoot);
-         if (mHost)
-            Varnok::FS::Unmount(mHost);
       }
 
       /// The pixels of a surface as the device holds them (blue, green, red, alpha), read through a copy in
@@ -84,8 +73,7 @@ print(image.convert("RGB").tobytes().hex())
          return pixels;
       }
 
-      Varnok::FS::FileSystemRef mHost;
-      String mFullPathRoot;
+      HostFileSystem mHost;
    };
 
    /// A bitmap of distinct pixels: (x * 5, y * 9, 255 - x - y, 128 + x).

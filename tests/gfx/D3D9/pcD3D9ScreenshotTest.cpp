@@ -3,7 +3,6 @@
 #include "../../console/consoleCapture.h"
 #include "core/volume.h"
 #include "gfx/screenshot.h"
-#include "platform/platformVolume.h"
 #include "pcD3D9Fixture.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
@@ -47,27 +46,7 @@ print(image.convert("RGB").tobytes().hex())
    class PCD3D9ScreenshotTest : public PCD3D9DeviceTest
    {
    protected:
-      void SetUp() override
-      {
-         PCD3D9DeviceTest::SetUp();
-         if (!Varnok::FS::GetFileSystem(Varnok::Path("host:/")))
-         {
-            mHost = Platform::FS::createNativeFS("/");
-            Varnok::FS::Mount("host", mHost);
-         }
-         mFullPathRoot = Varnok::FS::GetMountSystem()->getFullPathRoot();
-         Varnok::FS::SetFullPathRoot("host");
-      }
-      void TearDown() override
-      {
-         Varnok::FS::SetFullPathRoot(mFullPathRoot);
-         if (mHost)
-            Varnok::FS::Unmount(mHost);
-         PCD3D9DeviceTest::TearDown();
-      }
-
-      Varnok::FS::FileSystemRef mHost;
-      String mFullPathRoot;
+      HostFileSystem mHost;
    };
 }
 
