@@ -7,6 +7,7 @@
  *   SKELMORE_AL_EXTENSIONS       extension names to report present, separated by blanks
  *   SKELMORE_AL_OPENS_ALLOWED    device opens that succeed; later ones fail
  *   SKELMORE_AL_SOURCES_ALLOWED  sources that can be made; later ones fail
+ *   SKELMORE_AL_GROUP_DELETE_FAILS  deleting more than one source at once fails, deleting one works
  * Built once more with OMIT_<name> defined, it lacks that entry point. */
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -157,6 +158,19 @@ EXPORT void AL_APIENTRY alGenSources(ALsizei n, ALuint* sources)
    }
    REAL(alGenSources)(n, sources);
    logCall("alGenSources %d", n);
+}
+
+EXPORT void AL_APIENTRY alDeleteSources(ALsizei n, const ALuint* sources)
+{
+   const char* fails = getenv("SKELMORE_AL_GROUP_DELETE_FAILS");
+   if (fails && *fails && n > 1)
+   {
+      REAL(alDeleteSources)(-1, sources); /* raises the error, deletes nothing */
+      logCall("alDeleteSources %d refused", n);
+      return;
+   }
+   REAL(alDeleteSources)(n, sources);
+   logCall("alDeleteSources %d", n);
 }
 
 EXPORT void AL_APIENTRY alSourcef(ALuint source, ALenum param, ALfloat value)
@@ -336,13 +350,6 @@ EXPORT void AL_APIENTRY alGetListener3f(ALenum param, ALfloat *value1, ALfloat *
 EXPORT void AL_APIENTRY alGetListenerfv(ALenum param, ALfloat *values)
 {
    REAL(alGetListenerfv)(param, values);
-}
-#endif
-
-#ifndef OMIT_alDeleteSources
-EXPORT void AL_APIENTRY alDeleteSources(ALsizei n, const ALuint *sources)
-{
-   REAL(alDeleteSources)(n, sources);
 }
 #endif
 

@@ -275,3 +275,21 @@ TEST(OpenALDevice, AnUpdateThreadFeedsTheBuffersUnlessAllWorkStaysOnTheMainThrea
    device.reset();
    Con::setBoolVariable("$_forceAllMainThread", false);
 }
+
+TEST(OpenALDevice, WhenTheProbesSourcesCannotGoTogetherEachGoesAlone)
+{
+   Config config;
+   config.general = "sources = 4";
+   config.environment = {"SKELMORE_AL_GROUP_DELETE_FAILS=1"};
+   if (!inOwnProcess(config))
+      return;
+   OpenALFnTable openAL;
+   ASSERT_TRUE(loadOpenALLibrary(&openAL, interposerPath()));
+   SFXALDeviceList list(openAL);
+   ASSERT_EQ(list.getCount(), 1u);
+   EXPECT_EQ(list.getDevice(0).numSources, 4u);
+   // The four sources made, one at a time: none of the slots past them.
+   EXPECT_EQ(callsStartingWith("alDeleteSources"),
+             (std::vector<std::string>{"alDeleteSources 4 refused", "alDeleteSources 1", "alDeleteSources 1",
+                                       "alDeleteSources 1", "alDeleteSources 1"}));
+}
