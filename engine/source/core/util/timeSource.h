@@ -11,23 +11,22 @@ struct VirtualMSTimer
    U32 getTick() const { return Platform::getVirtualMilliseconds(); }
 };
 
-/// A start mark and a pause mark over Timer's ticks, each unset while all bits are set. Stopped: no start
-/// mark. Running: a start mark only. Paused: both. A stopped clock that is given a position stays stopped
-/// and reports that position; the next start runs on from it.
+/// A start mark and a pause mark over Timer's ticks. Stopped: no start mark. Running: a start mark only.
+/// Paused: both. A stopped clock that is given a position stays stopped and reports that position; the
+/// next start runs on from it. The marks are kept with flags of their own: any tick value, all bits set
+/// included, can be a mark.
 template <class Timer, class Tick>
 class GenericTimeSource : public IPositionable<Tick>, public IProcess, public IResettable
 {
 public:
-   static constexpr Tick UNSET = Tick(~Tick(0));
-
-   bool isStarted() const { return mStartTime != UNSET; }
-   bool isPaused() const { return mPauseTime != UNSET; }
+   bool isStarted() const { return mStarted; }
+   bool isPaused() const { return mPaused; }
 
    Tick getPosition() override
    {
-      if (!isStarted())
+      if (!mStarted)
          return mStoppedPosition;
-      if (isPaused())
+      if (mPaused)
          return Tick(mPauseTime - mStartTime);
       return Tick(mTimer.getTick() - mStartTime);
    }
@@ -36,13 +35,13 @@ public:
    /// starts running from that position.
    void setPosition(Tick position) override
    {
-      if (!isStarted())
+      if (!mStarted)
       {
          mStoppedPosition = position;
          return;
       }
       const Tick newStart = Tick(mTimer.getTick() - position);
-      if (isPaused())
+      if (mPaused)
          mPauseTime = Tick(mPauseTime + (newStart - mStartTime));
       mStartTime = newStart;
    }
@@ -50,44 +49,51 @@ public:
    void start() override
    {
       const Tick now = mTimer.getTick();
-      if (!isStarted())
+      if (!mStarted)
       {
          mStartTime = Tick(now - mStoppedPosition);
-         mPauseTime = UNSET;
+         mStarted = true;
+         mPaused = false;
          mStoppedPosition = 0;
       }
-      else if (isPaused())
+      else if (mPaused)
       {
          mStartTime = Tick(mStartTime + (now - mPauseTime));
-         mPauseTime = UNSET;
+         mPaused = false;
       }
    }
 
    /// Also on a stopped clock, which then reports paused (and resumes from its position).
    void pause() override
    {
-      if (isPaused())
+      if (mPaused)
          return;
       const Tick now = mTimer.getTick();
-      if (!isStarted())
+      if (!mStarted)
       {
          mStartTime = Tick(now - mStoppedPosition);
+         mStarted = true;
          mStoppedPosition = 0;
       }
       mPauseTime = now;
+      mPaused = true;
    }
 
    void stop() override { reset(); }
    void reset() override
    {
-      mStartTime = UNSET;
-      mPauseTime = UNSET;
+      mStarted = false;
+      mPaused = false;
+      mStartTime = 0;
+      mPauseTime = 0;
       mStoppedPosition = 0;
    }
 
 private:
    Timer mTimer;
-   Tick mStartTime = UNSET;
-   Tick mPauseTime = UNSET;
+   bool mStarted = false;
+   bool mPaused = false;
+   Tick mStartTime = 0;
+   Tick mPauseTime = 0;
    Tick mStoppedPosition = 0;
 };
