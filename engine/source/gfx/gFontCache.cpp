@@ -47,44 +47,45 @@ bool GFont::write(Stream& stream)
       Con::errorf("GFont::write - face name '%s' is too long for a font cache file", mFaceName.utf8());
       return false;
    }
-   stream.write(CacheFileVersion);
-   stream.write(U8(nameLength));
-   stream.writeBytes(nameLength, mFaceName.utf8());
-   stream.write(mSize);
-   stream.write(mCharset);
-   stream.write(mHeight);
-   stream.write(mBaseline);
-   stream.write(mAscent);
-   stream.write(mDescent);
-   stream.write(U32(mGlyphs.size()));
+   bool ok = true;
+   ok &= stream.write(CacheFileVersion);
+   ok &= stream.write(U8(nameLength));
+   ok &= stream.writeBytes(nameLength, mFaceName.utf8());
+   ok &= stream.write(mSize);
+   ok &= stream.write(mCharset);
+   ok &= stream.write(mHeight);
+   ok &= stream.write(mBaseline);
+   ok &= stream.write(mAscent);
+   ok &= stream.write(mDescent);
+   ok &= stream.write(U32(mGlyphs.size()));
    for (const PlatformFont::CharInfo& g : mGlyphs)
    {
-      stream.write(g.sheetIndex);
-      stream.write(g.sheetX);
-      stream.write(g.sheetY);
-      stream.write(g.width);
-      stream.write(g.height);
-      stream.write(g.originX);
-      stream.write(g.originY);
-      stream.write(g.advance);
+      ok &= stream.write(g.sheetIndex);
+      ok &= stream.write(g.sheetX);
+      ok &= stream.write(g.sheetY);
+      ok &= stream.write(g.width);
+      ok &= stream.write(g.height);
+      ok &= stream.write(g.originX);
+      ok &= stream.write(g.originY);
+      ok &= stream.write(g.advance);
    }
-   stream.write(U32(mSheets.size()));
+   ok &= stream.write(U32(mSheets.size()));
    for (GFXTexHandle& sheet : mSheets)
    {
+      // Without its image (no device made the texture) a sheet cannot be saved; writing it blank would
+      // replace a good cache with glyphs that draw nothing.
       GBitmap* bitmap = sheet ? sheet->getBitmap() : nullptr;
       if (!bitmap)
       {
-         // A sheet whose image is gone still takes its place, as a blank sheet.
-         GBitmap blank(TextureSheetSize, TextureSheetSize, false, GFXFormatA8);
-         dMemset(blank.getWritableBits(), 0, TextureSheetSize * TextureSheetSize);
-         GBitmap::writeBitmap("png", stream, &blank);
+         Con::errorf("GFont::write - a sheet of '%s %d' has no image to save", mFaceName.utf8(), int(mSize));
+         return false;
       }
-      else
-         GBitmap::writeBitmap("png", stream, bitmap);
+      if (!GBitmap::writeBitmap("png", stream, bitmap))
+         return false;
    }
-   stream.write(mCurX);
-   stream.write(mCurY);
-   stream.write(mCurSheet);
+   ok &= stream.write(mCurX);
+   ok &= stream.write(mCurY);
+   ok &= stream.write(mCurSheet);
 
    U32 first = NoCodeUnit;
    U32 last = 0;
@@ -95,8 +96,8 @@ bool GFont::write(Stream& stream)
             first = i;
          last = i;
       }
-   stream.write(first);
-   stream.write(last);
+   ok &= stream.write(first);
+   ok &= stream.write(last);
    if (first <= last)
    {
       const U32 count = last - first + 1;
@@ -111,10 +112,10 @@ bool GFont::write(Stream& stream)
          stream.setStatus(Stream::IOError);
          return false;
       }
-      stream.write(U32(compressed));
-      stream.writeBytes(U32(compressed), scratch);
+      ok &= stream.write(U32(compressed));
+      ok &= stream.writeBytes(U32(compressed), scratch);
    }
-   return stream.getStatus() == Stream::Ok;
+   return ok && (stream.getStatus() == Stream::Ok || stream.getStatus() == Stream::EOS);
 }
 
 bool GFont::read(Stream& stream)
