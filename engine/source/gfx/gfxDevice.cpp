@@ -12,6 +12,7 @@
 #include "gfx/gfxStringEnumTranslate.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/primBuilder.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
 
@@ -109,6 +110,7 @@ bool GFXDevice::destroy()
    GFXTexHandle::ZUP.free();
 
    getDeviceEventSignal().triggerUntilFalse(DeviceDestroyed);
+   PrimBuild::shutdown();
 
    if (GFXDevice* device = smGFXDevice)
    {
