@@ -276,3 +276,43 @@ TEST_F(WaveOutput, DistanceAttenuatesAsTheModelSays)
    EXPECT_NEAR(heard[4].left / heard[3].left, 1.0 / (1.0 + (5.0 - 1.0)), 0.02);
    EXPECT_NEAR(heard[0].left / heard[0].right, 1.0, 0.02); // straight ahead: both sides alike
 }
+
+TEST_F(WaveOutput, APausedWholeSoundResumesWhereItPausedWithNothingSkipped)
+{
+   Config config;
+   config.driver = "wave";
+   if (!inOwnProcess(config))
+      return;
+   run({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "sweep.wav", "synth", "2", "sine", "300-900", "vol",
+        "0.5"});
+   run({"sox", "sweep.wav", "-t", "raw", "sweep.raw"});
+   ASSERT_TRUE(openDevice());
+   SFXDescription description;
+   StrongRefPtr<SFXBuffer> buffer(
+      device->createBuffer(SFXStreamRef(SFXFileStream::create(virtualPath("sweep.wav").c_str())), &description));
+   ASSERT_NE(buffer, nullptr);
+   ASSERT_TRUE(waitUntilReady(buffer));
+   sleepMs(100);
+   {
+      StrongRefPtr<SFXVoice> voice(device->createVoice(false, buffer));
+      ASSERT_NE(voice, nullptr);
+      voice->play(false);
+      sleepMs(700);
+      voice->pause();
+      sleepMs(500);
+      voice->play(false);
+      EXPECT_TRUE(waitFor([&] { return voice->getStatus() == SFXStatusStopped; }, 4000));
+      sleepMs(150);
+   }
+   buffer = nullptr;
+
+   const std::string recording = finishRecording();
+   const std::vector<Match> parts = matchesOf(recording, hostPath("sweep.raw"), 0, 1);
+   ASSERT_EQ(parts.size(), 2u);
+   for (const Match& part : parts)
+      EXPECT_GT(part.score, 0.98);
+   EXPECT_NEAR(double(parts[0].referenceStart), 0.0, 0.02 * Rate);
+   EXPECT_NEAR(double(parts[1].referenceStart), double(parts[0].referenceStart + parts[0].frames), 0.02 * Rate);
+   EXPECT_NEAR(double(parts[0].frames + parts[1].frames), 2.0 * Rate, 0.03 * Rate);
+   EXPECT_GT(parts[0].frames, U32(0.5 * Rate));
+}
