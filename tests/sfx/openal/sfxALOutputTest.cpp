@@ -5,6 +5,7 @@
 #include "openALTones.h"
 
 #include "math/mMatrix.h"
+#include "platform/platformTime.h"
 #include "sfx/openal/sfxALProvider.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
@@ -315,4 +316,41 @@ TEST_F(WaveOutput, APausedWholeSoundResumesWhereItPausedWithNothingSkipped)
    EXPECT_NEAR(double(parts[1].referenceStart), double(parts[0].referenceStart + parts[0].frames), 0.02 * Rate);
    EXPECT_NEAR(double(parts[0].frames + parts[1].frames), 2.0 * Rate, 0.03 * Rate);
    EXPECT_GT(parts[0].frames, U32(0.5 * Rate));
+}
+
+TEST_F(WaveOutput, ChannelAndMasterVolumesScaleWhatTheSoundSystemPlays)
+{
+   Config config;
+   config.driver = "wave";
+   if (!inOwnProcess(config))
+      return;
+   run({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "tone.wav", "synth", "0.4", "sine", "440", "vol", "0.5"});
+   SFXSystem::init();
+   SFXSystem* system = SFXSystem::getSingleton();
+   ASSERT_NE(system, nullptr);
+   ASSERT_EQ(Con::evaluate("return sfxCreateDevice(\"OpenAL\", \"OpenAL Soft\", false, 16);"), std::string("1"));
+   Con::evaluate("new SFXDescription(OnChannelOne) { channel = 1; };");
+   // The frame loop: the sound system's sources follow the virtual clock, stepped with real time.
+   auto frames = [system](int milliseconds) {
+      for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+      {
+         sleepMs(10);
+         Platform::advanceTime(10);
+         system->update();
+      }
+   };
+   const std::string play = "return sfxPlayOnce(OnChannelOne, \"" + virtualPath("tone.wav") + "\") > 0;";
+   frames(100);
+   EXPECT_EQ(Con::evaluate(play.c_str()), std::string("1"));
+   frames(700);
+   Con::evaluate("sfxSetChannelVolume(1, 0.5); sfxSetMasterVolume(0.5);");
+   EXPECT_EQ(Con::evaluate(play.c_str()), std::string("1"));
+   frames(700);
+   Con::evaluate("sfxDeleteDevice();");
+   SFXSystem::destroy();
+
+   const std::vector<Stretch> heard = stretchesOf(waveFile());
+   ASSERT_EQ(heard.size(), 2u);
+   EXPECT_NEAR(heard[1].left / heard[0].left, 0.25, 0.01);
+   EXPECT_NEAR(heard[1].right / heard[0].right, 0.25, 0.01);
 }
