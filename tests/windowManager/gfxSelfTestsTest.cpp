@@ -4,6 +4,9 @@
 // one, and then asks the loop to stop.
 #include "windowTestSupport.h"
 
+#include "core/fsTestSupport.h"
+#include "support/launcherScript.h"
+
 #include "console/console.h"
 #include "console/consoleCapture.h"
 #include "core/util/journal/process.h"
@@ -224,4 +227,33 @@ TEST_F(GFXSelfTests, FullscreenToggleRepaintsAndSwitchesOnAKey)
    EXPECT_NE(first, later) << "the window was not repainted while idle";
    EXPECT_TRUE(grew) << "the key did not switch the window to full screen";
    expectPassed(lines, "GFX/TestFullscreenToggle");
+}
+
+TEST(ScriptDrawing, AScriptOpensAWindowDrawsAndSavesAScreenshot)
+{
+   // The launcher as a user runs it, on the private X server: a screenshot asked for before any device
+   // exists is refused; one asked for while the toggle test's window repaints is written as a PNG of that
+   // window's frame, whose colour follows the test's frame counter (red n, green 3n, blue 7n).
+   SKELMORE_REQUIRE_XVFB();
+   fstest::TempDir shots;
+   const std::string shot = shots / "shot.png";
+   const launchertest::ScriptRun run = launchertest::runScript("screenShot(\"" + shot +
+                                                                  "\", \"PNG\");\n"
+                                                                  "schedule(400, 0, \"screenShot\", \"" +
+                                                                  shot +
+                                                                  "\", \"PNG\");\n"
+                                                                  "schedule(1500, 0, \"quit\");\n"
+                                                                  "unitTest_runTests(\"GFX/TestFullscreenToggle\");\n",
+                                                               60);
+   EXPECT_EQ(run.exitCode, 0) << run.output;
+   EXPECT_NE(run.output.find("Screenshot module not initialized by device"), std::string::npos) << run.output;
+   EXPECT_NE(run.output.find("-- No reported failures"), std::string::npos) << run.output;
+   const ToolResult check = runTool(
+      {"/usr/bin/python3", "-c",
+       "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\ncolours = set(im.convert('RGB').getdata())\n"
+       "print(im.format, im.size[0], im.size[1], len(colours))\n"
+       "r, g, b = colours.pop()\nprint('formula' if (g, b) == (3 * r % 256, 7 * r % 256) else 'other')\n",
+       shot});
+   EXPECT_EQ(check.exitCode, 0) << "no PNG was written";
+   EXPECT_EQ(check.output, "PNG 400 400 1\nformula\n");
 }

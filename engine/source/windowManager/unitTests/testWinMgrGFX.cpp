@@ -32,6 +32,30 @@ namespace
       return mode;
    }
 
+   /// Device 0, checked as every test here checks it.
+   GFXDevice* openDevice(UnitTest& check)
+   {
+      GFXDevice* device = createDeviceZero();
+      check.test(device != nullptr, "Unable to create d3d9 device #0.");
+      return device;
+   }
+
+   /// A 400 x 400 window on the device, checked likewise.
+   PlatformWindow* openWindow(UnitTest& check, GFXDevice* device)
+   {
+      PlatformWindow* window = PlatformWindowManager::get()->createWindow(device, windowMode(400, 400));
+      check.test(window != nullptr, "Didn't get a window back from the window manager, no good.");
+      return window;
+   }
+
+   /// The process loop, until the program is asked to stop.
+   void runProcessLoop()
+   {
+      while (Process::processEvents())
+      {
+      }
+   }
+
    /// Makes the window's target current, clears it (colour, depth 1, stencil 0) and shows it.
    void paint(GFXDevice* device, PlatformWindow* window, ColorI colour)
    {
@@ -71,21 +95,17 @@ CreateInteractiveUnitTest(TestWinMgrGFXInit, "WindowManager/SimpleGFX")
 
    void run() override
    {
-      mDevice = createDeviceZero();
-      test(mDevice != nullptr, "Unable to create d3d9 device #0.");
+      mDevice = openDevice(*this);
       if (!mDevice)
          return;
-      mWindow = PlatformWindowManager::get()->createWindow(mDevice, windowMode(400, 400));
-      test(mWindow != nullptr, "Didn't get a window back from the window manager, no good.");
+      mWindow = openWindow(*this, mDevice);
       if (mWindow)
       {
          mWindow->displaySignal.notify(this, &TestWinMgrGFXInit::handleDrawEvent);
          mWindow->resizeSignal.notify(this, &TestWinMgrGFXInit::handleDisplayChange);
          handleDrawEvent(mWindow->getWindowId());
 
-         while (Process::processEvents())
-         {
-         }
+         runProcessLoop();
 
          mWindow->displaySignal.remove(this, &TestWinMgrGFXInit::handleDrawEvent);
          mWindow->resizeSignal.remove(this, &TestWinMgrGFXInit::handleDisplayChange);
@@ -123,14 +143,12 @@ CreateInteractiveUnitTest(TestWinMgrGFXInitMultiWindow, "WindowManager/GFXMultiW
 
    void run() override
    {
-      mDevice = createDeviceZero();
-      test(mDevice != nullptr, "Unable to create d3d9 device #0.");
+      mDevice = openDevice(*this);
       if (!mDevice)
          return;
       for (PlatformWindow*& window : mWindows)
       {
-         window = PlatformWindowManager::get()->createWindow(mDevice, windowMode(400, 400));
-         test(window != nullptr, "Didn't get a window back from the window manager, no good.");
+         window = openWindow(*this, mDevice);
          if (!window)
             continue;
          window->displaySignal.notify(this, &TestWinMgrGFXInitMultiWindow::handleDrawEvent);
@@ -138,9 +156,7 @@ CreateInteractiveUnitTest(TestWinMgrGFXInitMultiWindow, "WindowManager/GFXMultiW
       }
       drawAll();
 
-      while (Process::processEvents())
-      {
-      }
+      runProcessLoop();
 
       for (PlatformWindow* window : mWindows)
          if (window)
@@ -184,21 +200,17 @@ CreateInteractiveUnitTest(GFXTestFullscreenToggle, "GFX/TestFullscreenToggle")
 
    void run() override
    {
-      mDevice = createDeviceZero();
-      test(mDevice != nullptr, "Unable to create d3d9 device #0.");
+      mDevice = openDevice(*this);
       if (!mDevice)
          return;
-      mWindow = PlatformWindowManager::get()->createWindow(mDevice, windowMode(400, 400));
-      test(mWindow != nullptr, "Didn't get a window back from the window manager, no good.");
+      mWindow = openWindow(*this, mDevice);
       if (mWindow)
       {
          mWindow->displaySignal.notify(this, &GFXTestFullscreenToggle::handleDrawEvent);
          mWindow->idleSignal.notify(this, &GFXTestFullscreenToggle::handleIdle);
          mWindow->keySignal.notify(this, &GFXTestFullscreenToggle::handleKey);
 
-         while (Process::processEvents())
-         {
-         }
+         runProcessLoop();
 
          mWindow->displaySignal.remove(this, &GFXTestFullscreenToggle::handleDrawEvent);
          mWindow->idleSignal.remove(this, &GFXTestFullscreenToggle::handleIdle);
