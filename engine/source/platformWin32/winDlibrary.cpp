@@ -14,8 +14,8 @@ namespace
    // the loader's own search order. A '#' in a name matches any run of digits ("d3dx9_#.dll" is every
    // version).
    //
-   // The stand-ins of the DirectSound and FMOD back-ends are built with those back-ends; until then their
-   // names resolve to a file that is not there and the providers report themselves unavailable. Joysticks
+   // The FMOD stand-in is built with its back-end; until then its name resolves to a file that is not
+   // there and the provider reports itself unavailable. Joysticks
    // and gamepads load no library here: the input layer reads them through its device source.
    struct LibraryName
    {
