@@ -51,7 +51,7 @@ namespace
       ASSERT_NE(provider, nullptr);
       EXPECT_EQ(SFXProvider::findProvider("NULL"), provider);
       EXPECT_EQ(SFXProvider::findProvider(""), nullptr);
-      EXPECT_EQ(SFXProvider::findProvider("DirectSound"), nullptr);
+      EXPECT_EQ(SFXProvider::findProvider("NoSuchProvider"), nullptr);
 
       // A second start-up adds nothing twice.
       SFXProvider::initializeAllProviders();

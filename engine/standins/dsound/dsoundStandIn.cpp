@@ -683,10 +683,12 @@ DS_EXPORT void dsStandInStep(uint32_t ms)
       b->step(frames);
 }
 
-/// The log so far, one call a line; valid until the calling thread asks again.
+/// The log so far, one call a line; valid until the next call of this function (tests ask from one thread).
 DS_EXPORT const char* dsStandInLog()
 {
-   thread_local std::string text;
+   // Not thread-local: the loader's dynamic TLS of an unloaded library is what leak checkers trip over.
+   static std::string text;
+   std::lock_guard<std::recursive_mutex> lock(sCore.mutex);
    text = sCore.logText();
    return text.c_str();
 }
