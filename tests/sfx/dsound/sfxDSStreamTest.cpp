@@ -1,0 +1,114 @@
+// A streamed sound through the DirectSound device: the ring loops on the device while the update thread,
+// woken only by the ring's notification positions as the stepped play cursor passes them, refills it; the
+// mix must equal the source PCM sample for sample, with no gap and no stale lap.
+#include "sfx/dsound/dsStandInControls.h"
+
+#include "console/console.h"
+#include "sfx/dsound/sfxDSBuffer.h"
+#include "sfx/dsound/sfxDSDevice.h"
+#include "sfx/dsound/sfxDSProvider.h"
+#include "sfx/sfxVoice.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxInternal.h"
+#include "sfx/sfxTestStreams.h"
+#include "support/runTool.h"
+#include "support/tempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace
+{
+   TEST(DSStreamTest, TheRefillWokenByNotificationsMixesTheSourceWithoutAGap)
+   {
+      DSStandInControls ds;
+      ASSERT_TRUE(ds.loaded());
+      ds.reset();
+      Con::setBoolVariable("$_forceAllMainThread", false);
+      SFXDSProvider provider;
+      provider.init();
+      std::unique_ptr<SFXDSDevice> device(static_cast<SFXDSDevice*>(provider.createDevice("", false, 8)));
+      ASSERT_NE(device, nullptr);
+      ASSERT_TRUE(SFXInternal::gUpdateThread);
+
+      const U32 rate = 44100, seconds = 4, samples = rate * seconds;
+      auto bytes = std::make_shared<std::vector<U8>>(samples * 2);
+      for (U32 i = 0; i < samples; ++i)
+      {
+         const S16 v = S16(S32((i * 37) % 20000) - 10000);
+         (*bytes)[i * 2] = U8(U16(v) & 0xFF);
+         (*bytes)[i * 2 + 1] = U8(U16(v) >> 8);
+      }
+      SFXDescription description;
+      description.mIsStreaming = true;
+      description.mStreamPacketSize = 1;
+      description.validate();
+      StrongRefPtr<SFXBuffer> buffer(
+         device->createBuffer(SFXStreamRef(new MemorySFXStream(bytes, SFXFormat(1, 16, rate))), &description));
+      ASSERT_NE(buffer, nullptr);
+      auto* ring = static_cast<SFXDSBuffer*>(buffer.getPointer());
+      StrongRefPtr<SFXVoice> voice(device->createVoice(false, buffer));
+      ASSERT_NE(voice, nullptr);
+      voice->play(false);
+
+      const U32 packet = rate * 2;
+      auto waitFor = [&](U32 written, bool wake) {
+         for (int i = 0; i < 5000 && ring->getWriteOffset() < written; ++i)
+         {
+            if (wake)
+               SFXInternal::triggerUpdateThread();
+            device->update(nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }
+         return ring->getWriteOffset() >= written;
+      };
+      // The first fill is woken the way the sound system wakes the thread for a new voice.
+      ASSERT_TRUE(waitFor(3 * packet, true));
+      for (int i = 0; i < 2000 && voice->getStatus() != SFXStatusPlaying; ++i)
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_EQ(voice->getStatus(), SFXStatusPlaying);
+      const std::string log = ds.log();
+      EXPECT_NE(log.find("buffer#2.Play(0, 0, 1)"), std::string::npos) << "the ring loops on the device";
+
+      // Step the cursor in tenths of a second; the refill follows the notifications alone (nothing here
+      // wakes the update thread).
+      U64 played = 0;
+      for (int step = 0; step < 40; ++step)
+      {
+         ds.step(100);
+         played += rate / 10 * 2;
+         const U64 freed = played > 5000 ? (played - 5000) / packet : 0;
+         ASSERT_TRUE(waitFor(U32(std::min<U64>((freed + 3) * packet, U64(seconds + 1) * packet)), false))
+            << "step " << step << ": " << ring->getWriteOffset();
+      }
+      ds.step(500);
+
+      TempDir dir("dsstream");
+      const std::string path = dir.path() + "/mix.wav";
+      ASSERT_EQ(ds.writeMix(path.c_str()), 1);
+      const ToolResult result = runTool(
+         {"/usr/bin/python3", "-c",
+          "import wave, sys, numpy as np\n"
+          "w = wave.open(sys.argv[1])\n"
+          "d = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2')[::2].astype(np.int64)\n"
+          "i = np.arange(176400)\n"
+          "src = (i * 37) % 20000 - 10000\n"
+          "want = np.trunc(src / 32768.0 * 32767.0)\n"
+          "bad = np.nonzero(np.abs(d[:176400] - want) > 1)[0]\n"
+          "print(len(d), len(bad), bad[:3].tolist(), int(np.abs(d[176400:]).max()))\n",
+          path});
+      ASSERT_EQ(result.exitCode, 0) << result.output;
+      // 4.5 s of mix: the source for 4 s, then silence.
+      EXPECT_EQ(result.output, "198450 0 [] 0\n");
+
+      voice = nullptr;
+      buffer = nullptr;
+      device.reset();
+      SFXDevice::deleteDeadBuffers();
+      ds.reset();
+   }
+}
