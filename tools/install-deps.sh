@@ -52,6 +52,8 @@ packages=(
   libopenal-dev
   # fonts: FreeType renders the glyphs, fontconfig finds the face files; the font tests use DejaVu
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # Theora video decoding for the video textures (th_decode over libogg)
+  libtheora-dev
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng

@@ -1,0 +1,198 @@
+#include "gfx/video/oggTheoraDecoder.h"
+
+#include "console/console.h"
+#include "gfx/gfxEnums.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+OggTheoraFrame* OggTheoraFrame::allocate(U32 size)
+{
+   void* block = std::calloc(1, sizeof(OggTheoraFrame) + size);
+   if (!block)
+      return nullptr;
+   OggTheoraFrame* frame = new (block) OggTheoraFrame;
+   frame->data = reinterpret_cast<U8*>(frame + 1);
+   frame->size = size;
+   return frame;
+}
+
+void OggTheoraFrame::destroy(OggTheoraFrame* frame)
+{
+   if (!frame)
+      return;
+   frame->~OggTheoraFrame();
+   std::free(frame);
+}
+
+OggTheoraDecoder::OggTheoraDecoder(OggStreamReader* reader) : OggDecoder(reader), mOutputFormat(GFXFormatR8G8B8)
+{
+   th_comment_init(&mComment);
+   th_info_init(&mInfo);
+   TheoraTranscode::initTables();
+}
+
+OggTheoraDecoder::~OggTheoraDecoder()
+{
+   OggTheoraFrame* frame = nullptr;
+   while (mFreeFrames.tryPopFront(frame))
+      OggTheoraFrame::destroy(frame);
+   if (mContext)
+      th_decode_free(mContext);
+   th_setup_free(mSetup);
+   th_comment_clear(&mComment);
+   th_info_clear(&mInfo);
+}
+
+void OggTheoraDecoder::clearHeaders()
+{
+   th_setup_free(mSetup);
+   mSetup = nullptr;
+   th_comment_clear(&mComment);
+   th_info_clear(&mInfo);
+   th_comment_init(&mComment);
+   th_info_init(&mInfo);
+}
+
+bool OggTheoraDecoder::detect(ogg_page* firstPage)
+{
+   mMutex.lock();
+   ogg_stream_init(&mStreamState, ogg_page_serialno(firstPage));
+   mStreamStateReady = true;
+   ogg_stream_pagein(&mStreamState, firstPage);
+   ogg_packet packet;
+   const bool accepted =
+      ogg_stream_packetout(&mStreamState, &packet) == 1 && th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) >= 0;
+   if (!accepted)
+      clearHeaders();
+   mMutex.unlock();
+   return accepted;
+}
+
+bool OggTheoraDecoder::init()
+{
+   ogg_packet packet;
+   for (;;)
+   {
+      const int result = readPacket(&packet) ? th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) : -1;
+      if (result > 0)
+         continue;
+      if (result < 0)
+      {
+         clearHeaders();
+         Con::errorf("OggTheoraDecoder::_init() - incorrect or corrupt Theora headers");
+         return false;
+      }
+      break;
+   }
+
+   // The first data packet: decoded here to start the decoder and never delivered.
+   mContext = th_decode_alloc(&mInfo, mSetup);
+   if (!mContext || mInfo.fps_numerator == 0 || mInfo.fps_denominator == 0)
+   {
+      clearHeaders();
+      Con::errorf("OggTheoraDecoder::_init() - incorrect or corrupt Theora headers");
+      return false;
+   }
+   ogg_int64_t granule = 0;
+   th_decode_packetin(mContext, &packet, &granule);
+   mFrameTime = F32(th_granule_time(mContext, granule));
+   mFrameNumber = 0;
+   mFrameDuration = F32(mInfo.fps_denominator) / F32(mInfo.fps_numerator);
+   fillOutputPitch();
+   return true;
+}
+
+void OggTheoraDecoder::fillOutputPitch()
+{
+   if (mOutputPitch == 0)
+      mOutputPitch = (mOutputFormat == GFXFormatR8G8B8A8 ? 4 : 3) * mInfo.pic_width;
+}
+
+void OggTheoraDecoder::setOutput(U32 format, U32 pitch)
+{
+   mOutputFormat = format;
+   mOutputPitch = pitch;
+   fillOutputPitch();
+}
+
+bool OggTheoraDecoder::isInTime(F32 frameTime, F32 frameDuration, U32 positionMs)
+{
+   return frameTime + frameDuration > F32(positionMs) / 1000.0f;
+}
+
+bool OggTheoraDecoder::consume(ogg_packet* packet)
+{
+   ogg_int64_t granule = 0;
+   const int result = th_decode_packetin(mContext, packet, &granule);
+   if (granule >= 0)
+      mFrameTime = F32(th_granule_time(mContext, granule));
+   ++mFrameNumber;
+   if (result != 0)
+      return false;
+   if (!mTimeSource)
+      return true;
+   return isInTime(mFrameTime, mFrameDuration, mTimeSource->getPosition());
+}
+
+F32 OggTheoraDecoder::getFramesPerSecond() const
+{
+   return mInfo.fps_denominator ? F32(mInfo.fps_numerator) / F32(mInfo.fps_denominator) : 0.0f;
+}
+
+TheoraTranscode::Layout OggTheoraDecoder::getLayout() const
+{
+   switch (mInfo.pixel_fmt)
+   {
+   case TH_PF_420: return TheoraTranscode::Layout420;
+   case TH_PF_422: return TheoraTranscode::Layout422;
+   case TH_PF_444: return TheoraTranscode::Layout444;
+   default: return TheoraTranscode::LayoutUnknown;
+   }
+}
+
+const char* OggTheoraDecoder::getLayoutName() const
+{
+   static const char* const names[] = {"4:4:4", "4:2:2", "4:2:0", "Unknown"};
+   return names[getLayout()];
+}
+
+U32 OggTheoraDecoder::read(OggTheoraFrame** frames, U32 count)
+{
+   if (!mContext)
+      return 0;
+   U32 delivered = 0;
+   ogg_packet packet;
+   while (delivered < count && nextPacket(&packet))
+   {
+      th_ycbcr_buffer planes;
+      if (th_decode_ycbcr_out(mContext, planes) != 0)
+         break;
+
+      const U32 size = mInfo.pic_height * mOutputPitch;
+      OggTheoraFrame* frame = nullptr;
+      if (!mFreeFrames.tryPopFront(frame) || frame->size != size)
+      {
+         OggTheoraFrame::destroy(frame);
+         frame = OggTheoraFrame::allocate(size);
+         if (!frame)
+            break;
+      }
+      frame->frameNumber = mFrameNumber;
+      frame->frameTime = mFrameTime;
+      frame->frameDuration = mFrameDuration;
+
+      TheoraTranscode::Picture picture;
+      for (int i = 0; i < 3; ++i)
+         picture.planes[i] = {planes[i].width, planes[i].height, planes[i].stride, planes[i].data};
+      picture.layout = getLayout();
+      picture.x = mInfo.pic_x;
+      picture.y = mInfo.pic_y;
+      picture.width = mInfo.pic_width;
+      picture.height = mInfo.pic_height;
+      TheoraTranscode::convert(picture, mOutputFormat, mOutputPitch, frame->data, mTranscoder);
+      frames[delivered++] = frame;
+   }
+   return delivered;
+}
