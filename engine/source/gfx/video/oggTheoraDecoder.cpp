@@ -98,6 +98,7 @@ bool OggTheoraDecoder::init()
    ogg_int64_t granule = 0;
    th_decode_packetin(mContext, &packet, &granule);
    mFrameTime = F32(th_granule_time(mContext, granule));
+   mInitFrameTime = mFrameTime;
    mFrameNumber = 0;
    mFrameDuration = F32(mInfo.fps_denominator) / F32(mInfo.fps_numerator);
    fillOutputPitch();

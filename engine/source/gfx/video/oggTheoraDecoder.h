@@ -57,6 +57,9 @@ public:
    void setTranscoder(TheoraTranscode::Transcoder transcoder) { mTranscoder = transcoder; }
    TheoraTranscode::Transcoder getTranscoder() const { return mTranscoder; }
 
+   /// The time of the picture that init decoded (the first data packet).
+   F32 getInitFrameTime() const { return mInitFrameTime; }
+
    /// Spent frames come back here to be used again.
    void recycle(OggTheoraFrame* frame) { mFreeFrames.pushBack(frame); }
 
@@ -75,6 +78,7 @@ private:
    U32 mOutputPitch = 0;
    F32 mFrameDuration = 0.0f;
    F32 mFrameTime = 0.0f;
+   F32 mInitFrameTime = 0.0f;
    U32 mFrameNumber = 0;
    IPositionable<U32>* mTimeSource = nullptr;
    TheoraTranscode::Transcoder mTranscoder = TheoraTranscode::Auto;
