@@ -360,3 +360,32 @@ TEST_F(TheoraDecoderTest, DamagedHeadersAreReported)
       EXPECT_TRUE(capture.contains("OggTheoraDecoder::_init() - incorrect or corrupt Theora headers")) << length;
    }
 }
+
+TEST_F(TheoraDecoderTest, PicturesLargerThanATextureAreRefused)
+{
+   const std::string big = dir / "wide.ogv";
+   ASSERT_EQ(runTool({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                      "color=size=8208x16:rate=25:duration=0.08", "-pix_fmt", "yuv420p", "-c:v", "libtheora", big})
+                .exitCode,
+             0);
+   ConsoleCapture capture;
+   EXPECT_FALSE(openReader(big)->init());
+   EXPECT_TRUE(capture.contains("OggTheoraDecoder::_init() - picture size 8208x16 is not supported"));
+}
+
+TEST_F(TheoraDecoderTest, AnOutputPitchNarrowerThanARowIsWidened)
+{
+   const std::string clip = makeClip("pitch.ogv", "yuv420p", 32, 16, "0.2");
+   ThreadSafeRef<OggStreamReader> reader = openReader(clip);
+   ASSERT_TRUE(reader->init());
+   auto* decoder = static_cast<OggTheoraDecoder*>(reader->getDecoder("Theora"));
+   ASSERT_NE(decoder, nullptr);
+   decoder->setOutput(GFXFormatR8G8B8A8, 16);
+   EXPECT_EQ(decoder->getOutputPitch(), 128u);
+   decoder->setOutput(GFXFormatR8G8B8, 200);
+   EXPECT_EQ(decoder->getOutputPitch(), 200u);
+   OggTheoraFrame* frame = nullptr;
+   ASSERT_EQ(decoder->read(&frame, 1), 1u);
+   EXPECT_EQ(frame->size, 16u * 200u);
+   decoder->recycle(frame);
+}

@@ -87,6 +87,17 @@ bool OggTheoraDecoder::init()
       break;
    }
 
+   // Headers may announce pictures of up to a million pixels a side; frame records and slot textures
+   // are sized from the picture, so anything larger than a texture can be is refused.
+   if (mInfo.pic_width == 0 || mInfo.pic_height == 0 || mInfo.pic_width > MaxPictureSide ||
+       mInfo.pic_height > MaxPictureSide)
+   {
+      Con::errorf("OggTheoraDecoder::_init() - picture size %ux%u is not supported", mInfo.pic_width,
+                  mInfo.pic_height);
+      clearHeaders();
+      return false;
+   }
+
    // The first data packet: decoded here to start the decoder and never delivered.
    mContext = th_decode_alloc(&mInfo, mSetup);
    if (!mContext || mInfo.fps_numerator == 0 || mInfo.fps_denominator == 0)
@@ -107,8 +118,10 @@ bool OggTheoraDecoder::init()
 
 void OggTheoraDecoder::fillOutputPitch()
 {
-   if (mOutputPitch == 0)
-      mOutputPitch = (mOutputFormat == GFXFormatR8G8B8A8 ? 4 : 3) * mInfo.pic_width;
+   // A pitch narrower than a row would make rows overlap and the last one run past the record.
+   const U32 rowBytes = (mOutputFormat == GFXFormatR8G8B8A8 ? 4 : 3) * mInfo.pic_width;
+   if (mOutputPitch < rowBytes)
+      mOutputPitch = rowBytes;
 }
 
 void OggTheoraDecoder::setOutput(U32 format, U32 pitch)

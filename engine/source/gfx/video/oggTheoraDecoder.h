@@ -30,6 +30,9 @@ public:
    explicit OggTheoraDecoder(OggStreamReader* reader);
    ~OggTheoraDecoder() override;
 
+   /// The largest picture width or height accepted.
+   static constexpr U32 MaxPictureSide = 8192;
+
    /// The factory handed to an OggStreamReader.
    static OggDecoder* create(OggStreamReader* reader) { return new OggTheoraDecoder(reader); }
 
@@ -47,7 +50,8 @@ public:
    TheoraTranscode::Layout getLayout() const;
    const char* getLayoutName() const;
 
-   /// Output format (GFXFormatR8G8B8 or GFXFormatR8G8B8A8) and bytes a row (0: picture width x pixel size).
+   /// Output format (GFXFormatR8G8B8 or GFXFormatR8G8B8A8) and bytes a row (0, or less than a row: picture
+   /// width x pixel size).
    void setOutput(U32 format, U32 pitch);
    U32 getOutputFormat() const { return mOutputFormat; }
    U32 getOutputPitch() const { return mOutputPitch; }
