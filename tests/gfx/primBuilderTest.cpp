@@ -135,8 +135,11 @@ namespace
 TEST_F(PrimBuilderVertexTest, VerticesCarryTheColourAndTexCoordSetBeforeThem)
 {
    // The buffer the builder fills is the last vertex buffer the device made; keep it alive to read it.
+   // The colour and coordinate persist between primitives (and tests): start from white at (0, 0).
+   PrimBuild::color4i(255, 255, 255, 255);
+   PrimBuild::texCoord2f(0, 0);
    PrimBuild::begin(GFXPointList, 6);
-   PrimBuild::vertex2f(1, 2);                  // opaque white and (0, 0) at start
+   PrimBuild::vertex2f(1, 2);
    PrimBuild::color(ColorF(0.5f, 1.0f, 0.0f, 0.2f)); // rounded: 128, 255, 0, 51
    PrimBuild::texCoord2f(0.25f, 0.75f);
    PrimBuild::vertex3f(3, 4, 5);

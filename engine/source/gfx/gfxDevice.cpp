@@ -12,6 +12,7 @@
 #include "gfx/gfxStringEnumTranslate.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
+#include "gfx/gfxDrawUtil.h"
 #include "gfx/primBuilder.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
@@ -128,7 +129,22 @@ bool GFXDevice::isDestroyed()
 
 void GFXDevice::releaseBeforeDestroy()
 {
-   // The immediate-mode drawer, once there is one, is deleted here.
+   delete mDrawer;
+   mDrawer = nullptr;
+   // Staged textures are let go while the whole device still stands: the last reference to one (a font
+   // sheet, say) hands it back to the texture manager, which needs the device's own parts to do so.
+   for (U32 i = 0; i < TEXTURE_STAGE_COUNT; ++i)
+   {
+      mCurrentTexture[i] = nullptr;
+      mNewTexture[i] = nullptr;
+   }
+}
+
+GFXDrawer* GFXDevice::getDrawer()
+{
+   if (!mDrawer)
+      mDrawer = new GFXDrawer(this);
+   return mDrawer;
 }
 
 void GFXDevice::setAdapter(const GFXAdapter& adapter)

@@ -50,6 +50,8 @@ enum GFXDeviceEventType : U32
    EndOfFrame = 4,
 };
 
+class GFXDrawer;
+
 class GFXDevice
 {
 public:
@@ -87,6 +89,8 @@ public:
    // --- virtual operations -----------------------------------------------------------------------------
 
    virtual void releaseBeforeDestroy();
+   /// The device's immediate-mode drawer, made on first request and deleted with the device.
+   GFXDrawer* getDrawer();
    virtual void setAdapter(const GFXAdapter& adapter);
    /// Runs at the end of a back end's successful init: DeviceInitialized, the statistics' variable names
    /// and the default textures.
@@ -349,6 +353,7 @@ protected:
    bool mFrustumOrtho = false;
 
    StrongRefPtr<GFXVertexBuffer> mCurrentVertexBuffer;
+   GFXDrawer* mDrawer = nullptr;
    bool mVertexBufferDirty = false;
    StrongRefPtr<GFXPrimitiveBuffer> mCurrentPrimitiveBuffer;
    bool mPrimitiveBufferDirty = false;
