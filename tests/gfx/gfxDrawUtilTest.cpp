@@ -317,3 +317,30 @@ TEST_F(DrawerTest, ShapesDrawTheirVertexCountsAndPrimitives)
    drawer->drawGrid(solid, Point3F(0, 0, 0), Point2F(0.2f, 4), Point2F(1, 1), c);
    EXPECT_TRUE(device->draws.empty());
 }
+
+TEST_F(DrawerTest, RoundShapesDrawTheirFansStripsAndTriangles)
+{
+   GFXStateBlockDesc desc;
+   const ColorI c(1, 2, 3, 255);
+   auto summary = [&] {
+      std::vector<std::string> out;
+      for (const Draw& d : device->draws)
+         out.push_back(std::to_string(int(d.type)) + " " + std::to_string(d.start) + " " + std::to_string(d.count) + " of " +
+                       std::to_string(d.numVertices()) + " kind " + std::to_string(d.genericKind));
+      device->draws.clear();
+      return out;
+   };
+   const MatrixF before = device->getWorldMatrix();
+   drawer->drawCone(desc, Point3F(0, 0, 0), Point3F(0, 0, 2), 1, c);
+   EXPECT_EQ(summary(), (std::vector<std::string>{"5 0 16 of 18 kind 2", "5 1 15 of 18 kind 99"}));
+   drawer->drawCylinder(desc, Point3F(0, 0, 0), Point3F(1, 0, 0), 1, c);
+   EXPECT_EQ(summary(), (std::vector<std::string>{"5 0 15 of 68 kind 2", "5 17 15 of 68 kind 99", "4 34 32 of 68 kind 99"}));
+   drawer->drawSphere(desc, 2, Point3F(1, 1, 1), c);
+   EXPECT_EQ(summary(), (std::vector<std::string>{"3 0 128 of 384 kind 0"}));
+   drawer->drawSphere(desc, 2, Point3F(1, 1, 1), c, true, false);
+   EXPECT_EQ(summary(), (std::vector<std::string>{"3 0 64 of 192 kind 0"}));
+   drawer->drawArrow(desc, Point3F(0, 0, 0), Point3F(0, 5, 0), c);
+   EXPECT_EQ(summary().size(), 5u); // the head's two fans, the shaft's two fans and its side
+   // Every shape put the world matrix back.
+   EXPECT_EQ(std::memcmp(device->getWorldMatrix().m, before.m, sizeof(before.m)), 0);
+}

@@ -10,6 +10,7 @@
 #include "gfx/gfxVertexLayout.h"
 #include "gfx/primBuilder.h"
 #include "math/mBox.h"
+#include "math/mSphereMesh.h"
 #include "platform/profiler.h"
 
 #include <cmath>
@@ -497,7 +498,7 @@ void GFXDrawer::drawLine(F32 x1, F32 y1, F32 x2, F32 y2, const ColorI& color)
 // --- 3D shapes ----------------------------------------------------------------------------------------------
 
 void GFXDrawer::drawColored(const std::vector<Point3F>& points, const ColorI& color, GFXPrimitiveType type,
-                            const std::vector<std::pair<U32, U32>>& draws)
+                            const std::vector<std::pair<U32, U32>>& draws, U32 kind)
 {
    if (points.empty())
       return;
@@ -508,7 +509,7 @@ void GFXDrawer::drawColored(const std::vector<Point3F>& points, const ColorI& co
    GFXVertexBufferHandleBase handle;
    if (!upload(mDevice, verts.data(), U32(verts.size()), layoutPC(), handle))
       return;
-   mDevice->useGenericShaders(0);
+   mDevice->useGenericShaders(kind);
    for (const auto& d : draws)
       mDevice->drawPrimitive(type, d.first, d.second);
 }
@@ -649,4 +650,116 @@ void GFXDrawer::drawBoxCorners(const GFXStateBlockDesc& desc, const Point3F& siz
          }
       }
    PrimBuild::end(true);
+}
+
+namespace
+{
+   /// A frame whose z axis runs from base along the axis: x and y scaled by radius, z by the axis length.
+   MatrixF axisFrame(const Point3F& base, const Point3F& tip, F32 radius)
+   {
+      Point3F z(tip.x - base.x, tip.y - base.y, tip.z - base.z);
+      const F32 length = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
+      if (length > 0)
+         z = Point3F(z.x / length, z.y / length, z.z / length);
+      else
+         z = Point3F(0, 0, 1);
+      // Any direction not along z gives the other two axes.
+      const Point3F helper = std::fabs(z.z) < 0.9f ? Point3F(0, 0, 1) : Point3F(1, 0, 0);
+      Point3F x(helper.y * z.z - helper.z * z.y, helper.z * z.x - helper.x * z.z, helper.x * z.y - helper.y * z.x);
+      const F32 lx = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+      x = Point3F(x.x / lx, x.y / lx, x.z / lx);
+      const Point3F y(z.y * x.z - z.z * x.y, z.z * x.x - z.x * x.z, z.x * x.y - z.y * x.x);
+      MatrixF m(true);
+      m.setColumn(0, Point3F(x.x * radius, x.y * radius, x.z * radius));
+      m.setColumn(1, Point3F(y.x * radius, y.y * radius, y.z * radius));
+      m.setColumn(2, Point3F(z.x * length, z.y * length, z.z * length));
+      m.setPosition(base);
+      return m;
+   }
+
+   /// The 17 points of a 16-step unit circle at height z, the first repeated at the end.
+   void appendCircle(std::vector<Point3F>& points, F32 z)
+   {
+      for (U32 i = 0; i <= 16; ++i)
+      {
+         const F32 a = F32(i % 16) * 2.0f * F32(M_PI) / 16.0f;
+         points.push_back(Point3F(std::cos(a), std::sin(a), z));
+      }
+   }
+}
+
+void GFXDrawer::drawSphere(const GFXStateBlockDesc& desc, F32 radius, const Point3F& center, const ColorI& color,
+                           bool drawTop, bool drawBottom, const MatrixF* xfm)
+{
+   MatrixF m = xfm ? *xfm : MatrixF(true);
+   m.scale(radius);
+   m.setPosition(center);
+   const SphereMesh::TriangleMesh* mesh = sphereMeshOctahedron.getMesh(2);
+   std::vector<Point3F> points;
+   for (U32 i = 0; i < mesh->numPolys; ++i)
+   {
+      const SphereMesh::Triangle& t = mesh->poly[i];
+      bool below = false, above = false;
+      for (const Point3F& p : t.pnt)
+      {
+         below |= p.z < -0.01f;
+         above |= p.z > 0.01f;
+      }
+      if ((drawBottom || !below) && (drawTop || !above))
+         for (const Point3F& p : t.pnt)
+            points.push_back(p);
+   }
+   mDevice->setStateBlockByDesc(desc);
+   mDevice->pushWorldMatrix();
+   mDevice->multWorld(m);
+   drawColored(points, color, GFXTriangleList, {{0, U32(points.size() / 3)}});
+   mDevice->popWorldMatrix();
+}
+
+void GFXDrawer::drawCone(const GFXStateBlockDesc& desc, const Point3F& basePnt, const Point3F& tipPnt, F32 baseRadius,
+                         const ColorI& color)
+{
+   std::vector<Point3F> points{Point3F(0, 0, 1)};
+   appendCircle(points, 0.0f);
+   mDevice->setStateBlockByDesc(desc);
+   mDevice->pushWorldMatrix();
+   mDevice->multWorld(axisFrame(basePnt, tipPnt, baseRadius));
+   // The side fans out from the tip; the base disc fans from its first rim point.
+   drawColored(points, color, GFXTriangleFan, {{0, 16}, {1, 15}}, 2);
+   mDevice->popWorldMatrix();
+}
+
+void GFXDrawer::drawCylinder(const GFXStateBlockDesc& desc, const Point3F& basePnt, const Point3F& tipPnt, F32 radius,
+                             const ColorI& color)
+{
+   std::vector<Point3F> points;
+   appendCircle(points, 0.0f);
+   appendCircle(points, 1.0f);
+   for (U32 i = 0; i <= 16; ++i)
+   {
+      points.push_back(points[i]);
+      points.push_back(points[17 + i]);
+   }
+   mDevice->setStateBlockByDesc(desc);
+   mDevice->pushWorldMatrix();
+   mDevice->multWorld(axisFrame(basePnt, tipPnt, radius / 2));
+   // Each cap is a fan over its 17 rim points (15 triangles close it); a 16th would reach into the next
+   // cap's vertices.
+   drawColored(points, color, GFXTriangleFan, {{0, 15}, {17, 15}}, 2);
+   mDevice->drawPrimitive(GFXTriangleStrip, 34, 32);
+   mDevice->popWorldMatrix();
+}
+
+void GFXDrawer::drawArrow(const GFXStateBlockDesc& desc, const Point3F& start, const Point3F& end, const ColorI& color)
+{
+   const Point3F v(end.x - start.x, end.y - start.y, end.z - start.z);
+   const F32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+   if (length <= 0)
+      return;
+   const Point3F d(v.x / length, v.y / length, v.z / length);
+   const F32 s = 0.2f * length;
+   const Point3F headBase(end.x - d.x * 0.3f * s, end.y - d.y * 0.3f * s, end.z - d.z * 0.3f * s);
+   const F32 headLength = 0.3f * s;
+   drawCone(desc, headBase, end, std::tan(0.4363323f) * headLength / 2, color);
+   drawCylinder(desc, start, headBase, 0.025f * s, color);
 }

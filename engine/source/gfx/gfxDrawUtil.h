@@ -110,6 +110,13 @@ public:
    void drawQuadXY(const GFXStateBlockDesc& desc, const Point3F& center, const Point2F& size, const ColorI& color);
    void drawGrid(const GFXStateBlockDesc& desc, const Point3F& center, const Point2F& size, const Point2F& step,
                  const ColorI& color);
+   void drawSphere(const GFXStateBlockDesc& desc, F32 radius, const Point3F& center, const ColorI& color,
+                   bool drawTop = true, bool drawBottom = true, const MatrixF* xfm = nullptr);
+   void drawCone(const GFXStateBlockDesc& desc, const Point3F& basePnt, const Point3F& tipPnt, F32 baseRadius,
+                 const ColorI& color);
+   void drawCylinder(const GFXStateBlockDesc& desc, const Point3F& basePnt, const Point3F& tipPnt, F32 radius,
+                     const ColorI& color);
+   void drawArrow(const GFXStateBlockDesc& desc, const Point3F& start, const Point3F& end, const ColorI& color);
    void drawBoxCorners(const GFXStateBlockDesc& desc, const Point3F& size, const Point3F& position,
                        const MatrixF& xfm, const ColorI& color);
 
@@ -118,7 +125,7 @@ private:
    void drawColoredStrip(const Point3F* corners, U32 count, U32 primitives, const ColorI& color,
                          GFXPrimitiveType type, bool genericShaders);
    void drawColored(const std::vector<Point3F>& points, const ColorI& color, GFXPrimitiveType type,
-                    const std::vector<std::pair<U32, U32>>& draws);
+                    const std::vector<std::pair<U32, U32>>& draws, U32 kind = 0);
 
    GFXDevice* mDevice;
    U32 mBitmapModulation;
