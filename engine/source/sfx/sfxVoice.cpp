@@ -19,10 +19,15 @@ SFXVoice::SFXVoice(SFXBuffer* buffer) : mBuffer(buffer)
 
 SFXVoice::~SFXVoice()
 {
-   if (SFXBuffer* buffer = mBuffer.getPointer())
-      buffer->removeStatusNotify(this);
+   detachFromBuffer();
    destroyedSignal().trigger(this);
    mBuffer = nullptr;
+}
+
+void SFXVoice::detachFromBuffer()
+{
+   if (SFXBuffer* buffer = mBuffer.getPointer())
+      buffer->removeStatusNotify(this);
 }
 
 void SFXVoice::attachToBuffer()

@@ -56,6 +56,10 @@ public:
    U32 getOffset() const { return mOffset.load(); }
 
 protected:
+   /// Stops the buffer's status changes reaching this voice, waiting for one in progress on the update
+   /// thread. A back-end's destructor calls it first, before it tears down what those changes use.
+   void detachFromBuffer();
+
    mutable std::atomic<SFXStatus> mStatus{SFXStatusNull};
    WeakRefPtr<SFXBuffer> mBuffer;
    /// Where the device's data starts within the sound; non-zero only after a streaming seek.

@@ -31,6 +31,7 @@ SFXDSVoice::SFXDSVoice(SFXDSDevice* device, SFXDSBuffer* buffer, DS::IDirectSoun
 
 SFXDSVoice::~SFXDSVoice()
 {
+   detachFromBuffer();
    if (mDSBuffer3D)
       mDSBuffer3D->Release();
    if (SFXDSBuffer* buffer = static_cast<SFXDSBuffer*>(getBuffer()))

@@ -28,6 +28,7 @@ class SFXNullVoice : public SFXVoice
 {
 public:
    explicit SFXNullVoice(SFXBuffer* buffer) : SFXVoice(buffer) {}
+   ~SFXNullVoice() override { detachFromBuffer(); }
 
    SFXStatus _status() const override;
    void _stop() override { mClock.stop(); }

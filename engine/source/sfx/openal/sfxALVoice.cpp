@@ -28,6 +28,7 @@ SFXALVoice::SFXALVoice(const OpenALFnTable& openAL, SFXALBuffer* buffer, ALuint 
 
 SFXALVoice::~SFXALVoice()
 {
+   detachFromBuffer();
    std::lock_guard<std::mutex> lock(mMutex);
    mOpenAL.alDeleteSources(1, &mSourceName);
 }
