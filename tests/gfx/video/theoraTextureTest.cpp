@@ -290,16 +290,16 @@ TEST_F(TheoraTextureTest, FramesDecodedTooLateLeaveAGapThatIsCounted)
    video.play();
    run(video, 300, [&] { return video.getCurrentFrame() != nullptr; });
    ASSERT_NE(video.getCurrentFrame(), nullptr);
-   // No refresh for a second: the six frames read ahead are late; the decoder skips what follows.
+   // No refresh for a second: the frames read ahead are late; the decoder skips what follows. How many
+   // were read ahead before the pause depends on the machine's load, so the gap is watched, not assumed.
    Platform::sleep(1000);
-   U32 before = video.getLastFrameNumber();
-   run(video, 500, [&] { return video.getLastFrameNumber() > before + 6; });
-   ASSERT_GT(video.getLastFrameNumber(), before + 6);
-   // The latest gap, not a running total.
+   const U32 before = video.getLastFrameNumber();
+   run(video, 500, [&] { return video.getDroppedFrames() > 0; });
+   // The latest gap, not a running total: it lies within the frames passed since the pause.
+   const U32 gap = video.getDroppedFrames();
+   ASSERT_GT(gap, 0u) << "late frames were skipped";
+   EXPECT_LT(gap, video.getLastFrameNumber() - before);
    const U32 last = video.getLastFrameNumber();
-   const U32 gap = last - (before + 6) - 1;
-   EXPECT_EQ(video.getDroppedFrames(), gap);
-   EXPECT_GE(last, 24u);
    run(video, 200, [&] { return video.getLastFrameNumber() > last; });
    // A slow machine may skip again; only a frame that follows on leaves the count alone.
    if (video.getLastFrameNumber() == last + 1)

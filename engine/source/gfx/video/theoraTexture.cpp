@@ -73,6 +73,9 @@ public:
       ThreadSafeRef<OggStreamReader> reader = mReader;
       return !reader || reader->isAtEnd();
    }
+   /// Whether the decoder gave its last frame: the end of a clip that does not loop, or a loop that could
+   /// not restart. A looping clip's reader is at its end for a moment before the next pass begins.
+   bool hasEnded() const { return mEnded.load(); }
 
    /// One frame from the decoder, its numbers continuing across loops; null at the end (of a clip that
    /// does not loop, or when a loop cannot restart).
@@ -92,6 +95,7 @@ private:
    std::atomic<U32> mLoopOffsetMs{0};
    F32 mLoopOffset = 0.0f;
    U32 mNumberOffset = 0;
+   std::atomic<bool> mEnded{false};
    U32 mLastNumber = 0;
    F32 mLastTime = 0.0f;
 };
@@ -131,7 +135,10 @@ OggTheoraFrame* TheoraTexture::AsyncState::readFrame(bool looping, U32& frameNum
    if (mTheora->read(&frame, 1) != 1)
    {
       if (!looping || !restart() || mTheora->read(&frame, 1) != 1)
+      {
+         mEnded.store(true);
          return nullptr;
+      }
    }
    frameNumber = frame->frameNumber + mNumberOffset;
    frameTime = frame->frameTime + mLoopOffset;
@@ -643,7 +650,8 @@ void TheoraTexture::refresh()
    if (mCurrentFrame)
       unlockSlot(*mCurrentFrame);
 
-   if (!readAny && mState->isAtEnd())
+   const bool looping = mDescription && mDescription->mIsLooping;
+   if (!readAny && (looping ? mState->hasEnded() : mState->isAtEnd()))
       stop();
 }
 
