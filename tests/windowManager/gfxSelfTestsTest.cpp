@@ -197,10 +197,22 @@ TEST_F(GFXSelfTests, FullscreenToggleRepaintsAndSwitchesOnAKey)
          const std::vector<unsigned long> windows = findWindows(1);
          if (display && windows.size() == 1)
          {
-            // The idle handler repaints with a colour that changes each frame.
+            // The idle handler repaints with a colour that changes each frame (black before the first one,
+            // which a loaded machine may take a while to show).
+            const auto painted = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             first = pixelAt(display, windows[0], 100, 100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            later = pixelAt(display, windows[0], 100, 100);
+            while (first == 0 && std::chrono::steady_clock::now() < painted)
+            {
+               std::this_thread::sleep_for(std::chrono::milliseconds(20));
+               first = pixelAt(display, windows[0], 100, 100);
+            }
+            const auto repainted = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            later = first;
+            while (later == first && std::chrono::steady_clock::now() < repainted)
+            {
+               std::this_thread::sleep_for(std::chrono::milliseconds(20));
+               later = pixelAt(display, windows[0], 100, 100);
+            }
             // A key pressed at the keyboard (XTEST) while the window has the focus; pressed again only when the
             // focus had not arrived in time and nothing happened.
             for (int attempt = 0; attempt < 5 && !grew; ++attempt)
