@@ -1,6 +1,6 @@
 // What the OpenAL device plays, recorded by openal-soft's wave writer (16-bit stereo at 44.1 kHz) and
-// measured with numpy (waveMeasure.py): volume and pitch, the side a source is heard from, and streamed
-// Ogg Vorbis against oggdec's decoding, without a gap and across a pause.
+// measured with numpy (waveMeasure.py): volume and pitch, a fade-out, the side a source is heard from,
+// and streamed Ogg Vorbis against oggdec's decoding, without a gap and across a pause.
 #include "openALTestSupport.h"
 #include "openALTones.h"
 
@@ -99,6 +99,17 @@ namespace
 
       std::unique_ptr<SFXDevice> device;
    };
+
+   /// The frame loop: the sound system's sources follow the virtual clock, stepped with real time.
+   void runFrames(SFXSystem* system, int milliseconds)
+   {
+      for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+      {
+         sleepMs(10);
+         Platform::advanceTime(10);
+         system->update();
+      }
+   }
 
    MatrixF placedAt(F32 x, F32 y, F32 z)
    {
@@ -330,15 +341,7 @@ TEST_F(WaveOutput, ChannelAndMasterVolumesScaleWhatTheSoundSystemPlays)
    ASSERT_NE(system, nullptr);
    ASSERT_EQ(Con::evaluate("return sfxCreateDevice(\"OpenAL\", \"OpenAL Soft\", false, 16);"), std::string("1"));
    Con::evaluate("new SFXDescription(OnChannelOne) { channel = 1; };");
-   // The frame loop: the sound system's sources follow the virtual clock, stepped with real time.
-   auto frames = [system](int milliseconds) {
-      for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
-      {
-         sleepMs(10);
-         Platform::advanceTime(10);
-         system->update();
-      }
-   };
+   auto frames = [system](int milliseconds) { runFrames(system, milliseconds); };
    const std::string play = "return sfxPlayOnce(OnChannelOne, \"" + virtualPath("tone.wav") + "\") > 0;";
    frames(100);
    EXPECT_EQ(Con::evaluate(play.c_str()), std::string("1"));
@@ -353,4 +356,39 @@ TEST_F(WaveOutput, ChannelAndMasterVolumesScaleWhatTheSoundSystemPlays)
    ASSERT_EQ(heard.size(), 2u);
    EXPECT_NEAR(heard[1].left / heard[0].left, 0.25, 0.01);
    EXPECT_NEAR(heard[1].right / heard[0].right, 0.25, 0.01);
+}
+
+TEST_F(WaveOutput, AFadeOutFollowsALinearRampToSilence)
+{
+   Config config;
+   config.driver = "wave";
+   if (!inOwnProcess(config))
+      return;
+   run({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "tone.wav", "synth", "2", "sine", "440", "vol", "0.5"});
+   SFXSystem::init();
+   SFXSystem* system = SFXSystem::getSingleton();
+   ASSERT_NE(system, nullptr);
+   ASSERT_EQ(Con::evaluate("return sfxCreateDevice(\"OpenAL\", \"OpenAL Soft\", false, 16);"), std::string("1"));
+   // A 2 s sound fading out over its last 1.5 s; the sources refresh their volume every 128 ms.
+   Con::evaluate("new SFXDescription(FadingOut) { fadeOutTime = 1.5; };");
+   auto frames = [system](int milliseconds) { runFrames(system, milliseconds); };
+   frames(100);
+   const std::string play = "return sfxPlayOnce(FadingOut, \"" + virtualPath("tone.wav") + "\") > 0;";
+   EXPECT_EQ(Con::evaluate(play.c_str()), std::string("1"));
+   frames(2400);
+   Con::evaluate("sfxDeleteDevice();");
+   SFXSystem::destroy();
+
+   const ToolResult result = runTool({"/usr/bin/python3", measureScript(), "envelope", waveFile(), "0.5", "1.5"});
+   ASSERT_EQ(result.exitCode, 0) << result.errors;
+   std::istringstream values(result.output);
+   double steady = 0, meanError = 1, maxError = 1, halfWay = 0, rise = 1;
+   ASSERT_TRUE(values >> steady >> meanError >> maxError >> halfWay >> rise) << result.output;
+   EXPECT_GT(steady, 1000.0) << "the sound plays before its fade";
+   // A staircase of 128 ms steps down the ramp (0.085 each), each step set at a refresh: never more
+   // than a step and the mixer's delay from the ramp, half-way down at half-way, and never back up.
+   EXPECT_LT(meanError, 0.1) << result.output;
+   EXPECT_LT(maxError, 0.2) << result.output;
+   EXPECT_NEAR(halfWay, 0.5, 0.12) << result.output;
+   EXPECT_LT(rise, 0.03) << result.output;
 }

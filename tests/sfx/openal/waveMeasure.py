@@ -8,6 +8,12 @@ usage: waveMeasure.py runs OUT.wav
          for each of the stretches FIRST..LAST, against a reference (raw 16-bit mono PCM): the frame of
          the reference where it begins, its frames, and the correlation of its left channel with the
          reference there (1.0: the same sound)
+       waveMeasure.py envelope OUT.wav FADE_START FADE_LENGTH
+         for the first stretch, whose level falls linearly to nothing over FADE_LENGTH seconds from
+         FADE_START seconds after it begins: its level before the fade, then the mean and the largest
+         difference between its level (relative to that one) and the linear ramp over the fade, in 10 ms
+         windows, its relative level half-way through the fade, and the largest rise of that level from
+         one window to the next
 
 A stretch is a run of 10 ms windows whose RMS exceeds 100 on either channel.
 """
@@ -73,6 +79,20 @@ def describe(samples, rate, first, frames):
     return rms[0], rms[1] if len(rms) > 1 else rms[0], frequency
 
 
+def envelope(samples, rate, first, fade_start, fade_length):
+    window = rate // 100
+    start = first + int(fade_start * rate)
+    # The level before the fade, over its last 200 ms.
+    steady = np.sqrt(np.mean(samples[start - rate // 5 : start, 0] ** 2))
+    count = int(fade_length * rate) // window
+    blocks = samples[start : start + count * window, 0].reshape(count, window)
+    level = np.sqrt(np.mean(blocks ** 2, axis=1)) / steady
+    ramp = 1.0 - (np.arange(count) + 0.5) * window / (fade_length * rate)
+    error = np.abs(level - ramp)
+    rise = np.diff(level).max()
+    print(f"{steady:.3f} {error.mean():.4f} {error.max():.4f} {level[count // 2]:.4f} {rise:.4f}")
+
+
 def main():
     mode, path = sys.argv[1], sys.argv[2]
     samples, rate = load(path)
@@ -81,6 +101,9 @@ def main():
         for first, frames in stretches:
             left, right, frequency = describe(samples, rate, first, frames)
             print(f"{first} {frames} {left:.3f} {right:.3f} {frequency:.1f}")
+        return
+    if mode == "envelope":
+        envelope(samples, rate, stretches[0][0], float(sys.argv[3]), float(sys.argv[4]))
         return
     reference = np.fromfile(sys.argv[3], dtype="<i2").astype(np.float64)
     pad = rate // 50
