@@ -141,14 +141,19 @@ TEST(AsyncPeriodicUpdateThread, TenMillisecondsPassesWithoutTriggers)
    Fixture f;
    f.addObjects({100000});
    ThreadSafeRef<AsyncUpdateThread> thread(new AsyncPeriodicUpdateThread("periodic", f.list.ptr(), 10));
+   const auto started = std::chrono::steady_clock::now();
    thread->start();
    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+   // A loaded machine can wake this thread late: the bound follows the time that really passed.
+   const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
    thread->shouldStop.store(1);
    thread->triggerUpdate();
    thread->join();
-   // About 20; a loaded machine runs fewer, and a late timer counts its missed periods as one.
+   // One pass per 10 ms, the first at once and one more for the stopping trigger; a loaded machine runs
+   // fewer, and a late timer counts its missed periods as one.
    EXPECT_GE(f.passes(), 5);
-   EXPECT_LE(f.passes(), 21);
+   EXPECT_LE(f.passes(), int(elapsed / 10) + 2);
 }
 
 TEST(AsyncPeriodicUpdateThread, ATriggerAddsAPass)
