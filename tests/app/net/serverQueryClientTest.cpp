@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -527,8 +528,12 @@ TEST_F(QueryClient, StoppingDuringThePingsLetsTheStartedQueriesFinish)
              master);
    set("Pref::Master0", "2:" + address(master));
    queryMaster("0, \"Any\", \"Any\", 0, 255, 255, 0, 0, 0, 0");
-   // Server a has answered its ping; the other is still being pinged.
-   ASSERT_TRUE(runUntil([] { return !statuses().empty() && statuses().back().message == "Pinging servers: 1 left..."; }));
+   // Server a has answered its ping; the other is still being pinged. (A later status may already have
+   // followed within the same frame, so every status so far is looked at.)
+   ASSERT_TRUE(runUntil([] {
+      return std::any_of(statuses().begin(), statuses().end(),
+                         [](const auto& status) { return status.message == "Pinging servers: 1 left..."; });
+   }));
    Con::evaluate("stopServerQuery();");
    ASSERT_TRUE(runUntilDone());
    EXPECT_TRUE(linesStartingWith("Ping to server " + address(silent)).empty());
