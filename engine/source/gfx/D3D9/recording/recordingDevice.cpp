@@ -840,8 +840,37 @@ HRESULT RecordingDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
    session().log("DrawPrimitive(%s, %u, %u)%s%s", D3D9Names::primitiveType(type), startVertex, primitiveCount,
                  failure(hr), failureName(hr));
    if (hr == D3D_OK)
+   {
       ++mDrawCount;
+      if (session().keepsDraws())
+         keepDraw(type, startVertex, primitiveCount);
+   }
    return hr;
+}
+
+void RecordingDevice9::keepDraw(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+   RecordingSession::Draw draw{type, startVertex, primitiveCount, mStreamStride, {}};
+   U64 vertices = primitiveCount;
+   switch (type)
+   {
+   case D3DPT_LINELIST: vertices *= 2; break;
+   case D3DPT_LINESTRIP: vertices += 1; break;
+   case D3DPT_TRIANGLELIST: vertices *= 3; break;
+   case D3DPT_TRIANGLESTRIP:
+   case D3DPT_TRIANGLEFAN: vertices += 2; break;
+   default: break;
+   }
+   if (mStream && mStreamStride)
+   {
+      // Only what the buffer holds: a draw past its end keeps the vertices that exist.
+      const std::vector<U8>& bytes = mStream->store.bytes;
+      const U64 from = U64(mStreamOffset) + U64(startVertex) * mStreamStride;
+      const U64 to = std::min<U64>(from + vertices * mStreamStride, bytes.size());
+      if (from < to)
+         draw.vertices.assign(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(to));
+   }
+   session().keepDraw(std::move(draw));
 }
 
 HRESULT RecordingDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, S32 baseVertex, UINT minIndex,

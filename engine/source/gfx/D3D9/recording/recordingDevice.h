@@ -113,6 +113,8 @@ private:
    void makeImplicitTargets();
    /// Drops every binding back to the implicit targets (what Reset leaves).
    void unbindAll();
+   /// Hands the session a copy of the vertices a draw read from stream 0.
+   void keepDraw(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
 
    std::shared_ptr<RecordingCore> mCoreRef;
    UINT mAdapter;

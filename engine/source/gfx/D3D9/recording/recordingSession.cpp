@@ -18,6 +18,8 @@ void RecordingSession::reset()
    mRefused.clear();
    mNameCounts.clear();
    mDeviceState = Operational;
+   mKeepDraws = false;
+   mDraws.clear();
 }
 
 void RecordingSession::log(const char* format, ...)
@@ -34,6 +36,13 @@ std::vector<std::string> RecordingSession::takeCalls()
 {
    std::vector<std::string> out;
    out.swap(mCalls);
+   return out;
+}
+
+std::vector<RecordingSession::Draw> RecordingSession::takeDraws()
+{
+   std::vector<Draw> out;
+   out.swap(mDraws);
    return out;
 }
 

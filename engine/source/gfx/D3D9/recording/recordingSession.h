@@ -1,6 +1,6 @@
 // The recording back end's session: the log of every call made through the Direct3D 9-shaped interfaces,
-// the adapter settings the calls are answered from, and the results tests script in advance (a lost
-// device, a device that must be reset, creation failures, format refusals). One session serves the whole
+// the vertices draws read (when asked), the adapter settings the calls are answered from, and the results
+// tests script in advance (a lost device, a device that must be reset, creation failures, format refusals). One session serves the whole
 // process; tests reset it between cases.
 #pragma once
 
@@ -58,6 +58,24 @@ public:
 
    /// The name of the next object of a kind: "texture1", "texture2", ...
    std::string nextName(const char* kind);
+   // --- the vertices draws read
+   /// One non-indexed draw with a copy of the vertices it read from stream 0.
+   struct Draw
+   {
+      D3DPRIMITIVETYPE type;
+      UINT startVertex;
+      UINT primitiveCount;
+      UINT stride;
+      std::vector<U8> vertices;
+   };
+   /// While on, every DrawPrimitive keeps a copy of the vertices it read (off by default: the copies cost
+   /// memory that most tests do not need).
+   void keepDraws(bool keep) { mKeepDraws = keep; }
+   bool keepsDraws() const { return mKeepDraws; }
+   void keepDraw(Draw draw) { mDraws.push_back(std::move(draw)); }
+   /// The draws kept so far, emptied.
+   std::vector<Draw> takeDraws();
+
    /// Objects made through the recording back end that are still alive.
    U32 liveObjects() const { return mLiveObjects; }
    void objectMade() { ++mLiveObjects; }
@@ -70,4 +88,6 @@ private:
    std::map<std::string, U32> mNameCounts;
    DeviceState mDeviceState = Operational;
    U32 mLiveObjects = 0;
+   bool mKeepDraws = false;
+   std::vector<Draw> mDraws;
 };
