@@ -405,6 +405,15 @@ TEST_F(D3D9ShaderTest, ShadersAreSetOnlyWhenTheyChange)
    session().takeCalls();
    device->disableShaders();
    EXPECT_EQ(session().takeCalls(), (std::vector<std::string>{"SetPixelShader(null)", "SetVertexShader(null)"}));
+   // The drawer's generic shading is the fixed-function pipeline, whatever kind it asks for.
+   for (U32 kind : {0u, 2u, 3u})
+   {
+      device->setShader(first);
+      session().takeCalls();
+      device->useGenericShaders(kind);
+      EXPECT_EQ(session().takeCalls(), (std::vector<std::string>{"SetPixelShader(null)", "SetVertexShader(null)"}))
+         << kind;
+   }
 }
 
 TEST_F(D3D9ShaderTest, FailuresPrintTheirLines)

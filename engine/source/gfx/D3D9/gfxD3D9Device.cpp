@@ -313,6 +313,11 @@ void GFXD3D9Device::disableShaders()
    setShaderConstBuffer(nullptr);
 }
 
+void GFXD3D9Device::useGenericShaders(U32)
+{
+   disableShaders();
+}
+
 GFXShader* GFXD3D9Device::createShader()
 {
    GFXD3D9Shader* shader = new GFXD3D9Shader(this);

@@ -63,6 +63,8 @@ public:
    /// Binds the shader's stages, each only when it differs from the one last given (null: none).
    void setShader(GFXShader* shader) override;
    void disableShaders() override;
+   /// Immediate-mode drawing runs on the fixed-function pipeline: shaders off, whatever the kind.
+   void useGenericShaders(U32 kind) override;
    /// A new Direct3D 9 shader, registered with the device.
    GFXShader* createShader() override;
    GFXCubemap* createCubemap() override;
