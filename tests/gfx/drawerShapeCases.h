@@ -5,6 +5,7 @@
 
 #include "gfx/gfxDrawUtil.h"
 #include "math/mBox.h"
+#include "math/mPolyhedron.h"
 
 #include <functional>
 #include <vector>
@@ -28,6 +29,15 @@ namespace drawertest
       U32 vertexSize = 16;    ///< position and colour; the primitive builder's vertices add a texture coordinate
    };
 
+   /// A polyhedron of n points, point i at (i, 10 i, 100 i), so that every drawn vertex names its point.
+   inline Polyhedron numberedPoints(U32 n)
+   {
+      Polyhedron poly;
+      for (U32 i = 0; i < n; ++i)
+         poly.points.push_back(Point3F(F32(i), F32(10 * i), F32(100 * i)));
+      return poly;
+   }
+
    inline std::vector<ShapeCase> shapeCases()
    {
       GFXStateBlockDesc solid, wire;
@@ -44,6 +54,13 @@ namespace drawertest
           {{GFXTriangleList, 0, 12}}, {0}},
          {"box", [=](GFXDrawer& d) { d.drawCube(solid, Box3F(Point3F(0, 0, 0), Point3F(2, 2, 2)), c); }, 36,
           {{GFXTriangleList, 0, 12}}, {0}},
+         {"wire polyhedron", [=](GFXDrawer& d) { d.drawPolyhedron(wire, numberedPoints(9), c); }, 30,
+          {{GFXLineStrip, 0, 4}, {GFXLineStrip, 5, 4}, {GFXLineStrip, 10, 4}, {GFXLineStrip, 15, 4},
+           {GFXLineStrip, 20, 4}, {GFXLineStrip, 25, 4}},
+          {0}},
+         {"solid polyhedron", [=](GFXDrawer& d) { d.drawPolyhedron(solid, numberedPoints(8), c, &moved); }, 36,
+          {{GFXTriangleList, 0, 12}}, {0}},
+         {"polyhedron of seven points", [=](GFXDrawer& d) { d.drawPolyhedron(solid, numberedPoints(7), c); }, 0, {}, {}},
          {"wire triangle",
           [=](GFXDrawer& d) { d.drawTriangle(wire, Point3F(0, 0, 0), Point3F(1, 0, 0), Point3F(0, 1, 0), c); }, 4,
           {{GFXLineStrip, 0, 3}}, {0}},

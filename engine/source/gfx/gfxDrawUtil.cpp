@@ -10,6 +10,7 @@
 #include "gfx/gfxVertexLayout.h"
 #include "gfx/primBuilder.h"
 #include "math/mBox.h"
+#include "math/mPolyhedron.h"
 #include "math/mSphereMesh.h"
 #include "platform/profiler.h"
 
@@ -559,6 +560,34 @@ void GFXDrawer::drawCube(const GFXStateBlockDesc& desc, const Point3F& size, con
       }
       corners[i] = Point3F(p.x + position.x, p.y + position.y, p.z + position.z);
    }
+   drawBoxFaces(corners, wire, color);
+}
+
+void GFXDrawer::drawPolyhedron(const GFXStateBlockDesc& desc, const Polyhedron& poly, const ColorI& color,
+                               const MatrixF* xfm)
+{
+   if (poly.points.size() < 8)
+      return;
+   mDevice->setStateBlockByDesc(desc);
+   const bool wire = desc.fillMode == GFXFillWireframe;
+   Point3F corners[8];
+   for (U32 i = 0; i < 8; ++i)
+   {
+      corners[i] = poly.points[i];
+      // As with the cube: the wire form takes the whole transform, the solid form only its 3 x 3 part.
+      if (xfm)
+      {
+         if (wire)
+            xfm->mulP(corners[i]);
+         else
+            xfm->mulV(corners[i]);
+      }
+   }
+   drawBoxFaces(corners, wire, color);
+}
+
+void GFXDrawer::drawBoxFaces(const Point3F (&corners)[8], bool wire, const ColorI& color)
+{
    std::vector<Point3F> points;
    if (wire)
    {

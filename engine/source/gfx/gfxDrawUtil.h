@@ -16,6 +16,7 @@ class GFont;
 class GFXDevice;
 class GFXTextureObject;
 class Box3F;
+struct Polyhedron;
 
 /// Queues a string's glyphs per font sheet so that the whole string costs one draw per sheet.
 class GFXGlyphBatcher
@@ -107,6 +108,10 @@ public:
    void drawCube(const GFXStateBlockDesc& desc, const Point3F& size, const Point3F& position, const ColorI& color,
                  const MatrixF* xfm = nullptr);
    void drawCube(const GFXStateBlockDesc& desc, const Box3F& box, const ColorI& color, const MatrixF* xfm = nullptr);
+   /// The polyhedron's first eight points as a box's corners, in the cube's corner order; nothing when it has
+   /// fewer.
+   void drawPolyhedron(const GFXStateBlockDesc& desc, const Polyhedron& poly, const ColorI& color,
+                       const MatrixF* xfm = nullptr);
    void drawQuadXY(const GFXStateBlockDesc& desc, const Point3F& center, const Point2F& size, const ColorI& color);
    void drawGrid(const GFXStateBlockDesc& desc, const Point3F& center, const Point2F& size, const Point2F& step,
                  const ColorI& color);
@@ -126,6 +131,8 @@ private:
                          GFXPrimitiveType type, bool genericShaders);
    void drawColored(const std::vector<Point3F>& points, const ColorI& color, GFXPrimitiveType type,
                     const std::vector<std::pair<U32, U32>>& draws, U32 kind = 0);
+   /// A box's six faces from its eight corners: closed loops when wire, else two triangles each.
+   void drawBoxFaces(const Point3F (&corners)[8], bool wire, const ColorI& color);
 
    GFXDevice* mDevice;
    U32 mBitmapModulation;

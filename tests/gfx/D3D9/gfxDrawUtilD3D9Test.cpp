@@ -4,6 +4,7 @@
 #include "../fontFixture.h"
 #include "gfx/D3D9/gfxD3D9EnumTranslate.h"
 #include "gfx/gfxTextureProfile.h"
+#include "math/mPolyhedron.h"
 #include "pcD3D9Fixture.h"
 #include "support/tempDir.h"
 
@@ -527,5 +528,46 @@ TEST_F(DrawerD3D9Test, RotatedSquaresAndLinesAreStripsOfFourCorners)
          EXPECT_NEAR(v.z, c.corners[i][2], 1e-4) << i;
          EXPECT_EQ(ColorI(v.r, v.g, v.b, v.a), c.colour) << i;
       }
+   }
+}
+
+TEST_F(DrawerD3D9Test, PolyhedraAreDrawnAsTheCubeFromTheirFirstEightPoints)
+{
+   GFXStateBlockDesc solid, wire;
+   wire.fillMode = GFXFillWireframe;
+   // Scaled by 2 and moved by (1000, 0, 0): the wire form takes both, the solid form only the scale.
+   MatrixF xfm(true);
+   xfm.scale(2.0f);
+   xfm.setPosition(Point3F(1000, 0, 0));
+   const Polyhedron poly = drawertest::numberedPoints(12);
+   // Each drawn vertex names the point it came from; the cube's faces, by corner, in drawing order.
+   const U32 faces[6][4] = {{0, 2, 6, 4}, {0, 1, 3, 2}, {0, 4, 5, 1}, {7, 5, 4, 6}, {7, 6, 2, 3}, {7, 3, 1, 5}};
+   auto pointOf = [](const Vertex& v, F32 shift) { return (v.x - shift) / 2; };
+
+   drawer->drawPolyhedron(solid, poly, ColorI(1, 2, 3, 255), &xfm);
+   Capture got = take();
+   ASSERT_EQ(got.draws.size(), 1u);
+   ASSERT_EQ(got.draws[0].numVertices(), 36u);
+   for (U32 f = 0; f < 6; ++f)
+   {
+      const U32 order[6] = {0, 1, 2, 0, 2, 3};
+      for (U32 k = 0; k < 6; ++k)
+      {
+         const Vertex v = got.draws[0].vertex(f * 6 + k);
+         const U32 corner = faces[f][order[k]];
+         EXPECT_FLOAT_EQ(pointOf(v, 0), F32(corner)) << "face " << f << " vertex " << k;
+         EXPECT_FLOAT_EQ(v.y, F32(20 * corner));
+         EXPECT_FLOAT_EQ(v.z, F32(200 * corner));
+      }
+   }
+
+   drawer->drawPolyhedron(wire, poly, ColorI(1, 2, 3, 255), &xfm);
+   got = take();
+   ASSERT_EQ(got.draws.size(), 6u);
+   for (U32 f = 0; f < 6; ++f)
+   {
+      ASSERT_EQ(got.draws[f].numVertices(), 5u);
+      for (U32 k = 0; k < 5; ++k)
+         EXPECT_FLOAT_EQ(pointOf(got.draws[f].vertex(k), 1000), F32(faces[f][k % 4])) << "face " << f << " vertex " << k;
    }
 }
