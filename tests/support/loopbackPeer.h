@@ -59,6 +59,23 @@ namespace loopback
       return false;
    }
 
+   /// True once a UDP socket is bound to the port on any local address (read from the kernel's table:
+   /// a probe that binds the port itself would, for that moment, make the owner's own bind fail).
+   inline bool isBoundUdp(U16 port)
+   {
+      std::ifstream table("/proc/net/udp");
+      std::string line;
+      std::getline(table, line); // the heading
+      while (std::getline(table, line))
+      {
+         unsigned localPort = 0;
+         // "  0: 0100007F:1F90 00000000:0000 07 ...": local address and port first
+         if (std::sscanf(line.c_str(), " %*u: %*x:%x", &localPort) == 1 && localPort == port)
+            return true;
+      }
+      return false;
+   }
+
    /// Pumps until the condition holds; false when the time ran out first.
    inline bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& condition,
                          int timeoutSeconds = 30)

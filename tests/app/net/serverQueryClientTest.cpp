@@ -108,9 +108,18 @@ namespace
          mPeers.push_back(std::make_unique<RunningPeer>());
          mPeers.back()->peer = std::make_unique<loopback::Peer>(argv);
          mPeers.back()->port = port;
-         // Give python the time to bind before the engine sends to it.
-         waitForBind(port);
-         return *mPeers.back();
+         // Give python the time to bind before the engine sends to it. A peer that ends first could not
+         // bind (the port was taken after it was picked): say so now rather than wait for its answers.
+         RunningPeer& running = *mPeers.back();
+         loopback::pumpUntil(frame, [&] { return loopback::isBoundUdp(port) || running.peer->done(); }, 10);
+         if (running.peer->done())
+         {
+            running.stopped = true;
+            const ToolResult& result = running.peer->finish(frame);
+            running.output = result.output;
+            ADD_FAILURE() << "the peer on port " << port << " ended at its start: " << result.errors;
+         }
+         return running;
       }
 
       /// Ends the peer and returns what it printed.
@@ -130,20 +139,6 @@ namespace
             if (p.get() == &running)
                return stopPeer(p);
          return running.output;
-      }
-
-      static void waitForBind(U16 port)
-      {
-         loopback::pumpUntil(frame, [&] {
-            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in at = {};
-            at.sin_family = AF_INET;
-            at.sin_port = htons(port);
-            at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const bool taken = ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0;
-            ::close(fd);
-            return taken;
-         }, 10);
       }
 
       /// Steps the clocks by ms a frame until the condition holds (false when 60 s of real time ran out).
