@@ -28,6 +28,8 @@ namespace
       {"dsound.dll", "libSkelmoreDSound.so", true},
       {"fmodex.dll", "libSkelmoreFMOD.so", true},
       {"openal32.dll", "libopenal.so.1", false},
+      {"X3DAudio1_6.dll", "libSkelmoreX3DAudio.so", true},
+      {"xaudio2.dll", "libSkelmoreXAudio2.so", true},
    };
 
    bool matchesName(const char* pattern, const char* name)
