@@ -1,4 +1,5 @@
-// Running an OpenAL test in a process of its own, and reading the stand-in library's log.
+// Running an OpenAL test in a process of its own, reading the stand-in library's log, and measuring
+// recordings.
 #include "openALTestSupport.h"
 
 #include "support/runTool.h"
@@ -93,4 +94,20 @@ std::vector<std::string> openALTest::loggedCalls()
    for (std::string line; std::getline(file, line);)
       lines.push_back(line);
    return lines;
+}
+
+std::string openALTest::measureScript()
+{
+   return std::string(SKELMORE_TEST_SOURCE_DIR) + "/sfx/openal/waveMeasure.py";
+}
+
+std::vector<openALTest::Stretch> openALTest::stretchesOf(const std::string& wave)
+{
+   const ToolResult result = runTool({"/usr/bin/python3", measureScript(), "runs", wave});
+   EXPECT_EQ(result.exitCode, 0) << result.errors;
+   std::vector<Stretch> out;
+   std::istringstream lines(result.output);
+   for (Stretch s; lines >> s.first >> s.frames >> s.left >> s.right >> s.frequency;)
+      out.push_back(s);
+   return out;
 }

@@ -1,8 +1,10 @@
 // What the OpenAL tests share. openal-soft reads its drivers and its configuration once per process, so
 // every test that opens a device runs again in a process of its own with the configuration it asks for
-// (the null driver for behaviour, the wave writer when output is measured).
+// (the null driver for behaviour, the wave writer when output is measured), and the measuring of what a
+// device recorded (waveMeasure.py, for the wave writer's file and for any 16-bit PCM WAV).
 #pragma once
 
+#include "platform/types.h"
 #include "sfx/openal/sfxALLibrary.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +37,18 @@ namespace openALTest
 
    /// The lines the stand-in library logged so far (SKELMORE_AL_LOG names the file).
    std::vector<std::string> loggedCalls();
+
+   /// The path of waveMeasure.py.
+   std::string measureScript();
+
+   /// One stretch of sound in a recording: a run of 10 ms windows louder than silence.
+   struct Stretch
+   {
+      U32 first = 0, frames = 0;
+      /// RMS of each channel over the middle of the stretch, and its strongest frequency in Hz.
+      double left = 0, right = 0, frequency = 0;
+   };
+
+   /// The stretches of a 16-bit WAV, in order.
+   std::vector<Stretch> stretchesOf(const std::string& wave);
 }

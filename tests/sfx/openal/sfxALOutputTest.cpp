@@ -22,29 +22,6 @@ using namespace openALTest;
 
 namespace
 {
-   /// One stretch of sound in the recording.
-   struct Stretch
-   {
-      U32 first = 0, frames = 0;
-      double left = 0, right = 0, frequency = 0;
-   };
-
-   std::string measureScript()
-   {
-      return std::string(SKELMORE_TEST_SOURCE_DIR) + "/sfx/openal/waveMeasure.py";
-   }
-
-   std::vector<Stretch> stretchesOf(const std::string& wave)
-   {
-      const ToolResult result = runTool({"/usr/bin/python3", measureScript(), "runs", wave});
-      EXPECT_EQ(result.exitCode, 0);
-      std::vector<Stretch> out;
-      std::istringstream lines(result.output);
-      for (Stretch s; lines >> s.first >> s.frames >> s.left >> s.right >> s.frequency;)
-         out.push_back(s);
-      return out;
-   }
-
    /// Where in the reference each stretch begins, its length and how closely it matches there.
    struct Match
    {
