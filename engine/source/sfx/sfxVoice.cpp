@@ -38,6 +38,10 @@ void SFXVoice::attachToBuffer()
    if (buffer->isUnique())
       buffer->setUniqueVoice(this);
    buffer->notifyStatus(this);
+   // A streamed buffer's first fill waits for its voice. Its reads may all be in already, and an update
+   // thread that only events wake would then never come back to it: wake it now.
+   if (buffer->isUnique())
+      triggerUpdateThread();
 }
 
 void SFXVoice::onBufferStatusChange(SFXBuffer*, SFXBuffer::Status status)

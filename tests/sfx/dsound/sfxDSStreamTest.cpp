@@ -1,6 +1,7 @@
 // A streamed sound through the DirectSound device: the ring loops on the device while the update thread,
 // woken only by the ring's notification positions as the stepped play cursor passes them, refills it; the
-// mix must equal the source PCM sample for sample, with no gap and no stale lap.
+// mix must equal the source PCM sample for sample, with no gap and no stale lap. A voice that comes to a
+// stream whose reads are all in still wakes the thread for the first fill.
 #include "sfx/dsound/dsStandInControls.h"
 
 #include "console/console.h"
@@ -104,6 +105,52 @@ namespace
       ASSERT_EQ(result.exitCode, 0) << result.output;
       // 4.5 s of mix: the source for 4 s, then silence.
       EXPECT_EQ(result.output, "198450 0 [] 0\n");
+
+      voice = nullptr;
+      buffer = nullptr;
+      device.reset();
+      SFXDevice::deleteDeadBuffers();
+      ds.reset();
+   }
+
+   TEST(DSStreamTest, AVoiceThatComesAfterTheReadAheadIsInStillGetsItsFirstFill)
+   {
+      DSStandInControls ds;
+      ASSERT_TRUE(ds.loaded());
+      ds.reset();
+      Con::setBoolVariable("$_forceAllMainThread", false);
+      SFXDSProvider provider;
+      provider.init();
+      std::unique_ptr<SFXDSDevice> device(static_cast<SFXDSDevice*>(provider.createDevice("", false, 8)));
+      ASSERT_NE(device, nullptr);
+
+      const U32 rate = 44100;
+      auto bytes = std::make_shared<std::vector<U8>>(rate * 4 * 2, U8(0x40));
+      SFXDescription description;
+      description.mIsStreaming = true;
+      description.mStreamPacketSize = 1;
+      description.validate();
+      StrongRefPtr<SFXBuffer> buffer(
+         device->createBuffer(SFXStreamRef(new MemorySFXStream(bytes, SFXFormat(1, 16, rate))), &description));
+      ASSERT_NE(buffer, nullptr);
+      auto* ring = static_cast<SFXDSBuffer*>(buffer.getPointer());
+      // Every packet the reader reads ahead is in, and the thread's passes for them found no voice yet.
+      const SFXBuffer::AsyncStateRef state = buffer->getAsyncState();
+      ASSERT_TRUE(state);
+      for (int i = 0; i < 5000 && state->mStream->getNumBuffered() < state->mStream->getReadAhead(); ++i)
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_EQ(state->mStream->getNumBuffered(), state->mStream->getReadAhead());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ASSERT_EQ(ring->getWriteOffset(), 0u);
+
+      // Nothing but the voice itself wakes the thread now: the ring is not playing, so no notification fires.
+      StrongRefPtr<SFXVoice> voice(device->createVoice(false, buffer));
+      ASSERT_NE(voice, nullptr);
+      voice->play(false);
+      for (int i = 0; i < 3000 && voice->getStatus() != SFXStatusPlaying; ++i)
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+      EXPECT_EQ(ring->getWriteOffset(), 3 * rate * 2);
 
       voice = nullptr;
       buffer = nullptr;
