@@ -101,9 +101,9 @@ std::string openALTest::measureScript()
    return std::string(SKELMORE_TEST_SOURCE_DIR) + "/sfx/openal/waveMeasure.py";
 }
 
-std::vector<openALTest::Stretch> openALTest::stretchesOf(const std::string& wave)
+std::vector<openALTest::Stretch> openALTest::stretchesOf(const std::string& wave, bool toTheFrame)
 {
-   const ToolResult result = runTool({"/usr/bin/python3", measureScript(), "runs", wave});
+   const ToolResult result = runTool({"/usr/bin/python3", measureScript(), toTheFrame ? "edges" : "runs", wave});
    EXPECT_EQ(result.exitCode, 0) << result.errors;
    std::vector<Stretch> out;
    std::istringstream lines(result.output);

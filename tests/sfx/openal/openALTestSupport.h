@@ -49,6 +49,6 @@ namespace openALTest
       double left = 0, right = 0, frequency = 0;
    };
 
-   /// The stretches of a 16-bit WAV, in order.
-   std::vector<Stretch> stretchesOf(const std::string& wave);
+   /// The stretches of a 16-bit WAV, in order; their edges to the 10 ms window, or to the frame.
+   std::vector<Stretch> stretchesOf(const std::string& wave, bool toTheFrame = false);
 }

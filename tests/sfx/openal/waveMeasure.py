@@ -4,6 +4,9 @@
 usage: waveMeasure.py runs OUT.wav
          one line per stretch of sound: first frame, frames, RMS of the left and the right channel over
          the middle of the stretch, and its strongest frequency in Hz
+       waveMeasure.py edges OUT.wav
+         the same, with each stretch's first frame and length to the frame: from the first to the last
+         frame louder than 100 on either channel around the edges of its windows
        waveMeasure.py match OUT.wav REFERENCE.raw FIRST LAST
          for each of the stretches FIRST..LAST, against a reference (raw 16-bit mono PCM): the frame of
          the reference where it begins, its frames, and the correlation of its left channel with the
@@ -70,6 +73,21 @@ def runs(samples, rate):
     return found
 
 
+def refine(samples, rate, first, frames):
+    # An edge lies within a window of where the windows put it: in the quiet window before the stretch or
+    # its first one, in its last window or the quiet one after it.
+    window = rate // 100
+    loud = np.abs(samples).max(axis=1) > 100.0
+    lo = max(0, first - window)
+    head = np.nonzero(loud[lo : first + window])[0]
+    end = first + frames
+    hi = min(len(samples), end + window)
+    tail = np.nonzero(loud[end - window : hi])[0]
+    start = lo + int(head[0]) if len(head) else first
+    stop = end - window + int(tail[-1]) + 1 if len(tail) else end
+    return start, stop - start
+
+
 def describe(samples, rate, first, frames):
     middle = samples[first + frames // 5 : first + frames - frames // 5]
     rms = np.sqrt(np.mean(middle ** 2, axis=0))
@@ -97,9 +115,11 @@ def main():
     mode, path = sys.argv[1], sys.argv[2]
     samples, rate = load(path)
     stretches = runs(samples, rate)
-    if mode == "runs":
+    if mode in ("runs", "edges"):
         for first, frames in stretches:
             left, right, frequency = describe(samples, rate, first, frames)
+            if mode == "edges":
+                first, frames = refine(samples, rate, first, frames)
             print(f"{first} {frames} {left:.3f} {right:.3f} {frequency:.1f}")
         return
     if mode == "envelope":
