@@ -167,10 +167,29 @@ GFont* GFont::load(const Varnok::Path& path)
 void GFont::releaseSheets()
 {
    mSheets.clear();
+   mPendingUpload = -1;
+}
+
+void GFont::uploadPendingSheet()
+{
+   if (mPendingUpload >= 0 && U32(mPendingUpload) < mSheets.size())
+      mSheets[mPendingUpload].refresh();
+   mPendingUpload = -1;
+}
+
+GFXTexHandle GFont::getSheet(U32 index)
+{
+   MutexHandle lock(mMutex);
+   if (index >= mSheets.size())
+      return GFXTexHandle();
+   if (S32(index) == mPendingUpload)
+      uploadPendingSheet();
+   return mSheets[index];
 }
 
 void GFont::addSheet()
 {
+   uploadPendingSheet();
    GBitmap* bitmap = new GBitmap(TextureSheetSize, TextureSheetSize, false, GFXFormatA8);
    dMemset(bitmap->getWritableBits(), 0, TextureSheetSize * TextureSheetSize);
    GFXTexHandle handle(bitmap, &GFXFontTextureProfile, true, String::ToString("%s() - (line %d)", "GFont::addSheet", 351));
@@ -216,7 +235,7 @@ void GFont::placeGlyph(PlatformFont::CharInfo& info)
       U8* bits = bitmap->getWritableBits(0);
       for (U32 y = 0; y < info.height; ++y)
          dMemcpy(bits + (info.sheetY + y) * pitch + info.sheetX, info.pixels + y * info.width, info.width);
-      handle.refresh();
+      mPendingUpload = mCurSheet;
    }
 }
 

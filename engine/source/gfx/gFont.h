@@ -51,7 +51,8 @@ public:
    bool getNeedsSave() const { return mNeedsSave; }
 
    U32 getNumSheets() const { return U32(mSheets.size()); }
-   GFXTexHandle getSheet(U32 index) const { return index < mSheets.size() ? mSheets[index] : GFXTexHandle(); }
+   /// A sheet's texture, brought up to date first when glyphs were packed into its image since.
+   GFXTexHandle getSheet(U32 index);
    U32 getNumGlyphs() const { return U32(mGlyphs.size()); }
    const PlatformFont::CharInfo& getGlyph(U32 index) const { return mGlyphs[index]; }
    /// The glyph index of a code unit, or -1.
@@ -95,6 +96,7 @@ private:
    void addSheet();
    void placeGlyph(PlatformFont::CharInfo& info);
    void releaseSheets();
+   void uploadPendingSheet();
 
    Mutex* mMutex;
    PlatformFont* mPlatformFont = nullptr;
@@ -102,6 +104,9 @@ private:
    S32 mCurX = -1;
    S32 mCurY = -1;
    S32 mCurSheet = -1;
+   /// The sheet whose image holds glyphs its texture does not have yet (-1: none). Glyphs are packed one by
+   /// one, often many in a row: the sheet goes to the device once, when it is next drawn or left behind.
+   S32 mPendingUpload = -1;
    bool mNeedsSave = false;
    Varnok::Path mCacheFile;
    String mFaceName;

@@ -246,6 +246,45 @@ TEST_F(DrawerD3D9Test, GlyphQuadsSitOnTheBaselineAndTabsAdvanceThreeSpaces)
    }
 }
 
+TEST_F(DrawerD3D9Test, GlyphsLoadedForAStringReachTheirSheetInOneUploadBeforeItsDraw)
+{
+   // The sheet exists with 'a' in it; the other 25 letters are packed while the string is laid out. The
+   // sheet's texture is filled once, after the last of them and before the draw, and then holds them all.
+   GFont* font = letters();
+   font->getCharInfo('a');
+   ASSERT_EQ(font->getNumSheets(), 1u);
+   take();
+   drawer->drawText(font, Point2I(0, 0), "abcdefghijklmnopqrstuvwxyz");
+   const Capture got = take();
+   ASSERT_EQ(got.draws.size(), 1u);
+   ASSERT_EQ(font->getNumSheets(), 1u);
+   RecordingTexture* sheet = recordingOf(font->getSheet(0));
+   ASSERT_NE(sheet, nullptr);
+   const std::string unlock = sheet->name() + "[0].UnlockRect(";
+   std::vector<size_t> uploads;
+   size_t draw = std::string::npos;
+   for (size_t i = 0; i < got.calls.size(); ++i)
+   {
+      if (got.calls[i].rfind(unlock, 0) == 0)
+         uploads.push_back(i);
+      if (got.calls[i].rfind("DrawPrimitive(", 0) == 0)
+         draw = i;
+   }
+   ASSERT_EQ(uploads.size(), 1u);
+   EXPECT_LT(uploads[0], draw);
+
+   GBitmap* image = font->getSheet(0)->getBitmap();
+   ASSERT_NE(image, nullptr);
+   D3DLOCKED_RECT locked = {};
+   ASSERT_EQ(sheet->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+   for (U32 y = 0; y < GFont::TextureSheetSize; ++y)
+      EXPECT_EQ(std::memcmp(static_cast<const U8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch),
+                            image->getAddress(0, y), GFont::TextureSheetSize),
+                0)
+         << "row " << y;
+   sheet->UnlockRect(0);
+}
+
 TEST_F(DrawerD3D9Test, LongStringsAreDrawnInPiecesOf666WithThePenContinuing)
 {
    GFont* font = letters();
