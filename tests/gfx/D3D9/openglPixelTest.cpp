@@ -426,13 +426,14 @@ TEST_P(OpenGLPixelTest, ARenderedTextureSamplesTheRightWayUp)
    const SceneVertex inner[3] = {{2.25f, 1.5f, 0, 255, 0, 0, 255, 0, 0},
                                  {30.75f, 3.25f, 0, 0, 255, 0, 255, 0, 0},
                                  {6.5f, 22.75f, 0, 0, 0, 255, 255, 0, 0}};
-   // Then the texture across a quad of its own size, texel for pixel.
-   const SceneVertex quad[2][3] = {{{16, 12, 0, 255, 255, 255, 255, 0, 0},
-                                    {48, 12, 0, 255, 255, 255, 255, 1, 0},
-                                    {48, 36, 0, 255, 255, 255, 255, 1, 1}},
-                                   {{16, 12, 0, 255, 255, 255, 255, 0, 0},
-                                    {48, 36, 0, 255, 255, 255, 255, 1, 1},
-                                    {16, 36, 0, 255, 255, 255, 255, 0, 1}}};
+   // Then the texture across a quad of its own size, texel for pixel: pixel centres are on whole
+   // coordinates, so the quad's edges lie half a pixel before them.
+   const SceneVertex quad[2][3] = {{{15.5f, 11.5f, 0, 255, 255, 255, 255, 0, 0},
+                                    {47.5f, 11.5f, 0, 255, 255, 255, 255, 1, 0},
+                                    {47.5f, 35.5f, 0, 255, 255, 255, 255, 1, 1}},
+                                   {{15.5f, 11.5f, 0, 255, 255, 255, 255, 0, 0},
+                                    {47.5f, 35.5f, 0, 255, 255, 255, 255, 1, 1},
+                                    {15.5f, 35.5f, 0, 255, 255, 255, 255, 0, 1}}};
    void* data = nullptr;
    ASSERT_EQ(vb->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
    Vertex* out = static_cast<Vertex*>(data);

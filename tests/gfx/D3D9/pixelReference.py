@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Reference frames for the OpenGL back end's pixel tests, computed from Direct3D 9's rules on their own:
-pixel centres at (x + 0.5, y + 0.5), the first row on top, colours interpolated across a triangle, depth
+pixel centres on whole coordinates (x, y), the first row on top, colours interpolated across a triangle, depth
 from 0 to 1, and the blending and texture-stage arithmetic written out by hand.
 
 Reads a scene from standard input, one command a line:
@@ -23,7 +23,8 @@ rasterisers may rightly differ.
 import sys
 
 EDGE_EPSILON = 1.0 / 64.0
-PATTERN_4X = [(0.375, 0.125), (0.875, 0.375), (0.125, 0.625), (0.625, 0.875)]
+# Sample positions relative to the pixel centre: the pixel spans half a unit to each side of it.
+PATTERN_4X = [(x - 0.5, y - 0.5) for (x, y) in ((0.375, 0.125), (0.875, 0.375), (0.125, 0.625), (0.625, 0.875))]
 
 
 def edge(ax, ay, bx, by, px, py):
@@ -44,7 +45,7 @@ def main():
     counts = []
 
     def positions():
-        return [(0.5, 0.5)] if samples == 1 else PATTERN_4X
+        return [(0.0, 0.0)] if samples == 1 else PATTERN_4X
 
     for line in sys.stdin:
         words = line.split()
@@ -116,8 +117,8 @@ def main():
                         col = [(w0 * v[0][3 + k] + w1 * v[1][3 + k] + w2 * v[2][3 + k]) / 255.0 for k in range(4)]
                         if mode != "colour":
                             # Texture coordinates at the pixel centre (all samples of a pixel share them).
-                            pw0 = edge(x1, y1, x2, y2, px + 0.5, py + 0.5) / area
-                            pw1 = edge(x2, y2, x0, y0, px + 0.5, py + 0.5) / area
+                            pw0 = edge(x1, y1, x2, y2, px, py) / area
+                            pw1 = edge(x2, y2, x0, y0, px, py) / area
                             pw2 = 1.0 - pw0 - pw1
                             u = pw0 * v[0][7] + pw1 * v[1][7] + pw2 * v[2][7]
                             t = pw0 * v[0][8] + pw1 * v[1][8] + pw2 * v[2][8]

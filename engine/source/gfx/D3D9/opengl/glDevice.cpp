@@ -1095,7 +1095,10 @@ bool GLDevice9::bindTargets()
 
 void GLDevice9::applyRenderStates()
 {
-   glViewport(GLint(mViewport.X), GLint(mViewport.Y), GLsizei(mViewport.Width), GLsizei(mViewport.Height));
+   // Direct3D 9 puts pixel centres on whole coordinates, OpenGL half a pixel further on: moving the viewport
+   // by half a pixel makes every pixel sample where Direct3D's would.
+   glViewportIndexedf(0, GLfloat(mViewport.X) + 0.5f, GLfloat(mViewport.Y) + 0.5f, GLfloat(mViewport.Width),
+                      GLfloat(mViewport.Height));
    glDepthRangef(mViewport.MinZ, mViewport.MaxZ);
    if (!mStatesDirty)
       return;
