@@ -409,11 +409,13 @@ void GFXDrawer::drawColoredStrip(const Point3F* corners, U32 count, U32 primitiv
 void GFXDrawer::drawRect(const Point2F& ul, const Point2F& lr, const ColorI& color)
 {
    const F32 a = 0.5f - mDevice->getPixelCenterOffset();
-   const Point3F v[10] = {{ul.x + a - 0.5f, ul.y + a - 0.5f, 0}, {ul.x + a + 0.5f, ul.y + a + 0.5f, 0},
-                          {lr.x + 0.5f, ul.y + a - 0.5f, 0},     {lr.x - 0.5f, ul.y + a + 0.5f, 0},
-                          {lr.x + 0.5f, lr.y + 0.5f, 0},         {lr.x - 0.5f, lr.y - 0.5f, 0},
-                          {ul.x + a - 0.5f, lr.y + 0.5f, 0},     {ul.x + a + 0.5f, lr.y - 0.5f, 0},
-                          {ul.x + a - 0.5f, ul.y + a - 0.5f, 0}, {ul.x + a + 0.5f, ul.y + a + 0.5f, 0}};
+   // Each inner corner comes before its outer one, so that the strip's triangles turn clockwise on the
+   // screen as the filled rectangle's do and survive the default culling of counter-clockwise ones.
+   const Point3F v[10] = {{ul.x + a + 0.5f, ul.y + a + 0.5f, 0}, {ul.x + a - 0.5f, ul.y + a - 0.5f, 0},
+                          {lr.x - 0.5f, ul.y + a + 0.5f, 0},     {lr.x + 0.5f, ul.y + a - 0.5f, 0},
+                          {lr.x - 0.5f, lr.y - 0.5f, 0},         {lr.x + 0.5f, lr.y + 0.5f, 0},
+                          {ul.x + a + 0.5f, lr.y - 0.5f, 0},     {ul.x + a - 0.5f, lr.y + 0.5f, 0},
+                          {ul.x + a + 0.5f, ul.y + a + 0.5f, 0}, {ul.x + a - 0.5f, ul.y + a - 0.5f, 0}};
    drawColoredStrip(v, 10, 8, color, GFXTriangleStrip, true);
 }
 

@@ -385,8 +385,9 @@ TEST_F(DrawerD3D9Test, RectanglesCoverBothCornersWithTheHalfPixelOffset)
    EXPECT_EQ(frame.type, D3DPT_TRIANGLESTRIP);
    EXPECT_EQ(frame.primitives, 8u);
    ASSERT_EQ(frame.numVertices(), 10u);
-   const F32 expectFrame[10][2] = {{9.5f, 9.5f},   {10.5f, 10.5f}, {14.5f, 9.5f}, {13.5f, 10.5f}, {14.5f, 14.5f},
-                                   {13.5f, 13.5f}, {9.5f, 14.5f},  {10.5f, 13.5f}, {9.5f, 9.5f},  {10.5f, 10.5f}};
+   // Inner then outer corner, clockwise round the frame.
+   const F32 expectFrame[10][2] = {{10.5f, 10.5f}, {9.5f, 9.5f},   {13.5f, 10.5f}, {14.5f, 9.5f}, {13.5f, 13.5f},
+                                   {14.5f, 14.5f}, {10.5f, 13.5f}, {9.5f, 14.5f},  {10.5f, 10.5f}, {9.5f, 9.5f}};
    for (U32 i = 0; i < 10; ++i)
    {
       EXPECT_FLOAT_EQ(frame.vertex(i).x, expectFrame[i][0]) << i;
