@@ -1,10 +1,9 @@
-// The primitive builder, call by call on the recording back end of the Direct3D 9 device and vertex by
-// vertex on the logging device.
+// The primitive builder on the recording back end of the Direct3D 9 device: the draws it makes and the
+// vertices each one reads.
 #include "D3D9/d3d9TestDevice.h"
 #include "gfx/D3D9/d3d9.h"
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "gfx/primBuilder.h"
-#include "loggingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -116,25 +115,11 @@ namespace
       U8 b, g, r, a;
       F32 u, v;
    };
-
-   class PeekingDevice : public gfxtest::LoggingDevice
-   {
-   public:
-      GFXVertexBuffer* getCurrentVertexBuffer() const { return mCurrentVertexBuffer.getPointer(); }
-   };
-
-   class PrimBuilderVertexTest : public ::testing::Test
-   {
-   protected:
-      void SetUp() override { device = new PeekingDevice; }
-      void TearDown() override { GFXDevice::destroy(); }
-      PeekingDevice* device = nullptr;
-   };
 }
 
-TEST_F(PrimBuilderVertexTest, VerticesCarryTheColourAndTexCoordSetBeforeThem)
+TEST_F(PrimBuilderRecordingTest, VerticesCarryTheColourAndTexCoordSetBeforeThem)
 {
-   // The buffer the builder fills is the last vertex buffer the device made; keep it alive to read it.
+   session().keepDraws(true);
    // The colour and coordinate persist between primitives (and tests): start from white at (0, 0).
    PrimBuild::color4i(255, 255, 255, 255);
    PrimBuild::texCoord2f(0, 0);
@@ -153,12 +138,11 @@ TEST_F(PrimBuilderVertexTest, VerticesCarryTheColourAndTexCoordSetBeforeThem)
    PrimBuild::vertex2f(0, 0);
    PrimBuild::end(true);
 
-   const std::vector<std::string> calls = device->takeCalls();
-   ASSERT_FALSE(calls.empty());
-   EXPECT_EQ(calls.back(), "drawPrimitive 0 0 6");
-   GFXVertexBuffer* current = device->getCurrentVertexBuffer();
-   ASSERT_NE(current, nullptr);
-   const auto& data = static_cast<gfxtest::LoggingVertexBuffer*>(current)->data;
+   std::vector<RecordingSession::Draw> kept = session().takeDraws();
+   ASSERT_EQ(kept.size(), 1u);
+   EXPECT_EQ(kept[0].type, D3DPT_POINTLIST);
+   EXPECT_EQ(kept[0].primitiveCount, 6u);
+   const std::vector<U8> data = kept[0].vertices;
    ASSERT_EQ(data.size(), 6 * sizeof(PackedVertex));
    PackedVertex v[6];
    std::memcpy(v, data.data(), sizeof(v));
@@ -185,5 +169,8 @@ TEST_F(PrimBuilderVertexTest, VerticesCarryTheColourAndTexCoordSetBeforeThem)
    }
    // end does not reset the count: a second end draws the same vertices again.
    PrimBuild::end(false);
-   EXPECT_EQ(device->takeCalls().back(), "drawPrimitive 0 0 6");
+   kept = session().takeDraws();
+   ASSERT_EQ(kept.size(), 1u);
+   EXPECT_EQ(kept[0].primitiveCount, 6u);
+   EXPECT_EQ(kept[0].vertices, data);
 }
