@@ -336,10 +336,15 @@ TEST_F(NetInterfaceTest, WithConnectionsNotAllowedChallengesAndRequestsAreIgnore
 TEST_F(NetInterfaceTest, ADisconnectNeedsTheConnectionsSequence)
 {
    const U16 a = loopback::freePort(SOCK_DGRAM);
-   runClient(a, {"challenge:300", "connect:300", "disconnect:299"});
+   // The ping's answer shows that the disconnect before it was read (one socket's datagrams arrive in
+   // order) and left the connection alive.
+   const std::vector<std::string> out = runClient(a, {"challenge:300", "connect:300", "disconnect:299", "ping:300"});
+   ASSERT_EQ(out.size(), 4u);
+   EXPECT_EQ(out[3], "ping 300 -> answered");
    ASSERT_EQ(HandshakeTestConnection::live(), 1);
+   // The peer ends as soon as it has sent the disconnect, which may then still be on its way.
    runClient(a, {"disconnect:300"});
-   EXPECT_EQ(HandshakeTestConnection::live(), 0);
+   EXPECT_TRUE(loopback::pumpUntil([] { Net::poll(); }, [] { return HandshakeTestConnection::live() == 0; }, 10));
    EXPECT_EQ(hookLog(), (std::vector<std::string>{"established 0", "disconnect bye"}));
 }
 
