@@ -14,9 +14,7 @@ namespace
    // the loader's own search order. A '#' in a name matches any run of digits ("d3dx9_#.dll" is every
    // version).
    //
-   // The FMOD stand-in is built with its back-end; until then its name resolves to a file that is not
-   // there and the provider reports itself unavailable. Joysticks
-   // and gamepads load no library here: the input layer reads them through its device source.
+   // Joysticks and gamepads load no library here: the input layer reads them through its device source.
    struct LibraryName
    {
       const char* windowsName;
