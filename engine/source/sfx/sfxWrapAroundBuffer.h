@@ -12,6 +12,8 @@ namespace SFXInternal
       static constexpr U32 RingPackets = 3;
 
       SFXWrapAroundBuffer(const SFXStreamRef& stream, SFXDescription* description);
+      /// A buffer whose back-end loaded the file itself: no ring (size 0), ready at once.
+      explicit SFXWrapAroundBuffer(SFXDescription* description) : SFXBuffer(description) {}
 
       /// The device bytes a buffer over this stream and description needs; false when that does not
       /// fit 32 bits, and then no such buffer may be made.
@@ -23,6 +25,11 @@ namespace SFXInternal
       U32 getMemoryUsed() const override { return mBufferSize; }
       U32 getBufferSize() const { return mBufferSize; }
       U32 getWriteOffset() const { return mWriteOffset.load(); }
+
+      /// The sample a device's play cursor (bytes into the ring) stands for.
+      U32 getSamplePos(U32 playCursor) const;
+      /// The same from the ring's size, the total bytes written and the bytes of one frame.
+      static U32 getSamplePos(U32 playCursor, U32 size, U32 written, U32 bytesPerFrame);
 
    protected:
       /// Copies bytes into the device buffer at offset (never past its end).

@@ -149,26 +149,3 @@ void SFXDSBuffer::releaseVoiceBuffer(DS::IDirectSoundBuffer8* buffer)
    }
    buffer->Release();
 }
-
-U32 SFXDSBuffer::getSamplePos(U32 playCursor) const
-{
-   return getSamplePos(playCursor, mBufferSize, mWriteOffset.load(), mFormat.getBytesPerSample());
-}
-
-U32 SFXDSBuffer::getSamplePos(U32 playCursor, U32 size, U32 written, U32 bytesPerFrame)
-{
-   if (bytesPerFrame == 0)
-      return 0;
-   if (size == 0)
-      return playCursor / bytesPerFrame;
-   if (written == 0)
-      return 0;
-   // Before the ring's first lap the cursor counts from the start of the sound; with the later formula a
-   // cursor ahead of the write position would count a lap that never happened.
-   if (written < size)
-      return playCursor / bytesPerFrame;
-   const U32 w = written % size;
-   if (w > playCursor)
-      return (written - (w - playCursor)) / bytesPerFrame;
-   return (written - w - size + playCursor) / bytesPerFrame;
-}

@@ -26,10 +26,6 @@ public:
    bool is3D() const { return mIs3D; }
    /// The flags a buffer of this kind is made with.
    static U32 bufferFlags(bool is3D, bool useHardware, bool isStreaming);
-   /// The sample a play cursor (bytes) stands for.
-   U32 getSamplePos(U32 playCursor) const;
-   /// The same from the ring's size, the total bytes written and the bytes of one frame.
-   static U32 getSamplePos(U32 playCursor, U32 size, U32 written, U32 bytesPerFrame);
 
 protected:
    void _copyData(U32 offset, const U8* data, U32 bytes) override;
