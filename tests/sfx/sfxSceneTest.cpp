@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <vector>
 #include <thread>
 
 using namespace openALTest;
@@ -118,28 +120,39 @@ namespace
          return source->getVoice()->getStatus() == SFXStatusPlaying;
       }
 
-      /// Plays the scene through the row's device and gives the recording's path.
-      std::string record(const SceneDevice& row)
+      /// Binds the test controls of every row's stand-in and resets each, before the providers start:
+      /// a reset frees everything the library made, the provider's own objects among them.
+      void prepareStandIns()
       {
-         standIn = StandIn();
-         if (row.library)
+         for (const SceneDevice& row : Devices)
          {
-            standIn.library = Platform::loadLibrary(row.library);
-            if (!standIn.library)
-               return "";
-            standIn.reset = reinterpret_cast<void (*)()>(standIn.library->bind(row.reset));
-            standIn.step = reinterpret_cast<void (*)(uint32_t)>(standIn.library->bind(row.step));
-            standIn.writeMix = reinterpret_cast<int (*)(const char*)>(standIn.library->bind(row.writeMix));
-            if (!standIn.reset || !standIn.step || !standIn.writeMix)
-               return "";
-            standIn.reset();
+            StandIn controls;
+            if (row.library && (controls.library = Platform::loadLibrary(row.library)))
+            {
+               controls.reset = reinterpret_cast<void (*)()>(controls.library->bind(row.reset));
+               controls.step = reinterpret_cast<void (*)(uint32_t)>(controls.library->bind(row.step));
+               controls.writeMix = reinterpret_cast<int (*)(const char*)>(controls.library->bind(row.writeMix));
+               if (controls.reset)
+                  controls.reset();
+            }
+            standIns.push_back(controls);
          }
+      }
+
+      /// Plays the scene through the row's device and gives the recording's path.
+      std::string record(const SceneDevice& row, const StandIn& controls)
+      {
+         standIn = controls;
+         if (row.library && !standIn.library)
+            return failed(std::string(row.library) + " does not load");
+         if (row.library && (!standIn.reset || !standIn.step || !standIn.writeMix))
+            return failed(std::string(row.library) + " lacks its test controls");
          sSceneMs = 0;
          realStart = std::chrono::steady_clock::now();
          const std::string create = std::string("return sfxCreateDevice(\"") + row.provider + "\", \"" + row.device +
                                     "\", false, 16);";
          if (Con::evaluate(create.c_str()) != std::string("1"))
-            return "";
+            return failed("no device");
 
          const std::string tone = virtualPath("tone.wav");
          frames(200);
@@ -163,9 +176,14 @@ namespace
             return waveFile(); // complete now that the device is closed
          const std::string path = hostPath(std::string(row.provider) + ".wav");
          const bool written = standIn.writeMix(path.c_str()) == 1;
-         standIn.reset();
          standIn = StandIn();
-         return written ? path : "";
+         return written ? path : failed("the mix cannot be written to " + path);
+      }
+
+      static std::string failed(const std::string& why)
+      {
+         ADD_FAILURE() << why;
+         return "";
       }
 
       static bool measure(const std::string& recording, Figures& out, std::string& why)
@@ -189,7 +207,8 @@ namespace
       }
 
       SFXSystem* system = nullptr;
-      StandIn standIn;
+      std::vector<StandIn> standIns; ///< by row
+      StandIn standIn;               ///< the row playing
       std::chrono::steady_clock::time_point realStart;
    };
 
@@ -210,6 +229,7 @@ TEST_F(SoundScene, EveryDevicePlaysTheSceneAsOpenALSoftDoes)
       return;
    run({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "tone.wav", "synth", "0.5", "sine", "440", "vol", "0.5"});
    run({"sox", "-n", "-r", "44100", "-b", "16", "-c", "1", "stream.wav", "synth", "4", "sine", "330", "vol", "0.5"});
+   prepareStandIns();
    SFXSource::setRealTimeHook(sceneClock);
    SFXSystem::init();
    system = SFXSystem::getSingleton();
@@ -219,11 +239,12 @@ TEST_F(SoundScene, EveryDevicePlaysTheSceneAsOpenALSoftDoes)
                  "new SFXDescription(SceneStream) { isStreaming = true; streamPacketSize = 1; streamReadAhead = 3; };");
 
    std::vector<Figures> figures;
-   for (const SceneDevice& row : Devices)
+   for (size_t i = 0; i < std::size(Devices); ++i)
    {
+      const SceneDevice& row = Devices[i];
       SCOPED_TRACE(row.provider);
-      const std::string recording = record(row);
-      ASSERT_FALSE(recording.empty()) << "no recording from " << row.provider;
+      const std::string recording = record(row, standIns[i]);
+      ASSERT_FALSE(recording.empty());
       Figures f;
       std::string why;
       ASSERT_TRUE(measure(recording, f, why)) << row.provider << " " << why;
@@ -232,6 +253,7 @@ TEST_F(SoundScene, EveryDevicePlaysTheSceneAsOpenALSoftDoes)
    }
    SFXSystem::destroy();
    SFXSource::setRealTimeHook(nullptr);
+   standIns.clear();
 
    // The reference itself plays the scene: each tone whole, the stream whole across its pause.
    const Figures& reference = figures[0];
