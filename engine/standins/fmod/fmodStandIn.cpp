@@ -985,7 +985,8 @@ FMOD_RESULT FMOD_Memory_Initialize(void* pool, int32_t poolLength, FMOD_MEMORY_A
 
 // The test controls.
 
-/// Log, failures, clock, mix, settings and every object back to the start.
+/// Log, failures, clock, mix and settings back to the start; every sound and geometry is released. Systems
+/// stay valid, closed as if just created: a provider made before the reset keeps its handle.
 FMOD_EXPORT void fmodStandInReset()
 {
    std::lock_guard<std::recursive_mutex> lock(sCore.mutex);
@@ -994,10 +995,9 @@ FMOD_EXPORT void fmodStandInReset()
    for (Geometry* g : sGeometries)
       delete g;
    for (System* s : sSystems)
-      delete s;
+      *s = System();
    sSounds.clear();
    sGeometries.clear();
-   sSystems.clear();
    sCore.reset();
    sSettings = Settings();
    sFailOnce.clear();
