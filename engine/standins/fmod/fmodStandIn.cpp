@@ -141,7 +141,11 @@ namespace
       uint64_t started = 0;
       Sound* sound = nullptr;
       bool paused = false;
-      double cursor = 0; ///< in frames of the sound
+      /// The play cursor in frames of the sound times the mix rate: whole rates step it exactly.
+      double cursor = 0;
+
+      uint32_t frame() const { return uint32_t(cursor / StandIn::StandInCore::MixRate); }
+      void setFrame(double frame) { cursor = std::floor(frame) * StandIn::StandInCore::MixRate; }
       float frequency = 0, volume = 1;
       FMOD_MODE mode = 0;
       int loopCount = 0;
@@ -156,15 +160,15 @@ namespace
          const uint32_t total = sound->frames();
          if (total == 0 || frequency <= 0)
             return;
-         const double advance = double(frequency) / StandIn::StandInCore::MixRate;
+         const double end = double(total) * StandIn::StandInCore::MixRate;
          for (uint32_t i = 0; i < frames; ++i)
          {
-            const uint32_t frame = uint32_t(cursor);
-            const float left = sound->sample(frame, 0);
-            const float right = sound->channels > 1 ? sound->sample(frame, 1) : left;
+            const uint32_t at = frame();
+            const float left = sound->sample(at, 0);
+            const float right = sound->channels > 1 ? sound->sample(at, 1) : left;
             sCore.mix(sCore.mixStart() + i, left * volume, right * volume);
-            cursor += advance;
-            if (cursor >= total)
+            cursor += frequency;
+            if (cursor >= end)
             {
                if (!looping())
                {
@@ -172,7 +176,7 @@ namespace
                   *this = Channel();
                   return;
                }
-               cursor -= total;
+               cursor -= end;
                if (loopCount > 0)
                   --loopCount;
             }
@@ -388,7 +392,7 @@ FMOD_RESULT FMOD_Channel_SetPosition(FMOD_CHANNEL* channel, uint32_t position, F
       return FMOD_ERR_INVALID_PARAM;
    if (frame >= s->frames() && !(frame == 0 && s->frames() == 0))
       return FMOD_ERR_INVALID_PARAM;
-   c->cursor = std::floor(frame);
+   c->setFrame(frame);
    return FMOD_OK;
 }
 
@@ -396,7 +400,7 @@ FMOD_RESULT FMOD_Channel_GetPosition(FMOD_CHANNEL* channel, uint32_t* position, 
 {
    ENTER("FMOD_Channel_GetPosition(channel#%u, %u)", channelId(channel), unit);
    CHANNEL_OR_FAIL(c, channel);
-   const uint32_t frame = uint32_t(c->cursor);
+   const uint32_t frame = c->frame();
    if (unit == FMOD_TIMEUNIT_PCM)
       *position = frame;
    else if (unit == FMOD_TIMEUNIT_PCMBYTES)
