@@ -564,6 +564,35 @@ namespace
       EXPECT_EQ(linesWith(fmod.log(), "FMOD_Channel_SetMode(channel#3, 0x100001)").size(), 1u) << fmod.log();
    }
 
+   TEST_F(FModDeviceTest, PositionsStatusAndSeeksGoThroughTheChannel)
+   {
+      open();
+      auto description = describe(false, false);
+      // Two seconds at 1000 Hz: the stepped clock moves the channel 1000 samples a second.
+      StrongRefPtr<SFXBuffer> buffer = readyBuffer(description.get());
+      StrongRefPtr<SFXVoice> voice(device->createVoice(false, buffer));
+      EXPECT_EQ(voice->getPosition(), 0u) << "no channel yet";
+      voice->play(false);
+      fmod.step(500);
+      EXPECT_EQ(voice->getPosition(), 500u);
+      fmod.clearLog();
+      voice->setPosition(1500);
+      EXPECT_EQ(linesWith(fmod.log(), "FMOD_Channel_SetPosition(channel#2, 1500, 2)").size(), 1u) << fmod.log();
+      fmod.step(250);
+      EXPECT_EQ(voice->getPosition(), 1750u);
+      voice->pause();
+      EXPECT_EQ(voice->_status(), SFXStatusPaused);
+      fmod.step(1000);
+      EXPECT_EQ(voice->getPosition(), 1750u);
+      voice->play(false);
+      EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
+      // Played out: FMOD frees the channel, and the voice reads as stopped.
+      fmod.step(300);
+      EXPECT_EQ(voice->getStatus(), SFXStatusStopped);
+      voice->stop();
+      EXPECT_EQ(static_cast<SFXFMODVoice*>(voice.getPointer())->getChannel(), nullptr);
+   }
+
    TEST_F(FModDeviceTest, DopplerAndRolloffReplaceTheirOwnScaleOnly)
    {
       open();
