@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -186,4 +187,61 @@ TEST(WinFont, CharacterSetNames)
    ASSERT_EQ(handler->messages.size(), 1u);
    EXPECT_EQ(handler->messages[0], "getCharSetName - unknown charset! Update table in platformString!");
    PlatformAssert::destroy();
+}
+
+TEST(WinFont, GlyphsAreCutToTheCharacterCell)
+{
+   auto font = openFont(kFace, 16);
+   ASSERT_TRUE(font);
+   ASSERT_EQ(font->getFilePath(), kFile);
+   const S32 ascent = S32(font->getFontBaseLine());
+   const S32 descent = 16 - ascent;
+
+   FT_Library lib = nullptr;
+   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+   FT_Face face = nullptr;
+   ASSERT_EQ(FT_New_Face(lib, kFile, 0, &face), 0);
+   const double extent = face->ascender - face->descender;
+   FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(16 * 64.0 * face->units_per_EM / extent)), 72, 72);
+
+   // The Latin-1 capitals (several of whose accents rise above the ascent line at this size), and a
+   // descender and a bracket that reach below the descent line.
+   std::vector<UTF16> chars = {UTF16('g'), UTF16('|'), UTF16(0x00C7)};
+   for (UTF16 ch = 0x00C0; ch <= 0x00DE; ++ch)
+      if (ch != 0x00D7)
+         chars.push_back(ch);
+   bool sawCut = false;
+   for (UTF16 ch : chars)
+   {
+      SCOPED_TRACE(int(ch));
+      PlatformFont::CharInfo& info = font->getCharInfo(ch);
+      std::unique_ptr<U8[]> pixels(info.pixels);
+      ASSERT_EQ(FT_Load_Char(face, ch, FT_LOAD_RENDER), 0);
+      const FT_Bitmap& bm = face->glyph->bitmap;
+      const S32 top = face->glyph->bitmap_top;
+      // The reference: FreeType's rows whose pixel lies between the ascent and descent lines.
+      const S32 first = std::max(0, top - ascent);
+      const S32 end = std::min(S32(bm.rows), top + descent);
+      sawCut |= first > 0 || end < S32(bm.rows);
+      ASSERT_GT(end, first);
+      ASSERT_LE(info.height, 16u);
+      ASSERT_EQ(info.height, U32(end - first));
+      ASSERT_EQ(info.width, bm.width);
+      EXPECT_EQ(info.originY, top - first);
+      EXPECT_LE(info.originY, ascent);
+      EXPECT_GE(info.originY - S32(info.height), -descent);
+      EXPECT_EQ(info.originX, face->glyph->bitmap_left);
+      EXPECT_EQ(info.advance, (face->glyph->advance.x + 32) >> 6);
+      ASSERT_NE(pixels, nullptr);
+      for (S32 y = first; y < end; ++y)
+         for (U32 x = 0; x < bm.width; ++x)
+         {
+            const U32 level = (U32(bm.buffer[y * bm.pitch + x]) * 64 + 127) / 255;
+            ASSERT_EQ(pixels[U32(y - first) * bm.width + x], std::min(level * 4, 255u)) << x << "," << y;
+         }
+   }
+   // The table must reach outside the cell, or it proves nothing about the cut.
+   EXPECT_TRUE(sawCut);
+   FT_Done_Face(face);
+   FT_Done_FreeType(lib);
 }

@@ -10,6 +10,7 @@
 #include FT_SYNTHESIS_H
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -237,17 +238,28 @@ PlatformFont::CharInfo& WinFont::getCharInfo(UTF16 ch) const
       return sCharInfo;
    }
 
-   // The image is sized from the glyph itself, however large it is.
+   // The image is cut to the character cell: rows above the ascent line or below the descent line are
+   // dropped (tall accents, deep descenders), as a rasteriser drawing into a cell of the font's height
+   // would, so every glyph fits a row of the font's sheets. bitmap_top counts pixels above the baseline.
    const FT_Bitmap& bitmap = slot->bitmap;
-   sCharInfo.width = bitmap.width;
-   sCharInfo.height = bitmap.rows;
-   sCharInfo.originX = slot->bitmap_left;
-   sCharInfo.originY = slot->bitmap_top;
+   const S32 top = slot->bitmap_top;
+   const S32 firstRow = std::max(0, top - S32(mBaseLine));
+   const S32 endRow = std::min(S32(bitmap.rows), top + S32(mHeight - mBaseLine));
    sCharInfo.advance = advance;
-   sCharInfo.pixels = new U8[size_t(bitmap.width) * bitmap.rows];
-   for (U32 y = 0; y < bitmap.rows; ++y)
+   if (endRow <= firstRow)
    {
-      const unsigned char* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
+      // All of it lies outside the cell: measured only.
+      sCharInfo.sheetIndex = advance != 0 ? 0 : -1;
+      return sCharInfo;
+   }
+   sCharInfo.width = bitmap.width;
+   sCharInfo.height = U32(endRow - firstRow);
+   sCharInfo.originX = slot->bitmap_left;
+   sCharInfo.originY = top - firstRow;
+   sCharInfo.pixels = new U8[size_t(bitmap.width) * sCharInfo.height];
+   for (U32 y = 0; y < sCharInfo.height; ++y)
+   {
+      const unsigned char* row = bitmap.buffer + ptrdiff_t(firstRow + S32(y)) * bitmap.pitch;
       for (U32 x = 0; x < bitmap.width; ++x)
          sCharInfo.pixels[size_t(y) * bitmap.width + x] = levelToByte(coverageToLevel(row[x]));
    }
