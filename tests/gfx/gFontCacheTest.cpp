@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -65,7 +66,7 @@ namespace
       }
       for (U32 i = 0; i < font->getNumSheets(); ++i)
       {
-         GBitmap* bitmap = font->getSheet(i)->getBitmap();
+         const GBitmap* bitmap = font->getSheetImage(i);
          out << "sheet L " << bitmap->getWidth() << " " << bitmap->getHeight() << " "
              << hex(bitmap->getBits(), bitmap->getWidth() * bitmap->getHeight()) << "\n";
       }
@@ -175,6 +176,45 @@ TEST_F(FontTest, ACacheFileKeepsEverythingTheFontHeld)
    // The measured-only and the empty glyph keep the sheet index their platform font gave.
    EXPECT_EQ(back.getGlyph(U32(back.getRemap(' '))).sheetIndex, 0);
    EXPECT_EQ(back.getGlyph(U32(back.getRemap(0x200B))).sheetIndex, -1);
+}
+
+TEST_F(FontTest, FontsWithoutADeviceKeepTheirImagesAndSaveThem)
+{
+   const char* const chars = "A \xE2\x80\x8B\xE4\xB8\x80";
+   GFXDevice::destroy();
+   device = nullptr;
+   fonts.push_back(GFont::makeFont(mixedGlyphs(), Varnok::Path(host("headless.uft").c_str()), "Fake", 16, 0));
+   GFont* headless = fonts.back();
+   headless->getStrWidth(chars);
+   ASSERT_EQ(headless->getNumSheets(), 1u);
+   EXPECT_FALSE(headless->getSheet(0));
+   ASSERT_NE(headless->getSheetImage(0), nullptr);
+   EXPECT_EQ(*headless->getSheetImage(0)->getAddress(4, 6), U8('A'));
+   const std::string file = host("headless-written.uft");
+   {
+      FileStream* stream = FileStream::createAndOpen(file.c_str(), FileStream::Write);
+      ASSERT_NE(stream, nullptr);
+      ASSERT_TRUE(headless->write(*stream));
+      delete stream;
+   }
+   const ToolResult result = runTool({"/usr/bin/python3", kScript, "read", file});
+   ASSERT_EQ(result.exitCode, 0);
+   EXPECT_EQ(result.output, describe(headless));
+
+   // Once a device is there the sheet's texture is made from the kept image.
+   device = new LoggingDevice;
+   GFXTexHandle sheet = headless->getSheet(0);
+   ASSERT_TRUE(sheet);
+   ASSERT_NE(sheet->getBitmap(), nullptr);
+   EXPECT_EQ(std::memcmp(sheet->getBitmap()->getBits(), headless->getSheetImage(0)->getBits(), 256 * 256), 0);
+
+   // A font that had a device all along writes the same file.
+   fonts.push_back(GFont::makeFont(mixedGlyphs(), Varnok::Path(host("lit.uft").c_str()), "Fake", 16, 0));
+   GFont* lit = fonts.back();
+   lit->getStrWidth(chars);
+   MemStream out(4096);
+   ASSERT_TRUE(lit->write(out));
+   EXPECT_EQ(std::string(static_cast<const char*>(out.getBuffer()), out.getStreamSize()), slurp(file));
 }
 
 TEST_F(FontTest, TheReferenceReaderAgreesWithTheEnginesFiles)

@@ -9,6 +9,7 @@
 #include "core/strings/unicode.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/frameAllocator.h"
+#include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxTextureProfile.h"
 #include "platform/platformFileIO.h"
@@ -166,15 +167,39 @@ GFont* GFont::load(const Varnok::Path& path)
 
 void GFont::releaseSheets()
 {
+   for (Sheet& sheet : mSheets)
+      delete sheet.image;
    mSheets.clear();
-   mPendingUpload = -1;
 }
 
-void GFont::uploadPendingSheet()
+void GFont::appendSheet(GBitmap* image)
 {
-   if (mPendingUpload >= 0 && U32(mPendingUpload) < mSheets.size())
-      mSheets[mPendingUpload].refresh();
-   mPendingUpload = -1;
+   Sheet sheet;
+   sheet.image = image;
+   mSheets.push_back(sheet);
+}
+
+void GFont::uploadSheet(Sheet& sheet)
+{
+   // Glyphs are packed one by one, often many in a row: the image goes to the device once, when the
+   // sheet is next asked for.
+   if (!sheet.stale || !GFXDevice::get())
+      return;
+   if (!sheet.texture)
+   {
+      const String desc = String::ToString("%s() - Font Sheet for %s %d", "GFont::getSheet", mFaceName.utf8(), int(mSize));
+      sheet.texture = GFXTexHandle(new GBitmap(*sheet.image), &GFXFontTextureProfile, true, desc);
+   }
+   else
+   {
+      GBitmap* kept = sheet.texture->getBitmap();
+      if (kept && kept->getWidth(0) == sheet.image->getWidth(0) && kept->getHeight(0) == sheet.image->getHeight(0) &&
+          kept->getFormat() == sheet.image->getFormat())
+         dMemcpy(kept->getWritableBits(0), sheet.image->getBits(0),
+                 size_t(kept->getWidth(0)) * kept->getHeight(0) * kept->getBytesPerPixel());
+      sheet.texture.refresh();
+   }
+   sheet.stale = !sheet.texture;
 }
 
 GFXTexHandle GFont::getSheet(U32 index)
@@ -182,18 +207,20 @@ GFXTexHandle GFont::getSheet(U32 index)
    MutexHandle lock(mMutex);
    if (index >= mSheets.size())
       return GFXTexHandle();
-   if (S32(index) == mPendingUpload)
-      uploadPendingSheet();
-   return mSheets[index];
+   uploadSheet(mSheets[index]);
+   return mSheets[index].texture;
+}
+
+const GBitmap* GFont::getSheetImage(U32 index) const
+{
+   return index < mSheets.size() ? mSheets[index].image : nullptr;
 }
 
 void GFont::addSheet()
 {
-   uploadPendingSheet();
    GBitmap* bitmap = new GBitmap(TextureSheetSize, TextureSheetSize, false, GFXFormatA8);
    dMemset(bitmap->getWritableBits(), 0, TextureSheetSize * TextureSheetSize);
-   GFXTexHandle handle(bitmap, &GFXFontTextureProfile, true, String::ToString("%s() - (line %d)", "GFont::addSheet", 351));
-   mSheets.push_back(handle);
+   appendSheet(bitmap);
    mCurSheet = S32(mSheets.size()) - 1;
    mCurX = mCurY = 0;
 }
@@ -227,16 +254,13 @@ void GFont::placeGlyph(PlatformFont::CharInfo& info)
    info.sheetY = U32(mCurY);
    mCurX += S32(info.width);
 
-   GFXTexHandle& handle = mSheets[mCurSheet];
-   GBitmap* bitmap = handle ? handle->getBitmap() : nullptr;
-   if (bitmap)
-   {
-      const U32 pitch = bitmap->getWidth(0);
-      U8* bits = bitmap->getWritableBits(0);
-      for (U32 y = 0; y < info.height; ++y)
-         dMemcpy(bits + (info.sheetY + y) * pitch + info.sheetX, info.pixels + y * info.width, info.width);
-      mPendingUpload = mCurSheet;
-   }
+   Sheet& target = mSheets[mCurSheet];
+   GBitmap* bitmap = target.image;
+   const U32 pitch = bitmap->getWidth(0);
+   U8* bits = bitmap->getWritableBits(0);
+   for (U32 y = 0; y < info.height; ++y)
+      dMemcpy(bits + (info.sheetY + y) * pitch + info.sheetX, info.pixels + y * info.width, info.width);
+   target.stale = true;
 }
 
 bool GFont::hasChar(UTF16 c) const

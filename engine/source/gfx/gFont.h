@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class GBitmap;
 class Mutex;
 class Stream;
 
@@ -51,8 +52,12 @@ public:
    bool getNeedsSave() const { return mNeedsSave; }
 
    U32 getNumSheets() const { return U32(mSheets.size()); }
-   /// A sheet's texture, brought up to date first when glyphs were packed into its image since.
+   /// A sheet's texture, made on first use while a device is present and brought up to date first when
+   /// glyphs were packed into its image since; empty without a device.
    GFXTexHandle getSheet(U32 index);
+   /// A sheet's image, which the font keeps whether or not a device could make its texture; null when
+   /// there is no such sheet.
+   const GBitmap* getSheetImage(U32 index) const;
    U32 getNumGlyphs() const { return U32(mGlyphs.size()); }
    const PlatformFont::CharInfo& getGlyph(U32 index) const { return mGlyphs[index]; }
    /// The glyph index of a code unit, or -1.
@@ -93,20 +98,28 @@ public:
    static String getCacheFileName(const char* faceName, U32 size);
 
 private:
+   /// A sheet of glyphs: the image is the font's own; the texture is made from it when a device can take it.
+   struct Sheet
+   {
+      GBitmap* image = nullptr; ///< owned
+      GFXTexHandle texture;
+      bool stale = true; ///< the image holds pixels the texture has not had yet
+   };
+
    void addSheet();
+   /// Appends a sheet over an image (which the font takes).
+   void appendSheet(GBitmap* image);
    void placeGlyph(PlatformFont::CharInfo& info);
    void releaseSheets();
-   void uploadPendingSheet();
+   /// Makes or refreshes a sheet's texture from its image when a device is present.
+   void uploadSheet(Sheet& sheet);
 
    Mutex* mMutex;
    PlatformFont* mPlatformFont = nullptr;
-   std::vector<GFXTexHandle> mSheets;
+   std::vector<Sheet> mSheets;
    S32 mCurX = -1;
    S32 mCurY = -1;
    S32 mCurSheet = -1;
-   /// The sheet whose image holds glyphs its texture does not have yet (-1: none). Glyphs are packed one by
-   /// one, often many in a row: the sheet goes to the device once, when it is next drawn or left behind.
-   S32 mPendingUpload = -1;
    bool mNeedsSave = false;
    Varnok::Path mCacheFile;
    String mFaceName;

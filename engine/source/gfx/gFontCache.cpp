@@ -6,8 +6,6 @@
 #include "core/stream/stream.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/frameAllocator.h"
-#include "gfx/gfxTextureObject.h"
-#include "gfx/gfxTextureProfile.h"
 
 #include <zlib.h>
 
@@ -70,19 +68,9 @@ bool GFont::write(Stream& stream)
       ok &= stream.write(g.advance);
    }
    ok &= stream.write(U32(mSheets.size()));
-   for (GFXTexHandle& sheet : mSheets)
-   {
-      // Without its image (no device made the texture) a sheet cannot be saved; writing it blank would
-      // replace a good cache with glyphs that draw nothing.
-      GBitmap* bitmap = sheet ? sheet->getBitmap() : nullptr;
-      if (!bitmap)
-      {
-         Con::errorf("GFont::write - a sheet of '%s %d' has no image to save", mFaceName.utf8(), int(mSize));
+   for (const Sheet& sheet : mSheets)
+      if (!GBitmap::writeBitmap("png", stream, sheet.image))
          return false;
-      }
-      if (!GBitmap::writeBitmap("png", stream, bitmap))
-         return false;
-   }
    ok &= stream.write(mCurX);
    ok &= stream.write(mCurY);
    ok &= stream.write(mCurSheet);
@@ -169,9 +157,7 @@ bool GFont::read(Stream& stream)
          delete bitmap;
          return false;
       }
-      const String desc =
-         String::ToString("%s() - Read Font Sheet for %s %d (line %d)", "GFont::read", mFaceName.utf8(), int(mSize), 686);
-      mSheets.push_back(GFXTexHandle(bitmap, &GFXFontTextureProfile, true, desc));
+      appendSheet(bitmap);
    }
 
    // Glyph images must lie inside a sheet the file holds.
@@ -179,8 +165,7 @@ bool GFont::read(Stream& stream)
    {
       if (g.width == 0 || g.height == 0)
          continue;
-      const GFXTexHandle& sheet = g.sheetIndex >= 0 && U32(g.sheetIndex) < sheetCount ? mSheets[g.sheetIndex] : GFXTexHandle();
-      const GBitmap* bitmap = sheet ? sheet->getBitmap() : nullptr;
+      const GBitmap* bitmap = g.sheetIndex >= 0 ? getSheetImage(U32(g.sheetIndex)) : nullptr;
       const U32 w = bitmap ? bitmap->getWidth(0) : TextureSheetSize;
       const U32 h = bitmap ? bitmap->getHeight(0) : TextureSheetSize;
       if (g.sheetIndex < 0 || U32(g.sheetIndex) >= sheetCount || g.sheetX > w || g.width > w - g.sheetX ||

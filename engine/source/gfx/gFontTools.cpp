@@ -48,7 +48,7 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
       bottom = std::max(bottom, S32(mBaseline) - g.originY + S32(g.height));
    }
    const S32 height = bottom - top + S32(2 * padding);
-   const GBitmap* sheet0 = !mSheets.empty() && mSheets[0] ? mSheets[0]->getBitmap() : nullptr;
+   const GBitmap* sheet0 = getSheetImage(0);
    const GFXFormat format = sheet0 ? sheet0->getFormat() : GFXFormatA8;
    if (width <= 0 || height <= 0)
    {
@@ -62,8 +62,8 @@ bool GFont::exportStrip(const char* fileName, U32 padding, U32 kerning)
    for (const PlatformFont::CharInfo& g : mGlyphs)
    {
       const bool hasImage = g.sheetIndex >= 0 && g.width && g.height && U32(g.sheetIndex) < mSheets.size();
-      if (hasImage && mSheets[g.sheetIndex])
-         strip.copyRect(mSheets[g.sheetIndex]->getBitmap(),
+      if (hasImage)
+         strip.copyRect(mSheets[g.sheetIndex].image,
                         RectI(Point2I(S32(g.sheetX), S32(g.sheetY)), Point2I(S32(g.width), S32(g.height))),
                         Point2I(x, S32(mBaseline + padding) - g.originY));
       x += S32(g.width + 2 * padding + kerning);
@@ -164,12 +164,8 @@ void GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
                                         Point2I(S32(g.sheetX), S32(g.sheetY)));
       delete piece.bitmap;
    }
-   const String desc = String::ToString("%s() - Font Sheet for %s (line %d)", "GFont::importStrip", fileName, 989);
    for (GBitmap* bitmap : sheets)
-   {
-      mSheets.push_back(GFXTexHandle(bitmap, &GFXFontTextureProfile, true, desc));
-      mSheets.back().refresh();
-   }
+      appendSheet(bitmap);
 }
 
 // --- console functions ---------------------------------------------------------------------------------------
