@@ -111,3 +111,16 @@ std::vector<openALTest::Stretch> openALTest::stretchesOf(const std::string& wave
       out.push_back(s);
    return out;
 }
+
+std::vector<openALTest::Match> openALTest::matchesOf(const std::string& wave, const std::string& reference, U32 first,
+                                                     U32 last)
+{
+   const ToolResult result = runTool({"/usr/bin/python3", measureScript(), "match", wave, reference,
+                                      std::to_string(first), std::to_string(last)});
+   EXPECT_EQ(result.exitCode, 0) << result.errors;
+   std::vector<Match> out;
+   std::istringstream lines(result.output);
+   for (Match m; lines >> m.referenceStart >> m.frames >> m.score;)
+      out.push_back(m);
+   return out;
+}

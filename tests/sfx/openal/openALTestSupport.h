@@ -51,4 +51,15 @@ namespace openALTest
 
    /// The stretches of a 16-bit WAV, in order; their edges to the 10 ms window, or to the frame.
    std::vector<Stretch> stretchesOf(const std::string& wave, bool toTheFrame = false);
+
+   /// Where in a reference sound a stretch begins, its length and how closely it matches there.
+   struct Match
+   {
+      S64 referenceStart = 0;
+      U32 frames = 0;
+      double score = 0; ///< the correlation of its left channel with the reference: 1.0 is the same sound
+   };
+
+   /// The stretches first … last of a 16-bit WAV against a reference of raw 16-bit mono PCM.
+   std::vector<Match> matchesOf(const std::string& wave, const std::string& reference, U32 first, U32 last);
 }

@@ -22,26 +22,6 @@ using namespace openALTest;
 
 namespace
 {
-   /// Where in the reference each stretch begins, its length and how closely it matches there.
-   struct Match
-   {
-      S64 referenceStart = 0;
-      U32 frames = 0;
-      double score = 0;
-   };
-
-   std::vector<Match> matchesOf(const std::string& wave, const std::string& reference, U32 first, U32 last)
-   {
-      const ToolResult result = runTool({"/usr/bin/python3", measureScript(), "match", wave, reference,
-                                         std::to_string(first), std::to_string(last)});
-      EXPECT_EQ(result.exitCode, 0);
-      std::vector<Match> out;
-      std::istringstream lines(result.output);
-      for (Match m; lines >> m.referenceStart >> m.frames >> m.score;)
-         out.push_back(m);
-      return out;
-   }
-
    /// The sound system's OpenAL provider on the wave writer, and one device of it.
    class WaveOutput : public SoundFileTest
    {
