@@ -2,6 +2,7 @@
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/Null/gfxNullTextureManager.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/gFont.h"
 #include "gfx/gfxFence.h"
 #include "gfx/gfxInit.h"
 #include "gfx/gfxTextureProfile.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,6 +236,32 @@ TEST_F(NullDeviceTest, TexturesKeepABitmapOfTheirSizeAndReportTheRefusedFormat)
    EXPECT_TRUE(fromBitmap.set(new GBitmap(8, 4), &GFXDefaultStaticDiffuseProfile, true, "test"));
    ASSERT_NE(fromBitmap->getBitmap(), nullptr);
    EXPECT_EQ(fromBitmap->getBitmap()->getWidth(), 8u);
+}
+
+TEST_F(NullDeviceTest, FontSheetsAreMadeWithoutAFormatError)
+{
+   makeNullDevice();
+   bool autoMips = true;
+   EXPECT_TRUE(GFX->getCardProfiler()->queryFormat(GFXFormatA8, &GFXFontTextureProfile, autoMips));
+   EXPECT_FALSE(autoMips);
+
+   ConsoleCapture capture;
+   {
+      const std::string file = ::testing::TempDir() + "nullDeviceSheet.uft";
+      Resource<GFont> font =
+         GFont::makeFont(PlatformFont::create("DejaVu Sans", 16, 0), Varnok::Path(file.c_str()), "DejaVu Sans", 16, 0);
+      ASSERT_TRUE(font.isValid());
+      font->getStrWidth("Sheet");
+      ASSERT_EQ(font->getNumSheets(), 1u);
+      GFXTexHandle sheet = font->getSheet(0);
+      ASSERT_TRUE(sheet);
+      EXPECT_EQ(sheet->getFormat(), GFXFormatA8);
+      EXPECT_EQ(sheet->getMipLevels(), 1u);
+      ASSERT_NE(sheet->getBitmap(), nullptr);
+      EXPECT_EQ(std::memcmp(sheet->getBitmap()->getBits(), font->getSheetImage(0)->getBits(), 256 * 256), 0);
+      std::remove(file.c_str());
+   }
+   EXPECT_EQ(capture.errors(), std::vector<std::string>{});
 }
 
 TEST_F(NullDeviceTest, EveryObjectExistsAndNothingIsDrawn)

@@ -18,7 +18,9 @@ const String& GFXNullCardProfiler::getRendererString() const
 bool GFXNullCardProfiler::queryFormat(GFXFormat format, const GFXTextureUsage* profile, bool& inOutAutogenMips)
 {
    inOutAutogenMips = false;
-   return false;
+   // Alpha-only textures (font sheets) are taken as they are; every other format goes the refusal way, where
+   // the texture still keeps the format it asked for.
+   return format == GFXFormatA8;
 }
 
 void GFXNullCardProfiler::init()
