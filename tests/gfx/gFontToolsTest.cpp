@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,6 +133,24 @@ TEST_F(FontTest, StatusAndWritingPrintTheirReports)
    capture.clear();
    Con::evaluate("duplicateCachedFont(\"No Such Face Qzx\", 16, \"Twin\");");
    EXPECT_EQ(capture.errors(), std::vector<std::string>{" o Couldn't find font : No Such Face Qzx"});
+}
+
+TEST_F(FontTest, ACopyNeedsANewFaceName)
+{
+   Resource<GFont> real = GFont::create("DejaVu Sans", 16, nullptr, 0);
+   ASSERT_TRUE(real.isValid());
+   real->getStrWidth("AZ");
+   for (const char* name : {"", " ", "\\t  "})
+   {
+      SCOPED_TRACE(name);
+      ConsoleCapture capture;
+      Con::evaluate((std::string("duplicateCachedFont(\"DejaVu Sans\", 16, \"") + name + "\");").c_str());
+      EXPECT_EQ(capture.errors(), std::vector<std::string>{"duplicateCachedFont - the new face name is empty"});
+      EXPECT_EQ(capture.texts().size(), 1u) << capture.text();
+   }
+   // Nothing was written beside the font's own cache.
+   for (const auto& entry : std::filesystem::directory_iterator(dir()))
+      EXPECT_EQ(std::string(" \t").find(entry.path().filename().string()[0]), std::string::npos) << entry.path();
 }
 
 TEST_F(FontTest, AnExportedStripImportsBackWithItsPadding)

@@ -212,6 +212,14 @@ namespace
       return Varnok::FS::ReplaceFile(path, [font](Stream& stream) { return font->write(stream); });
    }
 
+   bool isBlankName(const char* name)
+   {
+      for (; *name; ++name)
+         if (*name != ' ' && *name != '\t' && *name != '\r' && *name != '\n')
+            return false;
+      return true;
+   }
+
    const char* const DashedLine = "--------------------------------------------------------------------------";
 }
 
@@ -354,6 +362,12 @@ ConsoleFunction(duplicateCachedFont, void, 4, 4,
                 "not have a platform font backing it, and so will never have characters added to it. But this is "
                 "useful for making copies of fonts to add postprocessing effects to via exportCachedFont.")
 {
+   // A blank face name would make a cache file that no font name can ever reach (" 16 (ansi).uft").
+   if (isBlankName(argv[3]))
+   {
+      Con::errorf("duplicateCachedFont - the new face name is empty");
+      return;
+   }
    const String newFile = GFont::getCacheFileName(argv[3], U32(dAtoi(argv[2])));
    Resource<GFont> font = fontOf(argv[1], argv[2]);
    if (font.isNull())
