@@ -155,7 +155,8 @@ X3D_EXPORT void X3DAudioCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO
                level = gain * std::cos(angle);
             else if (d == 1)
                level = gain * std::sin(angle);
-            settings->pMatrixCoefficients[size_t(sources) * d + s] = float(level);
+            // Full left or right leaves the other side silent, not a rounding error above zero.
+            settings->pMatrixCoefficients[size_t(sources) * d + s] = std::fabs(level) < 1e-9 ? 0.0f : float(level);
          }
    }
 
