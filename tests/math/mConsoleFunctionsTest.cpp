@@ -4,7 +4,7 @@
 #include "math/mMathRoutines.h"
 #include "math/mMatrix.h"
 #include "math/mRandom.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 #include "platform/platformCPU.h"
 
 #include <gtest/gtest.h>

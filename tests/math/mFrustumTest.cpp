@@ -1,6 +1,6 @@
 // Frustum: planes and corners, reshaping, the projection (against numpy) and the culling tests.
 #include "math/mFrustum.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 

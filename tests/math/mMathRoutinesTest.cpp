@@ -4,7 +4,7 @@
 #include "math/mMathInit.h"
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 #include "platform/platformCPU.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 

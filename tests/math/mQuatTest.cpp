@@ -2,7 +2,7 @@
 #include "math/mAngAxis.h"
 #include "math/mMatrix.h"
 #include "math/mQuat.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The random generators: Park-Miller's published values, R250 against a reference written from its
 // definition, default seeding and the global generator's helpers.
 #include "math/mRandom.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 

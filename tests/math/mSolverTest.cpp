@@ -1,7 +1,7 @@
 // The polynomial solvers against numpy.roots, and their degenerate cases.
 #include "math/mRandom.h"
 #include "math/mSolver.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "math/mPlaneTransformer.h"
 #include "math/mRandom.h"
 #include "math/mathUtils.h"
-#include "math/numpyReference.h"
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Runs the numpy reference script with the system's Python and keeps its cases by kind.
-#include "math/numpyReference.h"
+// Runs a numpy reference script with the system's Python and keeps its cases by kind.
+#include "support/numpyReference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,10 @@
 
 namespace
 {
-   std::map<std::string, std::vector<ReferenceCase>> loadAll(std::string& error)
+   std::map<std::string, std::vector<ReferenceCase>> loadAll(const std::string& script, std::string& error)
    {
       std::map<std::string, std::vector<ReferenceCase>> cases;
-      const std::string command =
-         std::string("/usr/bin/python3 ") + SKELMORE_TEST_SOURCE_DIR + "/math/numpyReference.py 2>&1";
+      const std::string command = std::string("/usr/bin/python3 ") + SKELMORE_TEST_SOURCE_DIR + "/" + script + " 2>&1";
       FILE* pipe = popen(command.c_str(), "r");
       if (!pipe)
       {
@@ -28,7 +27,7 @@ namespace
       const int status = pclose(pipe);
       if (status != 0)
       {
-         error = "numpyReference.py failed (is python3-numpy installed?):\n" + text;
+         error = script + " failed (is python3-numpy installed?):\n" + text;
          return cases;
       }
 
@@ -57,11 +56,24 @@ namespace
    }
 }
 
-const std::vector<ReferenceCase>& referenceCases(const std::string& kind)
+const std::vector<ReferenceCase>& referenceCases(const std::string& kind, const std::string& script)
 {
-   static std::string error;
-   static const std::map<std::string, std::vector<ReferenceCase>> all = loadAll(error);
+   struct Loaded
+   {
+      std::string error;
+      std::map<std::string, std::vector<ReferenceCase>> cases;
+   };
+   static std::map<std::string, Loaded> scripts;
    static const std::vector<ReferenceCase> none;
+   auto found = scripts.find(script);
+   if (found == scripts.end())
+   {
+      Loaded loaded;
+      loaded.cases = loadAll(script, loaded.error);
+      found = scripts.emplace(script, std::move(loaded)).first;
+   }
+   const std::string& error = found->second.error;
+   const auto& all = found->second.cases;
    EXPECT_TRUE(error.empty()) << error;
    const auto it = all.find(kind);
    EXPECT_TRUE(it != all.end() && !it->second.empty()) << "no reference cases of kind " << kind;
