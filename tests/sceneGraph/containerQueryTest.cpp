@@ -1,0 +1,316 @@
+// Box and frustum queries of the container against a loop over every object, on seeded scenes whose
+// objects are moved (and refiled) between queries.
+#include "math/mAngAxis.h"
+#include "math/mFrustum.h"
+#include "sceneTestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <random>
+#include <set>
+
+namespace
+{
+   const U32 kMasks[] = {StaticObjectType,
+                         EnvironmentObjectType,
+                         TerrainObjectType | StaticObjectType,
+                         WaterObjectType,
+                         PhysicalZoneObjectType,
+                         MarkerObjectType,
+                         PlayerObjectType | ShapeBaseObjectType,
+                         0};
+
+   /// A seeded scene of objects in one container: small and large boxes at negative and wrapped
+   /// coordinates, boxes across multiples of 1024, huge and global objects, some with collision off.
+   class Scene
+   {
+   public:
+      explicit Scene(U32 seed, U32 count) : mRandom(seed)
+      {
+         for (U32 i = 0; i < count; ++i)
+         {
+            const U32 mask = kMasks[pick(std::size(kMasks))];
+            const F32 size = kind(0.8f) ? uniform(0.5f, 40.0f) : (kind(0.7f) ? uniform(40.0f, 400.0f)
+                                                                              : uniform(900.0f, 2500.0f));
+            const Point3F half(size * uniform(0.2f, 1.0f), size * uniform(0.2f, 1.0f), uniform(0.5f, 20.0f));
+            auto object = std::make_unique<TestSceneObject>(mask, Box3F(-half, half));
+            object->setScale(Point3F(uniform(0.3f, 2.5f), uniform(0.3f, 2.5f), uniform(0.3f, 2.5f)));
+            object->setTransform(randomPlace());
+            if (kind(0.01f))
+            {
+               object->setGlobalBounds();
+               object->resetWorldBox();
+            }
+            if (kind(0.05f))
+               object->disableCollision();
+            mContainer.addObject(object.get());
+            mObjects.push_back(std::move(object));
+         }
+      }
+      ~Scene()
+      {
+         for (auto& object : mObjects)
+            mContainer.removeObject(object.get());
+      }
+
+      Container& container() { return mContainer; }
+      const std::vector<std::unique_ptr<TestSceneObject>>& objects() const { return mObjects; }
+
+      /// Moves about a third of the objects; moving refiles them.
+      void shuffle()
+      {
+         for (auto& object : mObjects)
+            if (!object->isGlobalBounds() && kind(0.3f))
+               object->moveTo(randomPlace());
+      }
+
+      Box3F randomBox()
+      {
+         const Point3F centre = randomPoint();
+         const F32 size = kind(0.7f) ? uniform(1.0f, 200.0f) : uniform(200.0f, 1500.0f);
+         const Point3F half(size * uniform(0.1f, 1.0f), size * uniform(0.1f, 1.0f), uniform(1.0f, 60.0f));
+         return Box3F(centre - half, centre + half);
+      }
+
+      Frustum randomFrustum()
+      {
+         MatrixF transform = randomRotation();
+         transform.setPosition(randomPoint());
+         const F32 nearDist = uniform(0.1f, 2.0f);
+         const F32 farDist = uniform(50.0f, 900.0f);
+         const F32 halfWidth = nearDist * uniform(0.2f, 1.5f);
+         const F32 halfHeight = nearDist * uniform(0.2f, 1.5f);
+         return Frustum(false, -halfWidth, halfWidth, halfHeight, -halfHeight, nearDist, farDist, transform);
+      }
+
+      F32 uniform(F32 lo, F32 hi) { return std::uniform_real_distribution<F32>(lo, hi)(mRandom); }
+      bool kind(F32 probability) { return uniform(0.0f, 1.0f) < probability; }
+      U32 pick(size_t n) { return U32(std::uniform_int_distribution<size_t>(0, n - 1)(mRandom)); }
+
+      Point3F randomPoint()
+      {
+         // Near multiples of 1024 often, so that boxes straddle the grid's repeat.
+         auto coordinate = [&]() {
+            if (kind(0.25f))
+               return F32(S32(uniform(-4.0f, 4.0f))) * 1024.0f + uniform(-30.0f, 30.0f);
+            return uniform(-4000.0f, 4000.0f);
+         };
+         return Point3F(coordinate(), coordinate(), uniform(-40.0f, 40.0f));
+      }
+
+      MatrixF randomRotation()
+      {
+         Point3F axis(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+         if (axis.isZero())
+            axis.set(0, 0, 1);
+         axis.normalize();
+         MatrixF m;
+         AngAxisF(axis, uniform(-3.1f, 3.1f)).setMatrix(&m);
+         return m;
+      }
+
+      MatrixF randomPlace()
+      {
+         MatrixF m = randomRotation();
+         m.setPosition(randomPoint());
+         return m;
+      }
+
+   private:
+      std::mt19937 mRandom;
+      Container mContainer;
+      std::vector<std::unique_ptr<TestSceneObject>> mObjects;
+   };
+
+   void collect(SceneObject* object, void* key)
+   {
+      static_cast<std::vector<SceneObject*>*>(key)->push_back(object);
+   }
+
+   /// The reported objects, failing on any object reported twice.
+   std::set<SceneObject*> asSet(const std::vector<SceneObject*>& reported, const char* what)
+   {
+      std::set<SceneObject*> set(reported.begin(), reported.end());
+      EXPECT_EQ(set.size(), reported.size()) << what << ": an object was reported more than once";
+      return set;
+   }
+
+   bool selected(const SceneObject& object, U32 mask)
+   {
+      return (object.getTypeMask() & mask) != 0 && object.isCollisionEnabled();
+   }
+}
+
+TEST(ContainerQueries, BoxQueriesReportWhatALoopOverEveryObjectSelects)
+{
+   Scene scene(1234, 3000);
+   const U32 queryMasks[] = {~0u, StaticObjectType, StaticObjectType | WaterObjectType, PlayerObjectType, 17u};
+   U32 nonEmpty = 0;
+   for (int round = 0; round < 6; ++round)
+   {
+      for (int q = 0; q < 40; ++q)
+      {
+         const Box3F box = scene.randomBox();
+         const U32 mask = queryMasks[scene.pick(std::size(queryMasks))];
+         std::set<SceneObject*> expected;
+         for (const auto& object : scene.objects())
+            if (selected(*object, mask) && (object->isGlobalBounds() || object->getWorldBox().isOverlapped(box)))
+               expected.insert(object.get());
+
+         std::vector<SceneObject*> found;
+         scene.container().findObjects(box, mask, collect, &found);
+         EXPECT_EQ(asSet(found, "findObjects"), expected) << "round " << round << " query " << q;
+
+         Vector<SceneObject*> collected;
+         scene.container().collectObjectsInBox(box, mask, &collected);
+         EXPECT_EQ(asSet(std::vector<SceneObject*>(collected.begin(), collected.end()), "collectObjectsInBox"),
+                   expected);
+         nonEmpty += expected.size() > 1 ? 1 : 0;
+      }
+      scene.shuffle();
+   }
+   EXPECT_GT(nonEmpty, 100u); // the queries found something to compare
+}
+
+TEST(ContainerQueries, FrustumQueriesReportWhatALoopOverEveryObjectSelects)
+{
+   Scene scene(98765, 3000);
+   U32 nonEmpty = 0;
+   for (int round = 0; round < 5; ++round)
+   {
+      for (int q = 0; q < 30; ++q)
+      {
+         const Frustum frustum = scene.randomFrustum();
+         const U32 mask = q % 3 == 0 ? StaticObjectType : ~0u;
+         std::set<SceneObject*> expected;
+         for (const auto& object : scene.objects())
+            if (selected(*object, mask) &&
+                (object->isGlobalBounds() || object->getWorldBox().isOverlapped(frustum.getBounds())) &&
+                frustum.testPlanes(object->getWorldBox()) != -1)
+               expected.insert(object.get());
+
+         std::vector<SceneObject*> found;
+         scene.container().findObjectsInFrustum(frustum, mask, collect, &found);
+         EXPECT_EQ(asSet(found, "findObjectsInFrustum"), expected) << "round " << round << " query " << q;
+
+         // Entries already in the list stay untouched.
+         Vector<SceneObject*> collected;
+         collected.push_back(nullptr);
+         scene.container().collectObjectsInFrustum(frustum, mask, &collected);
+         ASSERT_GE(collected.size(), 1u);
+         EXPECT_EQ(collected[0], nullptr);
+         EXPECT_EQ(asSet(std::vector<SceneObject*>(collected.begin() + 1, collected.end()),
+                         "collectObjectsInFrustum"),
+                   expected);
+         nonEmpty += expected.size() > 1 ? 1 : 0;
+      }
+      scene.shuffle();
+   }
+   EXPECT_GT(nonEmpty, 40u);
+}
+
+TEST(ContainerQueries, WaterAndZoneMasksLookOnlyAtWaterAndZoneObjects)
+{
+   Container container;
+   TestSceneObject water(WaterObjectType | StaticObjectType, Box3F(0, 0, 0, 10, 10, 10));
+   TestSceneObject zone(PhysicalZoneObjectType, Box3F(0, 0, 0, 10, 10, 10));
+   TestSceneObject rock(StaticObjectType, Box3F(0, 0, 0, 10, 10, 10));
+   container.addObject(&water);
+   container.addObject(&zone);
+   container.addObject(&rock);
+   water.disableCollision();
+   const Box3F box(5, 5, 5, 6, 6, 6);
+
+   struct Case
+   {
+      U32 mask;
+      std::set<SceneObject*> expected;
+   };
+   // The water-and-zone masks do not look at the collision count; any other mask walks the bins.
+   const Case cases[] = {
+      {16u, {&water}},
+      {8388608u, {&zone}},
+      {8388624u, {&water, &zone}},
+      {17u, {&rock}},
+      {~0u, {&zone, &rock}},
+   };
+   for (const Case& c : cases)
+   {
+      std::vector<SceneObject*> found;
+      container.findObjects(box, c.mask, collect, &found);
+      EXPECT_EQ(asSet(found, "findObjects"), c.expected) << "mask " << c.mask;
+   }
+   // The list keeps its members until they leave.
+   EXPECT_EQ(container.getWaterAndZones().size(), 2u);
+   container.removeObject(&water);
+   EXPECT_EQ(container.getWaterAndZones().size(), 1u);
+   EXPECT_EQ(container.getWaterAndZones()[0], &zone);
+   container.removeObject(&zone);
+   container.removeObject(&rock);
+}
+
+TEST(ContainerQueries, TouchingFacesOverlap)
+{
+   Container container;
+   TestSceneObject object(StaticObjectType, Box3F(0, 0, 0, 64, 64, 10));
+   container.addObject(&object);
+   for (const Box3F& box : {Box3F(64, 0, 0, 70, 10, 10), Box3F(-5, -5, 10, 0, 0, 20)})
+   {
+      std::vector<SceneObject*> found;
+      container.findObjects(box, ~0u, collect, &found);
+      EXPECT_EQ(found, std::vector<SceneObject*>{&object});
+   }
+   std::vector<SceneObject*> found;
+   container.findObjects(Box3F(64.01f, 0, 0, 70, 10, 10), ~0u, collect, &found);
+   EXPECT_TRUE(found.empty());
+   container.removeObject(&object);
+}
+
+TEST(ContainerQueries, ObjectListRunsNewestFirstAndSkipsDisabledObjects)
+{
+   Container container;
+   TestSceneObject a(StaticObjectType, Box3F(0, 0, 0, 1, 1, 1));
+   TestSceneObject b(MarkerObjectType, Box3F(0, 0, 0, 1, 1, 1));
+   TestSceneObject c(StaticObjectType, Box3F(0, 0, 0, 1, 1, 1));
+   container.addObject(&a);
+   container.addObject(&b);
+   container.addObject(&c);
+   std::vector<SceneObject*> found;
+   container.findObjectList(~0u, collect, &found);
+   EXPECT_EQ(found, (std::vector<SceneObject*>{&c, &b, &a}));
+   c.disableCollision();
+   found.clear();
+   container.findObjectList(StaticObjectType, collect, &found);
+   EXPECT_EQ(found, std::vector<SceneObject*>{&a});
+   for (TestSceneObject* o : {&a, &b, &c})
+      container.removeObject(o);
+}
+
+TEST(ContainerQueries, QueriesThatAreNotFiniteReportNothing)
+{
+   Container container;
+   TestSceneObject global(StaticObjectType, Box3F(0, 0, 0, 1, 1, 1));
+   global.setGlobalBounds();
+   global.resetWorldBox();
+   TestSceneObject water(WaterObjectType, Box3F(0, 0, 0, 10, 10, 10));
+   container.addObject(&global);
+   container.addObject(&water);
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   for (const Box3F& box : {Box3F(nan, 0, 0, 1, 1, 1), Box3F(0, 0, 0, inf, 1, 1), Box3F(-inf, -inf, 0, 1, 1, 1)})
+   {
+      std::vector<SceneObject*> found;
+      container.findObjects(box, ~0u, collect, &found);
+      container.findObjects(box, WaterObjectType, collect, &found);
+      Vector<SceneObject*> collected;
+      container.collectObjectsInBox(box, ~0u, &collected);
+      EXPECT_TRUE(found.empty());
+      EXPECT_TRUE(collected.empty());
+   }
+   container.removeObject(&global);
+   container.removeObject(&water);
+}
