@@ -30,7 +30,7 @@ bool TestSceneObject::castRay(const Point3F& start, const Point3F& end, RayInfo*
    if (shape == SphereShape)
    {
       // Double precision so that the reference and the container see the same hit.
-      const double r = 0.5 * double(box.len_x());
+      const double r = 0.5 * double(getMin(box.len_x(), getMin(box.len_y(), box.len_z())));
       const Point3F c = box.getCenter();
       const double dx = end.x - start.x, dy = end.y - start.y, dz = end.z - start.z;
       const double fx = start.x - c.x, fy = start.y - c.y, fz = start.z - c.z;

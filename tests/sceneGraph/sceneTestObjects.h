@@ -14,7 +14,7 @@ public:
    enum Shape
    {
       BoxShape,    ///< castRay hits the object box
-      SphereShape, ///< castRay hits the sphere inscribed in the object box (radius: half its x extent)
+      SphereShape, ///< castRay hits the sphere inscribed in the object box (radius: half its smallest extent)
       FixedT,      ///< castRay hits every segment at fixedT with fixedDistance
    };
 

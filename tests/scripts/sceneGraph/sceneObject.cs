@@ -50,6 +50,10 @@ echo("object on node 0 " @ %o.getMountNodeObject(0));
 echo("fixed answers " @ physicsDestroy() SPC isShippingBuild() SPC isDebugBuild());
 dumpNetStats();
 
+// Nothing in the server container yet: a ray finds nothing.
+echo("ray " @ containerRayCast("0 0 10", "0 0 -10", -1));
+echo("ray with an exempt object " @ containerRayCast("0 0 10", "0 0 -10", -1, %o));
+
 %o.delete();
 %rider.delete();
 %script.delete();
