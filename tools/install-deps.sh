@@ -64,6 +64,8 @@ packages=(
   libmeshoptimizer-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)
   libenet-dev
+  # the spatial container's benchmark peers (Bullet's dynamic AABB-tree and axis-sweep broadphases)
+  libbullet-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
