@@ -97,6 +97,12 @@ TEST(SceneObject, ResetObjectBoxTakesAZeroScaleAsTheSmallestScale)
    EXPECT_FLOAT_EQ(box.maxExtents.z, 1.0f);
    EXPECT_FLOAT_EQ(object.getWorldSphere().center.x, 10.0f);
 
+   // A subclass's own world box with a flat axis: that axis is divided by 0.0001, not by 0.
+   object.setWorldBox(Box3F(8, -1, -1, 12, 1, 1));
+   object.resetObjectBox();
+   EXPECT_FLOAT_EQ(object.getObjBox().minExtents.y, -10000.0f);
+   EXPECT_FLOAT_EQ(object.getObjBox().maxExtents.y, 10000.0f);
+
    // A world box set directly by a subclass comes back divided by the scale.
    object.setScale(Point3F(2.0f, 4.0f, 0.5f));
    object.setWorldBox(Box3F(8, -1, -1, 12, 1, 1));
