@@ -66,7 +66,6 @@ public:
 
    // --- queries ----------------------------------------------------------------------------------------
    void findObjects(const Box3F& box, U32 mask, FindCallback callback, void* key);
-   void findObjects(U32 mask, FindCallback callback, void* key) { findObjectList(mask, callback, key); }
    void findObjectsInFrustum(const Frustum& frustum, U32 mask, FindCallback callback, void* key);
    void findWaterAndZoneObjects(const Box3F& box, U32 mask, FindCallback callback, void* key);
    void collectObjectsInBox(const Box3F& box, U32 mask, Vector<SceneObject*>* list);
