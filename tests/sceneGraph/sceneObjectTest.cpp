@@ -164,6 +164,25 @@ TEST(SceneObject, SetScaleMarksTheScaleBitAndRedoesTheBoxes)
    object.clearMaskBits(~0u);
 }
 
+TEST(SceneObject, TheRenderTransformKeepsItsOwnBoxUntilTheNextSetTransform)
+{
+   TestSceneObject object(StaticObjectType, Box3F(-1, -1, -1, 1, 1, 1));
+   object.setTransform(rotationAbout(Point3F(0, 0, 1), 0.0f, Point3F(10, 0, 0)));
+   const MatrixF between = rotationAbout(Point3F(0, 0, 1), 1.5707964f, Point3F(12, 0, 0));
+   object.setRenderTransform(between);
+   EXPECT_EQ(object.getWorldBox(), Box3F(9, -1, -1, 11, 1, 1));
+   expectPointNear(object.getRenderWorldBox().minExtents, Point3F(11, -1, -1), 1e-5f, "render box min");
+   expectPointNear(object.getRenderWorldBox().maxExtents, Point3F(13, 1, 1), 1e-5f, "render box max");
+   expectPointNear(object.getRenderWorldSphere().center, Point3F(12, 0, 0), 1e-5f, "render sphere");
+   EXPECT_EQ(object.getRenderPosition(), Point3F(12, 0, 0));
+   Point3F back;
+   object.getRenderWorldTransform().mulP(Point3F(12, 1, 0), &back);
+   expectPointNear(back, Point3F(-1, 0, 0), 1e-5f, "render inverse"); // a clockwise quarter turn about z
+   object.setPosition(Point3F(20, 0, 0));
+   EXPECT_EQ(object.getRenderWorldBox(), object.getWorldBox());
+   EXPECT_EQ(object.getRenderTransform(), object.getTransform());
+}
+
 TEST(SceneObject, AnObjectInNoZoneKeepsItsBinsWhenMoved)
 {
    Container container;
