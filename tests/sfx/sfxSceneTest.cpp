@@ -52,6 +52,7 @@ namespace
       {"OpenAL", "OpenAL", "OpenAL Soft"},
       {"DirectSound", "DirectSound", "Primary Sound Driver", "dsound.dll", "dsStandInReset", "dsStandInStep",
        "dsStandInWriteMix"},
+      {"XAudio2", "XAudio", "Stand-in Speakers", "xaudio2.dll", "xaStandInReset", "xaStandInStep", "xaStandInWriteMix"},
       // FMOD opens the files itself, or with the preference the engine's decoders read them into its ring.
       {"FMOD", "FMOD", "Stand-in Speakers", "fmodex.dll", "fmodStandInReset", "fmodStandInStep",
        "fmodStandInWriteMix"},
