@@ -24,6 +24,20 @@ namespace
       return SFXStreamRef(new MemorySFXStream(MemorySFXStream::countingBytes(bytes), format));
    }
 
+   /// A null buffer that reports device memory, as the buffers of the other back ends do.
+   class SizedNullBuffer : public SFXNullBuffer
+   {
+   public:
+      SizedNullBuffer(SFXDescription* description, U32 bytes)
+         : SFXNullBuffer(memoryStream(1, SFXFormat(1, 8, 1000)), description), mBytes(bytes)
+      {
+      }
+      U32 getMemoryUsed() const override { return mBytes; }
+
+   private:
+      U32 mBytes;
+   };
+
    class NullDeviceTest : public ::testing::Test
    {
    protected:
@@ -108,6 +122,28 @@ namespace
       EXPECT_EQ(held.getPointer(), nullptr);
       EXPECT_EQ(Con::getIntVariable("SFX::Device::numBuffers"), 0);
       EXPECT_EQ(Con::getIntVariable("SFX::Device::numVoices"), 0);
+   }
+
+   TEST_F(NullDeviceTest, BufferBytesFallBackByWhatEachBufferAddedWhenItGoes)
+   {
+      auto add = [&](U32 bytes) {
+         SFXBuffer* buffer = new SizedNullBuffer(&description, bytes);
+         device->addBuffer(buffer);
+         return StrongRefPtr<SFXBuffer>(buffer);
+      };
+      StrongRefPtr<SFXBuffer> a = add(1000), b = add(500), c = add(250);
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBufferBytes"), 1750);
+      // Out of the order they came in, so that each takes back its own amount.
+      a = nullptr;
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBufferBytes"), 750);
+      c = nullptr;
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBufferBytes"), 500);
+      StrongRefPtr<SFXBuffer> d = add(64);
+      b = nullptr;
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBufferBytes"), 64);
+      d = nullptr;
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBufferBytes"), 0);
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBuffers"), 0);
    }
 
    TEST_F(NullDeviceTest, LoopingPositionsWrapAndOthersStopAtTheEnd)

@@ -42,9 +42,11 @@ SFXBuffer* SFXDevice::createBuffer(const String&, SFXDescription*)
 
 void SFXDevice::addBuffer(SFXBuffer* buffer)
 {
+   const U32 bytes = buffer->getMemoryUsed();
    mBuffers.push_back(buffer);
+   mBufferBytes.push_back(bytes);
    ++mStatNumBuffers;
-   mStatNumBufferBytes += S32(buffer->getMemoryUsed());
+   mStatNumBufferBytes += S32(bytes);
    buffer->load();
 }
 
@@ -53,9 +55,10 @@ void SFXDevice::removeBuffer(SFXBuffer* buffer)
    for (U32 i = 0; i < mBuffers.size(); ++i)
       if (mBuffers[i] == buffer)
       {
-         mStatNumBufferBytes -= S32(buffer->getMemoryUsed());
+         mStatNumBufferBytes -= S32(mBufferBytes[i]);
          --mStatNumBuffers;
          mBuffers.erase(i);
+         mBufferBytes.erase(i);
          return;
       }
 }
@@ -116,6 +119,7 @@ void SFXDevice::releaseAllResources()
    SFXBuffer::destroyedSignal().remove(this, &SFXDevice::removeBuffer);
    Vector<SFXBuffer*> buffers = mBuffers;
    mBuffers.clear();
+   mBufferBytes.clear();
    for (SFXBuffer* buffer : buffers)
       if (!buffer->isDead())
          buffer->destroySelf();

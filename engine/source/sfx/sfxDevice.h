@@ -59,6 +59,10 @@ protected:
    bool mUseHardware;
    S32 mMaxBuffers;
    Vector<SFXBuffer*> mBuffers;
+   /// What each live buffer added to "numBufferBytes", by the index it has in mBuffers. A buffer leaves
+   /// from its base destructor, where its own memory figure can no longer be asked, so it takes back what
+   /// it brought.
+   Vector<U32> mBufferBytes;
    Vector<SFXVoice*> mVoices;
    S32 mStatNumBuffers = 0;
    S32 mStatNumVoices = 0;

@@ -475,6 +475,30 @@ namespace
       EXPECT_EQ(ds.log(), "buffer#3 freed\n");
    }
 
+   TEST_F(DSDeviceTest, BufferBytesCountEachRingAndFallBackWhenItGoes)
+   {
+      open(false, 8);
+      auto whole = describe(false, false);
+      auto streamed = describe(false, true);
+      // 8 kHz 16-bit mono: a whole second takes 16,000 bytes, a stream a ring of three one-second packets.
+      const SFXFormat format(1, 16, 8000);
+      StrongRefPtr<SFXBuffer> once = device->createBuffer(memoryStream(MemorySFXStream::countingBytes(16000), format), whole.get());
+      StrongRefPtr<SFXBuffer> ring =
+         device->createBuffer(memoryStream(MemorySFXStream::countingBytes(80000), format), streamed.get());
+      ASSERT_NE(once, nullptr);
+      ASSERT_NE(ring, nullptr);
+      auto bytes = [] { return Con::getIntVariable("SFX::Device::numBufferBytes"); };
+      auto buffers = [] { return Con::getIntVariable("SFX::Device::numBuffers"); };
+      EXPECT_EQ(bytes(), 16000 + 48000);
+
+      ring = nullptr;
+      EXPECT_TRUE(settle([&] { return buffers() == 1; }));
+      EXPECT_EQ(bytes(), 16000);
+      once = nullptr;
+      EXPECT_TRUE(settle([&] { return buffers() == 0; }));
+      EXPECT_EQ(bytes(), 0);
+   }
+
    TEST_F(DSDeviceTest, ThreeDValuesGoAsXZYAndApplyAtTheCommitOfEachUpdateAndBeforeA3DPlay)
    {
       open(false, 8);

@@ -632,6 +632,26 @@ namespace
       EXPECT_EQ(console.texts(), std::vector<std::string>{"Fmod current: 2000, max: 6000"});
    }
 
+   TEST_F(FModDeviceTest, BufferBytesFollowTheLibrarysCountAndFallBackWhenABufferGoes)
+   {
+      open();
+      writeFile("loaded.wav", 1, 2, 8000, 1000);
+      auto description = describe(false, false);
+      StrongRefPtr<SFXBuffer> user = readyBuffer(description.get(), 6000);
+      StrongRefPtr<SFXBuffer> file = device->createBuffer(String(virtualPath("loaded").c_str()), description.get());
+      ASSERT_NE(file, nullptr);
+      auto bytes = [] { return Con::getIntVariable("SFX::Device::numBufferBytes"); };
+      EXPECT_EQ(bytes(), 6000 + 2000);
+
+      user = nullptr;
+      SFXDevice::deleteDeadBuffers();
+      EXPECT_EQ(bytes(), 2000);
+      file = nullptr;
+      SFXDevice::deleteDeadBuffers();
+      EXPECT_EQ(bytes(), 0);
+      EXPECT_EQ(Con::getIntVariable("SFX::Device::numBuffers"), 0);
+   }
+
    TEST_F(FModDeviceTest, AVoiceBeyondTheHundredChannelsIsRefused)
    {
       open();
