@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -562,6 +563,64 @@ namespace
       voice->stop();
       voice->play(false);
       EXPECT_EQ(linesWith(fmod.log(), "FMOD_Channel_SetMode(channel#3, 0x100001)").size(), 1u) << fmod.log();
+   }
+
+   TEST_F(FModDeviceTest, TheChannelAStreamGetsBackAfterASeekOrARestartKeepsTheModeOfItsPlay)
+   {
+      // The buffer updates run on this thread, so that each new channel shows in the log in its turn.
+      Con::setBoolVariable("$_forceAllMainThread", true);
+      open();
+      device->setDistanceModel(SFXDistanceModelLinear);
+      auto description = describe(true, true);
+      // Five seconds of 8 kHz 16-bit mono through a ring of three one-second packets.
+      StrongRefPtr<SFXBuffer> buffer = device->createBuffer(memoryStream(80000, SFXFormat(1, 16, 8000)), description.get());
+      ASSERT_NE(buffer, nullptr);
+      StrongRefPtr<SFXVoice> voice(device->createVoice(true, buffer));
+      ASSERT_NE(voice, nullptr);
+      auto* fmodVoice = static_cast<SFXFMODVoice*>(voice.getPointer());
+      voice->setVolume(0.5f);
+
+      struct Case
+      {
+         const char* what;
+         std::function<void()> action;
+      };
+      const Case cases[] = {
+         {"first play", [&] { voice->play(false); }},
+         {"seek", [&] { voice->setPosition(16000); }},
+         {"restart", [&] {
+             voice->stop();
+             voice->play(false);
+          }},
+      };
+      FMOD_CHANNEL* previous = nullptr;
+      for (const Case& c : cases)
+      {
+         fmod.clearLog();
+         c.action();
+         ASSERT_TRUE(settle([&] {
+            return voice->getStatus() == SFXStatusPlaying && fmodVoice->getChannel() &&
+                   fmodVoice->getChannel() != previous;
+         })) << c.what;
+         previous = fmodVoice->getChannel();
+         // The settings the channel that ended up playing received, from its making on (its positions
+         // aside).
+         const std::string channel = "channel#" + std::to_string(uintptr_t(previous));
+         std::vector<std::string> calls;
+         for (const std::string& line : linesWith(fmod.log(), channel))
+            if ((line.find(channel + ",") != std::string::npos && line.find("Position(") == std::string::npos) ||
+                line == "  = " + channel)
+               calls.push_back(line);
+         const std::vector<std::string> expected = {
+            "  = " + channel,
+            "FMOD_Channel_SetVolume(" + channel + ", 0.5)",
+            "FMOD_Channel_SetMode(" + channel + ", 0x200002)",
+            "FMOD_Channel_SetLoopCount(" + channel + ", -1)",
+            "FMOD_Channel_SetPaused(" + channel + ", 0)",
+         };
+         calls.resize(std::min(calls.size(), expected.size()));
+         EXPECT_EQ(calls, expected) << c.what << "\n" << fmod.log();
+      }
    }
 
    TEST_F(FModDeviceTest, PositionsStatusAndSeeksGoThroughTheChannel)

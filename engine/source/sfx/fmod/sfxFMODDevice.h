@@ -6,6 +6,8 @@
 #include "sfx/fmod/fmodApi.h"
 #include "sfx/sfxDevice.h"
 
+#include <atomic>
+
 struct FModFNTable;
 
 class SFXFMODDevice : public SFXDevice
@@ -38,12 +40,12 @@ public:
    void update(const SFXListener* listener) override;
 
    FMOD_SYSTEM* getSystem() const { return mSystem; }
-   /// FMOD_3D_LOGROLLOFF or FMOD_3D_LINEARROLLOFF.
-   FMOD_MODE getRolloffFlag() const { return mRolloffFlag; }
+   /// FMOD_3D_LOGROLLOFF or FMOD_3D_LINEARROLLOFF; the update thread reads it for the channels it makes.
+   FMOD_MODE getRolloffFlag() const { return mRolloffFlag.load(); }
 
 private:
    FModFNTable* mFMod;
    FMOD_SYSTEM* mSystem;
-   FMOD_MODE mRolloffFlag = FMOD_3D_LOGROLLOFF;
+   std::atomic<FMOD_MODE> mRolloffFlag{FMOD_3D_LOGROLLOFF};
    S32 mDriver = 0;
 };

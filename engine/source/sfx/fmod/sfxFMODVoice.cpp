@@ -17,7 +17,8 @@ namespace
 }
 
 SFXFMODVoice::SFXFMODVoice(SFXFMODDevice* device, SFXFMODBuffer* buffer)
-   : SFXVoice(buffer), mDevice(device), mFMod(SFXFMODDevice::smFunc), mIs3D((buffer->getMode() & FMOD_3D) != 0)
+   : SFXVoice(buffer), mDevice(device), mFMod(SFXFMODDevice::smFunc), mIs3D((buffer->getMode() & FMOD_3D) != 0),
+     mLooping(buffer->isStreaming())
 {
 }
 
@@ -94,7 +95,25 @@ bool SFXFMODVoice::_assignChannel()
       FModCall(mFMod, FMOD_Channel_SetFrequency, channel, mFrequency);
    if (mDirty & DirtyCone)
       FModCall(mFMod, FMOD_Channel_Set3DConeSettings, channel, mConeInnerAngle, mConeOuterAngle, mConeOutsideVolume);
+   applyMode(channel);
    return true;
+}
+
+FMOD_RESULT SFXFMODVoice::applyMode(FMOD_CHANNEL* channel)
+{
+   const FMOD_MODE mode = (mLooping ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) | mDevice->getRolloffFlag();
+   FMOD_RESULT result = FModCall(mFMod, FMOD_Channel_SetMode, channel, mode);
+   if (result == FMOD_ERR_INVALID_HANDLE)
+      return result;
+   if (result != FMOD_OK)
+   {
+      Con::errorf("SFXFMODBuffer::play - failed to set mode on sound.: %s", fmodErrorText(result));
+      return result;
+   }
+   result = FModCall(mFMod, FMOD_Channel_SetLoopCount, channel, mLooping ? -1 : 0);
+   if (result != FMOD_OK)
+      Con::errorf("SFXFMODBuffer::play - Failed to set looping!: %s", fmodErrorText(result));
+   return result;
 }
 
 SFXStatus SFXFMODVoice::_status() const
@@ -164,11 +183,12 @@ void SFXFMODVoice::play(bool looping)
       looping = true;
    {
       std::lock_guard<std::recursive_mutex> lock(mMutex);
-      const FMOD_MODE mode = (looping ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF) | mDevice->getRolloffFlag();
-      if (onChannel(true, "SFXFMODBuffer::play - failed to set mode on sound.",
-                    [&](FMOD_CHANNEL* c) { return FModCall(mFMod, FMOD_Channel_SetMode, c, mode); }) == FMOD_OK)
-         onChannel(true, "SFXFMODBuffer::play - Failed to set looping!",
-                   [&](FMOD_CHANNEL* c) { return FModCall(mFMod, FMOD_Channel_SetLoopCount, c, looping ? -1 : 0); });
+      mLooping = looping;
+      // A channel FMOD took away is dropped; the new one gets the mode as it is made.
+      if (mChannel && applyMode(mChannel) == FMOD_ERR_INVALID_HANDLE)
+         mChannel = nullptr;
+      if (!mChannel)
+         _assignChannel();
    }
    // Outside the voice's lock: the base play reaches the buffer, whose status changes take it the other
    // way round.

@@ -52,9 +52,12 @@ public:
    U32 getDirtyFlags() const;
 
 private:
-   /// Plays the buffer's sound on a new channel, paused, and sends it the stored values; false when
-   /// FMOD gives no channel.
+   /// Plays the buffer's sound on a new channel, paused, and sends it the stored values, then the loop
+   /// mode of the last play and the device's roll-off; false when FMOD gives no channel.
    bool _assignChannel();
+   /// Sends the loop mode with the roll-off flag, then the loop count, to the channel. A channel FMOD
+   /// reports invalid is left to the caller to replace; any other failure is reported and ends the two.
+   FMOD_RESULT applyMode(FMOD_CHANNEL* channel);
    /// Runs call on the channel. A channel FMOD reports as invalid (stolen, or ended) is dropped; with
    /// assign a missing or dropped channel is replaced and the call made once more. Another failure is
    /// reported as error: FMOD's text, when error is given.
@@ -68,6 +71,9 @@ private:
    /// position of streaming voices.
    mutable std::recursive_mutex mMutex;
    mutable FMOD_CHANNEL* mChannel = nullptr;
+   /// As the last play asked; a stream's ring always loops. Every new channel gets it, including those the
+   /// update thread makes when a stream restarts or seeks.
+   bool mLooping;
    U32 mDirty = 0;
    F32 mMinDistance = 1.0f, mMaxDistance = 100.0f;
    F32 mVolume = 1.0f, mFrequency = 0.0f;
