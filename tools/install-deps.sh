@@ -22,6 +22,8 @@ packages=(
   # outside reference tools the tests run: iconv (UTF-8 and UTF-16 conversion), numpy (math references)
   libc-bin
   python3-numpy
+  # shapely (polygon areas and differences: the reference of the shadow-volume tests)
+  python3-shapely
   # Pillow (cursor files written and decoded by the cursor reader's tests; image files for the image tests)
   python3-pil
   # the image tests' references: ImageMagick decodes and writes the files PIL cannot, pngcheck checks PNGs;
