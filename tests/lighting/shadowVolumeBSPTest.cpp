@@ -438,3 +438,39 @@ TEST(ShadowVolumeBSPTest, PolygonsNeverGoPastTheirPointLimit)
    fresh.getLitArea(makePoly(fresh, receiver.points, receiver.plane), again);
    EXPECT_EQ(capture.all().size(), 2u) << "another tree warns again, for the split past the limit";
 }
+
+TEST(ShadowVolumeBSPTest, PolygonsComeFromThePoolAndGoBackWithTheirFragments)
+{
+   ShadowVolumeBSP bsp;
+   const Caster quad = square(0, 0, 1, 1, 0);
+   ShadowVolumeBSP::SVPoly* poly = makePoly(bsp, quad.points, quad.plane);
+   ShadowVolumeBSP::SVPoly* fragment = bsp.allocPoly();
+   poly->next = fragment;
+   poly->volumeIndex = 7;
+   poly->target = reinterpret_cast<ShadowVolumeBSP::SVNode*>(poly);
+
+   ShadowVolumeBSP::SVPoly* copy = bsp.copyPoly(poly);
+   EXPECT_EQ(copy->pointCount, 4u);
+   EXPECT_EQ(copy->points[2], quad.points[2]);
+   EXPECT_EQ(copy->plane.d, quad.plane.d);
+   EXPECT_EQ(copy->volumeIndex, 7u);
+   EXPECT_EQ(copy->target, nullptr);
+   EXPECT_EQ(copy->next, nullptr);
+
+   // Freeing a polygon returns the fragments after it; the next ones reuse them, every field cleared.
+   bsp.freePoly(poly);
+   ShadowVolumeBSP::SVPoly* again = bsp.allocPoly();
+   ShadowVolumeBSP::SVPoly* again2 = bsp.allocPoly();
+   EXPECT_TRUE((again == poly && again2 == fragment) || (again == fragment && again2 == poly));
+   for (const ShadowVolumeBSP::SVPoly* p : {again, again2})
+   {
+      EXPECT_EQ(p->pointCount, 0u);
+      EXPECT_EQ(p->volumeIndex, ShadowVolumeBSP::NoVolume);
+      EXPECT_EQ(p->target, nullptr);
+      EXPECT_EQ(p->next, nullptr);
+      EXPECT_EQ(p->surface, nullptr);
+   }
+   bsp.freePoly(again);
+   bsp.freePoly(again2);
+   bsp.freePoly(copy);
+}
