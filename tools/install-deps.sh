@@ -64,6 +64,8 @@ packages=(
   glslang-dev glslang-tools libspirv-cross-c-shared-dev spirv-tools
   # the triangle-order optimiser's benchmark peer
   libmeshoptimizer-dev
+  # the lit-area benchmark's peer (GEOS polygon differences)
+  libgeos-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)
   libenet-dev
   # the spatial container's benchmark peers (Bullet's dynamic AABB-tree and axis-sweep broadphases)
