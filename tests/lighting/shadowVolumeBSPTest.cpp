@@ -474,3 +474,108 @@ TEST(ShadowVolumeBSPTest, PolygonsComeFromThePoolAndGoBackWithTheirFragments)
    bsp.freePoly(again2);
    bsp.freePoly(copy);
 }
+
+TEST(ShadowVolumeBSPTest, MalformedCastersNeverBreakTheTree)
+{
+   // Interior files are outside input: casters may be concave, bent, wound either way, with planes that
+   // fit them or not, far away or huge. Texels stay convex quads on a flat floor.
+   ConsoleCapture quiet;
+   U32 seed = 12345;
+   auto next = [&seed]()
+   {
+      seed = seed * 1664525u + 1013904223u;
+      return F32(seed >> 8) / F32(1 << 24);
+   };
+   auto between = [&next](F32 low, F32 high) { return low + (high - low) * next(); };
+
+   ShadowVolumeBSP bsp;
+   const MatrixF light = lightTransform(Point3F(0.1f, -0.2f, -0.97f));
+   const F32 scales[] = {0.01f, 1.0f, 50.0f, 1e6f};
+   for (int i = 0; i < 600; ++i)
+   {
+      ShadowVolumeBSP::SVPoly* poly = bsp.allocPoly();
+      const U32 n = 3 + U32(next() * 8);
+      const F32 scale = scales[i % 4];
+      const Point3F centre(between(-8, 8), between(-8, 8), between(-1, 6));
+      for (U32 k = 0; k < n; ++k)
+         bsp.addPoint(poly, centre + Point3F(between(-1, 1), between(-1, 1), between(-0.3f, 0.3f)) * scale);
+      Point3F normal(between(-1, 1), between(-1, 1), between(-1, 0.2f));
+      normal.normalize();
+      poly->plane.set(normal.x, normal.y, normal.z, -mDot(normal, poly->points[0]));
+      bsp.buildPolyVolume(poly, ShadowVolumeBSP::VectorLightType, light);
+      bsp.insertPoly(bsp.getRootSlot(), poly);
+   }
+   ShadowVolumeBSP::SurfaceInfo* lit = insert(bsp, square(-10, -10, 10, 10, 0), Point3F(0.1f, -0.2f, -0.97f), true);
+   ASSERT_NE(lit, nullptr);
+   for (int i = 0; i < 300; ++i)
+   {
+      const F32 x = between(-9, 8), y = between(-9, 8), size = between(0.05f, 1.0f);
+      const F32 area = litArea(bsp, lit, square(x, y, x + size, y + size, 0));
+      ASSERT_TRUE(std::isfinite(area)) << i;
+      EXPECT_GE(area, 0.0f) << i;
+      EXPECT_LE(area, size * size * 1.0001f + 1e-6f) << i;
+   }
+   bsp.removeLastInterior();
+   EXPECT_EQ(bsp.getSurfaces().size(), 0u);
+}
+
+namespace
+{
+   /// Every node of the tree refers to a plane and a volume that still exist.
+   void expectTreeRefersToLiveEntries(ShadowVolumeBSP& bsp)
+   {
+      std::vector<const ShadowVolumeBSP::SVNode*> pending{*bsp.getRootSlot()};
+      U32 nodes = 0;
+      while (!pending.empty())
+      {
+         const ShadowVolumeBSP::SVNode* node = pending.back();
+         pending.pop_back();
+         if (!node)
+            continue;
+         ++nodes;
+         EXPECT_LT(node->planeIndex, bsp.getPlaneCount());
+         EXPECT_LT(node->volumeIndex, bsp.getVolumeCount());
+         pending.push_back(node->inside);
+         pending.push_back(node->outside);
+      }
+      EXPECT_GT(nodes, 0u);
+   }
+}
+
+TEST(ShadowVolumeBSPTest, AnOccluderInsertedAfterTheLitSurfacesGoesWithThem)
+{
+   // Out of the usual order: what comes after the first lit surface counts as the current object's and
+   // is removed with it. Above the first occluder it hangs where no lit surface went.
+   const Caster before = square(-1, -1, 1, 1, 2);
+   const Caster above = square(-0.5f, -0.5f, 0.5f, 0.5f, 3);
+   const Caster aside = square(2, 2, 3, 3, 2);
+   const Caster floor = square(-4, -4, 4, 4, 0);
+   const Caster underBefore = square(-0.75f, -0.75f, 0.75f, 0.75f, 0);
+   const Caster underAside = square(2.25f, 2.25f, 2.75f, 2.75f, 0);
+
+   ShadowVolumeBSP bsp;
+   insert(bsp, before, Down, false);
+   for (int round = 0; round < 3; ++round)
+   {
+      ShadowVolumeBSP::SurfaceInfo* lit = insert(bsp, floor, Down, true);
+      EXPECT_NEAR(litArea(bsp, lit, underBefore), 0.0f, 1e-5f);
+      EXPECT_NEAR(litArea(bsp, lit, underAside), 0.25f, 1e-5f);
+      insert(bsp, above, Down, false);
+      insert(bsp, aside, Down, false);
+      bsp.removeLastInterior();
+      EXPECT_EQ(bsp.getVolumeCount(), 1u);
+      EXPECT_EQ(bsp.getPlaneCount(), 5u);
+      expectTreeRefersToLiveEntries(bsp);
+   }
+
+   // Lit first into an empty tree, then two occluders: the second hangs below the first's nodes. All of
+   // it goes.
+   ShadowVolumeBSP alone;
+   insert(alone, floor, Down, true);
+   insert(alone, before, Down, false);
+   insert(alone, above, Down, false);
+   alone.removeLastInterior();
+   EXPECT_EQ(*alone.getRootSlot(), nullptr);
+   EXPECT_EQ(alone.getVolumeCount(), 0u);
+   EXPECT_EQ(alone.getPlaneCount(), 0u);
+}
