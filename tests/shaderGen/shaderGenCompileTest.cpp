@@ -1,6 +1,6 @@
 // The text the HLSL printer and the language elements make is HLSL that compiles: a small vertex and
 // pixel shader pair, printed the way the generator lays out a file, goes through the shader compiler of
-// the Direct3D 9 helper library (the shader tool runs the same compiler) at shader models 2 and 3.
+// the Direct3D 9 helper library (the shader tool runs the same compiler) at each shader model.
 #include "elementTestSupport.h"
 
 #include "shaderGen/HLSL/shaderCompHLSL.h"
@@ -151,12 +151,12 @@ TEST_F(ShaderGenCompileTest, APrintedShaderPairCompiles)
    writeFile(dir / "example_V.hlsl", vertex);
    writeFile(dir / "example_P.hlsl", pixel);
 
-   for (const char* target : {"vs_2_0", "vs_3_0"})
+   for (const char* target : {"vs_1_1", "vs_2_0", "vs_3_0"})
    {
       const ToolResult result = compile(dir, target, "example_V.hlsl");
       EXPECT_EQ(result.exitCode, 0) << target << "\n" << result.errors << "\n" << vertex;
    }
-   for (const char* target : {"ps_2_0", "ps_3_0"})
+   for (const char* target : {"ps_1_4", "ps_2_0", "ps_3_0"})
    {
       const ToolResult result = compile(dir, target, "example_P.hlsl");
       EXPECT_EQ(result.exitCode, 0) << target << "\n" << result.errors << "\n" << pixel;
