@@ -149,8 +149,15 @@ namespace
       voice->play(false);
       for (int i = 0; i < 3000 && voice->getStatus() != SFXStatusPlaying; ++i)
          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      EXPECT_EQ(voice->getStatus(), SFXStatusPlaying);
-      EXPECT_EQ(ring->getWriteOffset(), 3 * rate * 2);
+      ASSERT_EQ(voice->getStatus(), SFXStatusPlaying);
+      // Playing needs the first packet in the ring, no more: the other two follow in the same pass, which
+      // may still be writing them.
+      const U32 packet = rate * 2;
+      EXPECT_GE(ring->getWriteOffset(), packet);
+      for (int i = 0; i < 3000 && ring->getWriteOffset() < 3 * packet; ++i)
+         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The cursor has not moved on the stepped clock, so the ring holds the three and nothing beyond them.
+      EXPECT_EQ(ring->getWriteOffset(), 3 * packet);
 
       voice = nullptr;
       buffer = nullptr;
