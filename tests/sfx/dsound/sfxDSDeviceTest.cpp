@@ -457,6 +457,8 @@ namespace
       auto description = describe(false, false);
       StrongRefPtr<SFXBuffer> buffer = device->createBuffer(
          memoryStream(MemorySFXStream::countingBytes(4000), SFXFormat(1, 16, 1000)), description.get());
+      // Loaded first: the update thread's copy into the buffer would otherwise land in the logs below.
+      ASSERT_TRUE(settle([&] { return buffer->getStatus() == SFXBuffer::StatusReady; }));
       ds.clearLog();
       StrongRefPtr<SFXVoice> first(device->createVoice(false, buffer));
       EXPECT_EQ(linesWith(ds.log(), "DuplicateSoundBuffer").size(), 0u);
