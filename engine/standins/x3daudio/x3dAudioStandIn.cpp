@@ -3,6 +3,9 @@
 // (1 within the scaler and 1/d beyond when it has none) times its cone's gain; a mono emitter is panned
 // between the first two outputs at equal power by the side of the listener it is on; the Doppler ratio
 // follows the speeds of listener and emitter along the line between them.
+//
+// Built with X3DAUDIO_OMIT_CALCULATE it lacks "X3DAudioCalculate" (the tests use that build for the
+// binding failure).
 #include "../core/standInCore.h"
 #include "sfx/xaudio/x3dAudioApi.h"
 
@@ -99,6 +102,7 @@ X3D_EXPORT void X3DAudioInitialize(uint32_t speakerChannelMask, float speedOfSou
    memcpy(instance, &made, sizeof(made));
 }
 
+#ifndef X3DAUDIO_OMIT_CALCULATE
 X3D_EXPORT void X3DAudioCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO_LISTENER* listener,
                                   const X3DAUDIO_EMITTER* emitter, uint32_t flags, X3DAUDIO_DSP_SETTINGS* settings)
 {
@@ -188,6 +192,7 @@ X3D_EXPORT void X3DAudioCalculate(const X3DAUDIO_HANDLE instance, const X3DAUDIO
    }
    sCore.log("  = matrix [%s], doppler %g", matrix.c_str(), settings->DopplerFactor);
 }
+#endif
 
 // The test controls.
 

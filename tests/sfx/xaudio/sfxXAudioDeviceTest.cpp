@@ -183,13 +183,19 @@ namespace
          EXPECT_EQ(xa.liveEngines(), 0) << "an engine that fails to initialise is released";
       }
 
-      xa.resetAll();
-      ConsoleCapture console;
-      SFXXAudioProvider withoutX3D("/nonexistent/x3daudio.so");
-      withoutX3D.init();
-      EXPECT_FALSE(isAvailable(&withoutX3D));
-      EXPECT_EQ(console.texts(), std::vector<std::string>{"SFXXAudioProvider::init() - X3DAudio failed to load!"});
-      EXPECT_EQ(withoutX3D.createDevice("", false, 8), nullptr);
+      // Without X3DAudio, or without one of its functions, the provider is left out before any engine.
+      for (const char* library : {SKELMORE_TEST_X3DAUDIO_INCOMPLETE, "/nonexistent/x3daudio.so"})
+      {
+         xa.resetAll();
+         ConsoleCapture console;
+         SFXXAudioProvider withoutX3D(library);
+         withoutX3D.init();
+         EXPECT_FALSE(isAvailable(&withoutX3D)) << library;
+         EXPECT_EQ(console.texts(), std::vector<std::string>{"SFXXAudioProvider::init() - X3DAudio failed to load!"});
+         EXPECT_FALSE(withoutX3D.getX3DAudio().isLoaded);
+         EXPECT_EQ(withoutX3D.createDevice("", false, 8), nullptr);
+         EXPECT_EQ(xa.log(), "") << library;
+      }
    }
 
    TEST_F(XADeviceTest, DeviceStartUpMakesTheMasteringVoiceX3DAudioAndTheUpdateThread)
