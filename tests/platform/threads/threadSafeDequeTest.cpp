@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +43,66 @@ namespace
       virtual ~Value() { sLive.fetch_sub(1); }
    };
    std::atomic<int> Value::sLive{0};
+
+   /// A thread held at one step of a deque operation until the test lets it go.
+   struct Stall
+   {
+      std::promise<void> arrived, go;
+      std::shared_future<void> released = go.get_future().share();
+   };
+
+   /// The pause points of the deque: the thread that named a stall and a step waits there, once.
+   struct HeldSteps
+   {
+      enum Step
+      {
+         Linking,
+         Clearing,
+      };
+      static thread_local Stall* tStall;
+      static thread_local Step tStep;
+      static void pause(Step step)
+      {
+         Stall* stall = tStall;
+         if (!stall || tStep != step)
+            return;
+         tStall = nullptr;
+         stall->arrived.set_value();
+         stall->released.wait();
+      }
+      static void beforeLinking() { pause(Linking); }
+      static void beforeClearing() { pause(Clearing); }
+   };
+   thread_local Stall* HeldSteps::tStall = nullptr;
+   thread_local HeldSteps::Step HeldSteps::tStep = HeldSteps::Linking;
+
+   /// Runs the work on a thread of its own and returns once that thread is held at the step.
+   std::thread startHeld(Stall& stall, HeldSteps::Step step, std::function<void()> work)
+   {
+      std::thread thread([&stall, step, work = std::move(work)] {
+         HeldSteps::tStall = &stall;
+         HeldSteps::tStep = step;
+         work();
+      });
+      stall.arrived.get_future().wait();
+      return thread;
+   }
+
+   typedef ThreadSafeDeque<int, HeldSteps> HeldDeque;
+
+   /// The deque holds 1 at the front and 4 at the back and nothing more. A damaged one is left alone
+   /// (popping it out could loop for ever), so it is only looked at, not emptied or destroyed.
+   void expectOneAndFourOnly(std::unique_ptr<HeldDeque>& deque)
+   {
+      int front = -1, back = -1;
+      EXPECT_TRUE(deque->tryPopFront(front));
+      EXPECT_EQ(front, 1);
+      EXPECT_TRUE(deque->tryPopBack(back));
+      EXPECT_EQ(back, 4);
+      EXPECT_TRUE(deque->isEmpty()) << "something is left after both values were taken";
+      if (!deque->isEmpty())
+         deque.release();
+   }
 }
 
 TEST(ThreadSafeDeque, TestStringInBothDirections)
@@ -166,4 +228,60 @@ TEST(ThreadSafeDeque, ManyProducersAndConsumersDeliverEachValueOnce)
       EXPECT_EQ(wrong, 0);
       EXPECT_TRUE(deque.isEmpty());
    }
+}
+
+// A push whose thread stalls just before it links its neighbour to the new node, while another thread
+// pops that node and pushes another that the free list gives the address the neighbour's link named when
+// the stalled thread read it. The late link must not take effect: the deque holds 1 and 4 and no more.
+TEST(ThreadSafeDeque, ALinkSetLateByAStalledPushLeavesTheDequeWhole)
+{
+   std::unique_ptr<HeldDeque> owner(new HeldDeque);
+   HeldDeque& deque = *owner;
+   deque.pushBack(1);
+   deque.pushBack(2);
+   deque.pushFront(0);
+   int value = -1;
+   // 1 stays alone; the nodes of 2 and then 0 go back to the free list, so 2's node is handed out second.
+   ASSERT_TRUE(deque.tryPopBack(value));
+   ASSERT_TRUE(deque.tryPopFront(value));
+
+   Stall push;
+   std::thread pusher = startHeld(push, HeldSteps::Linking, [&] { deque.pushBack(3); });
+   // This thread completes the held push, takes 3 and pushes 4 into 2's old node.
+   ASSERT_TRUE(deque.tryPopBack(value));
+   EXPECT_EQ(value, 3);
+   deque.pushBack(4);
+   push.go.set_value();
+   pusher.join();
+
+   expectOneAndFourOnly(owner);
+}
+
+// The same late link, when the link the stalled push read still named a node whose pop had not yet
+// cleared it: that node must not be recycled into the same place before the late link is tried.
+TEST(ThreadSafeDeque, ALinkSetLateAfterASlowPopLeavesTheDequeWhole)
+{
+   std::unique_ptr<HeldDeque> owner(new HeldDeque);
+   HeldDeque& deque = *owner;
+   deque.pushBack(1);
+   deque.pushBack(2);
+   int value = -1;
+
+   // One thread takes 2 and is held before it clears 1's link to 2's node; another pushes 3 and is held
+   // before it links 1 to 3, having read that stale link.
+   Stall pop, push;
+   std::thread popper = startHeld(pop, HeldSteps::Clearing, [&] { EXPECT_TRUE(deque.tryPopBack(value)); });
+   std::thread pusher = startHeld(push, HeldSteps::Linking, [&] { deque.pushBack(3); });
+   int taken = -1;
+   ASSERT_TRUE(deque.tryPopBack(taken));
+   EXPECT_EQ(taken, 3);
+   pop.go.set_value();
+   popper.join();
+   EXPECT_EQ(value, 2);
+   // 2's node is free once the pop is done unless something still holds it.
+   deque.pushBack(4);
+   push.go.set_value();
+   pusher.join();
+
+   expectOneAndFourOnly(owner);
 }

@@ -6,9 +6,10 @@
 // to link its neighbour to it). An anchor is never changed: every operation installs a new one with one
 // compare-and-swap, so the word still naming the anchor a thread read means nothing changed since. A push
 // links the new node to its neighbour first, publishes the anchor, then completes the neighbour's link
-// (any thread that finds an anchor in that state completes it before doing its own work). Nodes and
-// anchors are counted and recycled through free lists of the deque's own; they return to the heap only
-// when the deque is destroyed.
+// (any thread that finds an anchor in that state completes it before doing its own work); a pop clears
+// the new end's link to the node it took, so that no link inside the deque names a recycled node. Nodes
+// and anchors are counted and recycled through free lists of the deque's own; they return to the heap
+// only when the deque is destroyed.
 #pragma once
 
 #include "platform/threads/threadSafeFreeList.h"
@@ -17,7 +18,17 @@
 #include <atomic>
 #include <cstdint>
 
-template <class T>
+/// The default pause points of ThreadSafeDeque: none. A test passes a class of its own to hold a thread
+/// at a step where another thread's work in between matters.
+struct ThreadSafeDequeNoPauses
+{
+   /// In a push's completion, after the anchor was last seen unchanged and before the link is set.
+   static void beforeLinking() {}
+   /// In a pop that took its node, before the new end's link to that node is cleared.
+   static void beforeClearing() {}
+};
+
+template <class T, class Pauses = ThreadSafeDequeNoPauses>
 class ThreadSafeDeque
 {
 public:
@@ -173,6 +184,14 @@ private:
                                               : makeAnchor(anchor->end[Left], inner, Stable);
                done = replaceAnchor(anchor, smaller);
                drop(smaller);
+               // The new end's link to the node taken is stale now: clear it while the node taken is
+               // still held, so that no link inside the deque ever names a node on the free list.
+               if (done)
+               {
+                  Pauses::beforeClearing();
+                  uintptr_t stale = wordOf(taken);
+                  inner->link[side].compare_exchange_strong(stale, 0);
+               }
                drop(inner);
             }
          }
@@ -204,9 +223,22 @@ private:
       bool linked = false;
       if (anchorIs(anchor))
       {
+         // The node the link names now is held until the link is replaced. Without that hold, this
+         // thread could stall here while the anchor moves on, that node is popped and recycled, and a
+         // later push links the same address again: the compare-and-swap would then succeed and point
+         // the link at this anchor's node, long gone from the deque. A held node cannot be recycled,
+         // and pops clear the links that name the nodes they take, so the value seen cannot come back.
          std::atomic<uintptr_t>& back = neighbour->link[side];
-         uintptr_t current = back.load();
-         linked = current == wordOf(pushed) || (anchorIs(anchor) && back.compare_exchange_strong(current, wordOf(pushed)));
+         uintptr_t current = 0;
+         Node* named = ThreadSafeRef<Node>::acquire(back, &current);
+         if (current == wordOf(pushed))
+            linked = true;
+         else if (anchorIs(anchor))
+         {
+            Pauses::beforeLinking();
+            linked = back.compare_exchange_strong(current, wordOf(pushed));
+         }
+         drop(named);
       }
       drop(neighbour);
       if (!linked)
@@ -221,15 +253,15 @@ private:
    ThreadSafeFreeList<Anchor> mAnchors;
 };
 
-template <class T>
-void ThreadSafeDeque<T>::NodeReturn::destroy(Node* node)
+template <class T, class Pauses>
+void ThreadSafeDeque<T, Pauses>::NodeReturn::destroy(Node* node)
 {
    node->value = T();
    node->owner->mNodes.free(node);
 }
 
-template <class T>
-void ThreadSafeDeque<T>::AnchorReturn::destroy(Anchor* anchor)
+template <class T, class Pauses>
+void ThreadSafeDeque<T, Pauses>::AnchorReturn::destroy(Anchor* anchor)
 {
    drop(anchor->end[Left]);
    drop(anchor->end[Right]);
