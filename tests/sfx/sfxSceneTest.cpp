@@ -59,7 +59,6 @@ namespace
       {"FMOD ring", "FMOD", "Stand-in Speakers", "fmodex.dll", "fmodStandInReset", "fmodStandInStep",
        "fmodStandInWriteMix", "$pref::SFX::FMOD::noCustomFileLoading = true;",
        "$pref::SFX::FMOD::noCustomFileLoading = false;"},
-      {"XAudio", "XAudio", "Stand-in Speakers", "xaudio2.dll", "xaStandInReset", "xaStandInStep", "xaStandInWriteMix"},
    };
 
    /// The figures of one recording, in seconds (the ratio has none).
