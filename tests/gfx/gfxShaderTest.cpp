@@ -5,7 +5,7 @@
 #include "gfx/genericConstBuffer.h"
 #include "gfx/gfxShader.h"
 #include "loggingDevice.h"
-#include "materials/shaderGen/conditionerIncludes.h"
+#include "shaderGen/conditionerIncludes.h"
 #include "platform/platformVolume.h"
 #include "referenceCases.h"
 

@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "core/volume.h"
-#include "materials/shaderGen/conditionerIncludes.h"
+#include "shaderGen/conditionerIncludes.h"
 
 bool GFXShader::logErrors = true;
 bool GFXShader::logWarnings = true;

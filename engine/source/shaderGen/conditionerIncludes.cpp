@@ -1,5 +1,5 @@
 // The conditioner includes' out-of-date flag.
-#include "materials/shaderGen/conditionerIncludes.h"
+#include "shaderGen/conditionerIncludes.h"
 
 namespace
 {
