@@ -5,6 +5,7 @@
 #include "math/mathTypes.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
+#include "sceneGraph/sceneGraph.h"
 
 IMPLEMENT_CONOBJECT(SceneObject);
 
@@ -30,6 +31,13 @@ SceneObject::SceneObject()
 
 SceneObject::~SceneObject()
 {
+   // Likewise an object deleted while still in its zones (or owning zones) would leave references to it.
+   if (SceneGraph* graph = mSceneManager)
+   {
+      graph->unregisterZones(this);
+      graph->zoneRemove(this);
+      mSceneManager = nullptr;
+   }
    // An object deleted while still filed would leave its bin records pointing at freed memory.
    if (mContainer)
       mContainer->removeObject(this);
@@ -123,8 +131,13 @@ void SceneObject::setTransform(const MatrixF& mat)
 
    // An object in zones follows its new box into other zones and bins; one in no zone keeps its bins
    // until it is added to the scene.
-   if (mSceneManager && mNumCurrZones != 0 && mContainer)
-      mContainer->checkBins(this);
+   if (mSceneManager && mNumCurrZones != 0)
+   {
+      mSceneManager->zoneRemove(this);
+      mSceneManager->zoneInsert(this);
+      if (mContainer)
+         mContainer->checkBins(this);
+   }
 
    setRenderTransform(mat);
 }
@@ -197,13 +210,18 @@ void SceneObject::setGlobalBounds()
 bool SceneObject::addToScene()
 {
    Container& container = isClientObject() ? gClientContainer : gServerContainer;
+   SceneGraph* graph = isClientObject() ? gClientSceneGraph : gServerSceneGraph;
    if (!mContainer)
       container.addObject(this);
+   if (graph && !mSceneManager)
+      graph->addObjectToScene(this);
    return true;
 }
 
 void SceneObject::removeFromScene()
 {
+   if (mSceneManager)
+      mSceneManager->removeObjectFromScene(this);
    if (mContainer)
       mContainer->removeObject(this);
 }
@@ -384,11 +402,14 @@ bool SceneObject::prepRenderImage(SceneState*, U32, U32, bool)
 bool SceneObject::onSceneAdd(SceneGraph* graph)
 {
    mSceneManager = graph;
+   graph->zoneInsert(this);
    return true;
 }
 
 void SceneObject::onSceneRemove()
 {
+   if (mSceneManager)
+      mSceneManager->zoneRemove(this);
    mSceneManager = nullptr;
 }
 
