@@ -16,29 +16,13 @@ namespace
    protected:
       TestSceneObject* add(U32 mask, const Box3F& box, const Point3F& position)
       {
-         auto* object = new TestSceneObject(mask, box);
-         MatrixF m(true);
-         m.setPosition(position);
-         object->setTransform(m);
-         EXPECT_TRUE(object->registerObject());
-         object->addToScene();
-         mObjects.push_back(object);
-         return object;
+         return mObjects.add(mask, box, position);
       }
-      void TearDown() override
-      {
-         for (SimObjectPtr<TestSceneObject>& object : mObjects)
-            if (object)
-            {
-               object->removeFromScene();
-               object->deleteObject();
-            }
-         Con::evaluate("initContainerTypeSearch(0);");
-      }
+      void TearDown() override { Con::evaluate("initContainerTypeSearch(0);"); }
       static std::string eval(const std::string& code) { return Con::evaluate(code.c_str()); }
       static std::string id(const SceneObject* object) { return std::to_string(object->getId()); }
 
-      std::vector<SimObjectPtr<TestSceneObject>> mObjects;
+      ServerTestObjects mObjects;
    };
 }
 

@@ -1,5 +1,9 @@
 #include "sceneTestObjects.h"
 
+#include "sceneGraph/collision/abstractPolyList.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace
@@ -13,6 +17,16 @@ namespace
 
    const Point3F kFaceNormals[6] = {Point3F(-1, 0, 0), Point3F(1, 0, 0), Point3F(0, -1, 0),
                                     Point3F(0, 1, 0),  Point3F(0, 0, -1), Point3F(0, 0, 1)};
+}
+
+bool TestSceneObject::buildPolyList(AbstractPolyList* polyList, const Box3F&, const SphereF&)
+{
+   if (!addsPolygons)
+      return false;
+   polyList->setTransform(&getTransform(), getScale());
+   polyList->setObject(this);
+   polyList->addBox(getObjBox(), nullptr);
+   return true;
 }
 
 bool TestSceneObject::castRay(const Point3F& start, const Point3F& end, RayInfo* info)
@@ -85,6 +99,28 @@ bool TestSceneObject::castRay(const Point3F& start, const Point3F& end, RayInfo*
    info->normal = kFaceNormals[face];
    info->object = this;
    return true;
+}
+
+ServerTestObjects::~ServerTestObjects()
+{
+   for (SimObjectPtr<TestSceneObject>& object : mObjects)
+      if (object)
+      {
+         object->removeFromScene();
+         object->deleteObject();
+      }
+}
+
+TestSceneObject* ServerTestObjects::add(U32 mask, const Box3F& box, const Point3F& position)
+{
+   auto* object = new TestSceneObject(mask, box);
+   MatrixF m(true);
+   m.setPosition(position);
+   object->setTransform(m);
+   EXPECT_TRUE(object->registerObject());
+   object->addToScene();
+   mObjects.push_back(object);
+   return object;
 }
 
 ConsoleCapture::ConsoleCapture()

@@ -1,8 +1,10 @@
 // Scene objects for the scene tests: a box-shaped object whose type mask, box, net flags and mount links a
-// test may set, and whose ray test is an exact box or sphere test in object space.
+// test may set, whose ray test is an exact box or sphere test in object space and which hands its object
+// box to polygon lists as six quads.
 #pragma once
 
 #include "console/console.h"
+#include "console/objects/simObject.h"
 #include "sceneGraph/sceneObject.h"
 
 #include <string>
@@ -22,6 +24,7 @@ public:
    F32 fixedT = 0.5f;
    F32 fixedDistance = 0.0f;
    U32 castRayCalls = 0;
+   bool addsPolygons = true; ///< false: buildPolyList adds nothing
 
    TestSceneObject() = default;
    TestSceneObject(U32 typeMask, const Box3F& objectBox)
@@ -55,6 +58,22 @@ public:
    }
 
    bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
+   bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
+};
+
+/// Test objects registered and placed in the server container, taken out and deleted when it goes.
+class ServerTestObjects
+{
+public:
+   ServerTestObjects() = default;
+   ServerTestObjects(const ServerTestObjects&) = delete;
+   ServerTestObjects& operator=(const ServerTestObjects&) = delete;
+   ~ServerTestObjects();
+   /// A registered object of the mask and object box at the position, added to the scene.
+   TestSceneObject* add(U32 mask, const Box3F& box, const Point3F& position);
+
+private:
+   std::vector<SimObjectPtr<TestSceneObject>> mObjects;
 };
 
 /// Collects console lines for as long as it lives.

@@ -1,9 +1,35 @@
-// The "Containers" console functions: radius and type searches and ray casts on the server container.
+// The "Containers" console functions: box tests, radius and type searches and ray casts on the server
+// container.
 #include "console/console.h"
+#include "sceneGraph/collision/earlyOutPolyList.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
 
 ConsoleFunctionGroupBegin(Containers, "Spatial query functions. <b>Server side only!</b>");
+
+ConsoleFunction(containerBoxEmpty, bool, 4, 6, "(bitset mask, Point3F center, float xRadius, float yRadius, "
+                                               "float zRadius) Is this box empty of objects of the mask?")
+{
+   const U32 mask = U32(dAtoi(argv[1]));
+   Point3F centre(0.0f, 0.0f, 0.0f);
+   dSscanf(argv[2], "%g %g %g", &centre.x, &centre.y, &centre.z);
+   Point3F radii;
+   radii.x = F32(dAtof(argv[3]));
+   radii.y = argc > 4 ? F32(dAtof(argv[4])) : radii.x;
+   radii.z = argc > 5 ? F32(dAtof(argv[5])) : radii.x;
+
+   const Box3F box(centre - radii, centre + radii);
+   // The six faces, facing out: a point is outside the box where it is in front of one of them.
+   EarlyOutPolyList polyList;
+   polyList.mClipPlanes.setSize(6);
+   polyList.mClipPlanes[0].set(-1.0f, 0.0f, 0.0f, box.minExtents.x);
+   polyList.mClipPlanes[1].set(1.0f, 0.0f, 0.0f, -box.maxExtents.x);
+   polyList.mClipPlanes[2].set(0.0f, -1.0f, 0.0f, box.minExtents.y);
+   polyList.mClipPlanes[3].set(0.0f, 1.0f, 0.0f, -box.maxExtents.y);
+   polyList.mClipPlanes[4].set(0.0f, 0.0f, -1.0f, box.minExtents.z);
+   polyList.mClipPlanes[5].set(0.0f, 0.0f, 1.0f, -box.maxExtents.z);
+   return !gServerContainer.buildPolyList(box, mask, &polyList);
+}
 
 ConsoleFunction(initContainerRadiusSearch, void, 4, 4, "(Point3F pos, float radius, bitset mask)")
 {

@@ -13,6 +13,7 @@
 #include "math/mBox.h"
 #include "sceneGraph/rayInfo.h"
 
+class AbstractPolyList;
 class SceneObject;
 class Frustum;
 
@@ -71,6 +72,9 @@ public:
    void collectObjectsInBox(const Box3F& box, U32 mask, Vector<SceneObject*>* list);
    void collectObjectsInFrustum(const Frustum& frustum, U32 mask, Vector<SceneObject*>* list);
    void findObjectList(U32 mask, FindCallback callback, void* key);
+   /// Asks every object findObjects reports to add its polygons in the box; true when the list is not
+   /// empty afterwards.
+   bool buildPolyList(const Box3F& box, U32 mask, AbstractPolyList* polyList);
 
    bool castRay(const Point3F& start, const Point3F& end, U32 mask, RayInfo* info);
    bool castRayRendered(const Point3F& start, const Point3F& end, U32 mask, RayInfo* info);
