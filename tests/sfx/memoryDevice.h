@@ -53,14 +53,16 @@ namespace memoryDevice
          mLog->destroyed = true;
       }
 
+      /// Each packet is logged once its bytes are in the ring, so a test that sees the record (from
+      /// another thread than the update thread's) also sees the bytes.
       void write(SFXStreamPacket* const* packets, U32 count) override
       {
-         {
-            std::lock_guard<std::mutex> lock(mLog->mutex);
-            for (U32 i = 0; i < count; ++i)
-               mLog->packets.push_back({packets[i]->index, packets[i]->size, packets[i]->sizeActual, packets[i]->isLast});
-         }
-         SFXWrapAroundBuffer::write(packets, count);
+         std::vector<PacketRecord> records;
+         for (U32 i = 0; i < count; ++i)
+            records.push_back({packets[i]->index, packets[i]->size, packets[i]->sizeActual, packets[i]->isLast});
+         SFXWrapAroundBuffer::write(packets, count); // destroys the packets
+         std::lock_guard<std::mutex> lock(mLog->mutex);
+         mLog->packets.insert(mLog->packets.end(), records.begin(), records.end());
       }
 
       std::vector<U8> ring()
