@@ -142,7 +142,13 @@ namespace
       auto* voice = static_cast<CursorVoice*>(voiceRef.getPointer());
       auto* ring = static_cast<MemoryRingBuffer*>(buffer.getPointer());
       voice->play(false);
-      EXPECT_EQ(voice->getStatus(), SFXStatusBlocked);
+      // Before the first pass the voice waits for its ring. An update thread, though, is woken by the reads
+      // as they come in and may have made that pass already, and then the voice plays at once.
+      const SFXStatus atPlay = voice->getStatus();
+      if (threaded())
+         EXPECT_TRUE(atPlay == SFXStatusBlocked || atPlay == SFXStatusPlaying) << atPlay;
+      else
+         EXPECT_EQ(atPlay, SFXStatusBlocked);
 
       // The first pass flushes, queues three packets and starts the voice.
       ASSERT_TRUE(settle([&] { return packets().size() == 3; }));
