@@ -285,3 +285,30 @@ TEST_F(SceneZones, FindZoneGivesTheInnermostZone)
    EXPECT_EQ(found, nullptr);
    EXPECT_EQ(zone, 0u);
 }
+
+TEST_F(SceneZones, DeletingAManagerOrTheSceneGraphLeavesNothingDangling)
+{
+   TestSceneObject* inside = box(cube(5, 5, 5, 1));
+   auto* hall = new TestZoneManager;
+   hall->setZones({cube(0, 0, 0, 10)});
+   hall->addToScene();
+   ASSERT_EQ(zonesOf(inside), (std::vector<U32>{0, 1}));
+
+   // Deleted while registered: its zone is retired and what it held is refiled.
+   delete hall;
+   EXPECT_EQ(graph->getZoneOwner(1), nullptr);
+   EXPECT_EQ(graph->getZoneManagers().size(), 1u);
+   EXPECT_EQ(zonesOf(inside), std::vector<U32>{0});
+
+   // A scene graph that goes first lets go of what is still filed in it.
+   manager({cube(0, 0, 0, 10)});
+   SceneGraph::destroyGameSceneGraphs();
+   for (auto& object : objects)
+   {
+      EXPECT_EQ(object->getSceneManager(), nullptr);
+      EXPECT_EQ(object->getZoneRefHead(), nullptr);
+      EXPECT_EQ(object->getZoneRangeStart(), -1);
+      object->setTransform(MatrixF(true));
+      object->removeFromScene();
+   }
+}
