@@ -114,35 +114,7 @@ void GFXStateBlockData::onStaticModified(const char* slotName, const char* newVa
 {
    Parent::onStaticModified(slotName, newValue);
    if (slotName && dStricmp(slotName, "samplerStates") == 0)
-      watchSamplerReferences();
-}
-
-void GFXStateBlockData::watchSamplerReferences()
-{
-   for (S32 w = S32(mWatched.size()) - 1; w >= 0; --w)
-   {
-      bool named = false;
-      for (SimObject* sampler : mSamplerStates)
-         named = named || sampler == mWatched[w];
-      if (!named)
-      {
-         clearNotify(mWatched[w]);
-         mWatched.erase(U32(w));
-      }
-   }
-   for (SimObject* sampler : mSamplerStates)
-   {
-      if (!sampler)
-         continue;
-      bool watched = false;
-      for (SimObject* known : mWatched)
-         watched = watched || known == sampler;
-      if (!watched)
-      {
-         deleteNotify(sampler);
-         mWatched.push_back(sampler);
-      }
-   }
+      mWatched.update(this, mSamplerStates, GFXStateBlockDesc::SamplerCount);
 }
 
 void GFXStateBlockData::onDeleteNotify(SimObject* object)
@@ -151,11 +123,6 @@ void GFXStateBlockData::onDeleteNotify(SimObject* object)
    for (SimObject*& sampler : mSamplerStates)
       if (sampler == object)
          sampler = nullptr;
-   for (U32 w = 0; w < mWatched.size(); ++w)
-      if (mWatched[w] == object)
-      {
-         mWatched.erase(w);
-         break;
-      }
+   mWatched.forget(object);
    Parent::onDeleteNotify(object);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/objects/simObject.h"
+#include "console/objects/simObjectWatchList.h"
 #include "gfx/gfxStateBlock.h"
 
 class GFXSamplerStateData : public SimObject
@@ -43,12 +44,8 @@ public:
    void onDeleteNotify(SimObject* object) override;
 
 private:
-   /// Asks to be told of the deletion of each object the references name, once per object, and forgets
-   /// those no longer named.
-   void watchSamplerReferences();
-
    GFXStateBlockDesc mState;
    SimObject* mSamplerStates[GFXStateBlockDesc::SamplerCount];
-   /// The objects being watched for deletion, distinct and in no particular order.
-   Vector<SimObject*> mWatched;
+   /// The objects the sampler references name.
+   SimObjectWatchList mWatched;
 };
