@@ -1,0 +1,2 @@
+// Materials declared in a second file: each remembers the file that declared it.
+new Material(HelperMaterial) { diffuseMap[0] = "helperSkin"; };
