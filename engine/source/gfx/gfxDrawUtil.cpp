@@ -541,6 +541,9 @@ namespace
                                     {-0.5f, 0.5f, 0.5f},   {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f},
                                     {0.5f, 0.5f, -0.5f},   {0.5f, 0.5f, 0.5f}};
    const U32 kCubeFaces[6][4] = {{0, 2, 6, 4}, {0, 1, 3, 2}, {0, 4, 5, 1}, {7, 5, 4, 6}, {7, 6, 2, 3}, {7, 3, 1, 5}};
+   // For each cube corner, the polyhedron point at the same place of a box built by Polyhedron::buildFromBox,
+   // whose corners go round the bottom face (min, +y, +x+y, +x) and then round the top.
+   const U32 kPolyhedronCorner[8] = {0, 4, 1, 5, 3, 7, 2, 6};
 }
 
 void GFXDrawer::drawCube(const GFXStateBlockDesc& desc, const Point3F& size, const Point3F& position,
@@ -575,7 +578,7 @@ void GFXDrawer::drawPolyhedron(const GFXStateBlockDesc& desc, const Polyhedron& 
    Point3F corners[8];
    for (U32 i = 0; i < 8; ++i)
    {
-      corners[i] = poly.points[i];
+      corners[i] = poly.points[kPolyhedronCorner[i]];
       // As with the cube: the wire form takes the whole transform, the solid form only its 3 x 3 part.
       if (xfm)
       {

@@ -108,8 +108,8 @@ public:
    void drawCube(const GFXStateBlockDesc& desc, const Point3F& size, const Point3F& position, const ColorI& color,
                  const MatrixF* xfm = nullptr);
    void drawCube(const GFXStateBlockDesc& desc, const Box3F& box, const ColorI& color, const MatrixF* xfm = nullptr);
-   /// The polyhedron's first eight points as a box's corners, in the cube's corner order; nothing when it has
-   /// fewer.
+   /// The polyhedron's first eight points as a box's corners, in the order Polyhedron::buildFromBox gives them,
+   /// drawn as the cube's faces; nothing when it has fewer.
    void drawPolyhedron(const GFXStateBlockDesc& desc, const Polyhedron& poly, const ColorI& color,
                        const MatrixF* xfm = nullptr);
    void drawQuadXY(const GFXStateBlockDesc& desc, const Point3F& center, const Point2F& size, const ColorI& color);

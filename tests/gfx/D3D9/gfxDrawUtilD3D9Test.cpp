@@ -8,6 +8,7 @@
 #include "pcD3D9Fixture.h"
 #include "support/tempDir.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -580,8 +581,9 @@ TEST_F(DrawerD3D9Test, PolyhedraAreDrawnAsTheCubeFromTheirFirstEightPoints)
    xfm.scale(2.0f);
    xfm.setPosition(Point3F(1000, 0, 0));
    const Polyhedron poly = drawertest::numberedPoints(12);
-   // Each drawn vertex names the point it came from; the cube's faces, by corner, in drawing order.
-   const U32 faces[6][4] = {{0, 2, 6, 4}, {0, 1, 3, 2}, {0, 4, 5, 1}, {7, 5, 4, 6}, {7, 6, 2, 3}, {7, 3, 1, 5}};
+   // Each drawn vertex names the point it came from. The cube's faces in drawing order, by the polyhedron
+   // point that stands at each cube corner of a built box (the ring min, +y, +x+y, +x, then the top ring).
+   const U32 faces[6][4] = {{0, 1, 2, 3}, {0, 4, 5, 1}, {0, 3, 7, 4}, {6, 7, 3, 2}, {6, 2, 1, 5}, {6, 5, 4, 7}};
    auto pointOf = [](const Vertex& v, F32 shift) { return (v.x - shift) / 2; };
 
    drawer->drawPolyhedron(solid, poly, ColorI(1, 2, 3, 255), &xfm);
@@ -610,4 +612,57 @@ TEST_F(DrawerD3D9Test, PolyhedraAreDrawnAsTheCubeFromTheirFirstEightPoints)
       for (U32 k = 0; k < 5; ++k)
          EXPECT_FLOAT_EQ(pointOf(got.draws[f].vertex(k), 1000), F32(faces[f][k % 4])) << "face " << f << " vertex " << k;
    }
+}
+
+TEST_F(DrawerD3D9Test, ABuiltBoxIsDrawnWithEachFaceOnOneOfItsPlanes)
+{
+   GFXStateBlockDesc solid, wire;
+   wire.fillMode = GFXFillWireframe;
+   MatrixF place(Point3F(0.3f, -0.7f, 1.1f), Point3F(4, 5, 6));
+   Polyhedron box;
+   box.buildFromBox(place, Box3F(Point3F(-1, -2, -0.5f), Point3F(3, 1, 2)));
+
+   // The plane of the box that holds all of a face's drawn corners; -1 when none does (a crossed face).
+   auto planeOf = [&](const std::vector<Vertex>& corners) {
+      for (U32 p = 0; p < 6; ++p)
+      {
+         bool all = true;
+         for (const Vertex& v : corners)
+            all = all && std::fabs(box.planes[p].distToPlane(Point3F(v.x, v.y, v.z))) < 1e-4f;
+         if (all)
+            return S32(p);
+      }
+      return S32(-1);
+   };
+
+   drawer->drawPolyhedron(solid, box, ColorI(1, 2, 3, 255));
+   Capture got = take();
+   ASSERT_EQ(got.draws.size(), 1u);
+   ASSERT_EQ(got.draws[0].numVertices(), 36u);
+   U32 seen = 0;
+   for (U32 f = 0; f < 6; ++f)
+   {
+      std::vector<Vertex> corners;
+      for (U32 k = 0; k < 6; ++k)
+         corners.push_back(got.draws[0].vertex(f * 6 + k));
+      const S32 p = planeOf(corners);
+      ASSERT_GE(p, 0) << "solid face " << f << " is not flat on the box";
+      seen |= 1u << p;
+   }
+   EXPECT_EQ(seen, 63u);
+
+   drawer->drawPolyhedron(wire, box, ColorI(1, 2, 3, 255));
+   got = take();
+   ASSERT_EQ(got.draws.size(), 6u);
+   seen = 0;
+   for (U32 f = 0; f < 6; ++f)
+   {
+      std::vector<Vertex> corners;
+      for (U32 k = 0; k < 5; ++k)
+         corners.push_back(got.draws[f].vertex(k));
+      const S32 p = planeOf(corners);
+      ASSERT_GE(p, 0) << "wire face " << f << " is not flat on the box";
+      seen |= 1u << p;
+   }
+   EXPECT_EQ(seen, 63u);
 }
