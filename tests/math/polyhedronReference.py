@@ -11,26 +11,15 @@ goes min -> +y -> +x+y -> +x, the maximum-z ring repeats it. Every plane and edg
 corners before it is printed: each face plane holds its four corners and has the other four behind it, and
 each edge's two points lie on both of its faces.
 """
+import os
+import sys
+
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from referenceOutput import emit, f32, rotation  # noqa: E402
+
 rng = np.random.default_rng(20261219)
-
-
-def f32(a):
-    return np.asarray(a, dtype=np.float32).astype(np.float64)
-
-
-def emit(kind, inputs, expected):
-    ins = " ".join("%.17g" % v for v in np.ravel(inputs))
-    outs = " ".join("%.17g" % v for v in np.ravel(expected))
-    print("%s | %s | %s" % (kind, ins, outs))
-
-
-def rotation(axis, angle):
-    axis = np.asarray(axis, dtype=np.float64)
-    axis = axis / np.linalg.norm(axis)
-    k = np.array([[0, -axis[2], axis[1]], [axis[2], 0, -axis[0]], [-axis[1], axis[0], 0]])
-    return np.eye(3) + np.sin(angle) * k + (1 - np.cos(angle)) * (k @ k)
 
 
 RING = [(0, 0), (0, 1), (1, 1), (1, 0)]  # (x high?, y high?) around the bottom face
