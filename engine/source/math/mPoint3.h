@@ -93,6 +93,9 @@ public:
    Point3D operator*(F64 s) const { return Point3D(x * s, y * s, z * s); }
 };
 
+/// A direction; the same type as a point.
+typedef Point3F VectorF;
+
 inline Point3F operator*(F32 s, const Point3F& p) { return p * s; }
 inline F32 mDot(const Point3F& a, const Point3F& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline F64 mDot(const Point3D& a, const Point3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
