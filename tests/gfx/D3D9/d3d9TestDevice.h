@@ -9,6 +9,30 @@ class D3D9TestDevice : public GFXD3D9Device
 public:
    explicit D3D9TestDevice(IDirect3D9* d3d) : GFXD3D9Device(d3d, 0) {}
 
+   /// A device over a windowed 64 x 64 device of the recording back end; null when either cannot be made.
+   static D3D9TestDevice* createRecording()
+   {
+      IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+      if (!d3d)
+         return nullptr;
+      D3DPRESENT_PARAMETERS params = {};
+      params.BackBufferWidth = 64;
+      params.BackBufferHeight = 64;
+      params.BackBufferFormat = D3DFMT_X8R8G8B8;
+      params.BackBufferCount = 1;
+      params.Windowed = 1;
+      IDirect3DDevice9* d3dDevice = nullptr;
+      if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &d3dDevice) !=
+          D3D_OK)
+      {
+         d3d->Release();
+         return nullptr;
+      }
+      D3D9TestDevice* device = new D3D9TestDevice(d3d);
+      device->attach(d3dDevice);
+      return device;
+   }
+
    /// Takes over a device made on the recording back end and makes the default-pool resources.
    void attach(IDirect3DDevice9* device)
    {

@@ -90,20 +90,8 @@ namespace
          D3DXLoader::setLibraryName(nullptr);
          D3DXLoader::bind();
          ASSERT_TRUE(D3DXLoader::isLoaded());
-         IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-         ASSERT_NE(d3d, nullptr);
-         D3DPRESENT_PARAMETERS params = {};
-         params.BackBufferWidth = 64;
-         params.BackBufferHeight = 64;
-         params.BackBufferFormat = D3DFMT_X8R8G8B8;
-         params.BackBufferCount = 1;
-         params.Windowed = 1;
-         IDirect3DDevice9* d3dDevice = nullptr;
-         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                                     &d3dDevice),
-                   D3D_OK);
-         device = new D3D9TestDevice(d3d);
-         device->attach(d3dDevice);
+         device = D3D9TestDevice::createRecording();
+         ASSERT_NE(device, nullptr);
          device->setPixelShaderVersion(3.0f);
 
          for (const char* name : Fixtures)
