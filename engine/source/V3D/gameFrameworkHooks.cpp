@@ -1,10 +1,11 @@
-// The game framework's hooks: a process-wide flag and a function pointer, main thread only.
+// The game framework's hooks: a process-wide flag and function pointers, main thread only.
 #include "V3D/gameFrameworkHooks.h"
 
 namespace
 {
    bool sDatablockFileCheck = false;
    GameFramework::ControlCameraHook sControlCameraHook = nullptr;
+   GameFramework::ControlObjectHook sControlObjectHook = nullptr;
 }
 
 void GameFramework::setDatablockFileCheck(bool on)
@@ -25,4 +26,14 @@ void GameFramework::setControlCameraHook(ControlCameraHook hook)
 bool GameFramework::getControlCamera(MatrixF& transform, Point3F& velocity)
 {
    return sControlCameraHook && sControlCameraHook(transform, velocity);
+}
+
+void GameFramework::setControlObjectHook(ControlObjectHook hook)
+{
+   sControlObjectHook = hook;
+}
+
+SceneObject* GameFramework::getControlObject()
+{
+   return sControlObjectHook ? sControlObjectHook() : nullptr;
 }

@@ -1,10 +1,14 @@
 // What other subsystems need of the game framework before its game connection exists: the connection's
-// datablock file check, and the control object's camera that the sound listener follows. The connection
-// sets both when it is built; until then the check is off and there is no camera.
+// datablock file check, the control object's camera that the sound listener follows, and the control
+// object itself, whose lights the light manager collects even when it stands outside the view. The
+// connection sets them when it is built; until then the check is off and there is no camera or control
+// object.
 #pragma once
 
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
+
+class SceneObject;
 
 namespace GameFramework
 {
@@ -20,4 +24,12 @@ namespace GameFramework
    void setControlCameraHook(ControlCameraHook hook);
    /// The hook's answer; false without a hook.
    bool getControlCamera(MatrixF& transform, Point3F& velocity);
+
+   /// The control object of the client's connection to a server; null when there is no connection or it
+   /// controls nothing.
+   typedef SceneObject* (*ControlObjectHook)();
+   /// Null removes the hook.
+   void setControlObjectHook(ControlObjectHook hook);
+   /// The hook's answer; null without a hook.
+   SceneObject* getControlObject();
 }
