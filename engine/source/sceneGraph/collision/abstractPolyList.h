@@ -13,6 +13,7 @@
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
 #include "math/mPlaneTransformer.h"
+#include "platform/platformAssert.h"
 
 class BaseMatInstance;
 class SceneObject;
@@ -74,6 +75,24 @@ protected:
    static bool checkIndex(U32 index, U32 count, const char* what);
    /// Puts the transforms, object and interest test back as they are at construction.
    void resetTransforms();
+   /// Closes the last of a list's polygons as given: its corner count is the indices added since its
+   /// begin, or it is dropped when it named a vertex or plane the list lacks (bad is then cleared).
+   template <class Polygon>
+   static void closeAsGiven(Vector<Polygon>& polygons, Vector<U32>& indices, bool& bad, const char* listName)
+   {
+      AssertISV(!polygons.empty(), avar("%s: end without begin", listName));
+      if (polygons.empty())
+         return;
+      Polygon& poly = polygons.last();
+      if (bad)
+      {
+         indices.setSize(poly.vertexStart);
+         polygons.decrement();
+         bad = false;
+         return;
+      }
+      poly.vertexCount = indices.size() - poly.vertexStart;
+   }
    /// Appends the object-space plane, carried into list space, to a plane table; answers its index.
    U32 addMappedPlane(Vector<PlaneF>& table, const PlaneF& plane) const;
    /// The table's entry; null (after an assertion) past its end.

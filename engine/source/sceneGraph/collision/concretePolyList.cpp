@@ -67,18 +67,7 @@ void ConcretePolyList::vertex(U32 vertexIndex)
 
 void ConcretePolyList::end()
 {
-   AssertISV(!mPolygons.empty(), "ConcretePolyList: end without begin");
-   if (mPolygons.empty())
-      return;
-   Polygon& poly = mPolygons.last();
-   if (mOpenPolygonBad)
-   {
-      mIndices.setSize(poly.vertexStart);
-      mPolygons.decrement();
-      mOpenPolygonBad = false;
-      return;
-   }
-   poly.vertexCount = mIndices.size() - poly.vertexStart;
+   closeAsGiven(mPolygons, mIndices, mOpenPolygonBad, "ConcretePolyList");
 }
 
 const PlaneF* ConcretePolyList::planeAt(U32 planeIndex) const
