@@ -32,14 +32,14 @@ class GLVertexShader9 : public IDirect3DVertexShader9, public GLShaderStage
 {
 public:
    using GLShaderStage::GLShaderStage;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
 };
 
 class GLPixelShader9 : public IDirect3DPixelShader9, public GLShaderStage
 {
 public:
    using GLShaderStage::GLShaderStage;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
 };
 
 class GLDevice9 : public IDirect3DDevice9, public GLObject
@@ -58,7 +58,7 @@ public:
    GLDevice9(std::unique_ptr<GLContext> context, const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& params,
              HRESULT* result);
    ~GLDevice9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
 
    HRESULT TestCooperativeLevel() override { return D3D_OK; }
    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
@@ -151,19 +151,19 @@ private:
    D3DPRESENT_PARAMETERS mParams;
    bool mInScene = false;
 
-   GLHold<GLSwapChain9> mImplicitSwapChain;
-   GLHold<GLSurface9> mImplicitDepth;
-   GLHold<GLSurface9> mRenderTargets[RenderTargetCount];
-   GLHold<GLSurface9> mDepthStencil;
-   GLHold<GLObject> mTextureHolds[SamplerCount];
+   D3D9Hold<GLSwapChain9> mImplicitSwapChain;
+   D3D9Hold<GLSurface9> mImplicitDepth;
+   D3D9Hold<GLSurface9> mRenderTargets[RenderTargetCount];
+   D3D9Hold<GLSurface9> mDepthStencil;
+   D3D9Hold<GLObject> mTextureHolds[SamplerCount];
    IDirect3DBaseTexture9* mTextures[SamplerCount] = {};
-   GLHold<GLVertexBuffer9> mStream;
+   D3D9Hold<GLVertexBuffer9> mStream;
    UINT mStreamOffset = 0;
    UINT mStreamStride = 0;
-   GLHold<GLIndexBuffer9> mIndices;
-   GLHold<GLVertexDeclaration9> mDecl;
-   GLHold<GLVertexShader9> mVertexShader;
-   GLHold<GLPixelShader9> mPixelShader;
+   D3D9Hold<GLIndexBuffer9> mIndices;
+   D3D9Hold<GLVertexDeclaration9> mDecl;
+   D3D9Hold<GLVertexShader9> mVertexShader;
+   D3D9Hold<GLPixelShader9> mPixelShader;
 
    D3DVIEWPORT9 mViewport = {};
    DWORD mRenderStates[D3DRS_COUNT + 1] = {};

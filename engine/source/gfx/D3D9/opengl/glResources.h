@@ -53,7 +53,7 @@ public:
    GLSurface9(GLCoreRef core, GLObject* container, D3DFORMAT format, DWORD usage, D3DPOOL pool, GLLevelData* data,
               GLAttachment attachment);
    ~GLSurface9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -116,7 +116,7 @@ public:
    GLTexture9(GLCoreRef core, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
               HRESULT* result);
    ~GLTexture9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
    DWORD GetLevelCount() override { return DWORD(levels.size()); }
    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
@@ -133,7 +133,7 @@ class GLCubeTexture9 : public IDirect3DCubeTexture9, public GLObject, public GLT
 public:
    GLCubeTexture9(GLCoreRef core, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, HRESULT* result);
    ~GLCubeTexture9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
    DWORD GetLevelCount() override { return DWORD(faces[0].size()); }
    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
@@ -151,7 +151,7 @@ public:
    GLVolumeTexture9(GLCoreRef core, UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
                     D3DPOOL pool, HRESULT* result);
    ~GLVolumeTexture9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VOLUMETEXTURE; }
    DWORD GetLevelCount() override { return DWORD(levels.size()); }
    HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
@@ -189,7 +189,7 @@ public:
    {
    }
    ~GLVertexBuffer9() override { store.release(*mCore); }
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
    {
@@ -208,7 +208,7 @@ public:
    {
    }
    ~GLIndexBuffer9() override { store.release(*mCore); }
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
    {
@@ -227,7 +227,7 @@ public:
       : GLObject(std::move(core)), elements(std::move(elements))
    {
    }
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
 
    std::vector<D3DVERTEXELEMENT9> elements;
 };
@@ -237,7 +237,7 @@ class GLQuery9 : public IDirect3DQuery9, public GLObject
 public:
    GLQuery9(GLCoreRef core, D3DQUERYTYPE type);
    ~GLQuery9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    D3DQUERYTYPE GetType() override { return type; }
    HRESULT Issue(DWORD flags) override;
    HRESULT GetData(void* data, DWORD size, DWORD flags) override;
@@ -256,7 +256,7 @@ class GLSwapChain9 : public IDirect3DSwapChain9, public GLObject
 public:
    GLSwapChain9(GLCoreRef core, const D3DPRESENT_PARAMETERS& params, HRESULT* result);
    ~GLSwapChain9() override;
-   GL_D3D9_REFCOUNT
+   D3D9_REFCOUNT
    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion,
                    DWORD flags) override;
    HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;

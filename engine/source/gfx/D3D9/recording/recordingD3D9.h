@@ -9,7 +9,7 @@ class RecordingD3D9 : public IDirect3D9, public RecordingObject
 {
 public:
    RecordingD3D9();
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
 
    UINT GetAdapterCount() override;
    HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;

@@ -21,7 +21,7 @@ public:
 
    RecordingDevice9(UINT adapter, D3DDEVTYPE type, DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params);
    ~RecordingDevice9() override;
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
 
    HRESULT TestCooperativeLevel() override;
    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
@@ -124,19 +124,19 @@ private:
    bool mInScene = false;
    U32 mDrawCount = 0;
 
-   RecordingHold<RecordingSwapChain> mImplicitSwapChain;
-   RecordingHold<RecordingSurface> mImplicitDepth;
-   RecordingHold<RecordingSurface> mRenderTargets[RenderTargetCount];
-   RecordingHold<RecordingSurface> mDepthStencil;
-   RecordingHold<RecordingObject> mTextureHolds[SamplerCount];
+   D3D9Hold<RecordingSwapChain> mImplicitSwapChain;
+   D3D9Hold<RecordingSurface> mImplicitDepth;
+   D3D9Hold<RecordingSurface> mRenderTargets[RenderTargetCount];
+   D3D9Hold<RecordingSurface> mDepthStencil;
+   D3D9Hold<RecordingObject> mTextureHolds[SamplerCount];
    IDirect3DBaseTexture9* mTextures[SamplerCount] = {};
-   RecordingHold<RecordingVertexBuffer> mStream;
+   D3D9Hold<RecordingVertexBuffer> mStream;
    UINT mStreamOffset = 0;
    UINT mStreamStride = 0;
-   RecordingHold<RecordingIndexBuffer> mIndices;
-   RecordingHold<RecordingVertexDeclaration> mDecl;
-   RecordingHold<RecordingVertexShader> mVertexShader;
-   RecordingHold<RecordingPixelShader> mPixelShader;
+   D3D9Hold<RecordingIndexBuffer> mIndices;
+   D3D9Hold<RecordingVertexDeclaration> mDecl;
+   D3D9Hold<RecordingVertexShader> mVertexShader;
+   D3D9Hold<RecordingPixelShader> mPixelShader;
 
    D3DVIEWPORT9 mViewport = {};
    DWORD mRenderStates[D3DRS_COUNT + 1] = {};

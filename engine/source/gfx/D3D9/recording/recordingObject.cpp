@@ -1,4 +1,4 @@
-// Recording objects' names, counts and default-pool bookkeeping.
+// Recording objects' names, logged counts and default-pool bookkeeping.
 #include "gfx/D3D9/recording/recordingObject.h"
 
 #include "gfx/D3D9/recording/recordingSession.h"
@@ -18,35 +18,17 @@ RecordingObject::~RecordingObject()
    RecordingSession::get().objectGone();
 }
 
-ULONG RecordingObject::addExternal()
+void RecordingObject::addedRef(ULONG count)
 {
-   ++mExternal;
-   RecordingSession::get().log("%s.AddRef() = %u", mName.c_str(), mExternal);
-   return mExternal;
+   RecordingSession::get().log("%s.AddRef() = %u", mName.c_str(), count);
 }
 
-ULONG RecordingObject::releaseExternal()
+void RecordingObject::releasedRef(ULONG left)
 {
-   if (mExternal == 0)
-   {
-      RecordingSession::get().log("%s.Release() -> no reference left", mName.c_str());
-      return 0;
-   }
-   const ULONG left = --mExternal;
    RecordingSession::get().log("%s.Release() = %u", mName.c_str(), left);
-   destroyIfUnused();
-   return left;
 }
 
-void RecordingObject::dropInternal()
+void RecordingObject::releasedTooOften()
 {
-   if (mInternal > 0)
-      --mInternal;
-   destroyIfUnused();
-}
-
-void RecordingObject::destroyIfUnused()
-{
-   if (mExternal == 0 && mInternal == 0)
-      delete this;
+   RecordingSession::get().log("%s.Release() -> no reference left", mName.c_str());
 }

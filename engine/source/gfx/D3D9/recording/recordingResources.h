@@ -40,7 +40,7 @@ public:
    RecordingSurface(std::shared_ptr<RecordingCore> core, RecordingPixelsRef pixels, DWORD usage, D3DPOOL pool,
                     D3DMULTISAMPLE_TYPE multiSample = D3DMULTISAMPLE_NONE, DWORD quality = 0,
                     bool devicesOwn = false);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_SURFACE; }
    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
@@ -58,7 +58,7 @@ class RecordingTexture : public IDirect3DTexture9, public RecordingObject
 public:
    RecordingTexture(std::shared_ptr<RecordingCore> core, UINT width, UINT height, UINT levels, DWORD usage,
                     D3DFORMAT format, D3DPOOL pool);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
    DWORD GetLevelCount() override;
    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
@@ -76,7 +76,7 @@ class RecordingCubeTexture : public IDirect3DCubeTexture9, public RecordingObjec
 public:
    RecordingCubeTexture(std::shared_ptr<RecordingCore> core, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
    DWORD GetLevelCount() override;
    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
@@ -96,7 +96,7 @@ class RecordingVolumeTexture : public IDirect3DVolumeTexture9, public RecordingO
 public:
    RecordingVolumeTexture(std::shared_ptr<RecordingCore> core, UINT width, UINT height, UINT depth, UINT levels,
                           DWORD usage, D3DFORMAT format, D3DPOOL pool);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VOLUMETEXTURE; }
    DWORD GetLevelCount() override { return DWORD(levels.size()); }
    HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
@@ -124,7 +124,7 @@ class RecordingVertexBuffer : public IDirect3DVertexBuffer9, public RecordingObj
 {
 public:
    RecordingVertexBuffer(std::shared_ptr<RecordingCore> core, UINT length, DWORD usage, D3DPOOL pool);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
    HRESULT Unlock() override;
@@ -137,7 +137,7 @@ class RecordingIndexBuffer : public IDirect3DIndexBuffer9, public RecordingObjec
 public:
    RecordingIndexBuffer(std::shared_ptr<RecordingCore> core, UINT length, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
    HRESULT Unlock() override;
@@ -150,7 +150,7 @@ class RecordingVertexDeclaration : public IDirect3DVertexDeclaration9, public Re
 {
 public:
    RecordingVertexDeclaration(std::shared_ptr<RecordingCore> core, std::vector<D3DVERTEXELEMENT9> elements);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
 
    std::vector<D3DVERTEXELEMENT9> elements;
 };
@@ -159,7 +159,7 @@ class RecordingVertexShader : public IDirect3DVertexShader9, public RecordingObj
 {
 public:
    RecordingVertexShader(std::shared_ptr<RecordingCore> core, const DWORD* code, UINT size);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
 
    std::vector<U8> code;
 };
@@ -168,7 +168,7 @@ class RecordingPixelShader : public IDirect3DPixelShader9, public RecordingObjec
 {
 public:
    RecordingPixelShader(std::shared_ptr<RecordingCore> core, const DWORD* code, UINT size);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
 
    std::vector<U8> code;
 };
@@ -177,7 +177,7 @@ class RecordingQuery : public IDirect3DQuery9, public RecordingObject
 {
 public:
    RecordingQuery(std::shared_ptr<RecordingCore> core, D3DQUERYTYPE type);
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    D3DQUERYTYPE GetType() override { return type; }
    HRESULT Issue(DWORD flags) override;
    HRESULT GetData(void* data, DWORD size, DWORD flags) override;
@@ -192,14 +192,14 @@ class RecordingSwapChain : public IDirect3DSwapChain9, public RecordingObject
 public:
    RecordingSwapChain(std::shared_ptr<RecordingCore> core, const D3DPRESENT_PARAMETERS& params, bool implicit);
    ~RecordingSwapChain() override;
-   RECORDING_REFCOUNT
+   D3D9_REFCOUNT
    HRESULT Present(const RECT* source, const RECT* dest, HWND destWindow, const void* dirtyRegion,
                    DWORD flags) override;
    HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
    HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* params) override;
 
    D3DPRESENT_PARAMETERS params;
-   RecordingHold<RecordingSurface> backBuffer;
+   D3D9Hold<RecordingSurface> backBuffer;
    U32 presents = 0;
 };
 
