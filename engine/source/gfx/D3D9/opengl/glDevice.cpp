@@ -39,14 +39,6 @@ namespace
       out[3] = c.a;
    }
 
-   D3DMATRIX identity()
-   {
-      D3DMATRIX m = {};
-      for (U32 i = 0; i < 4; ++i)
-         m.m[i][i] = 1.0f;
-      return m;
-   }
-
    /// a then b, for row vectors (v * a * b).
    D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
    {
@@ -168,18 +160,6 @@ namespace
 
    U32 sNextShaderSerial = 1;
 
-   template <class T>
-   HRESULT storeConstants(std::vector<T>& table, UINT limit, UINT start, const T* data, UINT count)
-   {
-      if (!data || size_t(start) + count > limit)
-         return D3DERR_INVALIDCALL;
-      const size_t end = (size_t(start) + count) * 4;
-      if (table.size() < end)
-         table.resize(end, T());
-      std::copy(data, data + size_t(count) * 4, table.begin() + ptrdiff_t(start) * 4);
-      return D3D_OK;
-   }
-
    template <class I, class T>
    HRESULT handOut(T* object, HRESULT result, I** out)
    {
@@ -239,10 +219,7 @@ GLDevice9::GLDevice9(std::unique_ptr<GLContext> context, const D3DCAPS9& caps, c
 GLDevice9::~GLDevice9()
 {
    unbindAll();
-   mRenderTargets[0].set(nullptr);
-   mDepthStencil.set(nullptr);
-   mImplicitDepth.set(nullptr);
-   mImplicitSwapChain.set(nullptr);
+   dropTargets();
    mCore->makeCurrent();
    mPrograms.clear();
    for (auto& entry : mShaderPrograms)
@@ -257,9 +234,7 @@ GLDevice9::~GLDevice9()
 
 void GLDevice9::setDefaultStates()
 {
-   std::memset(mRenderStates, 0, sizeof(mRenderStates));
-   std::memset(mStageStates, 0, sizeof(mStageStates));
-   std::memset(mSamplerStates, 0, sizeof(mSamplerStates));
+   clearStates();
    DWORD* rs = mRenderStates;
    rs[D3DRS_ZENABLE] = mParams.EnableAutoDepthStencil ? 1 : 0;
    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
@@ -316,9 +291,6 @@ void GLDevice9::setDefaultStates()
       ss[D3DSAMP_MAXANISOTROPY] = 1;
       mSamplerDirty[s] = true;
    }
-   mTransforms.clear();
-   mLights.clear();
-   mLightEnabled.clear();
    mMaterial = D3DMATERIAL9();
    mStatesDirty = mUniformsDirty = true;
 }
@@ -354,18 +326,7 @@ HRESULT GLDevice9::makeImplicitTargets()
 
 void GLDevice9::unbindAll()
 {
-   for (U32 i = 1; i < RenderTargetCount; ++i)
-      mRenderTargets[i].set(nullptr);
-   for (U32 i = 0; i < SamplerCount; ++i)
-   {
-      mTextureHolds[i].set(nullptr);
-      mTextures[i] = nullptr;
-   }
-   mStream.set(nullptr);
-   mIndices.set(nullptr);
-   mDecl.set(nullptr);
-   mVertexShader.set(nullptr);
-   mPixelShader.set(nullptr);
+   dropBindings();
    for (GLuint& bound : mBoundTextures)
       bound = ~GLuint(0);
    mTargetsDirty = mVertexInputDirty = mFixedProgramDirty = true;
@@ -836,19 +797,11 @@ HRESULT GLDevice9::SetViewport(const D3DVIEWPORT9* viewport)
    return D3D_OK;
 }
 
-HRESULT GLDevice9::GetViewport(D3DVIEWPORT9* viewport)
-{
-   if (!viewport)
-      return D3DERR_INVALIDCALL;
-   *viewport = mViewport;
-   return D3D_OK;
-}
-
 // --- states -----------------------------------------------------------------------------------------------
 
 HRESULT GLDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-   if (state < 1 || state > D3DRS_COUNT)
+   if (!isRenderState(state))
       return D3DERR_INVALIDCALL;
    if (mRenderStates[state] != value)
    {
@@ -858,17 +811,9 @@ HRESULT GLDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
    return D3D_OK;
 }
 
-HRESULT GLDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
-{
-   if (state < 1 || state > D3DRS_COUNT || !value)
-      return D3DERR_INVALIDCALL;
-   *value = mRenderStates[state];
-   return D3D_OK;
-}
-
 HRESULT GLDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-   if (stage >= StageCount || type < 1 || type > D3DTSS_COUNT)
+   if (!isStageState(stage, type))
       return D3DERR_INVALIDCALL;
    if (mStageStates[stage][type] == value)
       return D3D_OK;
@@ -879,17 +824,9 @@ HRESULT GLDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE ty
    return D3D_OK;
 }
 
-HRESULT GLDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
-{
-   if (stage >= StageCount || type < 1 || type > D3DTSS_COUNT || !value)
-      return D3DERR_INVALIDCALL;
-   *value = mStageStates[stage][type];
-   return D3D_OK;
-}
-
 HRESULT GLDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-   if (sampler >= SamplerCount || type < 1 || type > D3DSAMP_COUNT)
+   if (!isSamplerState(sampler, type))
       return D3DERR_INVALIDCALL;
    if (mSamplerStates[sampler][type] != value)
    {
@@ -899,29 +836,12 @@ HRESULT GLDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWOR
    return D3D_OK;
 }
 
-HRESULT GLDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
-{
-   if (sampler >= SamplerCount || type < 1 || type > D3DSAMP_COUNT || !value)
-      return D3DERR_INVALIDCALL;
-   *value = mSamplerStates[sampler][type];
-   return D3D_OK;
-}
-
 HRESULT GLDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
    if (!matrix)
       return D3DERR_INVALIDCALL;
    mTransforms[state] = *matrix;
    mUniformsDirty = true;
-   return D3D_OK;
-}
-
-HRESULT GLDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
-{
-   if (!matrix)
-      return D3DERR_INVALIDCALL;
-   auto it = mTransforms.find(state);
-   *matrix = it == mTransforms.end() ? identity() : it->second;
    return D3D_OK;
 }
 
@@ -967,8 +887,7 @@ HRESULT GLDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
    // The program depends only on the kind of texture at a stage, not on which.
    const bool sameKind = (texture ? texture->GetType() : D3DRESOURCETYPE(0)) ==
                          (mTextures[stage] ? mTextures[stage]->GetType() : D3DRESOURCETYPE(0));
-   mTextureHolds[stage].set(object);
-   mTextures[stage] = texture;
+   bindTexture(stage, object, texture);
    // The texture that was bound may go now, and GL may hand its name to the next one: bind afresh.
    mBoundTextures[stage] = ~GLuint(0);
    if (!sameKind)
@@ -998,9 +917,7 @@ HRESULT GLDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, 
       return D3DERR_INVALIDCALL;
    if (vb != mStream.get() || offset != mStreamOffset || stride != mStreamStride)
    {
-      mStream.set(vb);
-      mStreamOffset = offset;
-      mStreamStride = stride;
+      bindStream(vb, offset, stride);
       mVertexInputDirty = true;
    }
    return D3D_OK;
@@ -1371,11 +1288,6 @@ void GLDevice9::fillUniforms(GLFixedFunction::Uniforms& u) const
 {
    using namespace GLFixedFunction;
    std::memset(&u, 0, sizeof(u));
-   auto transform = [&](U32 state)
-   {
-      auto it = mTransforms.find(state);
-      return it == mTransforms.end() ? identity() : it->second;
-   };
    const D3DMATRIX view = transform(D3DTS_VIEW);
    const D3DMATRIX worldView = multiply(transform(D3DTS_WORLD), view);
    const D3DMATRIX wvp = multiply(worldView, transform(D3DTS_PROJECTION));

@@ -8,7 +8,7 @@
 // and Reset only makes the implicit targets anew for the new parameters.
 #pragma once
 
-#include "gfx/D3D9/d3d9.h"
+#include "gfx/D3D9/d3d9DeviceState.h"
 #include "gfx/D3D9/opengl/glFixedFunction.h"
 #include "gfx/D3D9/opengl/glResources.h"
 #include "gfx/D3D9/opengl/glShaders.h"
@@ -42,14 +42,24 @@ public:
    D3D9_REFCOUNT
 };
 
-class GLDevice9 : public IDirect3DDevice9, public GLObject
+/// The OpenGL back end's object classes, for the device state.
+struct GLKinds
+{
+   using Object = GLObject;
+   using SwapChain = GLSwapChain9;
+   using Surface = GLSurface9;
+   using VertexBuffer = GLVertexBuffer9;
+   using IndexBuffer = GLIndexBuffer9;
+   using Declaration = GLVertexDeclaration9;
+   using VertexShader = GLVertexShader9;
+   using PixelShader = GLPixelShader9;
+};
+
+class GLDevice9 : public D3D9DeviceState<GLKinds>, public GLObject
 {
 public:
    enum
    {
-      StageCount = 8,
-      SamplerCount = 16,
-      RenderTargetCount = 4,
       VertexConstants = 256,
       PixelConstants = 224,
    };
@@ -98,16 +108,11 @@ public:
    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
-   HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
 
    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-   HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
-   HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
-   HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
-   HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
    HRESULT LightEnable(DWORD index, BOOL enable) override;
    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
@@ -150,33 +155,6 @@ private:
    D3DCAPS9 mCaps;
    D3DPRESENT_PARAMETERS mParams;
    bool mInScene = false;
-
-   D3D9Hold<GLSwapChain9> mImplicitSwapChain;
-   D3D9Hold<GLSurface9> mImplicitDepth;
-   D3D9Hold<GLSurface9> mRenderTargets[RenderTargetCount];
-   D3D9Hold<GLSurface9> mDepthStencil;
-   D3D9Hold<GLObject> mTextureHolds[SamplerCount];
-   IDirect3DBaseTexture9* mTextures[SamplerCount] = {};
-   D3D9Hold<GLVertexBuffer9> mStream;
-   UINT mStreamOffset = 0;
-   UINT mStreamStride = 0;
-   D3D9Hold<GLIndexBuffer9> mIndices;
-   D3D9Hold<GLVertexDeclaration9> mDecl;
-   D3D9Hold<GLVertexShader9> mVertexShader;
-   D3D9Hold<GLPixelShader9> mPixelShader;
-
-   D3DVIEWPORT9 mViewport = {};
-   DWORD mRenderStates[D3DRS_COUNT + 1] = {};
-   DWORD mStageStates[StageCount][D3DTSS_COUNT + 1] = {};
-   DWORD mSamplerStates[SamplerCount][D3DSAMP_COUNT + 1] = {};
-   std::map<U32, D3DMATRIX> mTransforms;
-   std::map<DWORD, D3DLIGHT9> mLights;
-   std::map<DWORD, bool> mLightEnabled;
-   D3DMATERIAL9 mMaterial = {};
-   std::vector<F32> mVertexConstantsF;
-   std::vector<F32> mPixelConstantsF;
-   std::vector<S32> mVertexConstantsI;
-   std::vector<S32> mPixelConstantsI;
 
    // GL objects and what is already in them.
    GLuint mFramebuffer = 0;

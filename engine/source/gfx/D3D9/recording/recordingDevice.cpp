@@ -81,22 +81,15 @@ namespace
       return ints(data, count);
    }
 
-   /// Stores count four-wide values from a register on (the table grows as needed); registers past the
-   /// limit are refused.
+   /// Logs a call that stored shader constants, with the values or its failure.
    template <class T>
-   HRESULT storeConstants(const char* call, std::vector<T>& table, UINT limit, UINT start, const T* data, UINT count)
+   HRESULT loggedConstants(const char* call, HRESULT hr, UINT start, const T* data, UINT count)
    {
-      if (!data || size_t(start) + count > limit)
-      {
+      if (hr != D3D_OK)
          session().log("%s(%u, %u) -> D3DERR_INVALIDCALL", call, start, count);
-         return D3DERR_INVALIDCALL;
-      }
-      session().log("%s(%u, %u, %s)", call, start, count, values(data, count * 4).c_str());
-      const size_t end = (size_t(start) + count) * 4;
-      if (table.size() < end)
-         table.resize(end, T());
-      std::copy(data, data + size_t(count) * 4, table.begin() + ptrdiff_t(start) * 4);
-      return D3D_OK;
+      else
+         session().log("%s(%u, %u, %s)", call, start, count, values(data, count * 4).c_str());
+      return hr;
    }
 
    /// A creation that failed: logged with its result, and nothing handed out.
@@ -129,11 +122,8 @@ RecordingDevice9::RecordingDevice9(UINT adapter, D3DDEVTYPE type, DWORD behavior
 
 RecordingDevice9::~RecordingDevice9()
 {
-   unbindAll();
-   mRenderTargets[0].set(nullptr);
-   mDepthStencil.set(nullptr);
-   mImplicitDepth.set(nullptr);
-   mImplicitSwapChain.set(nullptr);
+   dropBindings();
+   dropTargets();
 }
 
 void RecordingDevice9::makeImplicitTargets()
@@ -157,22 +147,6 @@ void RecordingDevice9::makeImplicitTargets()
    }
    mDepthStencil.set(mImplicitDepth);
    mViewport = {0, 0, mParams.BackBufferWidth, mParams.BackBufferHeight, 0.0f, 1.0f};
-}
-
-void RecordingDevice9::unbindAll()
-{
-   for (U32 i = 1; i < RenderTargetCount; ++i)
-      mRenderTargets[i].set(nullptr);
-   for (U32 i = 0; i < SamplerCount; ++i)
-   {
-      mTextureHolds[i].set(nullptr);
-      mTextures[i] = nullptr;
-   }
-   mStream.set(nullptr);
-   mIndices.set(nullptr);
-   mDecl.set(nullptr);
-   mVertexShader.set(nullptr);
-   mPixelShader.set(nullptr);
 }
 
 // --- the device and its swap chains ------------------------------------------------------------------------
@@ -231,16 +205,11 @@ HRESULT RecordingDevice9::Reset(D3DPRESENT_PARAMETERS* params)
       return hr;
 
    mParams = *params;
-   unbindAll();
+   dropBindings();
    mRenderTargets[0].set(nullptr);
    mDepthStencil.set(nullptr);
    makeImplicitTargets();
-   std::memset(mRenderStates, 0, sizeof(mRenderStates));
-   std::memset(mStageStates, 0, sizeof(mStageStates));
-   std::memset(mSamplerStates, 0, sizeof(mSamplerStates));
-   mTransforms.clear();
-   mLights.clear();
-   mLightEnabled.clear();
+   clearStates();
    mInScene = false;
    session().setDeviceState(RecordingSession::Operational);
    return D3D_OK;
@@ -617,19 +586,11 @@ HRESULT RecordingDevice9::SetViewport(const D3DVIEWPORT9* viewport)
    return D3D_OK;
 }
 
-HRESULT RecordingDevice9::GetViewport(D3DVIEWPORT9* viewport)
-{
-   if (!viewport)
-      return D3DERR_INVALIDCALL;
-   *viewport = mViewport;
-   return D3D_OK;
-}
-
 // --- states -----------------------------------------------------------------------------------------------
 
 HRESULT RecordingDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-   if (state < 1 || state > D3DRS_COUNT)
+   if (!isRenderState(state))
    {
       session().log("SetRenderState(%u, %u) -> D3DERR_INVALIDCALL", U32(state), value);
       return D3DERR_INVALIDCALL;
@@ -639,17 +600,9 @@ HRESULT RecordingDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
    return D3D_OK;
 }
 
-HRESULT RecordingDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
-{
-   if (state < 1 || state > D3DRS_COUNT || !value)
-      return D3DERR_INVALIDCALL;
-   *value = mRenderStates[state];
-   return D3D_OK;
-}
-
 HRESULT RecordingDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-   if (stage >= StageCount || type < 1 || type > D3DTSS_COUNT)
+   if (!isStageState(stage, type))
    {
       session().log("SetTextureStageState(%u, %u, %u) -> D3DERR_INVALIDCALL", stage, U32(type), value);
       return D3DERR_INVALIDCALL;
@@ -663,17 +616,9 @@ HRESULT RecordingDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
    return D3D_OK;
 }
 
-HRESULT RecordingDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
-{
-   if (stage >= StageCount || type < 1 || type > D3DTSS_COUNT || !value)
-      return D3DERR_INVALIDCALL;
-   *value = mStageStates[stage][type];
-   return D3D_OK;
-}
-
 HRESULT RecordingDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-   if (sampler >= SamplerCount || type < 1 || type > D3DSAMP_COUNT)
+   if (!isSamplerState(sampler, type))
    {
       session().log("SetSamplerState(%u, %u, %u) -> D3DERR_INVALIDCALL", sampler, U32(type), value);
       return D3DERR_INVALIDCALL;
@@ -683,37 +628,12 @@ HRESULT RecordingDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
    return D3D_OK;
 }
 
-HRESULT RecordingDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
-{
-   if (sampler >= SamplerCount || type < 1 || type > D3DSAMP_COUNT || !value)
-      return D3DERR_INVALIDCALL;
-   *value = mSamplerStates[sampler][type];
-   return D3D_OK;
-}
-
 HRESULT RecordingDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
    if (!matrix)
       return D3DERR_INVALIDCALL;
    session().log("SetTransform(%s, %s)", D3D9Names::transform(state).utf8(), floats(&matrix->m[0][0], 16).c_str());
    mTransforms[state] = *matrix;
-   return D3D_OK;
-}
-
-HRESULT RecordingDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
-{
-   if (!matrix)
-      return D3DERR_INVALIDCALL;
-   auto it = mTransforms.find(state);
-   if (it == mTransforms.end())
-   {
-      // A transform never set is the identity.
-      std::memset(matrix, 0, sizeof(*matrix));
-      for (U32 i = 0; i < 4; ++i)
-         matrix->m[i][i] = 1.0f;
-   }
-   else
-      *matrix = it->second;
    return D3D_OK;
 }
 
@@ -758,8 +678,7 @@ HRESULT RecordingDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture
       return D3DERR_INVALIDCALL;
    }
    session().log("SetTexture(%u, %s)", stage, recordingName(object).c_str());
-   mTextureHolds[stage].set(object);
-   mTextures[stage] = texture;
+   bindTexture(stage, object, texture);
    return D3D_OK;
 }
 
@@ -783,9 +702,7 @@ HRESULT RecordingDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
       return D3DERR_INVALIDCALL;
    }
    session().log("SetStreamSource(0, %s, %u, %u)", recordingName(vb).c_str(), offset, stride);
-   mStream.set(vb);
-   mStreamOffset = offset;
-   mStreamStride = stride;
+   bindStream(vb, offset, stride);
    return D3D_OK;
 }
 
@@ -815,23 +732,27 @@ HRESULT RecordingDevice9::SetPixelShader(IDirect3DPixelShader9* shader)
 
 HRESULT RecordingDevice9::SetVertexShaderConstantF(UINT startRegister, const F32* data, UINT count)
 {
-   return storeConstants("SetVertexShaderConstantF", mVertexConstantsF, session().settings.maxVertexShaderConst,
-                         startRegister, data, count);
+   const HRESULT hr =
+      storeConstants(mVertexConstantsF, session().settings.maxVertexShaderConst, startRegister, data, count);
+   return loggedConstants("SetVertexShaderConstantF", hr, startRegister, data, count);
 }
 
 HRESULT RecordingDevice9::SetVertexShaderConstantI(UINT startRegister, const S32* data, UINT count)
 {
-   return storeConstants("SetVertexShaderConstantI", mVertexConstantsI, 16, startRegister, data, count);
+   const HRESULT hr = storeConstants(mVertexConstantsI, 16, startRegister, data, count);
+   return loggedConstants("SetVertexShaderConstantI", hr, startRegister, data, count);
 }
 
 HRESULT RecordingDevice9::SetPixelShaderConstantF(UINT startRegister, const F32* data, UINT count)
 {
-   return storeConstants("SetPixelShaderConstantF", mPixelConstantsF, 224, startRegister, data, count);
+   const HRESULT hr = storeConstants(mPixelConstantsF, 224, startRegister, data, count);
+   return loggedConstants("SetPixelShaderConstantF", hr, startRegister, data, count);
 }
 
 HRESULT RecordingDevice9::SetPixelShaderConstantI(UINT startRegister, const S32* data, UINT count)
 {
-   return storeConstants("SetPixelShaderConstantI", mPixelConstantsI, 16, startRegister, data, count);
+   const HRESULT hr = storeConstants(mPixelConstantsI, 16, startRegister, data, count);
+   return loggedConstants("SetPixelShaderConstantI", hr, startRegister, data, count);
 }
 
 HRESULT RecordingDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
@@ -882,27 +803,4 @@ HRESULT RecordingDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, S32 baseVe
    if (hr == D3D_OK)
       ++mDrawCount;
    return hr;
-}
-
-// --- what tests read back ---------------------------------------------------------------------------------
-
-bool RecordingDevice9::isLightEnabled(DWORD index) const
-{
-   auto it = mLightEnabled.find(index);
-   return it != mLightEnabled.end() && it->second;
-}
-
-const D3DLIGHT9* RecordingDevice9::getLight(DWORD index) const
-{
-   auto it = mLights.find(index);
-   return it == mLights.end() ? nullptr : &it->second;
-}
-
-RecordingVertexBuffer* RecordingDevice9::getStreamSource(UINT* offset, UINT* stride) const
-{
-   if (offset)
-      *offset = mStreamOffset;
-   if (stride)
-      *stride = mStreamStride;
-   return mStream;
 }

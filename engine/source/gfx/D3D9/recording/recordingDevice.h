@@ -4,21 +4,25 @@
 // to be reset, creation failures.
 #pragma once
 
-#include "gfx/D3D9/d3d9.h"
+#include "gfx/D3D9/d3d9DeviceState.h"
 #include "gfx/D3D9/recording/recordingResources.h"
 
-#include <map>
+/// The recording back end's object classes, for the device state.
+struct RecordingKinds
+{
+   using Object = RecordingObject;
+   using SwapChain = RecordingSwapChain;
+   using Surface = RecordingSurface;
+   using VertexBuffer = RecordingVertexBuffer;
+   using IndexBuffer = RecordingIndexBuffer;
+   using Declaration = RecordingVertexDeclaration;
+   using VertexShader = RecordingVertexShader;
+   using PixelShader = RecordingPixelShader;
+};
 
-class RecordingDevice9 : public IDirect3DDevice9, public RecordingObject
+class RecordingDevice9 : public D3D9DeviceState<RecordingKinds>, public RecordingObject
 {
 public:
-   enum
-   {
-      StageCount = 8,
-      SamplerCount = 16,
-      RenderTargetCount = 4,
-   };
-
    RecordingDevice9(UINT adapter, D3DDEVTYPE type, DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params);
    ~RecordingDevice9() override;
    D3D9_REFCOUNT
@@ -62,16 +66,11 @@ public:
    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
-   HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
 
    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-   HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
-   HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
-   HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
-   HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
    HRESULT LightEnable(DWORD index, BOOL enable) override;
    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
@@ -94,25 +93,11 @@ public:
    const D3DPRESENT_PARAMETERS& getPresentParameters() const { return mParams; }
    DWORD getBehaviorFlags() const { return mBehaviorFlags; }
    bool isInScene() const { return mInScene; }
-   bool isLightEnabled(DWORD index) const;
-   const D3DLIGHT9* getLight(DWORD index) const;
-   const D3DMATERIAL9& getMaterial() const { return mMaterial; }
-   IDirect3DBaseTexture9* getTexture(DWORD stage) const { return stage < SamplerCount ? mTextures[stage] : nullptr; }
-   RecordingVertexBuffer* getStreamSource(UINT* offset, UINT* stride) const;
-   RecordingIndexBuffer* getIndices() const { return mIndices; }
-   RecordingVertexDeclaration* getVertexDeclaration() const { return mDecl; }
-   RecordingVertexShader* getVertexShader() const { return mVertexShader; }
-   RecordingPixelShader* getPixelShader() const { return mPixelShader; }
-   /// The shader constants set so far, four per register.
-   const std::vector<F32>& getVertexConstantsF() const { return mVertexConstantsF; }
-   const std::vector<F32>& getPixelConstantsF() const { return mPixelConstantsF; }
    U32 getDrawCount() const { return mDrawCount; }
 
 private:
    /// The implicit swap chain and depth stencil for the parameters.
    void makeImplicitTargets();
-   /// Drops every binding back to the implicit targets (what Reset leaves).
-   void unbindAll();
    /// Hands the session a copy of the vertices a draw read from stream 0.
    void keepDraw(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
 
@@ -123,31 +108,4 @@ private:
    D3DPRESENT_PARAMETERS mParams;
    bool mInScene = false;
    U32 mDrawCount = 0;
-
-   D3D9Hold<RecordingSwapChain> mImplicitSwapChain;
-   D3D9Hold<RecordingSurface> mImplicitDepth;
-   D3D9Hold<RecordingSurface> mRenderTargets[RenderTargetCount];
-   D3D9Hold<RecordingSurface> mDepthStencil;
-   D3D9Hold<RecordingObject> mTextureHolds[SamplerCount];
-   IDirect3DBaseTexture9* mTextures[SamplerCount] = {};
-   D3D9Hold<RecordingVertexBuffer> mStream;
-   UINT mStreamOffset = 0;
-   UINT mStreamStride = 0;
-   D3D9Hold<RecordingIndexBuffer> mIndices;
-   D3D9Hold<RecordingVertexDeclaration> mDecl;
-   D3D9Hold<RecordingVertexShader> mVertexShader;
-   D3D9Hold<RecordingPixelShader> mPixelShader;
-
-   D3DVIEWPORT9 mViewport = {};
-   DWORD mRenderStates[D3DRS_COUNT + 1] = {};
-   DWORD mStageStates[StageCount][D3DTSS_COUNT + 1] = {};
-   DWORD mSamplerStates[SamplerCount][D3DSAMP_COUNT + 1] = {};
-   std::map<U32, D3DMATRIX> mTransforms;
-   std::map<DWORD, D3DLIGHT9> mLights;
-   std::map<DWORD, bool> mLightEnabled;
-   D3DMATERIAL9 mMaterial = {};
-   std::vector<F32> mVertexConstantsF;
-   std::vector<F32> mPixelConstantsF;
-   std::vector<S32> mVertexConstantsI;
-   std::vector<S32> mPixelConstantsI;
 };
