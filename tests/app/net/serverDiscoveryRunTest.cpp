@@ -29,18 +29,6 @@ namespace
       return out;
    }
 
-   bool portTaken(U16 port)
-   {
-      const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-      sockaddr_in at = {};
-      at.sin_family = AF_INET;
-      at.sin_port = htons(port);
-      at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const bool taken = ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0;
-      ::close(fd);
-      return taken;
-   }
-
    bool waitFor(const std::function<bool()>& condition)
    {
       return loopback::pumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, condition, 30);
@@ -127,13 +115,13 @@ TEST(ServerDiscoveryRun, AClientFindsTwoServersThroughAnEngineMaster)
       return std::make_unique<loopback::Peer>(std::vector<std::string>{launcher(), dir + "/" + script}, "", 60);
    };
    auto masterRun = run("master.cs");
-   ASSERT_TRUE(waitFor([&] { return portTaken(masterPort); }));
+   ASSERT_TRUE(waitFor([&] { return loopback::isBoundUdp(masterPort); }));
    // One after the other, so that the master hears alpha first.
    auto alphaRun = run("alpha.cs");
-   ASSERT_TRUE(waitFor([&] { return portTaken(alphaPort); }));
+   ASSERT_TRUE(waitFor([&] { return loopback::isBoundUdp(alphaPort); }));
    std::this_thread::sleep_for(std::chrono::milliseconds(300));
    auto betaRun = run("beta.cs");
-   ASSERT_TRUE(waitFor([&] { return portTaken(betaPort); }));
+   ASSERT_TRUE(waitFor([&] { return loopback::isBoundUdp(betaPort); }));
    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its first heartbeat reaches the master
 
    auto clientRun = run("client.cs");
