@@ -3,6 +3,7 @@
 #include "convexTestObjects.h"
 #include "math/mAngAxis.h"
 #include "sceneGraph/collision/collision.h"
+#include "sceneGraph/collision/concretePolyList.h"
 #include "sceneGraph/collision/gjk.h"
 
 #include <gtest/gtest.h>
@@ -459,4 +460,54 @@ TEST_F(ConvexScene, ABoxRestingOnALargerOneTouchesAtItsFourBottomCorners)
    // Beyond the tolerance nothing is added.
    ContactList none;
    EXPECT_FALSE(mover->convex.getCollisionInfo(mover->getTransform(), mover->getScale(), &none, 0.005f));
+}
+
+TEST(BoxConvex, PolygonsAreTheSixOutwardFacesOverTheEightCorners)
+{
+   // Turned a quarter about z (x to y) and moved; stretched along its own x.
+   MatrixF place(true);
+   place.setColumn(0, Point3F(0, 1, 0));
+   place.setColumn(1, Point3F(-1, 0, 0));
+   place.setPosition(Point3F(10, 0, 0));
+   TestSceneObject owner(StaticObjectType, Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   owner.setTransform(place);
+   owner.setScale(Point3F(2, 1, 1));
+
+   BoxConvex box;
+   box.setObject(&owner);
+   box.mHalfSize = Point3F(1, 1, 1);
+   ConcretePolyList list;
+   list.addPoint(Point3F(0, 0, 0)); // the list already holds a point: indices start after it
+   box.getPolyList(&list);
+
+   ASSERT_EQ(list.mPoints.size(), 9u);
+   EXPECT_EQ(list.mPoints[1 + 0], Point3F(11, -2, -1));
+   EXPECT_EQ(list.mPoints[1 + 7], Point3F(9, 2, 1));
+   EXPECT_EQ(list.mPoints[1 + 1], Point3F(11, 2, -1)); // +x of the box is +y of the world
+   ASSERT_EQ(list.mPolygons.size(), 6u);
+   for (U32 f = 0; f < 6; ++f)
+   {
+      const ConcretePolyList::Polygon& poly = list.mPolygons[f];
+      EXPECT_EQ(poly.surfaceKey, f);
+      EXPECT_EQ(poly.object, &owner);
+      EXPECT_EQ(poly.material, nullptr);
+      ASSERT_EQ(poly.vertexCount, 4u);
+      for (U32 i = 0; i < 4; ++i)
+      {
+         const U32 index = list.mIndices[poly.vertexStart + i];
+         EXPECT_EQ(index, 1 + BoxConvex::smFaces[f].corner[i]);
+         EXPECT_NEAR(poly.plane.distToPlane(list.mPoints[index]), 0.0f, 1e-5f) << "face " << f;
+      }
+      // Outward: the centre lies behind every face, by the half size along that face's axis.
+      const F32 depth = BoxConvex::smFaces[f].axis == 0 ? 2.0f : 1.0f;
+      EXPECT_NEAR(poly.plane.distToPlane(Point3F(10, 0, 0)), -depth, 1e-5f) << "face " << f;
+   }
+
+   // The world-axis box ignores the turn and the scale's direction follows the world.
+   OrthoBoxConvex ortho;
+   ortho.setObject(&owner);
+   ortho.mHalfSize = Point3F(1, 1, 1);
+   ConcretePolyList orthoList;
+   ortho.getPolyList(&orthoList);
+   EXPECT_EQ(orthoList.mPoints[7], Point3F(12, 1, 1));
 }

@@ -1,6 +1,7 @@
 // BoxConvex: support points, nearest features and polygons of a box piece.
 #include "sceneGraph/collision/boxConvex.h"
 
+#include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/sceneObject.h"
 
 const BoxConvex::FaceInfo BoxConvex::smFaces[6] = {
@@ -83,6 +84,28 @@ void BoxConvex::getFeatures(const MatrixF& matrix, const VectorF& n, ContactFeat
       matrix.mulP(getCorner(corner.neighbour[on[0] ? 0 : (on[1] ? 1 : 2)]), &p);
       features->vertices.push_back(p);
       features->edges.push_back(ContactFeature::Edge{{c, c + 1}});
+   }
+}
+
+void BoxConvex::getPolyList(AbstractPolyList* list)
+{
+   list->setTransform(&getTransform(), getScale());
+   list->setObject(mObject);
+   U32 base = 0;
+   for (U32 k = 0; k < 8; ++k)
+   {
+      const U32 index = list->addPoint(getCorner(k));
+      if (k == 0)
+         base = index;
+   }
+   for (U32 f = 0; f < 6; ++f)
+   {
+      const U32* c = smFaces[f].corner;
+      list->begin(nullptr, f);
+      for (U32 i = 0; i < 4; ++i)
+         list->vertex(base + c[i]);
+      list->plane(base + c[0], base + c[1], base + c[2]);
+      list->end();
    }
 }
 

@@ -17,6 +17,8 @@ public:
    /// The corner, edge or face nearest along direction (the face when two neighbours of the corner nearest
    /// lie within 0.1 of its plane across the direction); nothing for a box too small to tell them apart.
    void getFeatures(const MatrixF& matrix, const VectorF& direction, ContactFeature* features) override;
+   /// The eight corners in corner order, then the six faces (surface keys 0-5) as quads.
+   void getPolyList(AbstractPolyList* list) override;
 
    Point3F getCorner(U32 k) const;
 

@@ -5,6 +5,7 @@
 #include "core/dataChunker.h"
 #include "platform/profiler.h"
 #include "sceneGraph/collision/collision.h"
+#include "sceneGraph/collision/concretePolyList.h"
 #include "sceneGraph/collision/gjk.h"
 #include "sceneGraph/sceneObject.h"
 
@@ -200,6 +201,19 @@ Point3F Convex::support(const VectorF&) const { return Point3F(0.0f, 0.0f, 0.0f)
 void Convex::getFeatures(const MatrixF&, const VectorF&, ContactFeature* features) { features->object = nullptr; }
 
 void Convex::getPolyList(AbstractPolyList*) {}
+
+void Convex::renderWorkingList()
+{
+   for (ConvexWorkLink* link = mWorkingList.workNext; link != &mWorkingList; link = link->workNext)
+      link->convex->render();
+}
+
+void Convex::render()
+{
+   ConcretePolyList list;
+   getPolyList(&list);
+   list.render();
+}
 
 void Convex::linkConvex(Convex* convex)
 {

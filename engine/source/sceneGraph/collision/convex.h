@@ -151,7 +151,12 @@ public:
    virtual Point3F support(const VectorF& direction) const;
    /// Fills the feature set with the piece's features nearest along direction (piece space), carried by matrix.
    virtual void getFeatures(const MatrixF& matrix, const VectorF& direction, ContactFeature* features);
+   /// Adds the piece's polygons to the list; nothing in the base.
    virtual void getPolyList(AbstractPolyList* list);
+   /// Draws every piece of the working list as render does.
+   virtual void renderWorkingList();
+   /// Draws the piece's polygons as outlines (debug drawing).
+   virtual void render();
 
    // --- the convex list of one owner -------------------------------------------------------------------
    void linkConvex(Convex* convex);
