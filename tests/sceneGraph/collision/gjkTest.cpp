@@ -59,8 +59,9 @@ namespace
       return std::make_unique<Pair>(halfA, matrixFrom(in, 3), halfB, matrixFrom(in, 22));
    }
 
-   MatrixF placedAt(const Point3F& position, const Point3F& axis = Point3F(0, 0, 1), F32 angle = 0.0f)
+   MatrixF placedAt(const Point3F& position, Point3F axis = Point3F(0, 0, 1), F32 angle = 0.0f)
    {
+      axis.normalize();
       MatrixF m;
       AngAxisF(axis, angle).setMatrix(&m);
       m.setPosition(position);
