@@ -12,6 +12,7 @@
 
 class GFXShaderConstBuffer;
 class GFXShaderConstHandle;
+class GFXVertexLayout;
 
 struct GFXShaderMacro
 {
@@ -64,6 +65,10 @@ public:
    void zombify() override {}
    void resurrect() override {}
    String describeSelf() const override { return mDescription; }
+   void setDescription(const String& description) { mDescription = description; }
+   /// The vertex format the shader was generated for (not owned), or null.
+   const GFXVertexLayout* getVertexFormat() const { return mVertexFormat; }
+   void setVertexFormat(const GFXVertexLayout* vertexFormat) { mVertexFormat = vertexFormat; }
 
    /// Adds a macro, or gives an existing one of that name (case-sensitive) the new value in place.
    static void addGlobalMacro(const String& name, const String& value = String());
@@ -88,6 +93,7 @@ protected:
    Vector<GFXShaderMacro> mMacros;
    F32 mPixVersion = 0.0f;
    String mDescription;
+   const GFXVertexLayout* mVertexFormat = nullptr;
    U32 mReloadKey = 0;
    Signal<void()> mReloadSignal;
    /// The constant buffers made from this shader (the back end adds and removes them).

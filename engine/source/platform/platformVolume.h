@@ -46,6 +46,9 @@ namespace Platform
    /// its last '/'; volume paths and relative paths count as expandToFullPath makes them full): a probe
    /// file is written, read back and removed.
    bool verifyWriteAccess(const char* path);
+   /// True when a probe file ("varnok_writetest.tmp") can be created and written in the host directory;
+   /// the probe is removed afterwards.
+   bool testWritePermission(const char* directoryPath);
 
    /// The directory of the start-up script: the one last recorded (interned), or the executable's
    /// directory until one is.

@@ -81,6 +81,13 @@ void Platform::setMainDotCsDir(const char* dir)
    sMainDotCsDir = StringTable::insert(dir ? dir : "", true);
 }
 
+bool Platform::testWritePermission(const char* directoryPath)
+{
+   if (!directoryPath || !*directoryPath)
+      return false;
+   return verifyWriteAccess((String(directoryPath) + "/").utf8());
+}
+
 bool Platform::verifyWriteAccess(const char* path)
 {
    char full[1024];
