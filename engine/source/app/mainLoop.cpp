@@ -38,6 +38,8 @@
 #include "sim/actionMap.h"
 #include "sim/netInterface.h"
 #include "sim/netStringTable.h"
+#include "shaderGen/HLSL/shaderGenHLSLInit.h"
+#include "shaderGen/shaderGen.h"
 #include "sim/processList.h"
 #include "util/fpsTracker.h"
 #include "util/sampler.h"
@@ -127,6 +129,8 @@ void StandardMainLoop::initCore()
 
    GFXDevice::initConsole();
    GFXTextureManager::init();
+   // The generator must be listening before the first device is initialised.
+   ShaderGenHLSL::registerInitializer(ShaderGen::instance());
    // The engine run as a program draws real pixels; a script or a preference may still ask for the
    // recording device.
    if (!*Con::getVariable("$pref::Video::D3D9Backend"))

@@ -1,0 +1,80 @@
+// ShaderFeatureHLSL: the base of HLSL features, with the building blocks almost every feature uses:
+// finding inputs, passing texture coordinates, positions and matrices from the vertex to the pixel
+// shader, building the tangent frame, decoding normal maps and writing colours with a blend.
+// Also the two generic features: NamedFeatureHLSL for flag types that write no code, and
+// RenderTargetZeroHLSL, which clears one colour target.
+//
+// Building blocks that create connector elements do so in call order, so the vertex half and the pixel
+// half of a feature must call them in the same order to give both sides the same TEXCOORD numbers.
+#pragma once
+
+#include "shaderGen/shaderFeature.h"
+
+class ShaderFeatureHLSL : public ShaderFeature
+{
+public:
+   Var* findInputVar(const char* name) override;
+   LangElement* buildObjToTangent(Vector<ShaderComponent*>& componentList, Var** outVar) override;
+   LangElement* decodeNormalSample(LangElement* sample, LangElement* declaration, Var* variable,
+                                   const FeatureData& featureData) override;
+   LangElement* writeColor(LangElement* element, BlendOp blend, LangElement* lerpElement, S32 target) override;
+
+   /// "col" for the default target, "col1" for any other.
+   static const char* getTargetVarName(S32 target);
+
+   /// "out_<name>": made once, assigned from the input of that name (through "texMat" with useTexAnim).
+   Var* passTexCoord(const char* name, const char* type, bool mapsToSampler, bool useTexAnim, MultiLine* block,
+                     Vector<ShaderComponent*>& componentList);
+   /// The variable of that name, or a new connector input of structure "IN".
+   Var* getInTexCoord(const char* name, const char* type, bool mapsToSampler, Vector<ShaderComponent*>& componentList);
+   /// The variable of that name, or a new uniform in constant group 3.
+   Var* getPassUniform(const char* name, const char* type);
+   /// "objToTangentSpace", built into block when absent.
+   Var* getObjToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block);
+   /// "bumpMap", or a new sampler on the next texture unit.
+   Var* getBumpMapSampler();
+   /// Appends target = the object-space position taken to world space by "objTrans".
+   void addWorldPosition(MultiLine* block, LangElement* target);
+   /// "wsView", the normalised direction from the world position to the eye, made once.
+   Var* getWorldView(LangElement* worldPosition, MultiLine* block);
+   /// The world-to-tangent (view-to-tangent) matrix passed to the pixel shader.
+   Var* passWorldToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block);
+   Var* passViewToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block);
+   /// The pixel side of the two above.
+   Var* getInWorldToTangent(Vector<ShaderComponent*>& componentList);
+   Var* getInViewToTangent(Vector<ShaderComponent*>& componentList);
+   /// The world position passed to the pixel shader, and its pixel side.
+   Var* passWorldPosition(Vector<ShaderComponent*>& componentList, MultiLine* block);
+   Var* getInWorldPosition(Vector<ShaderComponent*>& componentList);
+
+private:
+   Var* passToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block, const char* name,
+                      const char* objName);
+   Var* getInMatrix(Vector<ShaderComponent*>& componentList, const char* name);
+};
+
+/// A feature that only names a flag type in the comments of generated shaders.
+class NamedFeatureHLSL : public ShaderFeatureHLSL
+{
+public:
+   explicit NamedFeatureHLSL(const char* name) : mName(name) {}
+   String getName() override { return mName; }
+
+private:
+   String mName;
+};
+
+/// Writes 0.00001 into the colour targets of its mask, so that a pass leaves them cleared.
+class RenderTargetZeroHLSL : public ShaderFeatureHLSL
+{
+public:
+   explicit RenderTargetZeroHLSL(S32 outputTargetMask);
+
+   void processPix(Vector<ShaderComponent*>& componentList, const FeatureData& featureData) override;
+   U32 getOutputTargetMask(const FeatureData&) const override { return U32(mOutputTargetMask); }
+   String getName() override { return mFeatureName; }
+
+private:
+   S32 mOutputTargetMask;
+   String mFeatureName;
+};
