@@ -24,7 +24,7 @@ class ShaderFeature
 {
 public:
    /// The materials' blend operations, and the exponential tone-map blend that only features use.
-   enum BlendOp
+   enum BlendOp : S32
    {
       None = 0,
       Mul = 1,
