@@ -445,15 +445,18 @@ TEST_F(ShaderGenTest, InitialisesOnceAndOnlyOnAnAdapterWithAnInitialiser)
    counter = &initialised;
    generator->getInitSignal().notify([](GFXAdapterType type) { ++*counter; });
 
+   ConsoleCapture capture;
    for (GFXDevice* other : {static_cast<GFXDevice*>(new GFXNullDevice), static_cast<GFXDevice*>(new OpenGLTypeDevice)})
    {
       GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
       EXPECT_FALSE(generator->isInitialized()) << other->getAdapterType();
       EXPECT_FALSE(Varnok::FS::GetFileSystem(Varnok::Path("shadergen:/x.hlsl")));
       EXPECT_FALSE(generator->getShader(features, &layout, nullptr));
+      EXPECT_FALSE(generator->getShader(features, &layout, nullptr));
       delete other;
    }
    EXPECT_EQ(initialised, 0);
+   EXPECT_EQ(capture.errors(), std::vector<std::string>{"ShaderGen::getShader - no shader generator serves this device"});
 
    makeDevice();
    startGenerator();

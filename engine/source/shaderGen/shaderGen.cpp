@@ -155,7 +155,10 @@ GFXShaderRef ShaderGen::getShader(const FeatureData& featureData, const GFXVerte
       return nullptr;
    if (!mInitialized)
    {
-      Con::errorf("ShaderGen::getShader - no shader generator serves this device");
+      // Said once: materials ask for every pass, and on such a device every answer is the same.
+      if (!mReportedUninitialized)
+         Con::errorf("ShaderGen::getShader - no shader generator serves this device");
+      mReportedUninitialized = true;
       return nullptr;
    }
 

@@ -95,6 +95,7 @@ private:
    String mFileExtension;
    MultiLine* mOutput = nullptr; ///< the body being collected; owned by the element list
    bool mInitialized = false;
+   bool mReportedUninitialized = false;
    InitDelegate mInitDelegates[GFXAdapterType_Count];
    InitSignal mInitSignal;
    Varnok::FS::FileSystemRef mMemFS;
