@@ -2,6 +2,7 @@
 // thread of their own while the test's thread keeps the engine polling; ports are picked free.
 #pragma once
 
+#include "platform/types.h"
 #include "support/runTool.h"
 
 #include <arpa/inet.h>
@@ -12,8 +13,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -76,6 +79,58 @@ namespace loopback
       return false;
    }
 
+   /// Bytes waiting to be read on this process's own sockets (UDP and TCP, IPv4 and IPv6), from the
+   /// kernel's tables: for a listener, the connections waiting to be accepted.
+   inline U64 unreadOnOwnSockets()
+   {
+      std::set<unsigned long> own;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+      {
+         char target[64] = {};
+         const ssize_t length = ::readlink(entry.path().c_str(), target, sizeof(target) - 1);
+         unsigned long inode = 0;
+         if (length > 0 && std::sscanf(target, "socket:[%lu]", &inode) == 1)
+            own.insert(inode);
+      }
+      U64 unread = 0;
+      for (const char* name : {"/proc/net/udp", "/proc/net/udp6", "/proc/net/tcp", "/proc/net/tcp6"})
+      {
+         std::ifstream table(name);
+         std::string line;
+         std::getline(table, line); // the heading
+         while (std::getline(table, line))
+         {
+            // "  0: 0100007F:1F90 00000000:0000 07 00000000:00000000 00:00000000 00000000  1000 0 12345 ...":
+            // slot, local, remote, state, send:receive queues, timer, retransmits, uid, timeout, inode
+            unsigned long receive = 0, inode = 0;
+            if (std::sscanf(line.c_str(), " %*s %*s %*s %*s %*x:%lx %*s %*s %*s %*s %lu", &receive, &inode) == 2 &&
+                receive > 0 && own.count(inode))
+               unread += receive;
+         }
+      }
+      return unread;
+   }
+
+   /// Pumps after a peer has ended until what it sent has been read: until this process's sockets hold
+   /// nothing unread, or a pump no longer takes anything from them (what is left is on a socket the pump
+   /// does not read), or the time is up. A peer's last datagram may have arrived after the last pump
+   /// that ran while it was alive.
+   inline void pumpUntilRead(const std::function<void()>& pump, int timeoutMilliseconds = 2000)
+   {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+      pump();
+      U64 left = unreadOnOwnSockets();
+      while (left > 0 && std::chrono::steady_clock::now() < deadline)
+      {
+         pump();
+         const U64 now = unreadOnOwnSockets();
+         if (now >= left)
+            return;
+         left = now;
+      }
+   }
+
    /// Pumps until the condition holds; false when the time ran out first.
    inline bool pumpUntil(const std::function<void()>& pump, const std::function<bool()>& condition,
                          int timeoutSeconds = 30)
@@ -118,12 +173,14 @@ namespace loopback
 
       bool done() const { return mDone; }
 
-      /// Pumps until the program has ended (or the time is up) and returns its result.
+      /// Pumps until the program has ended (or the time is up) and what it sent has been read, and
+      /// returns its result.
       const ToolResult& finish(const std::function<void()>& pump, int timeoutSeconds = 60)
       {
          pumpUntil(pump, [this] { return mDone.load(); }, timeoutSeconds);
          if (mThread.joinable())
             mThread.join();
+         pumpUntilRead(pump);
          return mResult;
       }
 
