@@ -340,8 +340,21 @@ namespace
       EXPECT_NE(another.getPointer(), streamed.getPointer());
    }
 
+   // While its voice is swapped for one on the new buffer the source plays on its own timer, which reads
+   // the real clock. Here that clock moves one millisecond after its first reading, so the new voice
+   // starts exactly 1 ms in, with the virtual clock (which the voice keeps time by) standing still.
+   U32 gSwapClockReads = 0;
+   U32 swapClock()
+   {
+      return 5000 + (gSwapClockReads++ > 0 ? 1 : 0);
+   }
+
    TEST_F(SFXProfileTest, EditingTheFileOnDiskReloadsItIntoAPlayingSource)
    {
+      struct Unhook
+      {
+         ~Unhook() { SFXSource::setRealTimeHook(nullptr); }
+      } unhook;
       ASSERT_TRUE(system.createDevice("Null", "", false, 8, true));
       const std::string file = makeWav("live.wav", "1");
       fstest::setHostModifiedTime(hostPath("live.wav"), 1000000000L);
@@ -358,6 +371,7 @@ namespace
 
       makeWav("live.wav", "2");
       fstest::setHostModifiedTime(hostPath("live.wav"), 1000000100L);
+      SFXSource::setRealTimeHook(swapClock);
       for (int i = 0; i < 3; ++i)
          Process::processEvents();
 
@@ -365,6 +379,7 @@ namespace
       EXPECT_EQ(source->getDuration(), 2000u);
       EXPECT_TRUE(source->hasVoice());
       EXPECT_EQ(source->updateStatus(), SFXStatusPlaying);
+      EXPECT_EQ(source->getPosition(), 1u);
       EXPECT_EQ(Con::evaluatef("return %d.getSoundDuration();", S32(profile->getId())), std::string("2"));
    }
 
