@@ -144,7 +144,18 @@ void ShaderGen::flushShaders()
 String ShaderGen::getCacheName(const String& key)
 {
    const U64 hash = hashBytes64(key.utf8(), key.length(), 0);
-   return String::ToString("%x%x", U32(hash >> 32), U32(hash));
+   // "%x%x" of the high and the low word, without a formatted print on every cache hit.
+   char text[17];
+   U32 length = 0;
+   for (U32 word : {U32(hash >> 32), U32(hash)})
+   {
+      S32 shift = 28;
+      while (shift > 0 && ((word >> shift) & 0xF) == 0)
+         shift -= 4;
+      for (; shift >= 0; shift -= 4)
+         text[length++] = "0123456789abcdef"[(word >> shift) & 0xF];
+   }
+   return String(text, length);
 }
 
 GFXShaderRef ShaderGen::getShader(const FeatureData& featureData, const GFXVertexLayout* vertexFormat,
