@@ -6,6 +6,7 @@ namespace
    bool sDatablockFileCheck = false;
    GameFramework::ControlCameraHook sControlCameraHook = nullptr;
    GameFramework::ControlObjectHook sControlObjectHook = nullptr;
+   GameFramework::ClientConnectionHook sClientConnectionHook = nullptr;
 }
 
 void GameFramework::setDatablockFileCheck(bool on)
@@ -36,4 +37,16 @@ void GameFramework::setControlObjectHook(ControlObjectHook hook)
 SceneObject* GameFramework::getControlObject()
 {
    return sControlObjectHook ? sControlObjectHook() : nullptr;
+}
+
+void GameFramework::setClientConnectionHook(ClientConnectionHook hook)
+{
+   sClientConnectionHook = hook;
+}
+
+bool GameFramework::getClientConnection(SimGroup*& connection, U32& missionCRC)
+{
+   connection = nullptr;
+   missionCRC = 0;
+   return sClientConnectionHook && sClientConnectionHook(connection, missionCRC) && connection;
 }

@@ -1,14 +1,15 @@
 // What other subsystems need of the game framework before its game connection exists: the connection's
-// datablock file check, the control object's camera that the sound listener follows, and the control
-// object itself, whose lights the light manager collects even when it stands outside the view. The
-// connection sets them when it is built; until then the check is off and there is no camera or control
-// object.
+// datablock file check, the control object's camera that the sound listener follows, the control object
+// itself, whose lights the light manager collects even when it stands outside the view, and the client's
+// connection to the server as the offline relight sees it. The connection sets them when it is built;
+// until then the check is off and there is no camera, control object or connection.
 #pragma once
 
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 
 class SceneObject;
+class SimGroup;
 
 namespace GameFramework
 {
@@ -32,4 +33,12 @@ namespace GameFramework
    void setControlObjectHook(ControlObjectHook hook);
    /// The hook's answer; null without a hook.
    SceneObject* getControlObject();
+
+   /// The client's connection to the server: the group that owns what is added to it (a relight in
+   /// progress goes with the connection) and the mission CRC the server sent. False without a connection.
+   typedef bool (*ClientConnectionHook)(SimGroup*& connection, U32& missionCRC);
+   /// Null removes the hook.
+   void setClientConnectionHook(ClientConnectionHook hook);
+   /// The hook's answer; false without a hook.
+   bool getClientConnection(SimGroup*& connection, U32& missionCRC);
 }

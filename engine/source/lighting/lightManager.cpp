@@ -6,6 +6,7 @@
 #include "core/strings/stringFunctions.h"
 #include "lighting/iSceneLight.h"
 #include "lighting/lightInfo.h"
+#include "lighting/sceneLightingInterface.h"
 #include "math/mFrustum.h"
 #include "platform/profiler.h"
 #include "sceneGraph/sceneContainer.h"
@@ -44,6 +45,7 @@ LightManager::~LightManager()
 {
    registry().remove(this);
    delete mDefaultLight;
+   delete mLightingInterfaces;
 }
 
 // --- the registry -----------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class LightReceiver;
 class Material;
 class ProcessedMaterial;
 class SceneGraph;
+class SceneLightingInterfaces;
 class SceneObject;
 class SceneState;
 class SimObject;
@@ -120,6 +121,16 @@ public:
    /// Adds the mode's per-light persistent fields to the light classes.
    virtual void addLightFields() = 0;
 
+   // --- the offline relight ----------------------------------------------------------------------------
+   /// The lighting systems of this mode's relight (interiors, terrain); the set is made on first request
+   /// and owned by the manager, the systems are not.
+   virtual SceneLightingInterfaces* getSceneLightingInterface();
+   /// Starts a relight of the static world with the mode's lighting systems. Mode "forceAlways" relights
+   /// even when the cache file cannot be written, "forceWritable" never uses the cache and relights only
+   /// when the file can be written (letter case ignored), anything else uses a valid cache. True when a
+   /// relight has begun; the callback (a global script function, may be empty) runs when it is done.
+   virtual bool lightScene(const char* completeCallback, const char* mode);
+
    /// The four-light constants of a shader from the first four of a draw's light slots (up to the first
    /// empty one): positions and spot directions as rows of x, y and z, colours times brightness, inverse
    /// squared radii, the cosines of half the outer cone angle (-1 for other lights) and the first light's
@@ -139,4 +150,5 @@ protected:
    String mId;
    bool mIsActive = false;
    SceneGraph* mSceneManager = nullptr;
+   SceneLightingInterfaces* mLightingInterfaces = nullptr;
 };

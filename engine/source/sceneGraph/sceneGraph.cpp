@@ -1,7 +1,9 @@
-// Scene graph: the zone id space, the pooled zone references, rezoning, point zones and network scoping.
+// Scene graph: the zone id space, the pooled zone references, rezoning, point zones, network scoping and
+// the active light manager.
 #include "sceneGraph/sceneGraph.h"
 
 #include "console/console.h"
+#include "lighting/lightManager.h"
 #include "math/mathTypes.h"
 #include "platform/profiler.h"
 #include "sceneGraph/sceneContainer.h"
@@ -41,6 +43,8 @@ SceneGraph::SceneGraph(bool isClient) : mIsClient(isClient)
 
 SceneGraph::~SceneGraph()
 {
+   if (mLightManager)
+      mLightManager->deactivate();
    // Whatever is still filed here lets go of this graph, so that its own removal touches nothing freed.
    for (const ZoneManager& manager : mZoneManagers)
    {
@@ -415,4 +419,28 @@ void SceneGraph::scopeScene(const CameraScopeQuery& camera, NetConnection* conne
             connection->objectInScope(object);
       }
    }
+}
+
+//-----------------------------------------------------------------------------
+// The light manager
+
+bool SceneGraph::setLightManager(LightManager* manager)
+{
+   if (!manager)
+      return false;
+   if (manager == mLightManager && manager->isActive())
+      return true;
+   if (!manager->isCompatible())
+      return false;
+   if (mLightManager)
+      mLightManager->deactivate();
+   mLightManager = manager;
+   manager->activate(this);
+   return true;
+}
+
+bool SceneGraph::setLightManagerByName(const char* name)
+{
+   LightManager* manager = LightManager::findByName(name ? name : "");
+   return manager && setLightManager(manager);
 }

@@ -14,6 +14,7 @@
 #include "math/mPlane.h"
 #include "math/mPoint3.h"
 
+class LightManager;
 class NetConnection;
 class SceneObject;
 class SceneRoot;
@@ -130,6 +131,15 @@ public:
    S32 getDisplayTargetWidth() const { return mDisplayTargetWidth; }
    S32 getDisplayTargetHeight() const { return mDisplayTargetHeight; }
 
+   // --- lighting ---------------------------------------------------------------------------------------
+   /// The active light manager; null until one is set.
+   LightManager* getLightManager() const { return mLightManager; }
+   /// Makes the manager the active one: the old one is deactivated first, the new one activated for this
+   /// scene graph. True at once when it is active already; false for a manager the device cannot run.
+   bool setLightManager(LightManager* manager);
+   /// setLightManager of the registered manager of that name; false when there is none.
+   bool setLightManagerByName(const char* name);
+
    /// The traversal and scope key: one process-wide counter, taken once per traversal or scoping pass.
    static U32 smStateKey;
 
@@ -147,6 +157,7 @@ private:
                      bool* zoneScopeState);
 
    bool mIsClient;
+   LightManager* mLightManager = nullptr;
    Point3F mCameraPosition = Point3F(0.0f, 0.0f, 0.0f);
    MatrixF mViewProjection;
    U32 mZoneSlots = 0;
