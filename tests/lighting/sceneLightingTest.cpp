@@ -493,6 +493,27 @@ namespace
       EXPECT_EQ(boxes[0]->litAt.size(), 1u);
    }
 
+   TEST_F(SceneLightingTest, TheConnectionGoingAwayEndsTheRelight)
+   {
+      manager.addLight(LightInfo::Vector);
+      LitBox* box = addBox(5);
+      box->lightCost = 600;
+      manager.addLight(LightInfo::Vector);
+      ASSERT_TRUE(start("forceAlways"));
+      for (int i = 0; i < 1000 && box->litAt.empty(); ++i)
+         Sim::advanceTime(1);
+      ASSERT_EQ(box->litAt.size(), 1u);
+      EXPECT_EQ(SceneLighting::getProgress(), 0.5f); // the object pass has begun
+
+      sConnection->deleteObject(); // it owns the relight
+      sConnection = nullptr;
+      EXPECT_EQ(SceneLighting::getRelightInProgress(), nullptr);
+      EXPECT_EQ(SceneLighting::getProgress(), 0.0f);
+      Sim::advanceTime(100); // the steps still queued went with the object
+      EXPECT_EQ(box->litAt.size(), 1u);
+      EXPECT_EQ(sCallbackRuns, 0);
+   }
+
    TEST_F(SceneLightingTest, WithoutAConnectionNothingIsLeftBehind)
    {
       manager.addLight(LightInfo::Vector);
