@@ -144,13 +144,13 @@ namespace
       void processLightingCompleted(bool success) override { completions.push_back(success); }
    };
 
-   class TestLightManager : public LightManager
+   class RelightLightManager : public LightManager
    {
    public:
       std::vector<LightInfo*> lights;
 
-      TestLightManager() : LightManager("Relight Test Lighting", "RTLM") {}
-      ~TestLightManager() override
+      explicit RelightLightManager(const char* name = "Relight Test Lighting") : LightManager(name, "RTLM") {}
+      ~RelightLightManager() override
       {
          for (LightInfo* light : lights)
             delete light;
@@ -163,7 +163,8 @@ namespace
          return light;
       }
 
-      bool isCompatible() const override { return true; }
+      bool compatible = true;
+      bool isCompatible() const override { return compatible; }
       void registerGlobalLights(const Frustum*, bool staticLightsOnly) override
       {
          EXPECT_TRUE(staticLightsOnly);
@@ -204,9 +205,8 @@ namespace
       {
          ASSERT_TRUE(dir.made());
          Platform::mountLogicalDrives();
-         if (!gClientSceneGraph)
-            SceneGraph::createGameSceneGraphs();
-         gClientSceneGraph->setLightManager(&manager);
+         SceneGraph::createGameSceneGraphs();
+         ASSERT_TRUE(gClientSceneGraph->setLightManager(&manager));
          manager.getSceneLightingInterface()->registerSystem(&system);
 
          sConnection = new SimGroup;
@@ -237,7 +237,7 @@ namespace
          GameFramework::setClientConnectionHook(nullptr);
          SceneLighting::setTickCounter(nullptr);
          SceneLighting::setPurgeRoot(nullptr);
-         gClientSceneGraph->setLightManager(nullptr);
+         SceneGraph::destroyGameSceneGraphs(); // deactivates the manager
       }
 
       void setMission(const std::string& path)
@@ -310,7 +310,7 @@ namespace
       }
 
       TempDir dir{"scenelighting"};
-      TestLightManager manager;
+      RelightLightManager manager;
       LitBoxSystem system;
       std::vector<LitBox*> boxes;
       std::string mission;
@@ -512,6 +512,58 @@ namespace
       Sim::advanceTime(100); // the steps still queued went with the object
       EXPECT_EQ(box->litAt.size(), 1u);
       EXPECT_EQ(sCallbackRuns, 0);
+   }
+
+   TEST_F(SceneLightingTest, ScriptsRelightWithTheClientSceneGraphsManager)
+   {
+      manager.addLight(LightInfo::Vector);
+      LitBox* box = addBox(5);
+      SceneGraph::destroyGameSceneGraphs();
+      SceneGraph::createGameSceneGraphs();
+      {
+         ConsoleCapture quiet;
+         Con::evaluate("$relightStarted = lightScene(\"onRelightDone\", \"forceAlways\");");
+      }
+      EXPECT_STREQ(Con::getVariable("$relightStarted"), "0"); // no manager yet
+      EXPECT_EQ(sCallbackRuns, 0);
+
+      ASSERT_TRUE(gClientSceneGraph->setLightManager(&manager));
+      {
+         ConsoleCapture quiet;
+         Con::evaluate("$relightStarted = lightScene(\"onRelightDone\", \"forceAlways\");");
+         runToEnd();
+      }
+      EXPECT_STREQ(Con::getVariable("$relightStarted"), "1");
+      EXPECT_EQ(box->litAt.size(), 1u);
+      EXPECT_EQ(sCallbackRuns, 1);
+      {
+         ConsoleCapture quiet;
+         Con::evaluate("$relightStarted = lightScene();"); // no callback, no mode: the cache just written loads
+      }
+      EXPECT_STREQ(Con::getVariable("$relightStarted"), "0");
+      EXPECT_EQ(box->litAt.size(), 1u);
+      EXPECT_EQ(sCallbackRuns, 1);
+   }
+
+   TEST_F(SceneLightingTest, TheSceneGraphSwitchesOnlyToCompatibleManagers)
+   {
+      RelightLightManager other("Other Test Lighting");
+      other.compatible = false;
+      ConsoleCapture quiet;
+      EXPECT_FALSE(gClientSceneGraph->setLightManager(&other));
+      EXPECT_EQ(gClientSceneGraph->getLightManager(), &manager);
+      EXPECT_TRUE(manager.isActive());
+
+      other.compatible = true;
+      EXPECT_TRUE(gClientSceneGraph->setLightManagerByName("relight test lighting")); // active already
+      EXPECT_TRUE(manager.isActive());
+      EXPECT_TRUE(gClientSceneGraph->setLightManagerByName("other test lighting"));
+      EXPECT_FALSE(manager.isActive());
+      EXPECT_TRUE(other.isActive());
+      EXPECT_EQ(other.getSceneManager(), gClientSceneGraph);
+      EXPECT_FALSE(gClientSceneGraph->setLightManagerByName("no such lighting"));
+      EXPECT_TRUE(gClientSceneGraph->setLightManager(&manager));
+      EXPECT_FALSE(other.isActive());
    }
 
    TEST_F(SceneLightingTest, WithoutAConnectionNothingIsLeftBehind)
