@@ -47,8 +47,8 @@ def mix64(a, b, c):
 
 
 def lookup8(data, level):
-    a = b = level
-    c = 0x9E3779B97F4A7C13
+    a = b = 0x9E3779B97F4A7C13
+    c = level
     k = data
     while len(k) >= 24:
         a = (a + int.from_bytes(k[0:8], "little")) & M64

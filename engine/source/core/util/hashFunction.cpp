@@ -79,9 +79,7 @@ U32 hashBytes(const void* bytes, U32 length, U32 initval)
 U64 hashBytes64(const void* bytes, U64 length, U64 level)
 {
    const U8* k = static_cast<const U8*>(bytes);
-   // Unlike lookup2, the 64-bit hash starts its first two accumulators from the level and the third from
-   // the golden ratio.
-   U64 a = level, b = level, c = 0x9E3779B97F4A7C13ull;
+   U64 a = 0x9E3779B97F4A7C13ull, b = 0x9E3779B97F4A7C13ull, c = level;
    U64 len = length;
 
    while (len >= 24)
