@@ -3,32 +3,22 @@
 // Records are laid out for this host; flags, GUIDs and result codes keep their Windows values.
 #pragma once
 
+#include "platformWin32/winCOM.h"
+
 #include <stdint.h>
 
 namespace DS
 {
-   typedef int32_t HRESULT;
-   const HRESULT OK = 0;
-   const HRESULT E_FAIL = HRESULT(0x80004005u);
-   const HRESULT E_NOINTERFACE = HRESULT(0x80004002u);
-   const HRESULT ERR_INVALIDPARAM = HRESULT(0x80070057u);
-   inline bool failed(HRESULT hr) { return hr < 0; }
+   using COM::GUID;
+   using COM::HRESULT;
+   using COM::IUnknown;
+   using COM::failed;
+   using COM::operator==;
 
-   struct GUID
-   {
-      uint32_t data1;
-      uint16_t data2, data3;
-      uint8_t data4[8];
-   };
-   inline bool operator==(const GUID& a, const GUID& b)
-   {
-      if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3)
-         return false;
-      for (int i = 0; i < 8; ++i)
-         if (a.data4[i] != b.data4[i])
-            return false;
-      return true;
-   }
+   const HRESULT OK = COM::S_OK;
+   const HRESULT E_FAIL = COM::E_FAIL;
+   const HRESULT E_NOINTERFACE = COM::E_NOINTERFACE;
+   const HRESULT ERR_INVALIDPARAM = COM::E_INVALIDARG;
 
    // Interface ids the back end asks for.
    const GUID IID_IDirectSoundBuffer8 = {0x6825a449, 0x7524, 0x4d82, {0x92, 0x0f, 0x50, 0xe3, 0x6a, 0xb3, 0xab, 0x1e}};
@@ -125,17 +115,6 @@ namespace DS
    {
       uint32_t dwOffset;
       EventHandle hEventNotify;
-   };
-
-   class IUnknown
-   {
-   public:
-      virtual HRESULT QueryInterface(const GUID& iid, void** object) = 0;
-      virtual uint32_t AddRef() = 0;
-      virtual uint32_t Release() = 0;
-
-   protected:
-      virtual ~IUnknown() = default;
    };
 
    class IDirectSoundBuffer8 : public IUnknown
