@@ -16,6 +16,7 @@
 #include "gfx/gfxVertexLayout.h"
 #include "shaderGen/HLSL/shaderFeatureHLSL.h"
 #include "shaderGen/HLSL/shaderGenHLSLInit.h"
+#include "shaderGen/conditionerFeature.h"
 #include "shaderGen/featureMgr.h"
 #include "shaderGen/featureType.h"
 #include "shaderGen/langElement.h"
@@ -118,6 +119,13 @@ namespace
          output = new EchoOp("   this is not a statement;\r\n");
       }
       String getName() override { return "Broken"; }
+   };
+
+   class DepthConditioner : public ConditionerFeature
+   {
+   public:
+      DepthConditioner() : ConditionerFeature(GFXFormatR16G16B16A16F) {}
+      String getName() override { return "Depth"; }
    };
 
    class OpenGLTypeDevice : public GFXNullDevice
@@ -484,4 +492,72 @@ TEST_F(ShaderGenTest, DeviceDestroyFlushesTheCache)
    shader = nullptr;
    // No device, no shader.
    EXPECT_FALSE(request());
+}
+
+TEST_F(ShaderGenTest, AHandWrittenShaderCallsBothConditionerMethodsThroughTheInclude)
+{
+   makeDevice();
+   startGenerator();
+   DepthConditioner depth;
+   const std::string condition = depth.getMethodName(ConditionerFeature::ConditionMethod).utf8();
+   const std::string uncondition = depth.getMethodName(ConditionerFeature::UnconditionMethod).utf8();
+   writeMountFile("shadergen:/condUserV.hlsl", "float4 main(float4 pos : POSITION) : POSITION { return pos; }\r\n");
+   writeMountFile("shadergen:/condUserP.hlsl",
+                  "#include \"shadergen:/autogenConditioners.h\"\r\n"
+                  "float4 main(float4 col : COLOR0) : COLOR0\r\n"
+                  "{\r\n"
+                  "   return " + uncondition + "(" + condition + "(col));\r\n"
+                  "}\r\n");
+   EXPECT_FALSE(Varnok::FS::IsFile("shadergen:/autogenConditioners.h")) << "written only when a shader needs it";
+
+   GFXShaderRef shader(device->createShader());
+   ASSERT_TRUE(shader->init(Varnok::Path("shadergen:/condUserV.hlsl"), Varnok::Path("shadergen:/condUserP.hlsl"),
+                            3.0f, Vector<GFXShaderMacro>()));
+   const std::string include = slurp("shadergen:/autogenConditioners.h");
+   EXPECT_NE(include.find("inline float4 " + condition + "(in float4 unconditionedOutput)"), std::string::npos);
+   EXPECT_NE(include.find("inline float4 " + uncondition + "(in float4 conditionedInput)"), std::string::npos);
+   EXPECT_LT(include.find(condition + "("), include.find(uncondition + "(")) << "Condition before Uncondition";
+   EXPECT_TRUE(LangElement::getElementList().empty()) << "the printed elements are gone";
+}
+
+TEST_F(ShaderGenTest, TheIncludeIsRewrittenBeforeACompileOnlyAfterTheConditionersChanged)
+{
+   makeDevice();
+   startGenerator();
+   const char* const include = "shadergen:/autogenConditioners.h";
+   writeMountFile("shadergen:/plainV.hlsl", "float4 main(float4 pos : POSITION) : POSITION { return pos; }\r\n");
+   auto compile = [this]() {
+      GFXShaderRef shader(device->createShader());
+      EXPECT_TRUE(shader->init(Varnok::Path("shadergen:/plainV.hlsl"), Varnok::Path(""), 3.0f,
+                               Vector<GFXShaderMacro>()));
+   };
+   auto depth = std::make_unique<DepthConditioner>();
+   const std::string name = depth->getMethodName(ConditionerFeature::ConditionMethod).utf8();
+   compile();
+   ASSERT_NE(slurp(include).find(name), std::string::npos);
+
+   // Nothing changed: the next compile leaves the file as it is.
+   writeMountFile(include, "// left alone\r\n");
+   compile();
+   EXPECT_EQ(slurp(include), "// left alone\r\n");
+
+   // A conditioner added after shaders were compiled is in the file before the next compile.
+   struct Normals : ConditionerFeature
+   {
+      Normals() : ConditionerFeature(GFXFormatR8G8B8A8) {}
+      String getName() override { return "Normals"; }
+   };
+   auto normals = std::make_unique<Normals>();
+   EXPECT_EQ(slurp(include), "// left alone\r\n") << "lazily: not before a compile";
+   compile();
+   std::string text = slurp(include);
+   EXPECT_NE(text.find(name), std::string::npos);
+   EXPECT_NE(text.find(normals->getMethodName(ConditionerFeature::UnconditionMethod).utf8()), std::string::npos);
+
+   // Removing one rewrites it without that conditioner.
+   depth.reset();
+   compile();
+   text = slurp(include);
+   EXPECT_EQ(text.find(name), std::string::npos);
+   EXPECT_NE(text.find("'Normals' Condition"), std::string::npos);
 }

@@ -1,5 +1,7 @@
-// The conditioner includes' out-of-date flag.
+// The conditioner include's out-of-date flag.
 #include "shaderGen/conditionerIncludes.h"
+
+#include "shaderGen/conditionerFeature.h"
 
 namespace
 {
@@ -16,7 +18,12 @@ void ConditionerIncludes::markOutOfDate()
    sOutOfDate = true;
 }
 
-void ConditionerIncludes::regenerate()
+void ConditionerIncludes::clearOutOfDate()
 {
    sOutOfDate = false;
+}
+
+void ConditionerIncludes::regenerate()
+{
+   ConditionerFeature::writeConditionerFile();
 }

@@ -1,13 +1,14 @@
-// The shader generator's conditioner include files: a process-wide flag that says the generated files are
-// out of date, and the step that regenerates them. Shaders run it before they compile or reload.
+// The shader generator's conditioner include: a process-wide flag that says the generated file is out of
+// date (a conditioner was added or removed), and the step that writes it again. Shaders run it before they
+// compile or reload.
 #pragma once
 
 namespace ConditionerIncludes
 {
    bool isOutOfDate();
-   /// Set by the material code whenever what the includes describe changed.
+   /// Set whenever the set of conditioners changed.
    void markOutOfDate();
-   /// Writes the include files again and clears the flag. Nothing generates includes yet, so this only
-   /// clears it.
+   void clearOutOfDate();
+   /// Writes "shadergen:/autogenConditioners.h" again and clears the flag.
    void regenerate();
 }
