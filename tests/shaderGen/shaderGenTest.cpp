@@ -278,7 +278,9 @@ TEST_F(ShaderGenTest, GeneratedFilesMatchTheGoldenCopiesAndCompile)
    features.features.addFeature(MFT_DetailMap, 2);
    features.features.addFeature(MFT_RenderTarget1_Zero);
    features.features.addFeature(MFT_IsDXTnm);
-   features.features.addFeature(MFT_Fog); // no feature registered: nothing of it anywhere
+   // A type without a registered feature leaves nothing of it anywhere.
+   FeatureManager::instance().unregisterFeature(MFT_Fog);
+   features.features.addFeature(MFT_Fog);
 
    GFXShaderRef shader = request();
    ASSERT_TRUE(shader);

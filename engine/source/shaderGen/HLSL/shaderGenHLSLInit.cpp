@@ -1,6 +1,7 @@
 // HLSL initialiser of the shader generator
 #include "shaderGen/HLSL/shaderGenHLSLInit.h"
 
+#include "shaderGen/HLSL/outputFeaturesHLSL.h"
 #include "shaderGen/HLSL/shaderFeatureHLSL.h"
 #include "shaderGen/HLSL/shaderGenHLSL.h"
 #include "shaderGen/featureMgr.h"
@@ -23,6 +24,12 @@ void ShaderGenHLSL::initShaderGen(ShaderGen* generator)
    registry.registerFeature(MFT_LightbufferMRT, new NamedFeatureHLSL("Lightbuffer MRT"));
    registry.registerFeature(MFT_RenderTarget1_Zero, new RenderTargetZeroHLSL(ShaderFeature::RenderTarget1));
    registry.registerFeature(MFT_IsSinglePassParaboloid, new NamedFeatureHLSL("Single Pass Paraboloid"));
+   registry.registerFeature(MFT_Fog, new FogFeatHLSL);
+   registry.registerFeature(MFT_HDROut, new HDROutHLSL);
+   registry.registerFeature(MFT_DepthOut, new DepthOutHLSL);
+   registry.registerFeature(MFT_EyeSpaceDepthOut, new EyeSpaceDepthOutHLSL);
+   registry.registerFeature(MFT_ParaboloidVertTransform, new ParaboloidVertTransformHLSL);
+   registry.registerFeature(MFT_Foliage, new FoliageFeatureHLSL);
 }
 
 void ShaderGenHLSL::registerInitializer(ShaderGen& generator)
