@@ -1,6 +1,8 @@
 // Scratch directories and whole-file helpers of the sound tests.
 #include "sfx/sfxTestStreams.h"
 
+#include "support/runTool.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,4 +83,33 @@ std::vector<U8> SoundFileTest::readAll(SFXStream* stream, U32 piece)
       all.insert(all.end(), buffer.begin(), buffer.begin() + got);
    }
    return all;
+}
+
+std::shared_ptr<std::vector<U8>> rampSamples(U32 samples)
+{
+   auto bytes = std::make_shared<std::vector<U8>>(size_t(samples) * 2);
+   for (U32 i = 0; i < samples; ++i)
+   {
+      const S16 v = S16(S32((i * 37) % 20000) - 10000);
+      (*bytes)[i * 2] = U8(U16(v) & 0xFF);
+      (*bytes)[i * 2 + 1] = U8(U16(v) >> 8);
+   }
+   return bytes;
+}
+
+std::string rampMixReport(const std::string& wavePath, U32 samples)
+{
+   const ToolResult result = runTool(
+      {"/usr/bin/python3", "-c",
+       "import wave, sys, numpy as np\n"
+       "w = wave.open(sys.argv[1])\n"
+       "n = int(sys.argv[2])\n"
+       "d = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2')[::2].astype(np.int64)\n"
+       "i = np.arange(n)\n"
+       "src = (i * 37) % 20000 - 10000\n"
+       "want = np.trunc(src / 32768.0 * 32767.0)\n"
+       "bad = np.nonzero(np.abs(d[:n] - want) > 1)[0]\n"
+       "print(len(d), len(bad), bad[:3].tolist(), int(np.abs(d[n:]).max()))\n",
+       wavePath, std::to_string(samples)});
+   return result.exitCode == 0 ? result.output : "python failed: " + result.output;
 }

@@ -184,3 +184,11 @@ protected:
    ScratchDirectory scratch;
    Varnok::FS::FileSystemRef fileSystem;
 };
+
+/// Mono 16-bit samples (i * 37) % 20000 - 10000, little-endian: a ramp whose every stretch differs, so a
+/// gap or a repeat in what a device plays shows in its mix.
+std::shared_ptr<std::vector<U8>> rampSamples(U32 samples);
+
+/// Compares the left channel of a stand-in's stereo mix with the ramp of that many samples (within 1 after
+/// the 16-bit scaling) and prints "<mix frames> <bad samples> <first bad indexes> <loudest sample after>".
+std::string rampMixReport(const std::string& wavePath, U32 samples);

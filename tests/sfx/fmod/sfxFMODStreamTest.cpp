@@ -12,7 +12,6 @@
 #include "sfx/sfxInternal.h"
 #include "sfx/sfxTestStreams.h"
 #include "sfx/sfxVoice.h"
-#include "support/runTool.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +40,7 @@ namespace
       ASSERT_TRUE(SFXInternal::gUpdateThread);
 
       const U32 rate = 44100, seconds = 4, samples = rate * seconds;
-      auto bytes = std::make_shared<std::vector<U8>>(samples * 2);
-      for (U32 i = 0; i < samples; ++i)
-      {
-         const S16 v = S16(S32((i * 37) % 20000) - 10000);
-         (*bytes)[i * 2] = U8(U16(v) & 0xFF);
-         (*bytes)[i * 2 + 1] = U8(U16(v) >> 8);
-      }
+      const auto bytes = rampSamples(samples);
       SFXDescription description;
       description.mIsStreaming = true;
       description.mStreamPacketSize = 1;
@@ -96,20 +89,8 @@ namespace
       TempDir dir("fmodstream");
       const std::string path = dir.path() + "/mix.wav";
       ASSERT_EQ(fmod.writeMix(path.c_str()), 1);
-      const ToolResult result = runTool(
-         {"/usr/bin/python3", "-c",
-          "import wave, sys, numpy as np\n"
-          "w = wave.open(sys.argv[1])\n"
-          "d = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2')[::2].astype(np.int64)\n"
-          "i = np.arange(176400)\n"
-          "src = (i * 37) % 20000 - 10000\n"
-          "want = np.trunc(src / 32768.0 * 32767.0)\n"
-          "bad = np.nonzero(np.abs(d[:176400] - want) > 1)[0]\n"
-          "print(len(d), len(bad), bad[:3].tolist(), int(np.abs(d[176400:]).max()))\n",
-          path});
-      ASSERT_EQ(result.exitCode, 0) << result.output;
       // 4.5 s of mix: the source for 4 s, then silence.
-      EXPECT_EQ(result.output, "198450 0 [] 0\n");
+      EXPECT_EQ(rampMixReport(path, samples), "198450 0 [] 0\n");
 
       voice = nullptr;
       buffer = nullptr;
