@@ -96,17 +96,17 @@ def read_file(data):
     return out
 
 
-def png_bytes(spec):
-    image = Image.new("RGB", (spec["width"], spec["height"]), tuple(spec.get("fill", [0, 0, 0])))
+def png_bytes(layout):
+    image = Image.new("RGB", (layout["width"], layout["height"]), tuple(layout.get("fill", [0, 0, 0])))
     buffer = io.BytesIO()
     image.save(buffer, format="PNG")
     return buffer.getvalue()
 
 
-def write_file(spec):
+def write_file(layout):
     words = lambda *values: b"".join(struct.pack("<I", v & 0xFFFFFFFF) for v in values)
-    chunks = spec["chunks"]
-    out = words(spec.get("version", VERSION), spec.get("count", len(chunks)))
+    chunks = layout["chunks"]
+    out = words(layout.get("version", VERSION), layout.get("count", len(chunks)))
     for chunk in chunks:
         out += words(chunk["type"], chunk["crc"])
         if chunk["type"] == LIGHTMAP_CHUNK:

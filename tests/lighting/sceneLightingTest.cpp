@@ -811,7 +811,7 @@ namespace
                 ", \"indices\": [0], \"images\": [" + images + "]}";
       };
       const auto detailsOf = [](LitBox* box) { return box->details.size() == 2 ? std::string("[1, 1]") : "[1]"; };
-      const auto spec = [&](const std::string& version, const std::string& count, U32 missionType, U32 missionCRC,
+      const auto fileLayout = [&](const std::string& version, const std::string& count, U32 missionType, U32 missionCRC,
                             U32 secondType, U32 secondCRC, U32 size, bool secondOther, bool dropLast) {
          std::string text = "{\"version\": " + version + (count.empty() ? "" : ", \"count\": " + count) +
                             ", \"chunks\": [{\"type\": " + std::to_string(missionType) + ", \"crc\": " +
@@ -839,17 +839,17 @@ namespace
          bool loads;
       };
       const Case cases[] = {
-         {"valid", spec("17", "", 0, missionChunkCRC, 7, second, 4, false, false), true},
-         {"version 16", spec("16", "", 0, missionChunkCRC, 7, second, 4, false, false), false},
-         {"first chunk of type 7", spec("17", "", 7, missionChunkCRC, 7, second, 4, false, false), false},
-         {"later chunk of type 0", spec("17", "", 0, missionChunkCRC, 0, second, 4, false, false), false},
-         {"unknown type", spec("17", "", 0, missionChunkCRC, 9, second, 4, false, false), false},
-         {"one chunk short", spec("17", "", 0, missionChunkCRC, 7, second, 4, false, true), false},
-         {"count above the chunks", spec("17", "3000000", 0, missionChunkCRC, 7, second, 4, false, false), false},
-         {"object CRC mismatch", spec("17", "", 0, missionChunkCRC, 7, second + 1, 4, false, false), false},
-         {"mission CRC mismatch", spec("17", "", 0, missionChunkCRC ^ 1, 7, second, 4, false, false), false},
-         {"image of another size", spec("17", "", 0, missionChunkCRC, 7, second, 8, false, false), false},
-         {"another detail count", spec("17", "", 0, missionChunkCRC, 7, second, 4, true, false), false},
+         {"valid", fileLayout("17", "", 0, missionChunkCRC, 7, second, 4, false, false), true},
+         {"version 16", fileLayout("16", "", 0, missionChunkCRC, 7, second, 4, false, false), false},
+         {"first chunk of type 7", fileLayout("17", "", 7, missionChunkCRC, 7, second, 4, false, false), false},
+         {"later chunk of type 0", fileLayout("17", "", 0, missionChunkCRC, 0, second, 4, false, false), false},
+         {"unknown type", fileLayout("17", "", 0, missionChunkCRC, 9, second, 4, false, false), false},
+         {"one chunk short", fileLayout("17", "", 0, missionChunkCRC, 7, second, 4, false, true), false},
+         {"count above the chunks", fileLayout("17", "3000000", 0, missionChunkCRC, 7, second, 4, false, false), false},
+         {"object CRC mismatch", fileLayout("17", "", 0, missionChunkCRC, 7, second + 1, 4, false, false), false},
+         {"mission CRC mismatch", fileLayout("17", "", 0, missionChunkCRC ^ 1, 7, second, 4, false, false), false},
+         {"image of another size", fileLayout("17", "", 0, missionChunkCRC, 7, second, 8, false, false), false},
+         {"another detail count", fileLayout("17", "", 0, missionChunkCRC, 7, second, 4, true, false), false},
       };
       for (const Case& c : cases)
       {
