@@ -288,9 +288,9 @@ void Container::walkBoxBins(const Box3F& box, Visit visit)
       visit(ref->object);
 }
 
-void Container::findObjects(const Box3F& box, U32 mask, FindCallback callback, void* key)
+template <class Accept>
+void Container::findInBoxBins(const Box3F& box, U32 mask, FindCallback callback, void* key, Accept accept)
 {
-   PROFILE_SCOPE(ContainerFindObjects_Box);
    if (mask == WaterObjectType || mask == PhysicalZoneObjectType || mask == kWaterAndZoneMask)
    {
       findWaterAndZoneObjects(box, mask, callback, key);
@@ -305,33 +305,22 @@ void Container::findObjects(const Box3F& box, U32 mask, FindCallback callback, v
       object->mContainerSeqKey = seqKey;
       if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
          return;
-      if (object->isGlobalBounds() || object->getWorldBox().isOverlapped(box))
+      if ((object->isGlobalBounds() || object->getWorldBox().isOverlapped(box)) && accept(object))
          callback(object, key);
    });
+}
+
+void Container::findObjects(const Box3F& box, U32 mask, FindCallback callback, void* key)
+{
+   PROFILE_SCOPE(ContainerFindObjects_Box);
+   findInBoxBins(box, mask, callback, key, [](SceneObject*) { return true; });
 }
 
 void Container::findObjectsInFrustum(const Frustum& frustum, U32 mask, FindCallback callback, void* key)
 {
    PROFILE_SCOPE(ContainerFindObjects_Frustum);
-   const Box3F& bounds = frustum.getBounds();
-   if (mask == WaterObjectType || mask == PhysicalZoneObjectType || mask == kWaterAndZoneMask)
-   {
-      findWaterAndZoneObjects(bounds, mask, callback, key);
-      return;
-   }
-   if (!isFiniteBox(bounds))
-      return;
-   const U32 seqKey = ++smCurrSeqKey;
-   walkBoxBins(bounds, [&](SceneObject* object) {
-      if (object->mContainerSeqKey == seqKey)
-         return;
-      object->mContainerSeqKey = seqKey;
-      if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
-         return;
-      if ((object->isGlobalBounds() || object->getWorldBox().isOverlapped(bounds)) &&
-          frustum.testPlanes(object->getWorldBox()) != -1)
-         callback(object, key);
-   });
+   findInBoxBins(frustum.getBounds(), mask, callback, key,
+                 [&](SceneObject* object) { return frustum.testPlanes(object->getWorldBox()) != -1; });
 }
 
 void Container::findWaterAndZoneObjects(const Box3F& box, U32 mask, FindCallback callback, void* key)

@@ -105,6 +105,10 @@ private:
    bool castRayBase(CastRayMode mode, const Point3F& start, const Point3F& end, U32 mask, RayInfo* info);
    template <class Visit>
    void walkBoxBins(const Box3F& box, Visit visit);
+   /// The box query's walk: each object of the mask whose world box overlaps the box, once, if `accept`
+   /// takes it too.
+   template <class Accept>
+   void findInBoxBins(const Box3F& box, U32 mask, FindCallback callback, void* key, Accept accept);
    void collectInBox(const Box3F& box, U32 mask, Vector<SceneObject*>* list);
 
    SceneObjectBinRef* allocateRef();
