@@ -1,15 +1,97 @@
-// The material manager's texture mapping, its "MaterialSet" lookup and its frame clock.
+// The material manager: its texture mapping, the live-instance list, the preference features, the
+// "MaterialSet" lookup, the frame clock and the device subscription.
 #include "materials/materialManager.h"
 
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "console/objects/simEvents.h"
 #include "console/objects/simSet.h"
+#include "materials/baseMatInstance.h"
+#include "materials/materialDefinition.h"
+#include "shaderGen/featureType.h"
+
+namespace
+{
+   // Not a static object: instances still alive at exit would otherwise leave a destroyed list.
+   MaterialManager* gManager = nullptr;
+}
 
 MaterialManager* MaterialManager::get()
 {
-   static MaterialManager sManager;
-   return &sManager;
+   if (!gManager)
+      gManager = new MaterialManager;
+   return gManager;
+}
+
+void MaterialManager::shutdown()
+{
+   delete gManager;
+   gManager = nullptr;
+}
+
+MaterialManager::MaterialManager()
+{
+   GFXDevice::getDeviceEventSignal().notify(this, &MaterialManager::onDeviceEvent, 0.5f);
+}
+
+MaterialManager::~MaterialManager()
+{
+   GFXDevice::getDeviceEventSignal().remove(this, &MaterialManager::onDeviceEvent);
+   delete mWarningInst;
+   mWarningInst = nullptr;
+}
+
+bool MaterialManager::onDeviceEvent(GFXDeviceEventType event)
+{
+   switch (event)
+   {
+   case DeviceInitialized:
+      recalcFeaturesFromPrefs();
+      break;
+   case DeviceDestroyed:
+      // The warning instance holds resources of the device that goes.
+      delete mWarningInst;
+      mWarningInst = nullptr;
+      break;
+   default:
+      break;
+   }
+   return true;
+}
+
+Material* MaterialManager::getMaterialDefinitionByName(const String& name)
+{
+   Material* material = dynamic_cast<Material*>(Sim::findObject(name.utf8()));
+   if (!material)
+      Con::errorf("MaterialManager: Unable to find material '%s'", name.utf8());
+   return material;
+}
+
+void MaterialManager::addMaterialInstance(BaseMatInstance* instance)
+{
+   mMatInstanceList.push_back(instance);
+}
+
+void MaterialManager::removeMaterialInstance(BaseMatInstance* instance)
+{
+   // Searched from the end: instances made last tend to go first.
+   for (U32 i = mMatInstanceList.size(); i-- > 0;)
+      if (mMatInstanceList[i] == instance)
+      {
+         mMatInstanceList.erase(i);
+         return;
+      }
+}
+
+void MaterialManager::recalcFeaturesFromPrefs()
+{
+   mDefaultFeatures.clear();
+   MaterialFeatureType::addDefaultTypes(mDefaultFeatures);
+
+   mExclusionFeatures.clear();
+   mExclusionFeatures.setFeature(MFT_NormalMap, Con::getBoolVariable("$pref::Video::disableNormalmapping", false));
+   mExclusionFeatures.setFeature(MFT_PixSpecular, Con::getBoolVariable("$pref::Video::disablePixSpecular", false));
+   mExclusionFeatures.setFeature(MFT_CubeMap, Con::getBoolVariable("$pref::Video::disableCubemapping", false));
 }
 
 String MaterialManager::getMapEntry(const String& textureName) const
@@ -50,6 +132,11 @@ void MaterialManager::updateTime()
    }
    else
       mDt = 0.0f;
+}
+
+ConsoleFunction(recalcFeaturesFromPrefs, void, 1, 1, "Enables/disable shader features based on pref settings.")
+{
+   MaterialManager::get()->recalcFeaturesFromPrefs();
 }
 
 ConsoleFunction(addMaterialMapping, void, 3, 3,
