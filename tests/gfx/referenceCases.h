@@ -1,17 +1,15 @@
 // Reference cases computed by an outside script (python3 with numpy) and parsed by kind.
 #pragma once
 
+#include "support/numpyReference.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 namespace gfxtest
 {
-   struct ReferenceCase
-   {
-      std::vector<double> in;
-      std::vector<double> out;
-   };
+   using ::ReferenceCase;
 
    /// Runs tests/gfx/<script> with the system's python3 (input on its standard input) and returns its cases,
    /// "kind | inputs | outputs" a line, by kind. Fails the calling test when the script cannot run.

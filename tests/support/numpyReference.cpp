@@ -1,58 +1,54 @@
 // Runs a numpy reference script with the system's Python and keeps its cases by kind.
 #include "support/numpyReference.h"
 
+#include "support/runTool.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <sstream>
+
+std::map<std::string, std::vector<ReferenceCase>> parseReferenceCases(const std::string& text)
+{
+   std::map<std::string, std::vector<ReferenceCase>> cases;
+   std::istringstream lines(text);
+   std::string line;
+   while (std::getline(lines, line))
+   {
+      const size_t bar1 = line.find('|');
+      const size_t bar2 = line.find('|', bar1 + 1);
+      if (bar1 == std::string::npos || bar2 == std::string::npos)
+         continue;
+      std::istringstream kindText(line.substr(0, bar1));
+      std::string kind;
+      kindText >> kind;
+      ReferenceCase c;
+      std::istringstream ins(line.substr(bar1 + 1, bar2 - bar1 - 1));
+      std::istringstream outs(line.substr(bar2 + 1));
+      double v;
+      while (ins >> v)
+         c.in.push_back(v);
+      while (outs >> v)
+         c.out.push_back(v);
+      cases[kind].push_back(c);
+   }
+   return cases;
+}
 
 namespace
 {
    std::map<std::string, std::vector<ReferenceCase>> loadAll(const std::string& script, std::string& error)
    {
-      std::map<std::string, std::vector<ReferenceCase>> cases;
-      const std::string command = std::string("/usr/bin/python3 ") + SKELMORE_TEST_SOURCE_DIR + "/" + script + " 2>&1";
-      FILE* pipe = popen(command.c_str(), "r");
-      if (!pipe)
+      ToolOptions options;
+      options.captureErrors = true;
+      const ToolResult result =
+         runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/" + script}, "", options);
+      if (result.exitCode != 0)
       {
-         error = "cannot start " + command;
-         return cases;
+         error = script + " failed (is python3-numpy installed?):\n" + result.output + result.errors;
+         return {};
       }
-      std::string text;
-      char buffer[4096];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-         text.append(buffer, n);
-      const int status = pclose(pipe);
-      if (status != 0)
-      {
-         error = script + " failed (is python3-numpy installed?):\n" + text;
-         return cases;
-      }
-
-      std::istringstream lines(text);
-      std::string line;
-      while (std::getline(lines, line))
-      {
-         const size_t bar1 = line.find('|');
-         const size_t bar2 = line.find('|', bar1 + 1);
-         if (bar1 == std::string::npos || bar2 == std::string::npos)
-            continue;
-         std::istringstream kindText(line.substr(0, bar1));
-         std::string kind;
-         kindText >> kind;
-         ReferenceCase c;
-         std::istringstream ins(line.substr(bar1 + 1, bar2 - bar1 - 1));
-         std::istringstream outs(line.substr(bar2 + 1));
-         double v;
-         while (ins >> v)
-            c.in.push_back(v);
-         while (outs >> v)
-            c.out.push_back(v);
-         cases[kind].push_back(c);
-      }
-      return cases;
+      return parseReferenceCases(result.output);
    }
 }
 

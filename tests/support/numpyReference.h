@@ -4,6 +4,7 @@
 
 #include "math/mMatrix.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct ReferenceCase
    std::vector<double> in;
    std::vector<double> out;
 };
+
+/// The cases of a reference script's output, "kind | inputs | outputs" a line, by kind; other lines are
+/// skipped.
+std::map<std::string, std::vector<ReferenceCase>> parseReferenceCases(const std::string& text);
 
 /// Every case of the given kind printed by the script (a path below tests/); fails the calling test when the
 /// script cannot run.
