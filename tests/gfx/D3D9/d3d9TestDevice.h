@@ -10,7 +10,9 @@ public:
    explicit D3D9TestDevice(IDirect3D9* d3d) : GFXD3D9Device(d3d, 0) {}
 
    /// A device over a windowed 64 x 64 device of the recording back end; null when either cannot be made.
-   static D3D9TestDevice* createRecording()
+   /// Tests with a device class of their own name it, with the arguments that follow the Direct3D object.
+   template <class Device = D3D9TestDevice, class... Args>
+   static Device* createRecording(Args... args)
    {
       IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
       if (!d3d)
@@ -28,7 +30,7 @@ public:
          d3d->Release();
          return nullptr;
       }
-      D3D9TestDevice* device = new D3D9TestDevice(d3d);
+      Device* device = new Device(d3d, args...);
       device->attach(d3dDevice);
       return device;
    }
