@@ -1,0 +1,85 @@
+// RenderBinManager: the base of every render bin. A bin collects the render instances of one type that its
+// pass offers it during traversal, sorts them by their keys and draws them; scripts create bins, give them
+// their type and orders and add them to a RenderPassManager, which then owns them.
+#pragma once
+
+#include "console/objects/simObject.h"
+#include "core/util/delegate.h"
+#include "core/util/str.h"
+#include "core/util/tVector.h"
+#include "sceneGraph/renderInstance/renderInst.h"
+#include "sceneGraph/renderInstance/sceneDrawData.h"
+
+class BaseMatInstance;
+class RenderPassManager;
+class SceneState;
+
+class RenderBinManager : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   /// What addElement answers for an instance the bin did not take; any other value means taken.
+   static constexpr S32 NotTaken = 1;
+
+   /// One taken instance and its two sort keys.
+   struct MainSortElem
+   {
+      RenderInst* inst;
+      U32 key;
+      U32 key2;
+   };
+
+   /// Maps the material instance an instance carries to the one to draw with; null skips the instance.
+   typedef Delegate<BaseMatInstance*(BaseMatInstance*)> MaterialOverrideDelegate;
+
+   RenderBinManager();
+   RenderBinManager(const String& renderInstType, F32 renderOrder, F32 processAddOrder);
+
+   static void initPersistFields();
+   void onRemove() override;
+
+   // --- the per-frame operations the pass calls: offer, sort, render, clear
+   /// Takes the instance when its type is the bin's: 0 when taken, NotTaken otherwise.
+   virtual S32 addElement(RenderInst* inst);
+   virtual void sort();
+   virtual void render(SceneState* state);
+   /// Empties the element list, keeping its capacity.
+   virtual void clear();
+   /// Fills data from a mesh instance, the pass's scene graph's fog and $gfx::wireframe.
+   virtual void setupSceneDrawData(MeshRenderInst* inst, SceneDrawData& data);
+   virtual void internalAddElement(RenderInst* inst);
+
+   /// The material instance of a mesh-kind instance ("Mesh", "Interior", "Decal", "Translucent"); null
+   /// for every other type.
+   BaseMatInstance* getMaterial(RenderInst* inst) const;
+
+   /// The base sort's comparison: larger primary keys first, then smaller secondary keys, each by the
+   /// 32-bit difference read as signed (so keys more than 2^31 apart compare the other way round).
+   static S32 compareElements(const MainSortElem& a, const MainSortElem& b);
+
+   const String& getRenderInstType() const { return mRenderInstType; }
+   F32 getRenderOrder() const { return mRenderOrder; }
+   void setRenderOrder(F32 order) { mRenderOrder = order; }
+   F32 getProcessAddOrder() const { return mProcessAddOrder; }
+   void setProcessAddOrder(F32 order) { mProcessAddOrder = order; }
+   RenderPassManager* getRenderPass() const { return mRenderPass; }
+   /// Set by the pass's addManager and cleared by its removeManager.
+   void setRenderPass(RenderPassManager* pass) { mRenderPass = pass; }
+   MaterialOverrideDelegate& getMatOverrideDelegate() { return mMatOverrideDelegate; }
+   const Vector<MainSortElem>& getElementList() const { return mElementList; }
+
+   DECLARE_CONOBJECT(RenderBinManager);
+
+protected:
+   /// Elements reserved at construction; the list keeps its capacity across frames.
+   static constexpr U32 DefaultReserve = 2048;
+
+   Vector<MainSortElem> mElementList;
+   Vector<MainSortElem> mSortScratch;
+   String mRenderInstType;
+   F32 mProcessAddOrder;
+   F32 mRenderOrder;
+   RenderPassManager* mRenderPass = nullptr;
+   MaterialOverrideDelegate mMatOverrideDelegate;
+};
