@@ -1,6 +1,7 @@
 // Shader feature base: the operations every feature shares
 #include "shaderGen/shaderFeature.h"
 
+#include "materials/renderPassData.h"
 #include "shaderGen/shaderDependency.h"
 
 void ShaderFeature::processVert(Vector<ShaderComponent*>&, const FeatureData&)
@@ -27,4 +28,11 @@ void ShaderFeature::reset()
 {
    output = nullptr;
    processIndex = 0;
+}
+
+void ShaderFeature::bindStageTexture(const MaterialStageData& stageData, const MaterialFeatureType& type,
+                                     RenderPassData& pass, U32& texIndex, U32 typeCode)
+{
+   if (GFXTextureObject* texture = stageData.getTex(type))
+      pass.bindTexture(&texIndex, texture, typeCode);
 }

@@ -13,7 +13,9 @@ class GFXVertexLayout;
 class LangElement;
 class Material;
 class MaterialFeatureType;
+class MaterialStageData;
 class MultiLine;
+class RenderPassData;
 class ShaderComponent;
 class ShaderDependency;
 class Var;
@@ -74,6 +76,12 @@ public:
    /// How a pass that this feature starts blends with what is below it.
    virtual BlendOp getPassBlendOp() { return Add; }
    virtual Resources getResourceCounts(const FeatureData& featureData) { return Resources(); }
+   /// Puts the stage textures this feature samples into the pass's slots from texIndex on, advancing
+   /// texIndex by the slots it fills; the base binds none.
+   virtual void bindPassTextures(const MaterialStageData& stageData, const FeatureSet& stageFeatures,
+                                 RenderPassData& pass, U32& texIndex)
+   {
+   }
    /// The name shown in the comments of generated shaders.
    virtual String getName() = 0;
    /// Appends the dependency unless an equal one is present already.
@@ -95,6 +103,11 @@ public:
    S32 getProcessIndex() const { return processIndex; }
 
 protected:
+   /// Binds the stage's texture of type into the next slot of the pass with typeCode (a RenderPassData
+   /// code, or RenderPassData::KeepType); nothing when the stage has no such texture.
+   static void bindStageTexture(const MaterialStageData& stageData, const MaterialFeatureType& type,
+                                RenderPassData& pass, U32& texIndex, U32 typeCode);
+
    /// Made by the last processVert or processPix; owned by the element list.
    LangElement* output = nullptr;
    Vector<const ShaderDependency*> mDependencies; ///< not owned
