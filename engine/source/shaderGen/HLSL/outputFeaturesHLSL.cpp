@@ -12,63 +12,6 @@ namespace
 {
    const char* const VertexFogVariable = "$useVertexFog";
    const char* const FogLine = "   @ = saturate( computeSceneFog( @, @, @.r, @.g, @.b ) );\r\n";
-
-   Var* findVar(const char* name)
-   {
-      return dynamic_cast<Var*>(LangElement::find(name));
-   }
-
-   Var* newUniform(const char* name, const char* type, U32 group)
-   {
-      Var* var = new Var(name, type);
-      var->isUniform = true;
-      var->constantGroup = group;
-      return var;
-   }
-
-   Var* findOrMakeUniform(const char* name, const char* type, U32 group)
-   {
-      if (Var* existing = findVar(name))
-         return existing;
-      return newUniform(name, type, group);
-   }
-
-   /// The object-space position of the vertex input.
-   Var* inputPosition()
-   {
-      Var* position = findVar("inPosition");
-      return position ? position : findVar("position");
-   }
-
-   ShaderConnector* connectorOf(Vector<ShaderComponent*>& componentList)
-   {
-      return componentList.size() > 1 ? static_cast<ShaderConnector*>(componentList[1]) : nullptr;
-   }
-
-   /// A new texture-coordinate element between the two shaders; null without a connector.
-   Var* texCoordElement(Vector<ShaderComponent*>& componentList, const char* name, const char* structName,
-                        const char* type)
-   {
-      ShaderConnector* connector = connectorOf(componentList);
-      if (!connector)
-         return nullptr;
-      Var* var = connector->getElement(ElementKind::TexCoord, 1, -1);
-      var->setName(name);
-      var->setStructName(structName);
-      var->setType(type);
-      var->mapsToSampler = false;
-      return var;
-   }
-
-   /// The colour of the default target, made when no earlier feature wrote it.
-   Var* defaultColor()
-   {
-      if (Var* col = findVar("col"))
-         return col;
-      Var* col = new Var("col", "fragout");
-      col->setStructName("OUT");
-      return col;
-   }
 }
 
 //-----------------------------------------------------------------------------
@@ -98,11 +41,11 @@ void FogFeatHLSL::processVert(Vector<ShaderComponent*>& componentList, const Fea
       return;
    }
 
-   Var* eyePos = findOrMakeUniform("eyePosWorld", "float3", 3);
+   Var* eyePos = findOrNewUniform("eyePosWorld", "float3", 3);
    Var* fogData = newUniform("fogData", "float3", 3);
    Var* fogPos = new Var("fogPos", "float3");
    addWorldPosition(block, new DecOp(fogPos));
-   Var* fogAmount = texCoordElement(componentList, "fogAmount", "OUT", "float");
+   Var* fogAmount = newTexCoordElement(componentList, "fogAmount", "OUT", "float", false);
    block->addStatement(new GenOp(FogLine, fogAmount, eyePos, fogPos, fogData, fogData, fogData));
    output = block;
 }
@@ -111,15 +54,15 @@ void FogFeatHLSL::processPix(Vector<ShaderComponent*>& componentList, const Feat
 {
    MultiLine* block = new MultiLine;
    Var* fogColor = newUniform("fogColor", "float4", 3);
-   Var* color = defaultColor();
+   Var* color = getColorTarget(DefaultTarget);
 
    LangElement* fogAmount = nullptr;
    if (usesVertexFog())
-      fogAmount = texCoordElement(componentList, "fogAmount", "IN", "float");
+      fogAmount = newTexCoordElement(componentList, "fogAmount", "IN", "float", false);
    else
    {
       Var* wsPosition = getInWorldPosition(componentList);
-      Var* eyePos = findOrMakeUniform("eyePosWorld", "float3", 3);
+      Var* eyePos = findOrNewUniform("eyePosWorld", "float3", 3);
       Var* fogData = newUniform("fogData", "float3", 3);
       Var* amount = new Var("fogAmount", "float");
       block->addStatement(new GenOp(FogLine, new DecOp(amount), eyePos, wsPosition, fogData, fogData, fogData));
@@ -151,14 +94,14 @@ void HDROutHLSL::processPix(Vector<ShaderComponent*>&, const FeatureData&)
 
 void DepthOutHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData&)
 {
-   Var* depth = texCoordElement(componentList, "depth", "OUT", "float");
+   Var* depth = newTexCoordElement(componentList, "depth", "OUT", "float", false);
    Var* hpos = findVar("hpos");
    output = new GenOp("   @ = @.z / @.w;\r\n", depth, hpos, hpos);
 }
 
 void DepthOutHLSL::processPix(Vector<ShaderComponent*>& componentList, const FeatureData&)
 {
-   Var* depth = texCoordElement(componentList, "depth", "IN", "float");
+   Var* depth = newTexCoordElement(componentList, "depth", "IN", "float", false);
    output = new GenOp("   @;\r\n", writeColor(new GenOp("float4( @, 0, 0, 1 )", depth), None, nullptr, DefaultTarget));
 }
 
@@ -168,24 +111,24 @@ void DepthOutHLSL::processPix(Vector<ShaderComponent*>& componentList, const Fea
 
 void EyeSpaceDepthOutHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData&)
 {
-   Var* position = inputPosition();
-   Var* wsEyeVec = texCoordElement(componentList, "wsEyeVec", "OUT", "float4");
-   Var* objTrans = findOrMakeUniform("objTrans", "float4x4", 1);
-   Var* eyePos = findOrMakeUniform("eyePosWorld", "float3", 3);
+   Var* position = getInputPosition();
+   Var* wsEyeVec = newTexCoordElement(componentList, "wsEyeVec", "OUT", "float4", false);
+   Var* objTrans = findOrNewUniform("objTrans", "float4x4", 1);
+   Var* eyePos = findOrNewUniform("eyePosWorld", "float3", 3);
    output = new GenOp("   @ = mul(@, float4(@.xyz,1)) - float4(@, 0.0);\r\n", wsEyeVec, objTrans, position, eyePos);
 }
 
 void EyeSpaceDepthOutHLSL::processPix(Vector<ShaderComponent*>& componentList, const FeatureData& featureData)
 {
    MultiLine* block = new MultiLine;
-   Var* wsEyeVec = texCoordElement(componentList, "wsEyeVec", "IN", "float4");
+   Var* wsEyeVec = newTexCoordElement(componentList, "wsEyeVec", "IN", "float4", false);
    Var* vEye = newUniform("vEye", "float3", 3);
    Var* depth = new Var(getOutputName(), "float");
 
    block->addStatement(new EchoOp("#ifndef CUBE_SHADOW_MAP\r\n"));
    block->addStatement(new GenOp("   @ = dot(@, (@.xyz / @.w));\r\n", new DecOp(depth), vEye, wsEyeVec, wsEyeVec));
    block->addStatement(new EchoOp("#else\r\n"));
-   Var* oneOverFarplane = findOrMakeUniform("oneOverFarplane", "float4", 1);
+   Var* oneOverFarplane = findOrNewUniform("oneOverFarplane", "float4", 1);
    block->addStatement(new GenOp("   @ = length( @.xyz / @.w ) * @.x;\r\n", new DecOp(depth), wsEyeVec, wsEyeVec,
                                  oneOverFarplane));
    block->addStatement(new EchoOp("#endif\r\n"));
@@ -203,16 +146,14 @@ void EyeSpaceDepthOutHLSL::processPix(Vector<ShaderComponent*>& componentList, c
 
 void ParaboloidVertTransformHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData)
 {
-   ShaderConnector* connector = connectorOf(componentList);
-   if (!connector)
+   Var* position = getInputPosition();
+   // The projected position's type stays "float4".
+   Var* hpos = newConnectorElement(componentList, ElementKind::Position, "hpos", "OUT", "float4");
+   if (!hpos)
       return;
    const bool singlePass = featureData.features.hasFeature(MFT_IsSinglePassParaboloid);
    MultiLine* block = new MultiLine;
 
-   Var* position = inputPosition();
-   Var* hpos = connector->getElement(ElementKind::Position);
-   hpos->setName("hpos");
-   hpos->setStructName("OUT");
    Var* atlasScale = newUniform("atlasScale", "float2", 1);
    Var* worldViewOnly = newUniform("worldViewOnly", "float4x4", 1);
 
@@ -221,7 +162,7 @@ void ParaboloidVertTransformHLSL::processVert(Vector<ShaderComponent*>& componen
    if (singlePass)
    {
       // The back hemisphere is mirrored onto the front one and marked for the pixel shader.
-      Var* isBack = texCoordElement(componentList, "isBack", "OUT", "float");
+      Var* isBack = newTexCoordElement(componentList, "isBack", "OUT", "float", false);
       block->addStatement(new GenOp("   bool isBack = @.z < 0.0;\r\n", hpos));
       block->addStatement(new GenOp("   @ = isBack ? -1.0 : 1.0;\r\n", isBack));
       block->addStatement(new GenOp("   if ( isBack ) @.z = -@.z;\r\n", hpos, hpos));
@@ -234,7 +175,7 @@ void ParaboloidVertTransformHLSL::processVert(Vector<ShaderComponent*>& componen
    block->addStatement(new GenOp("   @.z = L / @.x;\r\n", hpos, lightParams));
    block->addStatement(new GenOp("   @.w = 1.0;\r\n", hpos));
 
-   Var* posXY = texCoordElement(componentList, "posXY", "OUT", "float2");
+   Var* posXY = newTexCoordElement(componentList, "posXY", "OUT", "float2", false);
    block->addStatement(new GenOp("   @ = @.xy;\r\n", posXY, hpos));
    block->addStatement(new GenOp("   @.xy *= @.xy;\r\n", hpos, atlasScale));
 
@@ -254,10 +195,10 @@ void ParaboloidVertTransformHLSL::processPix(Vector<ShaderComponent*>& component
    MultiLine* block = new MultiLine;
    if (featureData.features.hasFeature(MFT_IsSinglePassParaboloid))
    {
-      Var* isBack = texCoordElement(componentList, "isBack", "IN", "float");
+      Var* isBack = newTexCoordElement(componentList, "isBack", "IN", "float", false);
       block->addStatement(new GenOp("   clip( abs( @ ) - 0.999 );\r\n", isBack));
    }
-   Var* posXY = texCoordElement(componentList, "posXY", "IN", "float2");
+   Var* posXY = newTexCoordElement(componentList, "posXY", "IN", "float2", false);
    block->addStatement(new GenOp("   clip( 1.0 - abs(@.x) );\r\n", posXY));
    output = block;
 }
@@ -273,7 +214,7 @@ FoliageFeatureHLSL::FoliageFeatureHLSL() : mLibrary(Varnok::Path("shaders/common
 
 void FoliageFeatureHLSL::processVert(Vector<ShaderComponent*>&, const FeatureData&)
 {
-   Var* position = inputPosition();
+   Var* position = getInputPosition();
    Var* diffuse = findVar("diffuse");
    Var* texCoord = findVar("texCoord");
 

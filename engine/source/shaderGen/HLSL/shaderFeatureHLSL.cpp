@@ -6,41 +6,93 @@
 #include "shaderGen/langElement.h"
 #include "shaderGen/shaderComp.h"
 
+Var* ShaderFeatureHLSL::findVar(const char* name)
+{
+   return dynamic_cast<Var*>(LangElement::find(name));
+}
+
+Var* ShaderFeatureHLSL::newUniform(const char* name, const char* type, U32 group)
+{
+   Var* var = new Var(name, type);
+   var->isUniform = true;
+   var->constantGroup = group;
+   return var;
+}
+
+Var* ShaderFeatureHLSL::findOrNewUniform(const char* name, const char* type, U32 group)
+{
+   if (Var* existing = findVar(name))
+      return existing;
+   return newUniform(name, type, group);
+}
+
+Var* ShaderFeatureHLSL::newSampler(const char* name)
+{
+   Var* sampler = new Var(name, "sampler2D");
+   sampler->isUniform = true;
+   sampler->isSampler = true;
+   sampler->registerIndex = Var::takeTextureUnits(1);
+   return sampler;
+}
+
+Var* ShaderFeatureHLSL::getColorTarget(S32 target)
+{
+   if (Var* color = findVar(getTargetVarName(target)))
+      return color;
+   Var* color = new Var(getTargetVarName(target), "fragout");
+   color->setStructName("OUT");
+   return color;
+}
+
+Var* ShaderFeatureHLSL::useTexMatrix(Var* input)
+{
+   if (input)
+      input->setType("float4");
+   // Every animated coordinate goes through the one texture matrix of the pass.
+   return findOrNewUniform("texMat", "float4x4", 3);
+}
+
+Var* ShaderFeatureHLSL::getInputPosition()
+{
+   Var* position = findVar("inPosition");
+   return position ? position : findVar("position");
+}
+
 namespace
 {
-   Var* findVar(const char* name)
-   {
-      return dynamic_cast<Var*>(LangElement::find(name));
-   }
-
-   Var* newUniform(const char* name, const char* type, U32 group)
-   {
-      Var* var = new Var(name, type);
-      var->isUniform = true;
-      var->constantGroup = group;
-      return var;
-   }
-
    /// The connector between the vertex and the pixel shader.
    ShaderConnector* connectorOf(Vector<ShaderComponent*>& componentList)
    {
       return componentList.size() > 1 ? static_cast<ShaderConnector*>(componentList[1]) : nullptr;
    }
+}
 
-   /// A new texture-coordinate element of the connector, named and typed.
-   Var* connectorElement(Vector<ShaderComponent*>& componentList, const char* name, const char* structName,
-                         const char* type, bool mapsToSampler, S32 numRegisters)
-   {
-      ShaderConnector* connector = connectorOf(componentList);
-      if (!connector)
-         return nullptr;
-      Var* var = connector->getElement(ElementKind::TexCoord, 1, numRegisters);
-      var->setName(name);
-      var->setStructName(structName);
-      var->setType(type);
-      var->mapsToSampler = mapsToSampler;
-      return var;
-   }
+Var* ShaderFeatureHLSL::newTexCoordElement(Vector<ShaderComponent*>& componentList, const char* name,
+                                           const char* structName, const char* type, bool mapsToSampler,
+                                           S32 numRegisters)
+{
+   ShaderConnector* connector = connectorOf(componentList);
+   if (!connector)
+      return nullptr;
+   Var* var = connector->getElement(ElementKind::TexCoord, 1, numRegisters);
+   var->setName(name);
+   var->setStructName(structName);
+   var->setType(type);
+   var->mapsToSampler = mapsToSampler;
+   return var;
+}
+
+Var* ShaderFeatureHLSL::newConnectorElement(Vector<ShaderComponent*>& componentList, ElementKind kind,
+                                            const char* name, const char* structName, const char* type)
+{
+   ShaderConnector* connector = connectorOf(componentList);
+   Var* var = connector ? connector->getElement(kind) : nullptr;
+   if (!var)
+      return nullptr;
+   var->setName(name);
+   var->setStructName(structName);
+   var->setType(type);
+   return var;
 }
 
 Var* ShaderFeatureHLSL::findInputVar(const char* name)
@@ -112,12 +164,8 @@ LangElement* ShaderFeatureHLSL::writeColor(LangElement* element, BlendOp blend, 
 {
    Var* color = findVar(getTargetVarName(target));
    if (!color)
-   {
       // The first feature that writes a target assigns it; later ones blend into it.
-      color = new Var(getTargetVarName(target), "fragout");
-      color->setStructName("OUT");
-      return new GenOp("@ = @", color, element);
-   }
+      return new GenOp("@ = @", getColorTarget(target), element);
 
    switch (blend)
    {
@@ -141,19 +189,13 @@ Var* ShaderFeatureHLSL::passTexCoord(const char* name, const char* type, bool ma
       return existing;
 
    Var* input = findInputVar(name);
-   Var* output = connectorElement(componentList, outName.utf8(), "OUT", type, mapsToSampler, 1);
+   Var* output = newTexCoordElement(componentList, outName.utf8(), "OUT", type, mapsToSampler, 1);
    if (!output)
       return nullptr;
 
    if (useTexAnim)
    {
-      if (input)
-         input->setType("float4");
-      // Every animated coordinate goes through the one texture matrix of the pass.
-      Var* texMat = findVar("texMat");
-      if (!texMat)
-         texMat = newUniform("texMat", "float4x4", 3);
-      block->addStatement(new GenOp("   @ = mul(@, @).xy;\r\n", output, texMat, input));
+      block->addStatement(new GenOp("   @ = mul(@, @).xy;\r\n", output, useTexMatrix(input), input));
    }
    else
       block->addStatement(new GenOp("   @ = @;\r\n", output, input));
@@ -165,14 +207,12 @@ Var* ShaderFeatureHLSL::getInTexCoord(const char* name, const char* type, bool m
 {
    if (Var* existing = findVar(name))
       return existing;
-   return connectorElement(componentList, name, "IN", type, mapsToSampler, 1);
+   return newTexCoordElement(componentList, name, "IN", type, mapsToSampler, 1);
 }
 
 Var* ShaderFeatureHLSL::getPassUniform(const char* name, const char* type)
 {
-   if (Var* existing = findVar(name))
-      return existing;
-   return newUniform(name, type, 3);
+   return findOrNewUniform(name, type, 3);
 }
 
 Var* ShaderFeatureHLSL::getObjToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block)
@@ -188,21 +228,13 @@ Var* ShaderFeatureHLSL::getBumpMapSampler()
 {
    if (Var* existing = findVar("bumpMap"))
       return existing;
-   Var* sampler = new Var("bumpMap", "sampler2D");
-   sampler->isUniform = true;
-   sampler->isSampler = true;
-   sampler->registerIndex = Var::takeTextureUnits(1);
-   return sampler;
+   return newSampler("bumpMap");
 }
 
 void ShaderFeatureHLSL::addWorldPosition(MultiLine* block, LangElement* target)
 {
-   Var* position = findVar("inPosition");
-   if (!position)
-      position = findVar("position");
-   Var* objTrans = findVar("objTrans");
-   if (!objTrans)
-      objTrans = newUniform("objTrans", "float4x4", 1);
+   Var* position = getInputPosition();
+   Var* objTrans = findOrNewUniform("objTrans", "float4x4", 1);
    block->addStatement(new GenOp("   @ = mul( @, float4( @.xyz, 1 ) ).xyz;\r\n", target, objTrans, position));
 }
 
@@ -211,9 +243,7 @@ Var* ShaderFeatureHLSL::getWorldView(LangElement* worldPosition, MultiLine* bloc
    if (Var* existing = findVar("wsView"))
       return existing;
    Var* wsView = new Var("wsView", "float3");
-   Var* eyePos = findVar("eyePosWorld");
-   if (!eyePos)
-      eyePos = newUniform("eyePosWorld", "float3", 3);
+   Var* eyePos = findOrNewUniform("eyePosWorld", "float3", 3);
    block->addStatement(new GenOp("   @ = normalize( @ - @ );\r\n", new DecOp(wsView), eyePos, worldPosition));
    return wsView;
 }
@@ -231,7 +261,7 @@ Var* ShaderFeatureHLSL::passToTangent(Vector<ShaderComponent*>& componentList, M
    Var* toObj = newUniform(objName, "float4x4", 1);
    block->addStatement(new GenOp("   @ = mul( @, (float3x3)@ );\r\n", new DecOp(local), objToTangent, toObj));
 
-   Var* element = connectorElement(componentList, name, "OUT", "float3x3", false, 3);
+   Var* element = newTexCoordElement(componentList, name, "OUT", "float3x3", false, 3);
    if (!element)
       return nullptr;
    block->addStatement(new GenOp("   @ = @;\r\n", element, local));
@@ -252,7 +282,7 @@ Var* ShaderFeatureHLSL::getInMatrix(Vector<ShaderComponent*>& componentList, con
 {
    if (Var* existing = findVar(name))
       return existing;
-   return connectorElement(componentList, name, "IN", "float3x3", false, 3);
+   return newTexCoordElement(componentList, name, "IN", "float3x3", false, 3);
 }
 
 Var* ShaderFeatureHLSL::getInWorldToTangent(Vector<ShaderComponent*>& componentList)
@@ -269,7 +299,7 @@ Var* ShaderFeatureHLSL::passWorldPosition(Vector<ShaderComponent*>& componentLis
 {
    if (Var* existing = findVar("wsPosition"))
       return existing;
-   Var* element = connectorElement(componentList, "wsPosition", "OUT", "float3", false, 1);
+   Var* element = newTexCoordElement(componentList, "wsPosition", "OUT", "float3", false, 1);
    if (element)
       addWorldPosition(block, element);
    return element;
@@ -279,7 +309,7 @@ Var* ShaderFeatureHLSL::getInWorldPosition(Vector<ShaderComponent*>& componentLi
 {
    if (Var* existing = findVar("wsPosition"))
       return existing;
-   return connectorElement(componentList, "wsPosition", "IN", "float3", false, 1);
+   return newTexCoordElement(componentList, "wsPosition", "IN", "float3", false, 1);
 }
 
 RenderTargetZeroHLSL::RenderTargetZeroHLSL(S32 outputTargetMask) : mOutputTargetMask(outputTargetMask)

@@ -8,6 +8,7 @@
 // half of a feature must call them in the same order to give both sides the same TEXCOORD numbers.
 #pragma once
 
+#include "shaderGen/shaderComp.h"
 #include "shaderGen/shaderFeature.h"
 
 class ShaderFeatureHLSL : public ShaderFeature
@@ -46,6 +47,30 @@ public:
    /// The world position passed to the pixel shader, and its pixel side.
    Var* passWorldPosition(Vector<ShaderComponent*>& componentList, MultiLine* block);
    Var* getInWorldPosition(Vector<ShaderComponent*>& componentList);
+
+protected:
+   /// The oldest variable named name, of any structure, or null.
+   static Var* findVar(const char* name);
+   /// A new uniform constant of a group (1 to 3).
+   static Var* newUniform(const char* name, const char* type, U32 group);
+   /// The variable of that name, or a new uniform of the group.
+   static Var* findOrNewUniform(const char* name, const char* type, U32 group);
+   /// A new "sampler2D" on the next texture unit.
+   static Var* newSampler(const char* name);
+   /// The colour variable of a target ("col", "col1"), made in structure "OUT" when absent.
+   static Var* getColorTarget(S32 target);
+   /// Declares the coordinate input four-component, as the texture matrix needs, and returns "texMat",
+   /// made in constant group 3 when absent.
+   static Var* useTexMatrix(Var* input);
+   /// The vertex position input: "inPosition" when a feature made one, else "position".
+   static Var* getInputPosition();
+   /// A new texture-coordinate element of the connector (numRegisters -1: one per element); null when
+   /// the components have no connector.
+   static Var* newTexCoordElement(Vector<ShaderComponent*>& componentList, const char* name, const char* structName,
+                                  const char* type, bool mapsToSampler, S32 numRegisters = -1);
+   /// A new element of another kind (Position, Color...) of the connector, or null without one.
+   static Var* newConnectorElement(Vector<ShaderComponent*>& componentList, ElementKind kind, const char* name,
+                                   const char* structName, const char* type);
 
 private:
    Var* passToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block, const char* name,
