@@ -3,35 +3,21 @@
 // GFXShader::init on the Direct3D 9 device of the recording back end with the shader libraries of
 // game/shaders/common; the fog mode by console variable and device version; the HDR output without a
 // colour failing to compile; the eye-space depth leaving its colour to the pre-pass conditioner.
-#include "../core/fsTestSupport.h"
 #include "elementTestSupport.h"
-#include "../gfx/D3D9/d3d9TestDevice.h"
-#include "console/console.h"
-#include "core/stream/fileStream.h"
-#include "core/volume.h"
-#include "gfx/D3D9/pc/d3dxLoader.h"
-#include "gfx/D3D9/recording/recordingSession.h"
-#include "gfx/gfxVertexLayout.h"
+#include "generatedShaderFixture.h"
 #include "shaderGen/HLSL/outputFeaturesHLSL.h"
 #include "shaderGen/HLSL/shaderGenHLSL.h"
-#include "shaderGen/HLSL/shaderGenHLSLInit.h"
-#include "shaderGen/featureMgr.h"
-#include "shaderGen/featureSet.h"
-#include "shaderGen/featureType.h"
-#include "shaderGen/langElement.h"
 #include "shaderGen/shaderComp.h"
-#include "shaderGen/shaderGen.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <vector>
+
+using namespace shadergentest;
 
 namespace
 {
-   const char* const VertexFogVariable = "$useVertexFog";
-
    /// The projected position, so that the features under test have an hpos to work with.
    class TestTransformFeature : public ShaderFeatureHLSL
    {
@@ -60,115 +46,18 @@ namespace
       String getName() override { return "Test Color"; }
    };
 
-   std::string slurp(const std::string& path)
-   {
-      void* buffer = nullptr;
-      U32 size = 0;
-      if (!Varnok::FS::ReadFile(Varnok::Path(path.c_str()), buffer, size))
-         return std::string("<missing ") + path + ">";
-      std::string text(static_cast<const char*>(buffer), size);
-      dFree(buffer);
-      return text;
-   }
-
-   void copyLibrary(const char* name)
-   {
-      const std::string text = fstest::readHostFile(std::string(SKELMORE_TEST_SOURCE_DIR) + "/../game/shaders/common/" + name);
-      ASSERT_FALSE(text.empty()) << name;
-      const std::string target = std::string("shadergen:/shaders/common/") + name;
-      FileStream stream;
-      ASSERT_TRUE(stream.open(target.c_str(), FileStream::Write)) << target;
-      stream.writeBytes(U32(text.size()), text.data());
-      stream.close();
-   }
-
-   std::string golden(const std::string& name)
-   {
-      return fstest::readHostFile(std::string(SKELMORE_TEST_SOURCE_DIR) + "/shaderGen/golden/" + name);
-   }
-
-   enum class Layout
-   {
-      PNT,
-      PNTT,
-      PCT,
-   };
-
-   struct Row
-   {
-      const char* golden; ///< the prefix of the two golden files
-      Layout layout;
-      F32 pixVersion;
-      const char* vertexFog;
-      std::vector<const MaterialFeatureType*> features;
-   };
-
-   class OutputFeaturesTest : public ::testing::Test
+   class OutputFeaturesTest : public GeneratedShaderTest
    {
    protected:
-      void SetUp() override
-      {
-         RecordingSession::get().reset();
-         D3DXLoader::setLibraryName(nullptr);
-         D3DXLoader::bind();
-         ASSERT_TRUE(D3DXLoader::isLoaded());
-         FeatureManager::instance().unregisterAll();
-         LangElement::deleteElements();
-         Con::setVariable("$pref::video::shaderGenPath", "");
-         Con::setVariable(VertexFogVariable, "");
-         generator = std::make_unique<ShaderGen>();
-         ShaderGenHLSL::registerInitializer(*generator);
-      }
-
-      void TearDown() override
-      {
-         generator.reset();
-         FeatureManager::instance().unregisterAll();
-         LangElement::deleteElements();
-         if (device)
-            GFXDevice::destroy();
-         Con::setVariable(VertexFogVariable, "");
-         EXPECT_EQ(RecordingSession::get().liveObjects(), 0u);
-         RecordingSession::get().reset();
-      }
-
+      /// Test features stand in for the transform and the colour, so the rows show only the features
+      /// under test.
       void start(F32 pixVersion)
       {
-         device = D3D9TestDevice::createRecording();
-         ASSERT_NE(device, nullptr);
-         device->setPixelShaderVersion(pixVersion);
-         GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
+         GeneratedShaderTest::start(pixVersion);
          FeatureManager& registry = FeatureManager::instance();
          registry.registerFeature(MFT_VertTransform, new TestTransformFeature);
          registry.registerFeature(MFT_DiffuseColor, new TestColorFeature);
-         copyLibrary("varnok.hlsl");
-         copyLibrary("foliage.hlsl");
       }
-
-      GFXShaderRef request(const Row& row)
-      {
-         switch (row.layout)
-         {
-            case Layout::PNT: layout.initPNT(); break;
-            case Layout::PNTT: layout.initPNTT(); break;
-            case Layout::PCT: layout.initPCT(); break;
-         }
-         for (const MaterialFeatureType* type : row.features)
-            features.features.addFeature(*type);
-         Con::setVariable(VertexFogVariable, row.vertexFog);
-         return generator->getShader(features, &layout, nullptr);
-      }
-
-      std::string generated(const char* suffix)
-      {
-         const String key = layout.getDescription() + features.features.getDescription();
-         return slurp("shadergen:/" + std::string(ShaderGen::getCacheName(key.utf8()).utf8()) + suffix);
-      }
-
-      std::unique_ptr<ShaderGen> generator;
-      D3D9TestDevice* device = nullptr;
-      GFXVertexLayout layout;
-      FeatureData features;
    };
 
    class GoldenRows : public OutputFeaturesTest, public ::testing::WithParamInterface<Row>
@@ -193,17 +82,11 @@ namespace
 
 TEST_P(GoldenRows, GeneratedFilesMatchTheGoldenCopiesAndCompile)
 {
-   const Row& row = GetParam();
-   start(row.pixVersion);
-   GFXShaderRef shader = request(row);
-   ASSERT_TRUE(shader) << generated("_V.hlsl") << generated("_P.hlsl");
-   EXPECT_EQ(generated("_V.hlsl"), golden(std::string(row.golden) + "V.hlsl"));
-   EXPECT_EQ(generated("_P.hlsl"), golden(std::string(row.golden) + "P.hlsl"));
+   start(GetParam().pixVersion);
+   expectGoldenRow(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Features, GoldenRows, ::testing::ValuesIn(Rows),
-                         [](const ::testing::TestParamInfo<Row>& info)
-                         { return std::string(info.param.golden) + "_" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Features, GoldenRows, ::testing::ValuesIn(Rows), rowName);
 
 TEST_F(OutputFeaturesTest, HdrOutputWithoutAColourFailsToCompileAndCachesNothing)
 {

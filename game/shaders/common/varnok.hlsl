@@ -22,4 +22,14 @@ void hdrEncode( inout float4 color )
    color.rgb = color.rgb * 0.25;
 }
 
+/// The shift of a texture coordinate that makes a flat surface look raised by the height kept in the
+/// normal map's alpha (0.5 is the surface itself). negViewTS is the unit direction from the eye to the
+/// surface in texture space; depthScale the height of full alpha, in texture units.
+float2 parallaxOffset( sampler2D heightMap, float2 texCoord, float3 negViewTS, float depthScale )
+{
+   float height = ( tex2D( heightMap, texCoord ).a - 0.5 ) * depthScale;
+   // Raised texels move towards the eye, sunken ones away from it.
+   return -negViewTS.xy * height;
+}
+
 #endif

@@ -1,0 +1,40 @@
+//*****************************************************************************
+// Varnok -- HLSL procedural shader
+//*****************************************************************************
+
+// Features:
+// Vert Position
+// Texture Animation
+// Base Texture
+
+struct ConnectData
+{
+   float2 texCoord        : TEXCOORD0;
+};
+
+
+struct Fragout
+{
+   float4 col : COLOR0;
+};
+
+
+//-----------------------------------------------------------------------------
+// Main
+//-----------------------------------------------------------------------------
+Fragout main( ConnectData IN,
+              uniform sampler2D diffuseMap      : register(S0)
+)
+{
+   Fragout OUT;
+
+   // Vert Position
+   
+   // Texture Animation
+   
+   // Base Texture
+   OUT.col = tex2D(diffuseMap, IN.texCoord);
+   
+
+   return OUT;
+}

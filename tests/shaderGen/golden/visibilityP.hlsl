@@ -1,0 +1,38 @@
+//*****************************************************************************
+// Varnok -- HLSL procedural shader
+//*****************************************************************************
+
+// Features:
+// Vert Position
+// Visibility
+
+struct ConnectData
+{
+   float4 shading         : COLOR;
+};
+
+
+struct Fragout
+{
+   float4 col : COLOR0;
+};
+
+
+//-----------------------------------------------------------------------------
+// Main
+//-----------------------------------------------------------------------------
+Fragout main( ConnectData IN,
+              uniform float     visibility      : register(C0)
+)
+{
+   Fragout OUT;
+
+   // Vert Position
+   
+   // Visibility
+   OUT.col = IN.shading;
+   OUT.col.w *= visibility;
+   
+
+   return OUT;
+}
