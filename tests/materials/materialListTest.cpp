@@ -8,6 +8,7 @@
 #include "nullDeviceDir.h"
 #include "support/fuzzReplay.h"
 #include "support/runTool.h"
+#include "support/stubMatInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,11 @@ namespace
    }
 
    /// Counts its own destructions, so that double and missing deletes show.
-   class CountedInstance : public BaseMatInstance
+   class CountedInstance : public StubMatInstance
    {
    public:
       explicit CountedInstance(int* deletions) : mDeletions(deletions) {}
       ~CountedInstance() override { ++*mDeletions; }
-      Material* getMaterial() override { return nullptr; }
 
    private:
       int* mDeletions;

@@ -7,6 +7,7 @@
 #include "materials/customMaterialDefinition.h"
 #include "materials/materialManager.h"
 #include "shaderGen/featureType.h"
+#include "support/stubMatInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,11 @@
 namespace
 {
    /// An instance that enters and leaves the manager's list as every real instance does.
-   class ListedInstance : public BaseMatInstance
+   class ListedInstance : public StubMatInstance
    {
    public:
       ListedInstance() { MaterialManager::get()->addMaterialInstance(this); }
       ~ListedInstance() override { MaterialManager::get()->removeMaterialInstance(this); }
-      Material* getMaterial() override { return nullptr; }
    };
 
    std::vector<const BaseMatInstance*> liveInstances()

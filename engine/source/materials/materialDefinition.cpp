@@ -225,6 +225,11 @@ void Material::onRemove()
    Parent::onRemove();
 }
 
+BaseMatInstance* Material::createMatInstance()
+{
+   return nullptr;
+}
+
 bool Material::isLightmapped() const
 {
    for (U32 i = 0; i < MAX_STAGES; ++i)

@@ -13,6 +13,7 @@
 #include "gfx/sim/cubemapData.h"
 #include "math/mPoint2.h"
 
+class BaseMatInstance;
 class SFXProfile;
 
 /// The base of everything the material manager can map a texture name to. It has no console class of its
@@ -22,6 +23,8 @@ class BaseMaterialDefinition : public SimObject
    typedef SimObject Parent;
 
 public:
+   /// A new instance of this material, not yet initialised; the caller owns it.
+   virtual BaseMatInstance* createMatInstance() = 0;
    virtual bool isIFL() const = 0;
    virtual bool isTranslucent() const = 0;
    virtual bool isDoubleSided() const = 0;
@@ -82,6 +85,7 @@ public:
    bool onAdd() override;
    void onRemove() override;
 
+   BaseMatInstance* createMatInstance() override;
    bool isIFL() const override { return mIsIFL; }
    bool isTranslucent() const override { return mTranslucent && mTranslucentBlendOp != None; }
    bool isDoubleSided() const override { return mDoubleSided; }

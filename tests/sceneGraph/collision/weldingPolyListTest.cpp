@@ -1,9 +1,9 @@
 // The welding list's sharing of points, normals, texture coordinates, planes, materials and vertex keys,
 // and the plane extractor's duplicate test.
-#include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
 #include "sceneGraph/collision/optimizedPolyList.h"
 #include "sceneGraph/collision/planeExtractorPolyList.h"
+#include "support/stubMatInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,6 @@
 
 namespace
 {
-   /// A material instance over a definition (or none); only which definition matters here.
-   class StandInMatInstance : public BaseMatInstance
-   {
-   public:
-      explicit StandInMatInstance(Material* material) : mMaterial(material) {}
-      Material* getMaterial() override { return mMaterial; }
-
-   private:
-      Material* mMaterial;
-   };
-
    void addQuad(OptimizedPolyList& list, const std::vector<Point3F>& corners, const Point3F& normal)
    {
       list.begin(nullptr, 0);
@@ -122,8 +111,8 @@ TEST(OptimizedPolyList, PlaneThroughKeysReadsTheKeysPoints)
 TEST(OptimizedPolyList, MaterialsShareThroughTheirDefinition)
 {
    Material definitionA, definitionB; // unregistered: only their identity is used
-   StandInMatInstance a1(&definitionA), a2(&definitionA), b(&definitionB);
-   StandInMatInstance bare1(nullptr), bare2(nullptr);
+   StubMatInstance a1(&definitionA), a2(&definitionA), b(&definitionB);
+   StubMatInstance bare1(nullptr), bare2(nullptr);
    OptimizedPolyList list;
    const U32 ia1 = list.insertMaterial(&a1);
    EXPECT_EQ(list.insertMaterial(&a2), ia1) << "two instances of one Material";
