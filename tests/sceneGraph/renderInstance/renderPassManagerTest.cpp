@@ -5,7 +5,7 @@
 #include "core/stringTable.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureProfile.h"
-#include "math/mMatrixSet.h"
+#include "math/mSceneMatrices.h"
 #include "renderTestSupport.h"
 #include "sceneGraph/renderInstance/renderPassStateToken.h"
 

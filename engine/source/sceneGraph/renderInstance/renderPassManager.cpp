@@ -7,7 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureProfile.h"
-#include "math/mMatrixSet.h"
+#include "math/mSceneMatrices.h"
 #include "platform/profiler.h"
 #include "sceneGraph/renderInstance/renderBinManager.h"
 
@@ -38,7 +38,7 @@ RenderPassManager::RenderBinEventSignal& RenderPassManager::getRenderBinSignal()
    return *signal;
 }
 
-RenderPassManager::RenderPassManager() : mChunker(ChunkSize), mMatrixSet(new MatrixSet)
+RenderPassManager::RenderPassManager() : mChunker(ChunkSize), mMatrixSet(new SceneMatrices)
 {
 }
 

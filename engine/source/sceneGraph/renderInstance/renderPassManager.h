@@ -17,7 +17,7 @@
 
 #include <new>
 
-class MatrixSet;
+class SceneMatrices;
 class RenderBinManager;
 class SceneGraph;
 class SceneState;
@@ -103,7 +103,7 @@ public:
    /// projection true: the set's projection and its scene copy. False: forces the world-to-camera matrix
    /// and keeps it as the scene view.
    void setMatrix(bool projection, const MatrixF& matrix);
-   MatrixSet& getMatrixSet() { return *mMatrixSet; }
+   SceneMatrices& getMatrixSet() { return *mMatrixSet; }
 
    // --- what bins share
    /// The scene graph whose fog bins copy; null until a bin first needs one.
@@ -124,7 +124,7 @@ protected:
    Vector<RenderBinManager*> mAddBins;
    SceneGraph* mSceneManager = nullptr;
    GFXTexHandle mDepthBuff;
-   MatrixSet* mMatrixSet;
+   SceneMatrices* mMatrixSet;
    U32 mInstancesOffered = 0;
    U32 mAcceptances = 0;
 };
