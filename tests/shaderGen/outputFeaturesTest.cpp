@@ -2,11 +2,14 @@
 // files generated for each feature set against golden copies, every one compiled through
 // GFXShader::init on the Direct3D 9 device of the recording back end with the shader libraries of
 // game/shaders/common; the fog mode by console variable and device version; the HDR output without a
-// colour failing to compile; the eye-space depth leaving its colour to the pre-pass conditioner.
+// colour failing to compile; the eye-space depth leaving its colour to the pre-pass conditioner; the
+// methods of a conditioner that two features depend on printed once.
 #include "elementTestSupport.h"
 #include "generatedShaderFixture.h"
+#include "gfx/gfxEnums.h"
 #include "shaderGen/HLSL/outputFeaturesHLSL.h"
 #include "shaderGen/HLSL/shaderGenHLSL.h"
+#include "shaderGen/conditionerFeature.h"
 #include "shaderGen/shaderComp.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +141,55 @@ TEST_F(OutputFeaturesTest, FoliageImpliesItselfWithoutAnIndex)
    feature.addImpliedFeatures(nullptr, nullptr, 0, MFT_Foliage, requested, &implied);
    EXPECT_TRUE(implied.hasFeature(MFT_Foliage, -1));
    EXPECT_EQ(implied.getCount(), 1u);
+}
+
+namespace
+{
+   class DepthConditioner : public ConditionerFeature
+   {
+   public:
+      DepthConditioner() : ConditionerFeature(GFXFormatR8G8B8A8) {}
+      String getName() override { return "Depth"; }
+   };
+
+   /// Adds both methods of the conditioner to what a feature depends on.
+   template <class Feature>
+   class DependentFeature : public Feature
+   {
+   public:
+      explicit DependentFeature(ConditionerFeature& conditioner)
+      {
+         this->addDependency(conditioner.getMethodDependency(ConditionerFeature::ConditionMethod));
+         this->addDependency(conditioner.getMethodDependency(ConditionerFeature::UnconditionMethod));
+      }
+   };
+
+   size_t occurrences(const std::string& text, const std::string& word)
+   {
+      size_t count = 0;
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+         ++count;
+      return count;
+   }
+}
+
+TEST_F(OutputFeaturesTest, AShaderDependingOnBothConditionerMethodsThroughTwoFeaturesPrintsEachOnce)
+{
+   start(3.0f);
+   DepthConditioner depth;
+   FeatureManager& registry = FeatureManager::instance();
+   registry.registerFeature(MFT_VertTransform, new DependentFeature<TestTransformFeature>(depth));
+   registry.registerFeature(MFT_DiffuseColor, new DependentFeature<TestColorFeature>(depth));
+
+   const Row row{"", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Fog}};
+   EXPECT_TRUE(request(row)) << "the same method defined twice does not compile";
+   for (const char* suffix : {"_V.hlsl", "_P.hlsl"})
+   {
+      const std::string text = generated(suffix);
+      for (S32 method : {ConditionerFeature::ConditionMethod, ConditionerFeature::UnconditionMethod})
+      {
+         const std::string name = depth.getMethodName(method).utf8();
+         EXPECT_EQ(occurrences(text, name + "("), 1u) << suffix << " " << name << "\n" << text;
+      }
+   }
 }
