@@ -7,6 +7,7 @@ namespace
    GameFramework::ControlCameraHook sControlCameraHook = nullptr;
    GameFramework::ControlObjectHook sControlObjectHook = nullptr;
    GameFramework::ClientConnectionHook sClientConnectionHook = nullptr;
+   GameFramework::FirstPersonBlendHook sFirstPersonBlendHook = nullptr;
 }
 
 void GameFramework::setDatablockFileCheck(bool on)
@@ -37,6 +38,16 @@ void GameFramework::setControlObjectHook(ControlObjectHook hook)
 SceneObject* GameFramework::getControlObject()
 {
    return sControlObjectHook ? sControlObjectHook() : nullptr;
+}
+
+void GameFramework::setFirstPersonBlendHook(FirstPersonBlendHook hook)
+{
+   sFirstPersonBlendHook = hook;
+}
+
+bool GameFramework::isFirstPerson()
+{
+   return sFirstPersonBlendHook && sFirstPersonBlendHook() == 0.0f;
 }
 
 void GameFramework::setClientConnectionHook(ClientConnectionHook hook)

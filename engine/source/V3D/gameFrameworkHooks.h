@@ -1,7 +1,8 @@
 // What other subsystems need of the game framework before its game connection exists: the connection's
 // datablock file check, the control object's camera that the sound listener follows, the control object
-// itself, whose lights the light manager collects even when it stands outside the view, and the client's
-// connection to the server as the offline relight sees it. The connection sets them when it is built;
+// itself, whose lights the light manager collects even when it stands outside the view, whether the view
+// is in first person (the scene traversal draws the control object then, wherever it stands), and the
+// client's connection to the server as the offline relight sees it. The connection sets them when it is built;
 // until then the check is off and there is no camera, control object or connection.
 #pragma once
 
@@ -33,6 +34,13 @@ namespace GameFramework
    void setControlObjectHook(ControlObjectHook hook);
    /// The hook's answer; null without a hook.
    SceneObject* getControlObject();
+
+   /// The first-person blend of the client's connection to the server: 0 while the view is in first person.
+   typedef F32 (*FirstPersonBlendHook)();
+   /// Null removes the hook.
+   void setFirstPersonBlendHook(FirstPersonBlendHook hook);
+   /// True while a hook is set and answers a blend of 0; without one there is no first-person view.
+   bool isFirstPerson();
 
    /// The client's connection to the server: the group that owns what is added to it (a relight in
    /// progress goes with the connection) and the mission CRC the server sent. False without a connection.

@@ -6,6 +6,7 @@
 #include "lighting/lightManager.h"
 #include "math/mathTypes.h"
 #include "platform/profiler.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
 #include "sceneGraph/sceneRoot.h"
@@ -435,6 +436,8 @@ bool SceneGraph::setLightManager(LightManager* manager)
    if (mLightManager)
       mLightManager->deactivate();
    mLightManager = manager;
+   // The new mode's passes are made afresh: nothing of the old one stays on the stack.
+   resetRenderPassStack();
    manager->activate(this);
    return true;
 }

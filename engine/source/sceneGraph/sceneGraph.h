@@ -8,7 +8,9 @@
 // only; rezoning queries the container, so it must not run inside a container callback.
 #pragma once
 
+#include "console/objects/simObject.h"
 #include "core/color.h"
+#include "core/util/tSignal.h"
 #include "core/util/tVector.h"
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
@@ -16,8 +18,11 @@
 
 class LightManager;
 class NetConnection;
+class RenderPassManager;
 class SceneObject;
 class SceneRoot;
+class SceneState;
+class TerrainBlock;
 struct CameraScopeQuery;
 
 /// One filing of an object in one zone. The same layout heads each zone: its object is the zone's
@@ -105,6 +110,42 @@ public:
    /// The first reference filed in a zone (walk nextInZone); null when it is empty, retired or unknown.
    const SceneObjectZoneRef* getZoneRefs(U32 zone) const;
 
+   // --- rendering --------------------------------------------------------------------------------------
+   /// (scene graph, state): fired around the traversal of every renderScene; shadow maps render before
+   /// the frame from the first, post effects after it from the second.
+   typedef Signal<void(SceneGraph*, const SceneState*)> RenderSignal;
+   static RenderSignal& getPreRenderSignal();
+   static RenderSignal& getPostRenderSignal();
+
+   /// One pass of the whole scene from the device's current camera: the lights of the pass, the
+   /// pre-render signal, traversal and drawing, the post-render signal. Draws nothing, with an error,
+   /// while there is no render pass.
+   void renderScene(S32 passType, U32 objectMask = 0xFFFFFFFF);
+   /// A state for the device's current camera, frustum and viewport; the top pass gets the device's
+   /// world and projection matrices. The caller deletes it.
+   SceneState* createSceneState(S32 passType, bool flip);
+   /// Fills the state through traversal, then draws it.
+   void renderSceneState(SceneState* state, U32 objectMask);
+   /// Draws the portal states first (inside their portals), then the state itself.
+   void traverseSceneState(SceneState* state);
+   /// The state renderSceneState is filling and drawing; null otherwise.
+   SceneState* getCurrentSceneState() const { return mCurrentState; }
+
+   /// Fills a state: the zone managers open their zones, starting at the camera's zone (no base object)
+   /// or at the given one; every renderable object under the frustum is asked for render instances,
+   /// managers before the objects in their zones; portals that show another view get child states, to a
+   /// depth of three below the first.
+   void buildSceneTree(SceneState* state, U32 objectMask, SceneObject* baseObject, U32 baseZone, U32 depth);
+   /// Asks an object (after the managers of its zones) for its render instances, unless the terrain hides it.
+   void treeTraverseVisit(SceneObject* object, SceneState* state, U32 stateKey);
+
+   void pushRenderPass(RenderPassManager* pass);
+   void popRenderPass();
+   /// Empties the stack and pushes "DiffuseRenderPassManager" when that object exists.
+   void resetRenderPassStack();
+   /// The pass on top of the stack, which receives render instances; null when there is none.
+   RenderPassManager* getRenderPass() const;
+
    // --- settings ---------------------------------------------------------------------------------------
    SceneObject* getTerrain() const { return mTerrain; }
    const SceneFogData& getFogData() const { return mFogData; }
@@ -157,6 +198,8 @@ private:
                      bool* zoneScopeState);
 
    bool mIsClient;
+   SceneState* mCurrentState = nullptr;
+   Vector<SimObjectPtr<RenderPassManager>> mRenderPassStack;
    LightManager* mLightManager = nullptr;
    Point3F mCameraPosition = Point3F(0.0f, 0.0f, 0.0f);
    MatrixF mViewProjection;
@@ -176,6 +219,9 @@ private:
    Vector<SceneObjectZoneRef*> mZones; ///< zone heads by id; null once the manager has gone
    Vector<U32> mZoneBuffer;            ///< what one manager answers during a rezone
 };
+
+/// Whether the terrain hides a small outdoor object from the camera (world space).
+bool terrainOcclusionCheck(TerrainBlock* terrain, SceneObject* object, const Point3F& cameraPosition);
 
 extern SceneGraph* gClientSceneGraph;
 extern SceneGraph* gServerSceneGraph;

@@ -1,7 +1,34 @@
-// The root zone: one zone, holding everything, always visible.
+// The root zone: one zone, holding everything, always visible, and the way into the placed zones that
+// outdoor portals lead to.
 #include "sceneGraph/sceneRoot.h"
 
+#include "V3D/portal.h"
+#include "V3D/zone.h"
+#include "core/util/tSort.h"
 #include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
+
+namespace
+{
+   /// The portal traversal's own counter, apart from the traversal key.
+   U32 sPortalTraversalCounter = 0;
+
+   struct PortalDistance
+   {
+      Portal* portal;
+      F32 distSq;
+   };
+
+   /// Farthest first. The difference is truncated to an integer, so portals less than one squared unit
+   /// apart count as equally far and keep their listed order.
+   S32 fartherFirst(const PortalDistance& a, const PortalDistance& b)
+   {
+      const F32 difference = b.distSq - a.distSq;
+      if (!(difference > -2147483520.0f)) // NaN too
+         return difference < 0.0f ? S32(-2147483647 - 1) : 0;
+      return difference < 2147483520.0f ? S32(difference) : 2147483647;
+   }
+}
 
 SceneRoot::SceneRoot()
 {
@@ -38,4 +65,91 @@ void SceneRoot::onSceneRemove()
       mSceneManager->unregisterZones(this);
    mZoneRangeStart = -1;
    mSceneManager = nullptr;
+}
+
+void SceneRoot::removePortal(Portal* portal)
+{
+   for (U32 i = 0; i < mPortals.size(); ++i)
+      if (mPortals[i] == portal)
+      {
+         mPortals.erase(i);
+         return;
+      }
+}
+
+bool SceneRoot::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
+{
+   mLastState = state;
+   mLastStateKey = stateKey;
+
+   SceneState::ZoneState* outdoors = mZoneRangeStart >= 0 ? state->getZoneState(U32(mZoneRangeStart)) : nullptr;
+   if (outdoors)
+      outdoors->frustum = state->getBaseZoneState().frustum;
+   traversePortals(state);
+   if (outdoors)
+   {
+      outdoors->viewport = state->getViewport();
+      outdoors->render = true;
+   }
+   return false;
+}
+
+void SceneRoot::traversePortals(SceneState* state)
+{
+   const Frustum& pass = state->getFrustum();
+   const Point3F& camera = state->getCameraPosition();
+
+   // With more than one portal only those in view are candidates, farthest first, so that the nearest is
+   // taken first from the end of the work list.
+   Vector<Portal*> work;
+   if (mPortals.size() >= 2)
+   {
+      Vector<PortalDistance> candidates, scratch;
+      for (Portal* portal : mPortals)
+         if (portal && pass.intersectsOBB(portal->getOBBCorners()))
+            candidates.push_back({portal, (portal->getPosition() - camera).lenSquared()});
+      sortInBounds(candidates, fartherFirst, scratch);
+      for (const PortalDistance& candidate : candidates)
+         work.push_back(candidate.portal);
+   }
+   else
+      work = mPortals;
+
+   const U32 counter = ++sPortalTraversalCounter;
+   Frustum accumulated = pass;
+
+   // Opens a zone seen through the portal with the narrowed frustum and queues its own portals.
+   auto open = [&](Zone* zone, const Frustum& narrowed, bool testPortals) {
+      if (!zone || zone->getTraversalStamp() == counter || zone->getPointZone(camera) != 0)
+         return; // the zone that holds the camera opens itself
+      const S32 id = zone->getZoneRangeStart();
+      SceneState::ZoneState* zoneState = id >= 0 ? state->getZoneState(U32(id)) : nullptr;
+      if (zoneState)
+      {
+         zoneState->render = true;
+         zoneState->frustum = narrowed;
+      }
+      zone->setTraversalStamp(counter);
+      accumulated = narrowed;
+      for (Portal* next : zone->getPortals())
+         if (next && next->getTraversalStamp() != counter &&
+             (!testPortals || accumulated.intersectsOBB(next->getOBBCorners())))
+            work.push_back(next);
+   };
+
+   while (!work.empty())
+   {
+      Portal* portal = work.last();
+      work.pop_back();
+      if (!portal)
+         continue;
+      portal->setTraversalStamp(counter);
+      if (!accumulated.intersectsOBB(portal->getOBBCorners()))
+         continue;
+      Frustum narrowed = pass;
+      portal->clipFrustum(state, narrowed);
+      narrowed.invertPlanes();
+      open(portal->getFrontZone(), narrowed, true);
+      open(portal->getBackZone(), narrowed, false);
+   }
 }
