@@ -2,6 +2,7 @@
 #include "shaderGen/HLSL/shaderGenHLSLInit.h"
 
 #include "shaderGen/HLSL/bumpHLSL.h"
+#include "shaderGen/HLSL/lightingFeaturesHLSL.h"
 #include "shaderGen/HLSL/outputFeaturesHLSL.h"
 #include "shaderGen/HLSL/shaderFeatureHLSL.h"
 #include "shaderGen/HLSL/shaderGenHLSL.h"
@@ -20,6 +21,7 @@ void ShaderGenHLSL::initShaderGen(ShaderGen* generator)
    // the terrain register their own features.
    FeatureManager& registry = FeatureManager::instance();
    registry.registerFeature(MFT_VertTransform, new VertPositionHLSL);
+   registry.registerFeature(MFT_RTLighting, new RTLightingFeatHLSL);
    registry.registerFeature(MFT_IsDXTnm, new NamedFeatureHLSL("DXTnm"));
    registry.registerFeature(MFT_TexAnim, new TexAnimHLSL);
    registry.registerFeature(MFT_DiffuseMap, new DiffuseMapFeatHLSL);
@@ -28,9 +30,14 @@ void ShaderGenHLSL::initShaderGen(ShaderGen* generator)
    registry.registerFeature(MFT_ColorMultiply, new ColorMultiplyFeatHLSL);
    registry.registerFeature(MFT_AlphaTest, new AlphaTestHLSL);
    registry.registerFeature(MFT_GlowMask, new GlowMaskHLSL);
+   registry.registerFeature(MFT_LightMap, new LightmapFeatHLSL);
+   registry.registerFeature(MFT_ToneMap, new TonemapFeatHLSL);
+   registry.registerFeature(MFT_VertLit, new VertLitHLSL);
    registry.registerFeature(MFT_Parallax, new ParallaxFeatHLSL);
    registry.registerFeature(MFT_NormalMap, new BumpFeatHLSL);
    registry.registerFeature(MFT_DetailMap, new DetailFeatHLSL);
+   registry.registerFeature(MFT_CubeMap, new ReflectCubeFeatHLSL);
+   registry.registerFeature(MFT_PixSpecular, new PixelSpecularHLSL);
    registry.registerFeature(MFT_IsTranslucent, new NamedFeatureHLSL("Translucent"));
    registry.registerFeature(MFT_IsTranslucentZWrite, new NamedFeatureHLSL("Translucent ZWrite"));
    registry.registerFeature(MFT_Visibility, new VisibilityFeatHLSL);
