@@ -218,3 +218,27 @@ TEST_F(SceneGraphRender, SetLightManagerSwitchesModesInOrder)
    EXPECT_FALSE(graph->setLightManager(&incompatible));
    EXPECT_EQ(graph->getLightManager(), &second) << "an incompatible manager changes nothing";
 }
+
+TEST_F(SceneGraphRender, AReflectionPassThroughAMirroredCameraSeesWhatTheMirrorShows)
+{
+   // The view reflected in the ground plane z = 0, as a reflector sets it: world points are mirrored,
+   // then seen by the camera. The mirrored transform turns the frustum's planes out; the reflection pass
+   // turns them back, so the traversal sees through them.
+   makeDiffusePass();
+   graph->resetRenderPassStack();
+   MatrixF reflect(true);
+   reflect.m[10] = -1.0f;
+   GFX->setWorldMatrix(GFX->getWorldMatrix() * reflect);
+   VisitedObject* ahead = box("ahead", Point3F(0, 20, 2));
+   VisitedObject* behind = box("behind", Point3F(0, -20, 2));
+
+   std::unique_ptr<SceneState> reflection(graph->createSceneState(SceneState::ReflectPass, false));
+   EXPECT_EQ(reflection->getCameraPosition(), Point3F(0, 0, -5));
+   for (const PlaneF& plane : std::vector<PlaneF>(reflection->getFrustum().getPlanes(),
+                                                  reflection->getFrustum().getPlanes() + Frustum::PlaneCount))
+      EXPECT_GT(plane.distToPlane(Point3F(0, 20, 2.5f)), 0.0f) << "planes face into the mirrored view";
+
+   graph->buildSceneTree(reflection.get(), 0xFFFFFFFF, nullptr, 0, 0);
+   EXPECT_TRUE(ahead->seen);
+   EXPECT_EQ(behind->prepCalls, 0u);
+}
