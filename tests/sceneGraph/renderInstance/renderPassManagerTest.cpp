@@ -389,3 +389,38 @@ TEST_F(RenderPassManagerTest, AStateBinCallsItsTokenAtItsPlaceInTheRenderOrderAn
    pass->renderPass(nullptr);
    EXPECT_EQ(binLog().size(), 6u);
 }
+
+TEST_F(RenderPassManagerTest, BinClassesMadeByScriptHaveTheirDefaultTypesAndOrders)
+{
+   struct Case
+   {
+      const char* className;
+      const char* binType;
+      const char* processAddOrder;
+   } cases[] = {
+      {"RenderBinManager", "Custom", "1"},     {"RenderMeshMgr", "Mesh", "1"},
+      {"ForcedMaterialMeshMgr", "Mesh", "1"},  {"RenderObjectMgr", "Object", "1"},
+      {"RenderTerrainMgr", "Terrain", "1"},    {"RenderTranslucentMgr", "Custom", "1"},
+      {"RenderPassStateBin", "Custom", "-1e+30"},
+   };
+   for (const Case& c : cases)
+   {
+      const std::string made = Con::evaluatef("return new %s();", c.className);
+      const char* id = made.c_str();
+      SimObject* bin = keep(Sim::findObject(id));
+      ASSERT_NE(dynamic_cast<RenderBinManager*>(bin), nullptr) << c.className;
+      EXPECT_STREQ(Con::evaluatef("return %s.getBinType();", id), c.binType) << c.className;
+      EXPECT_STREQ(Con::evaluatef("return %s.renderOrder;", id), "1") << c.className;
+      EXPECT_STREQ(Con::evaluatef("return %s.processAddOrder;", id), c.processAddOrder) << c.className;
+   }
+   // The fields set what the bin does: a script-made mesh bin for interiors takes interiors.
+   SimObject* interiors = keep(Sim::findObject(Con::evaluate("return new RenderMeshMgr() { binType = \"Interior\"; "
+                                                            "renderOrder = 0.4; };")));
+   RenderPassManager* pass = makePass();
+   pass->addManager(static_cast<RenderBinManager*>(interiors));
+   EXPECT_EQ(static_cast<RenderBinManager*>(interiors)->getRenderOrder(), 0.4f);
+   MeshRenderInst* ri = pass->allocInst<MeshRenderInst>();
+   ri->type = RenderPassManager::RIT_Interior.getHashCaseInsensitive();
+   pass->addInst(ri);
+   EXPECT_EQ(pass->getAcceptances(), 1u);
+}

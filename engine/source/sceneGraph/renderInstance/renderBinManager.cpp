@@ -3,6 +3,7 @@
 
 #include "console/consoleTypes.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxVertexLayout.h"
 #include "materials/baseMatInstance.h"
 #include "platform/profiler.h"
 #include "core/util/tSort.h"
@@ -85,6 +86,17 @@ BaseMatInstance* RenderBinManager::getMaterial(RenderInst* inst) const
    return nullptr;
 }
 
+void RenderBinManager::copyFog(const SceneGraph* sceneGraph, SceneDrawData& data)
+{
+   if (!sceneGraph)
+      return;
+   const SceneFogData& fog = sceneGraph->getFogData();
+   data.fogDensity = fog.density;
+   data.fogDensityOffset = fog.densityOffset;
+   data.fogHeightFalloff = std::fabs(fog.atmosphereHeight) < 1e-6f ? 0.0f : 1.0f / fog.atmosphereHeight;
+   data.fogColor = fog.color;
+}
+
 void RenderBinManager::setupSceneDrawData(MeshRenderInst* inst, SceneDrawData& data)
 {
    data.reset();
@@ -98,14 +110,7 @@ void RenderBinManager::setupSceneDrawData(MeshRenderInst* inst, SceneDrawData& d
    }
    else
       sceneGraph = gClientSceneGraph;
-   if (sceneGraph)
-   {
-      const SceneFogData& fog = sceneGraph->getFogData();
-      data.fogDensity = fog.density;
-      data.fogDensityOffset = fog.densityOffset;
-      data.fogHeightFalloff = std::fabs(fog.atmosphereHeight) < 1e-6f ? 0.0f : 1.0f / fog.atmosphereHeight;
-      data.fogColor = fog.color;
-   }
+   copyFog(sceneGraph, data);
 
    for (U32 i = 0; i < RenderInstMaxLights; ++i)
       data.lights[i] = inst->lights[i];
@@ -119,6 +124,23 @@ void RenderBinManager::setupSceneDrawData(MeshRenderInst* inst, SceneDrawData& d
    data.visibility = inst->visibility;
    data.userValue = inst->userValue;
    data.wireframe = GFXDevice::smWireframe;
+}
+
+// Formats are the same when their descriptions agree, whichever layout object describes them.
+bool RenderBinManager::isMaterialChanged(BaseMatInstance* current, MeshRenderInst* inst)
+{
+   BaseMatInstance* mat = inst->matInst;
+   if (mat && mMatOverrideDelegate.isValid())
+      mat = mMatOverrideDelegate(mat);
+   if (!mat || !current)
+      return true;
+   if (mat->getMaterial() != current->getMaterial())
+      return true;
+   const GFXVertexLayout* a = mat->getVertexFormat();
+   const GFXVertexLayout* b = current->getVertexFormat();
+   if (a == b)
+      return false;
+   return !a || !b || !a->isEqual(*b);
 }
 
 ConsoleMethod(RenderBinManager, getBinType, const char*, 2, 2, "Returns the type of manager.")

@@ -12,6 +12,7 @@
 
 class BaseMatInstance;
 class RenderPassManager;
+class SceneGraph;
 class SceneState;
 
 class RenderBinManager : public SimObject
@@ -48,6 +49,9 @@ public:
    virtual void clear();
    /// Fills data from a mesh instance, the pass's scene graph's fog and $gfx::wireframe.
    virtual void setupSceneDrawData(MeshRenderInst* inst, SceneDrawData& data);
+   /// True unless the instance's material instance (after the override) has the same material definition
+   /// and the same vertex format as current; an instance without one always counts as a change.
+   virtual bool isMaterialChanged(BaseMatInstance* current, MeshRenderInst* inst);
    virtual void internalAddElement(RenderInst* inst);
 
    /// The material instance of a mesh-kind instance ("Mesh", "Interior", "Decal", "Translucent"); null
@@ -70,6 +74,9 @@ public:
    const Vector<MainSortElem>& getElementList() const { return mElementList; }
 
    DECLARE_CONOBJECT(RenderBinManager);
+
+   /// The scene graph's fog as the draw data carries it.
+   static void copyFog(const SceneGraph* sceneGraph, SceneDrawData& data);
 
 protected:
    /// Elements reserved at construction; the list keeps its capacity across frames.

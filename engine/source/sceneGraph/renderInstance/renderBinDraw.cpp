@@ -1,0 +1,62 @@
+// The bins' shared draw steps.
+#include "sceneGraph/renderInstance/renderBinDraw.h"
+
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "math/mMatrixSet.h"
+
+namespace RenderBinDraw
+{
+   ScopedDeviceMatrices::ScopedDeviceMatrices()
+      : mView(GFX->getViewMatrix()), mProjection(GFX->getProjectionMatrix())
+   {
+      GFX->pushWorldMatrix();
+   }
+
+   ScopedDeviceMatrices::~ScopedDeviceMatrices()
+   {
+      GFX->popWorldMatrix();
+      GFX->setViewMatrix(mView);
+      GFX->setProjectionMatrix(mProjection);
+   }
+
+   void setMatrices(MatrixSet& matrices, const MeshRenderInst* inst)
+   {
+      if (inst->objectToWorld)
+         matrices.setWorld(*inst->objectToWorld);
+      if (inst->worldToCamera)
+         matrices.setView(inst->worldToCamera);
+      if (inst->projection)
+         matrices.setProjection(inst->projection);
+   }
+
+   void bindBuffers(const MeshRenderInst* inst)
+   {
+      if (inst->primitiveBuffer)
+         GFX->setPrimitiveBuffer(inst->primitiveBuffer->getPointer());
+      if (inst->vertexBuffer)
+         GFX->setVertexBuffer(inst->vertexBuffer->getPointer());
+   }
+
+   void drawInstance(const MeshRenderInst* inst)
+   {
+      if (inst->primitive)
+         GFX->drawPrimitive(*inst->primitive);
+      else
+         GFX->drawPrimitive(inst->primitiveIndex);
+   }
+
+   void drawWithoutMaterial(const MeshRenderInst* inst, GFXStateBlock* stateBlock)
+   {
+      GFXDevice* device = GFX;
+      device->setStateBlock(stateBlock);
+      device->pushWorldMatrix();
+      device->setWorldMatrix(inst->objectToWorld ? *inst->objectToWorld : MatrixF(true));
+      device->setTexture(0, inst->miscTexture);
+      bindBuffers(inst);
+      device->disableShaders();
+      device->useGenericShaders(2);
+      device->drawPrimitive(inst->primitiveIndex);
+      device->popWorldMatrix();
+   }
+}
