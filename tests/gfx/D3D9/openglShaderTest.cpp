@@ -373,3 +373,30 @@ PixOut main(PixIn IN)
    EXPECT_EQ(device->Release(), 0u);
    d3d->Release();
 }
+
+TEST(OpenGLShaderTest, BlockMembersAreOrderedByTheirOffsets)
+{
+   struct Case
+   {
+      const char* in;
+      const char* out;
+   } cases[] = {
+      // Registers given group by group: the constant of the first group was declared last.
+      {"layout(binding = 1, std140) uniform PixelStage0\n{\n    layout(offset = 16) vec4 tint;\n"
+       "    layout(offset = 32) vec4 fade;\n    layout(offset = 0) float cutoff;\n} _12;\nvoid main() {}\n",
+       "layout(binding = 1, std140) uniform PixelStage0\n{\n    layout(offset = 0) float cutoff;\n"
+       "    layout(offset = 16) vec4 tint;\n    layout(offset = 32) vec4 fade;\n} _12;\nvoid main() {}\n"},
+      // Matrices and arrays keep their qualifiers; equal text elsewhere is left alone.
+      {"uniform VertexStage0\n{\n    layout(row_major, offset = 64) mat4 b;\n    layout(offset = 0) vec4 a[4];\n}"
+       " v;\nlayout(offset = 3) x;\n",
+       "uniform VertexStage0\n{\n    layout(offset = 0) vec4 a[4];\n    layout(row_major, offset = 64) mat4 b;\n}"
+       " v;\nlayout(offset = 3) x;\n"},
+      // A member without an offset: the block stays as it is.
+      {"layout(std140) uniform B\n{\n    layout(offset = 16) vec4 b;\n    vec4 a;\n} x;\n",
+       "layout(std140) uniform B\n{\n    layout(offset = 16) vec4 b;\n    vec4 a;\n} x;\n"},
+      // Text that ends inside a block is not touched.
+      {"layout(std140) uniform B\n{\n    layout(offset = 16) vec4 b;\n", "layout(std140) uniform B\n{\n    layout(offset = 16) vec4 b;\n"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(GLShaders::orderBlockMembers(c.in), c.out) << c.in;
+}

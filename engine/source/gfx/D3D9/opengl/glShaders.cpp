@@ -3,8 +3,12 @@
 
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,6 +37,70 @@ namespace
       const char* text = spvc_context_get_last_error_string(context);
       return text && *text ? text : "the shader translator refused the module";
    }
+}
+
+namespace
+{
+   /// The N of "offset = N" in a member line, or -1 when the line has none.
+   long memberOffset(const std::string& line)
+   {
+      const size_t at = line.find("offset = ");
+      if (at == std::string::npos)
+         return -1;
+      const char* digits = line.c_str() + at + 9;
+      if (!std::isdigit(static_cast<unsigned char>(*digits)))
+         return -1;
+      return std::strtol(digits, nullptr, 10);
+   }
+}
+
+std::string GLShaders::orderBlockMembers(const std::string& glsl)
+{
+   std::vector<std::string> lines;
+   for (size_t start = 0; start <= glsl.size();)
+   {
+      size_t end = glsl.find('\n', start);
+      if (end == std::string::npos)
+         end = glsl.size();
+      lines.push_back(glsl.substr(start, end - start));
+      start = end + 1;
+   }
+
+   for (size_t i = 0; i + 1 < lines.size(); ++i)
+   {
+      const bool block = lines[i].rfind("uniform ", 0) == 0 || lines[i].find(" uniform ") != std::string::npos;
+      if (!block || lines[i + 1] != "{")
+         continue;
+      size_t close = i + 2;
+      while (close < lines.size() && (lines[close].empty() || lines[close][0] != '}'))
+         ++close;
+      if (close >= lines.size())
+         break;
+      std::vector<std::pair<long, std::string>> members;
+      bool allOffsets = true;
+      for (size_t m = i + 2; m < close; ++m)
+      {
+         members.emplace_back(memberOffset(lines[m]), lines[m]);
+         allOffsets &= members.back().first >= 0;
+      }
+      if (allOffsets)
+      {
+         std::stable_sort(members.begin(), members.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+         for (size_t m = 0; m < members.size(); ++m)
+            lines[i + 2 + m] = members[m].second;
+      }
+      i = close;
+   }
+
+   std::string out;
+   for (size_t i = 0; i < lines.size(); ++i)
+   {
+      out += lines[i];
+      if (i + 1 < lines.size())
+         out += '\n';
+   }
+   return out;
 }
 
 GLuint GLShaders::compileGLSL(GLenum type, const std::string& source, std::string* log)
@@ -202,7 +270,7 @@ bool GLShaders::translate(const void* code, size_t bytes, bool vertexStage, GLTr
    const char* glsl = nullptr;
    if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || !glsl)
       return fail(error, lastError(context));
-   out->glsl = glsl;
+   out->glsl = orderBlockMembers(glsl);
 
    std::string log;
    const GLuint shader = compileGLSL(vertexStage ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, out->glsl, &log);

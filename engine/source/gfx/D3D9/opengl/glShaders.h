@@ -43,6 +43,11 @@ namespace GLShaders
    /// Links two compiled stages into a program; 0 with GL's log when they do not link.
    GLuint link(GLuint vertex, GLuint fragment, std::string* log);
 
+   /// The translated text with the members of each constant block in the order of their offsets, which
+   /// GLSL requires; Direct3D 9's registers need not follow the order of declaration. Blocks whose members
+   /// do not all carry an offset stay as they are.
+   std::string orderBlockMembers(const std::string& glsl);
+
    /// "TEXCOORD3" as a declaration usage and index; false for a name that is none.
    bool parseSemantic(const char* semantic, U8* usage, U8* index);
 }
