@@ -1,8 +1,8 @@
 // The fixture of the feature tests that generate whole shader pairs: the generator with the HLSL
-// initialiser on the Direct3D 9 device of the recording back end, the shader libraries of
-// game/shaders/common copied into the "shadergen:" mount, and a row type naming a feature set, a vertex
-// layout, a pixel shader version and "$useVertexFog", whose two generated files must equal the golden
-// copies in tests/shaderGen/golden byte for byte and compile.
+// initialiser on a Direct3D 9 device (the recording back end's unless a test brings its own), the
+// shader libraries of game/shaders/common copied into the "shadergen:" mount, and a row type naming a
+// feature set, a vertex layout, a pixel shader version and "$useVertexFog", whose two generated files
+// must equal the golden copies in tests/shaderGen/golden byte for byte and compile.
 #pragma once
 
 #include "../core/fsTestSupport.h"
@@ -149,9 +149,12 @@ namespace shadergentest
       }
 
       /// The device of a pixel shader version, initialised, so the generator registers its features.
-      void start(F32 pixVersion)
+      void start(F32 pixVersion) { startOn(D3D9TestDevice::createRecording(), pixVersion); }
+
+      /// The same on a device of the caller's making.
+      void startOn(D3D9TestDevice* made, F32 pixVersion)
       {
-         device = D3D9TestDevice::createRecording();
+         device = made;
          ASSERT_NE(device, nullptr);
          device->setPixelShaderVersion(pixVersion);
          GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);

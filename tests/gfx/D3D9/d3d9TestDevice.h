@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gfx/D3D9/gfxD3D9Device.h"
+#include "gfx/D3D9/opengl/glD3D9.h"
 
 class D3D9TestDevice : public GFXD3D9Device
 {
@@ -31,6 +32,31 @@ public:
          return nullptr;
       }
       Device* device = new Device(d3d, args...);
+      device->attach(d3dDevice);
+      return device;
+   }
+
+   /// A device over a windowed device of the OpenGL back end with an A8R8G8B8 back buffer of the size,
+   /// which draws real pixels; null when either cannot be made.
+   static D3D9TestDevice* createOpenGL(U32 width, U32 height)
+   {
+      IDirect3D9* d3d = createOpenGLD3D9(D3D_SDK_VERSION);
+      if (!d3d)
+         return nullptr;
+      D3DPRESENT_PARAMETERS params = {};
+      params.BackBufferWidth = width;
+      params.BackBufferHeight = height;
+      params.BackBufferFormat = D3DFMT_A8R8G8B8;
+      params.BackBufferCount = 1;
+      params.Windowed = 1;
+      IDirect3DDevice9* d3dDevice = nullptr;
+      if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &d3dDevice) !=
+          D3D_OK)
+      {
+         d3d->Release();
+         return nullptr;
+      }
+      D3D9TestDevice* device = new D3D9TestDevice(d3d);
       device->attach(d3dDevice);
       return device;
    }
