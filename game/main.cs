@@ -1,6 +1,6 @@
 // Skelmore start-up script: the engine runs it when it starts (the first command-line argument may name
-// another one instead). It shows the console, says which engine this is, and runs the scripts under
-// scripts/, the last of which ends the run.
+// another one instead). It shows the console, says which engine this is, declares the engine's own shaders
+// and runs the scripts under scripts/, the last of which ends the run.
 
 enableWinConsole(true);
 
@@ -9,6 +9,7 @@ echo(getEngineName() SPC getVersionString() @ " (version " @ getVersionNumber() 
 echo("Platform: " @ $platform);
 echo("");
 
+exec("scripts/shaders.cs");
 exec("scripts/objects.cs");
 exec("scripts/packages.cs");
 exec("scripts/schedules.cs");
