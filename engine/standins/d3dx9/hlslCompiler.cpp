@@ -10,6 +10,7 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -21,10 +22,23 @@ namespace
    const EShMessages CompileMessages =
       EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
 
+   std::atomic<bool> sCompilerStarted{false};
+
    void startCompiler()
    {
       static std::once_flag once;
-      std::call_once(once, [] { glslang::InitializeProcess(); });
+      std::call_once(once, [] {
+         glslang::InitializeProcess();
+         sCompilerStarted = true;
+      });
+   }
+
+   // The compiler's built-in symbol tables live in glslang's process-wide pool, which only this library
+   // can reach: they are given back when the library is unloaded instead of being lost with it.
+   __attribute__((destructor)) void stopCompiler()
+   {
+      if (sCompilerStarted.exchange(false))
+         glslang::FinalizeProcess();
    }
 
    /// Hands each #include to the caller's callback.
