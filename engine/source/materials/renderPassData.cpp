@@ -22,6 +22,21 @@ void MaterialStageData::setTex(const MaterialFeatureType& type, const GFXTexHand
    mTextures.push_back(Entry{&type, texture});
 }
 
+bool MaterialStageData::hasValidTex() const
+{
+   for (const Entry& entry : mTextures)
+      if (entry.texture.isValid())
+         return true;
+   return false;
+}
+
+void MaterialStageData::getFeatureSet(FeatureSet* outFeatures) const
+{
+   for (const Entry& entry : mTextures)
+      if (entry.texture.isValid())
+         outFeatures->addFeature(*entry.type);
+}
+
 void MaterialStageData::clear()
 {
    mTextures.clear();
@@ -33,8 +48,11 @@ void RenderPassData::reset()
    for (U32 i = 0; i < MaxTextures; ++i)
    {
       mTexSlot[i].free();
+      mTexTarget[i] = WeakRefPtr<MatTextureTarget>();
       mTexType[i] = Standard;
    }
+   for (GFXStateBlockRef& block : mRenderStates)
+      block = nullptr;
    mCubeMap = nullptr;
    mNumTex = 0;
    mNumTexReg = 0;

@@ -11,16 +11,28 @@
 
 class GFXVertexLayout;
 class LangElement;
+class GFXShaderConstBuffer;
 class Material;
 class MaterialFeatureType;
 class MaterialStageData;
 class MultiLine;
 class RenderPassData;
+class SceneState;
 class ShaderComponent;
 class ShaderDependency;
 class Var;
 class FeatureSet;
 struct FeatureData;
+struct SceneDrawData;
+
+/// Constants a feature keeps for one pass of a material: made when the pass is built, owned by the pass,
+/// and asked to set them at each draw.
+class ShaderFeatureConstHandles
+{
+public:
+   virtual ~ShaderFeatureConstHandles() = default;
+   virtual void setConsts(const SceneState* state, const SceneDrawData& sgData, GFXShaderConstBuffer* buffer) = 0;
+};
 
 class ShaderFeature
 {
@@ -96,6 +108,8 @@ public:
                                    FeatureSet* outFeatures)
    {
    }
+   /// The feature's constants for a pass drawn with the shader; null when it keeps none.
+   virtual ShaderFeatureConstHandles* createConstHandles(GFXShader* shader) { return nullptr; }
    virtual void reset();
 
    LangElement* getOutput() const { return output; }
