@@ -5,6 +5,7 @@
 #include "console/consoleTypes.h"
 #include "console/objects/simSet.h"
 #include "gfx/gfxDevice.h"
+#include "materials/matInstance.h"
 #include "materials/materialManager.h"
 #include "math/mathTypes.h"
 #include "sfx/sfxTypes.h"
@@ -227,7 +228,7 @@ void Material::onRemove()
 
 BaseMatInstance* Material::createMatInstance()
 {
-   return nullptr;
+   return new MatInstance(*this);
 }
 
 bool Material::isLightmapped() const
