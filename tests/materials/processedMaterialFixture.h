@@ -1,0 +1,164 @@
+// The fixture of the processed-material tests: the Direct3D 9 device of the recording back end at a chosen
+// pixel-shader version (texture binds logged), the process's shader generator with the HLSL features, the
+// shader libraries in the "shadergen:" mount, test images written by python, and materials declared in
+// script.
+#pragma once
+
+#include "../gfx/D3D9/d3d9TestDevice.h"
+#include "../shaderGen/generatedShaderFixture.h"
+#include "console/console.h"
+#include "console/objects/sim.h"
+#include "gfx/D3D9/gfxD3D9CardProfiler.h"
+#include "gfx/D3D9/gfxD3D9Device.h"
+#include "gfx/D3D9/gfxD3D9TextureManager.h"
+#include "gfx/D3D9/pc/d3dxLoader.h"
+#include "gfx/D3D9/recording/recordingSession.h"
+#include "materials/customMaterialDefinition.h"
+#include "materials/materialManager.h"
+#include "platform/platformVolume.h"
+#include "sceneGraph/sceneGraph.h"
+#include "shaderGen/HLSL/shaderGenHLSLInit.h"
+#include "shaderGen/shaderGen.h"
+#include "support/runTool.h"
+#include "support/tempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace materialtest
+{
+   /// The recording device with a texture manager, and its texture binds going to the back end so that
+   /// call logs show them.
+   class BindingDevice : public D3D9TestDevice
+   {
+   public:
+      explicit BindingDevice(IDirect3D9* d3d) : D3D9TestDevice(d3d) {}
+
+      /// Also makes the texture manager and the card profiler that file textures need.
+      void attach(IDirect3DDevice9* d3dDevice)
+      {
+         D3D9TestDevice::attach(d3dDevice);
+         mTextureManager = new GFXD3D9TextureManager(this);
+         mCardProfiler = new GFXD3D9CardProfiler(mD3D, mD3DDevice);
+         mCardProfiler->init();
+      }
+
+      /// The samplers a device of the current pixel-shader version has.
+      U32 getNumSamplers() const override
+      {
+         const F32 version = getPixelShaderVersion();
+         return version >= 2.0f ? 16 : version >= 1.4f ? 6 : version > 0.0f ? 4 : 2;
+      }
+
+   protected:
+      void setTextureInternal(U32 stage, GFXTextureObject* texture) override
+      {
+         GFXD3D9Device::setTextureInternal(stage, texture);
+      }
+   };
+
+   class ProcessedMaterialTest : public ::testing::Test
+   {
+   protected:
+      static void SetUpTestSuite()
+      {
+         // The generator of the process learns the HLSL features on the first device it sees.
+         static bool registered = false;
+         if (!registered)
+         {
+            ShaderGenHLSL::registerInitializer(ShaderGen::instance());
+            registered = true;
+         }
+      }
+
+      void SetUp() override
+      {
+         RecordingSession::get().reset();
+         D3DXLoader::setLibraryName(nullptr);
+         D3DXLoader::bind();
+         ASSERT_TRUE(D3DXLoader::isLoaded());
+         Con::setVariable("$pref::video::shaderGenPath", "");
+         ASSERT_TRUE(images.made());
+         imageFS = Platform::FS::createNativeFS(images.path().c_str());
+         Varnok::FS::Mount("mattest", imageFS);
+         if (!gClientSceneGraph)
+         {
+            SceneGraph::createGameSceneGraphs();
+            madeSceneGraphs = true;
+         }
+      }
+
+      void TearDown() override
+      {
+         for (const std::string& name : objects)
+            if (SimObject* object = Sim::findObject(name.c_str()))
+               object->deleteObject();
+         if (device)
+            GFXDevice::destroy();
+         device = nullptr;
+         if (imageFS->getChangeNotifier())
+            imageFS->getChangeNotifier()->stopNotifier();
+         Varnok::FS::Unmount(imageFS);
+         if (madeSceneGraphs)
+            SceneGraph::destroyGameSceneGraphs();
+         RecordingSession::get().reset();
+      }
+
+      /// A device of the pixel shader version, initialised.
+      void start(F32 pixVersion)
+      {
+         device = D3D9TestDevice::createRecording<BindingDevice>();
+         ASSERT_NE(device, nullptr);
+         device->setPixelShaderVersion(pixVersion);
+         GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
+         ASSERT_TRUE(ShaderGen::instance().isInitialized());
+         shadergentest::copyLibrary("varnok.hlsl");
+         shadergentest::copyLibrary("foliage.hlsl");
+         shadergentest::copyLibrary("lighting.hlsl");
+      }
+
+      /// Writes a reference image with the image tests' python tool ("png-rgb", "png-rgba" with alpha
+      /// below 255, "dds-dxt5"); its name in the engine's volumes.
+      std::string image(const std::string& name, const char* kind)
+      {
+         const std::string path = images / name;
+         const ToolResult made = runTool(
+            {"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/gfx/bitmap/imageTool.py", "make", kind, path});
+         EXPECT_EQ(made.exitCode, 0) << made.output;
+         return "mattest:/" + name;
+      }
+
+      /// Declares an object in script and remembers it for deletion.
+      template <class T>
+      T* declare(const std::string& className, const std::string& name, const std::string& fields)
+      {
+         Con::evaluate(("new " + className + "(" + name + ") { " + fields + " };").c_str());
+         objects.push_back(name);
+         return dynamic_cast<T*>(Sim::findObject(name.c_str()));
+      }
+
+      static FeatureSet defaultFeatures()
+      {
+         FeatureSet set;
+         MaterialFeatureType::addDefaultTypes(set);
+         return set;
+      }
+
+      /// The feature names of a set in its order, one line each.
+      static std::string names(const FeatureSet& set)
+      {
+         std::string out;
+         for (U32 i = 0; i < set.getCount(); ++i)
+            out += std::string(set.getAt(i)->getName().utf8()) + "\n";
+         return out;
+      }
+
+      TempDir images{"materials"};
+      Varnok::FS::FileSystemRef imageFS;
+      D3D9TestDevice* device = nullptr;
+      std::vector<std::string> objects;
+      bool madeSceneGraphs = false;
+   };
+}
