@@ -219,6 +219,22 @@ TEST_F(SceneGraphRender, SetLightManagerSwitchesModesInOrder)
    EXPECT_EQ(graph->getLightManager(), &second) << "an incompatible manager changes nothing";
 }
 
+TEST_F(SceneGraphRender, AManagerDestroyedWhileActiveIsNoLongerHeldByTheGraph)
+{
+   makeDiffusePass();
+   auto doomed = std::make_unique<RecordingLightManager>("Doomed Lighting", true);
+   ASSERT_TRUE(graph->setLightManager(doomed.get()));
+   doomed.reset();
+   EXPECT_EQ(graph->getLightManager(), nullptr);
+   traversalLog().clear();
+   graph->renderScene(SceneState::DiffusePass); // with no manager the light steps are skipped, nothing reads the freed one
+   EXPECT_EQ(logOf({"register", "unregister"}), std::vector<std::string>{});
+   // A later manager is taken as from a fresh graph, and the graph's own end deactivates it as usual.
+   RecordingLightManager& next = *lightManager("Next Lighting");
+   EXPECT_TRUE(graph->setLightManager(&next));
+   EXPECT_EQ(graph->getLightManager(), &next);
+}
+
 TEST_F(SceneGraphRender, AReflectionPassThroughAMirroredCameraSeesWhatTheMirrorShows)
 {
    // The view reflected in the ground plane z = 0, as a reflector sets it: world points are mirrored,

@@ -43,6 +43,9 @@ LightManager::LightManager(const char* name, const char* id) : mName(name), mId(
 
 LightManager::~LightManager()
 {
+   // Destroyed while active: the scene graph must not reach it again (nor deactivate it when it goes).
+   if (mSceneManager)
+      mSceneManager->forgetLightManager(this);
    registry().remove(this);
    delete mDefaultLight;
    delete mLightingInterfaces;

@@ -442,6 +442,12 @@ bool SceneGraph::setLightManager(LightManager* manager)
    return true;
 }
 
+void SceneGraph::forgetLightManager(const LightManager* manager)
+{
+   if (mLightManager == manager)
+      mLightManager = nullptr;
+}
+
 bool SceneGraph::setLightManagerByName(const char* name)
 {
    LightManager* manager = LightManager::findByName(name ? name : "");

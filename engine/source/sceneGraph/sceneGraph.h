@@ -180,6 +180,8 @@ public:
    bool setLightManager(LightManager* manager);
    /// setLightManager of the registered manager of that name; false when there is none.
    bool setLightManagerByName(const char* name);
+   /// A manager that is going away: the graph no longer holds it, so nothing draws with it afterwards.
+   void forgetLightManager(const LightManager* manager);
 
    /// The traversal and scope key: one process-wide counter, taken once per traversal or scoping pass.
    static U32 smStateKey;
