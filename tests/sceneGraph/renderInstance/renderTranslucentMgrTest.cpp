@@ -187,3 +187,24 @@ TEST_F(RenderTranslucentMgrTest, BlendKeysGiveTheirFactorsAndOnlyTheUsualAlphaBl
       EXPECT_EQ(desc.samplers[0].colorArg2, U32(GFXTADiffuse));
    }
 }
+
+TEST_F(RenderTranslucentMgrTest, AParticleBinAddedOrDeletedBetweenFramesIsNoticed)
+{
+   auto frame = [&] {
+      ParticleRenderInst* system = pass->allocInst<ParticleRenderInst>();
+      system->type = RenderPassManager::RIT_Particle.getHashCaseInsensitive();
+      system->translucent = true;
+      system->primaryKey = 3;
+      pass->addInst(system);
+      return renderBin();
+   };
+   const std::vector<std::string> skipped{"enterDebugEvent RenderTranslucentMgr_Render", "leaveDebugEvent"};
+   const std::vector<std::string> drawn{"enterDebugEvent RenderTranslucentMgr_Render", "setDebugMarker particles 3",
+                                        "leaveDebugEvent"};
+   EXPECT_EQ(frame(), skipped) << "without a particle bin the system is skipped";
+   RecordingParticleBin* particles = new RecordingParticleBin;
+   pass->addManager(particles);
+   EXPECT_EQ(frame(), drawn);
+   particles->deleteObject();
+   EXPECT_EQ(frame(), skipped);
+}

@@ -84,16 +84,20 @@ GFXStateBlock* RenderTranslucentMgr::getBlendKeyStateBlock(U8 blendKey)
 
 RenderBinManager* RenderTranslucentMgr::findParticleBin(SceneState* state)
 {
-   if (mParticleBinSearched)
-      return mParticleBin;
    RenderPassManager* pass = state ? state->getRenderPass() : nullptr;
    if (!pass)
       pass = mRenderPass;
    if (!pass)
       return nullptr;
-   mParticleBinSearched = true;
+   // The remembered bin is only compared, never followed, until it is known to be in the pass.
+   const Vector<RenderBinManager*>& bins = pass->getRenderBins();
    const U32 wanted = RenderPassManager::RIT_ParticleSystem.getHashCaseInsensitive();
-   for (RenderBinManager* bin : pass->getRenderBins())
+   if (mParticleBin)
+      for (RenderBinManager* bin : bins)
+         if (bin == mParticleBin && bin->getRenderInstType().getHashCaseInsensitive() == wanted)
+            return mParticleBin;
+   mParticleBin = nullptr;
+   for (RenderBinManager* bin : bins)
       if (bin->getRenderInstType().getHashCaseInsensitive() == wanted)
       {
          mParticleBin = bin;

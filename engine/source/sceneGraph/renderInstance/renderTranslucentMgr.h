@@ -41,10 +41,10 @@ public:
 
 protected:
    GFXStateBlock* getBlendKeyStateBlock(U8 blendKey);
-   /// The first bin of the pass whose type is "ParticleSystem", looked up on first render.
+   /// The first bin of the pass whose type is "ParticleSystem": the one found before while it is still in
+   /// the pass, else looked up again (so a particle bin added or removed later is noticed).
    RenderBinManager* findParticleBin(SceneState* state);
 
    GFXStateBlockRef mStateBlocks[BlendKeyCount];
    RenderBinManager* mParticleBin = nullptr;
-   bool mParticleBinSearched = false;
 };
