@@ -231,6 +231,13 @@ BaseMatInstance* Material::createMatInstance()
    return new MatInstance(*this);
 }
 
+void Material::inspectPostApply()
+{
+   Parent::inspectPostApply();
+   if (isProperlyAdded())
+      MaterialManager::get()->reInitInstances(this);
+}
+
 bool Material::isLightmapped() const
 {
    for (U32 i = 0; i < MAX_STAGES; ++i)
@@ -337,6 +344,23 @@ GFXCubemap* Material::getNormalizeCubemap()
 void Material::releaseNormalizeCubemap()
 {
    gNormalizeCubemap = nullptr;
+}
+
+ConsoleMethod(Material, flush, void, 2, 2, "Flushes all material instances that use this material.")
+{
+   MaterialManager::get()->flushInstances(object);
+}
+
+ConsoleMethod(Material, reload, void, 2, 2, "Reloads all material instances that use this material.")
+{
+   MaterialManager::get()->reInitInstances(object);
+}
+
+ConsoleMethod(Material, dumpInstances, void, 2, 2,
+              "Dumps a formatted list of the currently allocated material instances for this material to the "
+              "console.")
+{
+   MaterialManager::get()->dumpInstances(object);
 }
 
 ConsoleMethod(Material, getAnimFlags, const char*, 3, 3, "")

@@ -84,6 +84,8 @@ public:
 
    bool onAdd() override;
    void onRemove() override;
+   /// An editor changed fields: every live instance of the material rebuilds.
+   void inspectPostApply() override;
 
    BaseMatInstance* createMatInstance() override;
    bool isIFL() const override { return mIsIFL; }

@@ -8,7 +8,11 @@
 #include "console/objects/simSet.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxVertexLayout.h"
+#include "lighting/lightManager.h"
 #include "shaderGen/featureType.h"
+#include "shaderGen/shaderGen.h"
 
 namespace
 {
@@ -32,11 +36,14 @@ void MaterialManager::shutdown()
 MaterialManager::MaterialManager()
 {
    GFXDevice::getDeviceEventSignal().notify(this, &MaterialManager::onDeviceEvent, 0.5f);
+   // Last of everything that reacts to a new lighting mode: materials rebuild with all else in place.
+   LightManager::activateSignal().notify(this, &MaterialManager::onLMActivate, 9999.0f);
 }
 
 MaterialManager::~MaterialManager()
 {
    GFXDevice::getDeviceEventSignal().remove(this, &MaterialManager::onDeviceEvent);
+   LightManager::activateSignal().remove(this, &MaterialManager::onLMActivate);
    delete mWarningInst;
    mWarningInst = nullptr;
 }
@@ -59,6 +66,12 @@ bool MaterialManager::onDeviceEvent(GFXDeviceEventType event)
    return true;
 }
 
+void MaterialManager::onLMActivate(const char*, bool activating)
+{
+   if (activating)
+      reInitMaterials();
+}
+
 Material* MaterialManager::getMaterialDefinitionByName(const String& name)
 {
    Material* material = dynamic_cast<Material*>(Sim::findObject(name.utf8()));
@@ -70,6 +83,7 @@ Material* MaterialManager::getMaterialDefinitionByName(const String& name)
 void MaterialManager::addMaterialInstance(BaseMatInstance* instance)
 {
    mMatInstanceList.push_back(instance);
+   ++mInstanceListChanges;
 }
 
 void MaterialManager::removeMaterialInstance(BaseMatInstance* instance)
@@ -79,8 +93,108 @@ void MaterialManager::removeMaterialInstance(BaseMatInstance* instance)
       if (mMatInstanceList[i] == instance)
       {
          mMatInstanceList.erase(i);
+         ++mInstanceListChanges;
          return;
       }
+}
+
+BaseMatInstance* MaterialManager::createMatInstance(const String& materialName)
+{
+   BaseMaterialDefinition* material = dynamic_cast<BaseMaterialDefinition*>(Sim::findObject(materialName.utf8()));
+   return material ? material->createMatInstance() : nullptr;
+}
+
+BaseMatInstance* MaterialManager::createMatInstance(const String& materialName, const FeatureSet& features,
+                                                    const GFXVertexLayout* vertexFormat)
+{
+   BaseMatInstance* instance = createMatInstance(materialName);
+   if (instance)
+      instance->init(features, vertexFormat);
+   return instance;
+}
+
+BaseMatInstance* MaterialManager::createMatInstanceDefault(const String& materialName,
+                                                           const GFXVertexLayout* vertexFormat)
+{
+   return createMatInstance(materialName, mDefaultFeatures, vertexFormat);
+}
+
+BaseMatInstance* MaterialManager::getWarningMatInstance()
+{
+   if (!mWarningInst)
+      mWarningInst = createWarningMatInstance();
+   return mWarningInst;
+}
+
+BaseMatInstance* MaterialManager::createWarningMatInstance()
+{
+   BaseMatInstance* instance = createMatInstance("WarningMaterial");
+   if (!instance)
+      return nullptr;
+
+   // Whatever falls back to the warning material shows from both sides.
+   GFXStateBlockDesc desc;
+   desc.setCullMode(GFXCullNone);
+   instance->setUserStateBlock(desc);
+
+   static const GFXVertexLayout sWarningFormat = [] {
+      GFXVertexLayout layout;
+      layout.initPNTBTT();
+      return layout;
+   }();
+   instance->init(mDefaultFeatures, &sWarningFormat);
+   return instance;
+}
+
+template <class Act>
+void MaterialManager::forEachLiveInstance(BaseMaterialDefinition* target, Act act)
+{
+   const Vector<BaseMatInstance*> snapshot = mMatInstanceList;
+   const U32 changes = mInstanceListChanges;
+   for (BaseMatInstance* instance : snapshot)
+   {
+      if (mInstanceListChanges != changes && !mMatInstanceList.contains(instance))
+         continue;
+      if (!target || static_cast<BaseMaterialDefinition*>(instance->getMaterial()) == target)
+         act(instance);
+   }
+}
+
+void MaterialManager::flushInstances(BaseMaterialDefinition* target)
+{
+   forEachLiveInstance(target, [](BaseMatInstance* instance) { instance->deleteAllHooks(); });
+}
+
+void MaterialManager::reInitInstances(BaseMaterialDefinition* target)
+{
+   forEachLiveInstance(target, [](BaseMatInstance* instance) { instance->reInit(); });
+}
+
+void MaterialManager::dumpInstances(BaseMaterialDefinition* target)
+{
+   if (mMatInstanceList.empty())
+      return;
+   if (target)
+      Con::printf("--------------------- %s MatInstances ---------------------",
+                  target->getName() ? target->getName() : "");
+   else
+      Con::printf("--------------------- MatInstances %d ---------------------", S32(mMatInstanceList.size()));
+   for (BaseMatInstance* instance : mMatInstanceList)
+      if (!target || static_cast<BaseMaterialDefinition*>(instance->getMaterial()) == target)
+         instance->dumpShaderInfo();
+   Con::printf("---------------------- Dump complete ----------------------");
+}
+
+void MaterialManager::reInitMaterials()
+{
+   ShaderGen::instance().flushShaders();
+
+   // Deleting hooks can delete the instances they hold, and with them entries of the list: after every
+   // instance that lost hooks the walk starts again from the first.
+   for (U32 i = 0; i < mMatInstanceList.size();)
+      i = mMatInstanceList[i]->deleteAllHooks() > 0 ? 0 : i + 1;
+
+   reInitInstances(nullptr);
 }
 
 void MaterialManager::recalcFeaturesFromPrefs()
@@ -132,6 +246,18 @@ void MaterialManager::updateTime()
    }
    else
       mDt = 0.0f;
+}
+
+ConsoleFunction(reInitMaterials, void, 1, 1,
+                "Flushes all the procedural shaders and re-initializes all the active materials instances.")
+{
+   MaterialManager::get()->reInitMaterials();
+}
+
+ConsoleFunction(dumpMaterialInstances, void, 1, 1,
+                "Dumps a formatted list of currently allocated material instances to the console.")
+{
+   MaterialManager::get()->dumpInstances(nullptr);
 }
 
 ConsoleFunction(recalcFeaturesFromPrefs, void, 1, 1, "Enables/disable shader features based on pref settings.")

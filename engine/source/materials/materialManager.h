@@ -12,6 +12,8 @@
 #include "shaderGen/featureSet.h"
 
 class BaseMatInstance;
+class BaseMaterialDefinition;
+class GFXVertexLayout;
 class Material;
 class SimSet;
 
@@ -29,6 +31,34 @@ public:
    // --- materials by name ------------------------------------------------------------------------------
    /// The Material of that name; null, with a console error, when there is none.
    Material* getMaterialDefinitionByName(const String& name);
+
+   // --- instances --------------------------------------------------------------------------------------
+   /// A new, uninitialised instance of the material definition of that name; null, silently, when there
+   /// is none.
+   BaseMatInstance* createMatInstance(const String& materialName);
+   /// The same, initialised with the features and vertex format; null when there is no such material.
+   BaseMatInstance* createMatInstance(const String& materialName, const FeatureSet& features,
+                                      const GFXVertexLayout* vertexFormat);
+   /// The same with the default features.
+   BaseMatInstance* createMatInstanceDefault(const String& materialName, const GFXVertexLayout* vertexFormat);
+
+   /// The manager's own instance of "WarningMaterial", made on first request and kept until the device
+   /// goes; null while there is no such material.
+   BaseMatInstance* getWarningMatInstance();
+   /// A new instance of "WarningMaterial" drawn from both sides, initialised with the default features
+   /// for meshes with position, normal, tangent, binormal and two texture coordinates; the caller owns
+   /// it. Null when there is no "WarningMaterial".
+   BaseMatInstance* createWarningMatInstance();
+
+   /// Deletes the hooks of every live instance of the material.
+   void flushInstances(BaseMaterialDefinition* target);
+   /// Rebuilds every live instance of the material.
+   void reInitInstances(BaseMaterialDefinition* target);
+   /// Prints the shaders of every live instance, or only of those of one material.
+   void dumpInstances(BaseMaterialDefinition* target = nullptr);
+   /// Empties the shader cache, deletes every instance's hooks and rebuilds every instance: after a
+   /// change of preferences or lighting mode.
+   void reInitMaterials();
 
    // --- the texture mapping ----------------------------------------------------------------------------
    /// The material name mapped to a texture name, compared without regard to letter case; empty when
@@ -79,10 +109,17 @@ private:
    ~MaterialManager();
 
    bool onDeviceEvent(GFXDeviceEventType event);
+   void onLMActivate(const char* managerId, bool activating);
+   /// Calls act on every instance of the list (of target only, when given) that is still live when its
+   /// turn comes: what act does may make or destroy instances.
+   template <class Act>
+   void forEachLiveInstance(BaseMaterialDefinition* target, Act act);
 
    SimObjectPtr<SimSet> mMaterialSet;
    /// Not owned: each instance enters and leaves by itself.
    Vector<BaseMatInstance*> mMatInstanceList;
+   /// Counts the changes of the list, so that a walk knows when it must check that an instance is live.
+   U32 mInstanceListChanges = 0;
    FeatureSet mDefaultFeatures;
    FeatureSet mExclusionFeatures;
    /// Texture name (lower case) to material name.
