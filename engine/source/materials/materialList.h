@@ -9,7 +9,9 @@
 #include "shaderGen/featureSet.h"
 
 class BaseMatInstance;
+class BaseMaterialDefinition;
 class GFXVertexLayout;
+class Material;
 class Stream;
 
 class MaterialList
@@ -19,19 +21,27 @@ public:
    static constexpr U8 BinaryVersion = 1;
 
    MaterialList() = default;
-   MaterialList(const MaterialList&) = delete;
+   /// Copies the names and shares the textures; every entry that has an instance in other gets a new,
+   /// uninitialised instance of the same material.
+   MaterialList(const MaterialList& other);
    MaterialList& operator=(const MaterialList&) = delete;
    virtual ~MaterialList();
 
    /// Empties the list: names, textures and instances (an instance several entries share is deleted
    /// once).
    virtual void free();
+   /// Gives an entry without an instance the instance of the material its name maps to (directly or as
+   /// "polyMat_" + name). An unmapped entry with a texture gets a material made for that texture, unless
+   /// "$Materials::createMissing" is false; otherwise it gets a warning instance. The instances are not
+   /// initialised: the owner calls initMatInstances afterwards.
+   virtual void mapMaterials(U32 index);
 
    U32 size() const { return mMaterialNames.size(); }
    bool empty() const { return mMaterialNames.empty(); }
 
-   /// Appends an entry with no texture and no instance. Returns the entry's index.
-   U32 push_back(const String& name);
+   /// Appends an entry with no texture; with a material, the entry gets a new, uninitialised instance of
+   /// it. Returns the entry's index.
+   U32 push_back(const String& name, BaseMaterialDefinition* material = nullptr);
 
    const Vector<String>& getMaterialNameList() const { return mMaterialNames; }
    /// The name of an entry; empty outside the list.
@@ -54,6 +64,13 @@ public:
    /// Loads every entry's texture; true when every entry with a name has one.
    bool loadTextures(const String& path);
 
+   /// mapMaterials for every entry.
+   void mapAllMaterials();
+   /// Initialises every instance with the features and vertex format, and keeps both.
+   void initMatInstances(const FeatureSet& features, const GFXVertexLayout* vertexFormat);
+   const FeatureSet& getFeatures() const { return mFeatures; }
+   const GFXVertexLayout* getVertexFormat() const { return mVertexFormat; }
+
    /// Writes the current form. Fails, writing nothing, when a name is empty or longer than the 255 bytes
    /// a short string holds: either would not read back as the same list.
    bool write(Stream& stream);
@@ -74,6 +91,8 @@ protected:
    const GFXVertexLayout* mVertexFormat = nullptr;
 
 private:
+   /// A material made for an unmapped entry's texture; null when it could not be registered.
+   Material* createMissingMaterial(U32 index);
    bool readBinary(Stream& stream);
    bool readText(Stream& stream, U8 firstByte);
 };
