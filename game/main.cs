@@ -1,6 +1,6 @@
 // Skelmore start-up script: the engine runs it when it starts (the first command-line argument may name
 // another one instead). It shows the console, says which engine this is, declares the engine's own shaders
-// and runs the scripts under scripts/, the last of which ends the run.
+// and the materials under materials/, and runs the scripts under scripts/, the last of which ends the run.
 
 enableWinConsole(true);
 
@@ -10,6 +10,7 @@ echo("Platform: " @ $platform);
 echo("");
 
 exec("scripts/shaders.cs");
+exec("materials/warningMaterial.cs");
 exec("scripts/objects.cs");
 exec("scripts/packages.cs");
 exec("scripts/schedules.cs");
