@@ -428,3 +428,24 @@ TEST_F(OpenGLDeviceTest, ATargetOrTextureMadeAfterAnotherWentIsTheOneUsed)
    }
    back->Release();
 }
+
+TEST_F(OpenGLDeviceTest, AQuadPastEveryEdgeCoversEveryPixel)
+{
+   // Larger than the frame: clipped at every edge of the viewport, as a full-screen pass draws.
+   const Vertex quad[4] = {{-4, -4, 0, 0xFF00FF00, 0, 0},
+                           {20, -4, 0, 0xFF00FF00, 1, 0},
+                           {-4, 20, 0, 0xFF00FF00, 0, 1},
+                           {20, 20, 0, 0xFF00FF00, 1, 1}};
+   mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+   drawAndReadCentre(quad, 4, D3DPT_TRIANGLESTRIP, 2);
+   IDirect3DSurface9* back = nullptr;
+   mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+   const std::vector<U8> pixels = OpenGLTest::readTarget(mDevice, back);
+   back->Release();
+   ASSERT_EQ(pixels.size(), 16u * 16u * 4u);
+   U32 uncovered = 0;
+   for (U32 i = 0; i < 16 * 16; ++i)
+      if (pixels[i * 4 + 1] != 0xFF && uncovered++ == 0)
+         ADD_FAILURE() << "the first pixel left is " << i % 16 << "," << i / 16;
+   EXPECT_EQ(uncovered, 0u);
+}

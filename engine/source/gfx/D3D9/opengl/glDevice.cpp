@@ -1013,8 +1013,12 @@ bool GLDevice9::bindTargets()
 void GLDevice9::applyRenderStates()
 {
    // Direct3D 9 puts pixel centres on whole coordinates, OpenGL half a pixel further on: moving the viewport
-   // by half a pixel makes every pixel sample where Direct3D's would.
-   glViewportIndexedf(0, GLfloat(mViewport.X) + 0.5f, GLfloat(mViewport.Y) + 0.5f, GLfloat(mViewport.Width),
+   // by half a pixel makes every pixel sample where Direct3D's would. A hair less than half keeps a centre
+   // that lies exactly on an edge on the inside for top and left edges and outside for bottom and right
+   // ones, Direct3D's fill rule, whatever rule the rasteriser has; it also keeps the first row and column
+   // inside the viewport, so a quad clipped at the viewport's edges covers them.
+   const GLfloat shift = 0.5f - 1.0f / 256.0f;
+   glViewportIndexedf(0, GLfloat(mViewport.X) + shift, GLfloat(mViewport.Y) + shift, GLfloat(mViewport.Width),
                       GLfloat(mViewport.Height));
    glDepthRangef(mViewport.MinZ, mViewport.MaxZ);
    if (!mStatesDirty)
