@@ -1,7 +1,6 @@
 // Named texture targets: one target per name whatever its letter case, names freed by unregistering or by
 // the target's destruction, and the Condition and Uncondition macros of a target's conditioner.
-#include "materials/matTextureTarget.h"
-#include "shaderGen/conditionerFeature.h"
+#include "testTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +11,8 @@
 
 namespace
 {
-   class TestConditioner : public ConditionerFeature
-   {
-   public:
-      explicit TestConditioner(const char* name) : ConditionerFeature(GFXFormatR8G8B8A8), mName(name) {}
-      String getName() override { return mName; }
-      const String& getMethodName(S32 method) override
-      {
-         static const String none;
-         if (method == emptyMethod)
-            return none;
-         return ConditionerFeature::getMethodName(method);
-      }
-
-      /// The method whose name is empty; -1 for none.
-      S32 emptyMethod = -1;
-
-   private:
-      String mName;
-   };
-
-   class TestTarget : public MatTextureTarget
-   {
-   public:
-      explicit TestTarget(ConditionerFeature* conditioner = nullptr) : mConditioner(conditioner) {}
-      GFXTextureObject* getTargetTexture(U32) override { return nullptr; }
-      RectI getTargetViewport() override { return RectI(0, 0, 64, 64); }
-      void setupSamplerState(GFXSamplerStateDesc*) override {}
-      ConditionerFeature* getTargetConditioner() override { return mConditioner; }
-
-   private:
-      ConditionerFeature* mConditioner;
-   };
+   using mattest::TestConditioner;
+   using mattest::TestTarget;
 
    typedef std::vector<std::pair<std::string, std::string>> MacroList;
 

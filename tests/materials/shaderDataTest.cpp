@@ -1,7 +1,8 @@
 // Shader data declared in script and compiled on the recording back end: the macros its defines make and
 // how they reach the compiler, one cached shader per set of extra macros, the pixel version, the files
 // each device family takes, failures that cache nothing, recompiling in place on "reload" and on a light
-// manager's activation, and the sampler constants named by samplerNames.
+// manager's activation, the sampler constants named by samplerNames, and a named target's conditioner
+// called by the macros the target gives.
 #include "../gfx/D3D9/d3d9TestDevice.h"
 #include "../lighting/testLightManager.h"
 #include "console/consoleCapture.h"
@@ -12,6 +13,8 @@
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "gfx/gfxShaderConstBuffer.h"
 #include "materials/shaderData.h"
+#include "core/memVolume.h"
+#include "testTarget.h"
 #include "platform/platformVolume.h"
 
 #include <gtest/gtest.h>
@@ -431,4 +434,34 @@ TEST_F(ShaderDataTest, MapSamplerNamesSetsEachSamplerConstantToItsIndex)
    EXPECT_EQ(buffer->others, 0u);
 
    data->mapSamplerNames(nullptr); // nothing to set
+}
+
+TEST_F(ShaderDataTest, AHandWrittenShaderCallsATargetsConditionerByItsMacros)
+{
+   makeDevice();
+   // The conditioners' include is written into the generator's mount; a memory one serves when the
+   // generator has none mounted.
+   Varnok::FS::FileSystemRef generated;
+   if (Varnok::FS::GetFileSystem(Varnok::Path("shadergen:/")).isNull())
+   {
+      generated = new Varnok::Mem::MemFileSystem("shadergen:/");
+      ASSERT_TRUE(Varnok::FS::Mount("shadergen", generated));
+   }
+   {
+      mattest::TestConditioner depth("Depth");
+      mattest::TestTarget target(&depth);
+      ASSERT_TRUE(MatTextureTarget::registerTarget("PrePass", &target));
+      Vector<GFXShaderMacro> targetMacros;
+      target.getTargetShaderMacros(&targetMacros);
+
+      ShaderData* data = declare("DXPixelShaderFile = \"sdShaders:/prepassP.hlsl\"; pixVersion = 3.0;");
+      ASSERT_NE(data, nullptr);
+      ConsoleCapture console;
+      EXPECT_EQ(data->getShader(), nullptr) << "without the target's macros the functions have no names";
+      GFXShader* shader = data->getShader(targetMacros);
+      EXPECT_NE(shader, nullptr) << console.text();
+      data->deleteObject();
+   }
+   if (generated)
+      Varnok::FS::Unmount(generated);
 }
