@@ -720,7 +720,7 @@ F32 ProcessedShaderMaterial::getWaveOffset(S32 waveType, F32 position, F32 amp)
    }
 }
 
-MatrixF ProcessedShaderMaterial::getTextureTransform(U32 stageNum) const
+MatrixF ProcessedShaderMaterial::getTextureTransform(U32 stageNum, F32 accumTime) const
 {
    const Material& m = *mMaterial;
    const U32 s = stageNum;
@@ -766,7 +766,7 @@ MatrixF ProcessedShaderMaterial::getTextureTransform(U32 stageNum) const
 
    if (flags & Material::Sequence)
    {
-      const F32 frames = MaterialManager::get()->getTotalTime() * m.mSeqFramePerSec[s];
+      const F32 frames = accumTime * m.mSeqFramePerSec[s];
       const U32 frame = frames > 0.0f ? U32(frames) : 0;
       mat(0, 3) += F32(frame) * m.mSeqSegSize[s];
    }
@@ -781,7 +781,8 @@ void ProcessedShaderMaterial::setTextureTransforms(U32 pass)
    if (!rpd || !buffer || !isSet(rpd->shaderHandles.mTexMatSC))
       return;
    mMaterial->advanceAnimation();
-   buffer->set(rpd->shaderHandles.mTexMatSC, getTextureTransform(rpd->mStageNum));
+   buffer->set(rpd->shaderHandles.mTexMatSC,
+               getTextureTransform(rpd->mStageNum, MaterialManager::get()->getTotalTime()));
 }
 
 GFXShaderConstBuffer* ProcessedShaderMaterial::getShaderConstBuffer(U32 pass)

@@ -179,8 +179,9 @@ public:
    virtual ShaderConstHandles* getShaderConstHandles(U32 pass);
    virtual void initMaterialParameters();
 
-   /// The texture matrix of a stage at its current animation positions.
-   MatrixF getTextureTransform(U32 stageNum) const;
+   /// The texture matrix of a stage at its current animation positions, with accumTime the material
+   /// clock's seconds (for image sequences).
+   MatrixF getTextureTransform(U32 stageNum, F32 accumTime) const;
    /// The wave of a stage at a position: Sin, Triangle or Square of amplitude amp, 0 for other types.
    static F32 getWaveOffset(S32 waveType, F32 position, F32 amp);
 
