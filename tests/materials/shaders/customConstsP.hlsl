@@ -1,6 +1,6 @@
 // A colour made of every constant a custom material can set from its dynamic fields, so the compiler keeps
 // them all.
-float specularPower;
+float gloss;
 float2 offset2;
 float4 tint;
 int steps;
@@ -8,5 +8,5 @@ sampler2D diffuseMap : register(S0);
 
 float4 main(float2 uv : TEXCOORD0) : COLOR
 {
-   return tex2D(diffuseMap, uv + offset2) * tint * specularPower * steps;
+   return tex2D(diffuseMap, uv + offset2) * tint * gloss * steps;
 }
