@@ -1,5 +1,6 @@
-// Fuzz entry point for the lighting cache file reader: any bytes as a cache file, with a lighting
-// system that reads lightmap chunks (counts, indices and PNG images) beside the mission chunk.
+// Fuzz entry point for the lighting cache file reader: any bytes as a cache file, read with the basic
+// lighting mode's interior and terrain systems and a test system that reads lightmap chunks of a type of
+// its own, beside the mission chunk.
 //
 // Besides not crashing: a file that reads must write, and what it writes must read back with the same
 // chunk types and CRCs.
@@ -7,6 +8,8 @@
 
 #include "../tests/lighting/testLightmapChunk.h"
 #include "core/stream/memStream.h"
+#include "lighting/basic/blInteriorSystem.h"
+#include "lighting/basic/blTerrainSystem.h"
 #include "lighting/persistInfo.h"
 #include "lighting/sceneLightingInterface.h"
 
@@ -18,6 +21,8 @@ inline int fuzzLightingCacheTarget(const uint8_t* data, size_t size)
    static TestChunkReader reader;
    static SceneLightingInterfaces* interfaces = [] {
       auto* set = new SceneLightingInterfaces;
+      set->registerSystem(blInteriorSystem::get());
+      set->registerSystem(blTerrainSystem::get());
       set->registerSystem(&reader);
       return set;
    }();

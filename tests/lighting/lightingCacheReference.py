@@ -2,10 +2,10 @@
 """Independent reader and writer of lighting cache files, for the scene lighting tests.
 
 A cache file is little-endian U32 words: version 17, a chunk count, then per chunk its type and body; the
-first chunk is the mission chunk (type 0, body: its CRC), every later one a non-zero type. The tests'
-lightmap chunk (type 7) is laid out as an interior's: CRC, block size (bytes from the next word to the
-end of the last image), detail count D, D lightmap counts, index count N, N indices, image count N, N PNG
-images, extra size, extra bytes.
+first chunk is the mission chunk (type 0, body: its CRC), every later one a non-zero type. An interior's
+chunk (type 1, and the tests' lightmap chunk, type 7, laid out the same) is: CRC, block size (bytes from
+the next word to the end of the last image), detail count D, D lightmap counts, index count N, N indices,
+image count N, N PNG images, extra size, extra bytes. A terrain's chunk (type 2) is its CRC and one PNG.
 
   name <mission> <missionCRC> <crc>...   the cache file name for these object CRCs
   read <file>                            a JSON summary of a file (PIL decodes every image)
@@ -20,7 +20,10 @@ import zlib
 from PIL import Image
 
 VERSION = 17
+INTERIOR_CHUNK = 1
+TERRAIN_CHUNK = 2
 LIGHTMAP_CHUNK = 7
+LIGHTMAP_CHUNKS = (INTERIOR_CHUNK, LIGHTMAP_CHUNK)
 
 
 def file_crc(values):
@@ -78,7 +81,9 @@ def read_file(data):
     for _ in range(count):
         kind = r.u32()
         chunk = {"type": kind, "crc": r.u32()}
-        if kind == LIGHTMAP_CHUNK:
+        if kind == TERRAIN_CHUNK:
+            chunk["image"] = r.png()
+        elif kind in LIGHTMAP_CHUNKS:
             block = r.u32()
             block_start = r.pos
             details = [r.u32() for _ in range(r.u32())]
@@ -109,7 +114,9 @@ def write_file(layout):
     out = words(layout.get("version", VERSION), layout.get("count", len(chunks)))
     for chunk in chunks:
         out += words(chunk["type"], chunk["crc"])
-        if chunk["type"] == LIGHTMAP_CHUNK:
+        if chunk["type"] == TERRAIN_CHUNK:
+            out += png_bytes(chunk["image"])
+        elif chunk["type"] in LIGHTMAP_CHUNKS:
             details, indices, images = chunk.get("details", []), chunk.get("indices", []), chunk.get("images", [])
             body = words(len(details), *details)
             body += words(len(indices), *indices)

@@ -16,6 +16,7 @@
 #include "support/fuzzReplay.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
+#include "relightLightManager.h"
 #include "testLightmapChunk.h"
 
 #include <gtest/gtest.h>
@@ -142,45 +143,6 @@ namespace
       U32 getObjectTypeMask() override { return InteriorObjectType; }
       void processLightingBegin() override { ++begins; }
       void processLightingCompleted(bool success) override { completions.push_back(success); }
-   };
-
-   class RelightLightManager : public LightManager
-   {
-   public:
-      std::vector<LightInfo*> lights;
-
-      explicit RelightLightManager(const char* name = "Relight Test Lighting") : LightManager(name, "RTLM") {}
-      ~RelightLightManager() override
-      {
-         for (LightInfo* light : lights)
-            delete light;
-      }
-      LightInfo* addLight(LightInfo::Type type)
-      {
-         LightInfo* light = LightManager::createLightInfo();
-         light->type = type;
-         lights.push_back(light);
-         return light;
-      }
-
-      bool compatible = true;
-      bool isCompatible() const override { return compatible; }
-      void registerGlobalLights(const Frustum*, bool staticLightsOnly) override
-      {
-         EXPECT_TRUE(staticLightsOnly);
-         for (LightInfo* light : lights)
-            registerGlobalLight(light, nullptr);
-      }
-      void setLightInfo(ProcessedMaterial*, const Material*, const SceneDrawData&, const SceneState*, U32,
-                        GFXShaderConstBuffer*) override
-      {
-      }
-      bool setTextureStage(const SceneDrawData&, U32, U32, GFXShaderConstBuffer*, ShaderConstHandles*) override
-      {
-         return false;
-      }
-      void initLightExtension(LightInfo*) override {}
-      void addLightFields() override {}
    };
 
    std::string readText(const std::string& path)

@@ -131,9 +131,14 @@ void SceneLighting::setTickCounter(TickCounter counter)
    sTickCounter = counter;
 }
 
-U32 SceneLighting::getTicks() const
+U32 SceneLighting::getTickCount()
 {
    return sTickCounter ? sTickCounter() : Platform::getRealMilliseconds();
+}
+
+U32 SceneLighting::getTicks() const
+{
+   return getTickCount();
 }
 
 bool SceneLighting::lightScene(const char* callback, U32 flags)

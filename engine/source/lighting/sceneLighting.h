@@ -120,6 +120,8 @@ public:
    void purgeCacheFiles();
 
    const ObjectProxyList& getProxies() const { return mSceneObjects; }
+   /// The objects of the current pass (every object that still exists, in the object pass).
+   const ObjectProxyList& getPassList() const { return mLitObjects; }
    const char* getCachePath() const { return mFileName; }
 
    // --- process-wide ------------------------------------------------------------------------------------
@@ -131,6 +133,8 @@ public:
    /// The millisecond tick counter the relight measures its slices with (null: the real clock).
    typedef U32 (*TickCounter)();
    static void setTickCounter(TickCounter counter);
+   /// The relight's millisecond tick count, which the lighting systems time their work with too.
+   static U32 getTickCount();
    /// The directory the purge searches (null or empty: the executable's directory).
    static void setPurgeRoot(const char* directory);
 
