@@ -1,235 +1,110 @@
-// Generated baked-light shaders drawn on the OpenGL back end: a quad with the base texture on the first
-// texture coordinate and the lightmap or tone map on the mirrored second one; every pixel read back
-// equals what lightingPixels.py computes from the same statements on the same texels, within one 8-bit
-// step.
-#include "generatedShaderFixture.h"
-#include "gfx/D3D9/d3d9.h"
-#include "gfx/D3D9/gfxD3D9Shader.h"
-#include "gfx/D3D9/opengl/glD3D9.h"
-#include "gfx/D3D9/openglTestSupport.h"
-#include "gfx/gfxShaderConstBuffer.h"
-#include "support/runTool.h"
+// Per-pixel lighting on real pixels: the light manager's four-light constants feed the lighting
+// library through a generated shader pair on the OpenGL back end, and every pixel read back equals what
+// featureReference.py computes for the same lights at the same positions, within one 8-bit step.
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
+#include "math/mMatrix.h"
+#include "pixelQuadFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+using namespace shadergentest;
+
 namespace
 {
-   // The quad covers Width x Height pixels one pixel inside the target, so that no pixel centre lies on
-   // the edge of the clip volume.
-   constexpr UINT Width = 8;
-   constexpr UINT Height = 8;
-   constexpr UINT TargetWidth = Width + 2;
-   constexpr UINT TargetHeight = Height + 2;
-
-   /// A 2 x 2 texture: B, G, R, A bytes of its four texels, rows top first.
-   struct Texels
+   struct TestLight
    {
-      const char* sampler;
-      U32 unit;
-      U8 bgra[16];
+      LightInfo::Type type;
+      ColorF color;
+      F32 brightness;
+      Point3F position;
+      Point3F direction;
+      F32 range;
+      F32 outerConeAngle;
    };
 
-   struct Vertex
-   {
-      F32 position[3];
-      F32 normal[3];
-      F32 uv[2];
-      F32 uv2[2];
-   };
-
-   std::string hex(const U8* bytes, size_t count)
-   {
-      std::string text;
-      char two[3];
-      for (size_t i = 0; i < count; ++i)
-      {
-         std::snprintf(two, sizeof(two), "%02x", bytes[i]);
-         text += two;
-      }
-      return text;
-   }
-
-   /// Pixel coordinates of the target (x right, y down) to clip space, as the engine holds a matrix.
-   MatrixF pixelToClip()
-   {
-      MatrixF m(true);
-      m.m[0] = 2.0f / F32(TargetWidth);
-      m.m[3] = -1.0f;
-      m.m[5] = -2.0f / F32(TargetHeight);
-      m.m[7] = 1.0f;
-      return m;
-   }
-
-   class LightingPixelsTest : public shadergentest::GeneratedShaderTest
-   {
-   protected:
-      /// The generator's device is one of the OpenGL back end instead of the recording one.
-      void SetUp() override
-      {
-         GeneratedShaderTest::SetUp();
-         IDirect3D9* d3d = createOpenGLD3D9(D3D_SDK_VERSION);
-         ASSERT_NE(d3d, nullptr);
-         D3DPRESENT_PARAMETERS params = {};
-         params.BackBufferWidth = TargetWidth;
-         params.BackBufferHeight = TargetHeight;
-         params.BackBufferFormat = D3DFMT_A8R8G8B8;
-         params.Windowed = 1;
-         ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &gl),
-                   D3D_OK);
-         device = new D3D9TestDevice(d3d);
-         device->attach(gl);
-         device->setPixelShaderVersion(3.0f);
-         GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
-         shadergentest::copyLibrary("varnok.hlsl");
-         shadergentest::copyLibrary("lighting.hlsl");
-      }
-
-      void TearDown() override
-      {
-         for (IDirect3DTexture9* texture : textures)
-            texture->Release();
-         GeneratedShaderTest::TearDown();
-      }
-
-      IDirect3DTexture9* makeTexture(const Texels& texels)
-      {
-         IDirect3DTexture9* texture = nullptr;
-         EXPECT_EQ(gl->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-         if (!texture)
-            return nullptr;
-         D3DLOCKED_RECT locked = {};
-         EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-         for (U32 row = 0; row < 2; ++row)
-            std::memcpy(static_cast<U8*>(locked.pBits) + row * locked.Pitch, texels.bgra + row * 8, 8);
-         texture->UnlockRect(0);
-         textures.push_back(texture);
-         return texture;
-      }
-
-      /// Draws the quad with the generated shaders of the features and reads the frame back.
-      std::vector<U8> draw(const std::vector<const MaterialFeatureType*>& types, const std::vector<Texels>& texels)
-      {
-         shadergentest::initLayout(layout, shadergentest::Layout::PNTT2);
-         for (const MaterialFeatureType* type : types)
-            features.features.addFeature(*type);
-         GFXShaderRef shader = generator->getShader(features, &layout, nullptr);
-         EXPECT_TRUE(shader);
-         if (!shader)
-            return {};
-         GFXShaderConstBufferRef constants = shader->allocConstBuffer();
-         GFXShaderConstHandle* modelview = shader->getShaderConstHandle("$modelview");
-         EXPECT_TRUE(modelview->isValid());
-         constants->set(modelview, pixelToClip());
-
-         // Corners half a pixel outside the covered pixels, so pixel centres sample the middles of the
-         // texels.
-         const F32 l = 0.5f, t = 0.5f, r = F32(Width) + 0.5f, b = F32(Height) + 0.5f;
-         const Vertex quad[4] = {{{l, t, 0}, {0, 0, 1}, {0, 0}, {1, 0}},
-                                 {{r, t, 0}, {0, 0, 1}, {1, 0}, {0, 0}},
-                                 {{l, b, 0}, {0, 0, 1}, {0, 1}, {1, 1}},
-                                 {{r, b, 0}, {0, 0, 1}, {1, 1}, {0, 1}}};
-         const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                               {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-                                               {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
-                                               {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
-                                               D3DDECL_END};
-         IDirect3DVertexDeclaration9* decl = nullptr;
-         EXPECT_EQ(gl->CreateVertexDeclaration(elements, &decl), D3D_OK);
-         IDirect3DVertexBuffer9* vb = nullptr;
-         EXPECT_EQ(gl->CreateVertexBuffer(sizeof(quad), 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
-         void* vertices = nullptr;
-         EXPECT_EQ(vb->Lock(0, 0, &vertices, 0), D3D_OK);
-         std::memcpy(vertices, quad, sizeof(quad));
-         vb->Unlock();
-
-         device->setShader(shader);
-         device->setShaderConstBufferInternal(constants);
-         for (const Texels& t : texels)
-            gl->SetTexture(t.unit, makeTexture(t));
-         EXPECT_EQ(gl->BeginScene(), D3D_OK);
-         gl->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 0, 0, 0), 1.0f, 0);
-         gl->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-         gl->SetVertexDeclaration(decl);
-         gl->SetStreamSource(0, vb, 0, sizeof(Vertex));
-         EXPECT_EQ(gl->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-         gl->EndScene();
-         IDirect3DSurface9* back = nullptr;
-         gl->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-         const std::vector<U8> frame = OpenGLTest::readTarget(gl, back);
-         back->Release();
-         std::vector<U8> pixels;
-         if (frame.size() == size_t(TargetWidth) * TargetHeight * 4)
-            for (UINT y = 1; y <= Height; ++y)
-               pixels.insert(pixels.end(), frame.begin() + (y * TargetWidth + 1) * 4,
-                             frame.begin() + (y * TargetWidth + 1 + Width) * 4);
-         for (const Texels& t : texels)
-            gl->SetTexture(t.unit, nullptr);
-         device->disableShaders();
-         gl->SetStreamSource(0, nullptr, 0, 0);
-         vb->Release();
-         decl->Release();
-         return pixels;
-      }
-
-      static std::vector<U8> reference(const char* row, const std::vector<Texels>& texels)
-      {
-         std::ostringstream scene;
-         scene << "size " << Width << " " << Height << "\n";
-         for (const Texels& t : texels)
-            scene << "texture " << t.sampler << " 2 2 " << hex(t.bgra, sizeof(t.bgra)) << "\n";
-         scene << "row " << row << "\n";
-         const ToolResult result = runTool(
-            {"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/shaderGen/lightingPixels.py"}, scene.str());
-         EXPECT_EQ(result.exitCode, 0) << "lightingPixels.py failed";
-         std::vector<U8> frame;
-         const std::string prefix = "frame ";
-         if (result.output.compare(0, prefix.size(), prefix) != 0)
-            return frame;
-         for (size_t i = prefix.size(); i + 1 < result.output.size() && result.output[i] != '\n'; i += 2)
-            frame.push_back(U8(std::stoul(result.output.substr(i, 2), nullptr, 16)));
-         return frame;
-      }
-
-      static void expectWithinOneStep(const std::vector<U8>& actual, const std::vector<U8>& expected)
-      {
-         ASSERT_EQ(actual.size(), size_t(Width) * Height * 4);
-         ASSERT_EQ(expected.size(), actual.size());
-         U32 wrong = 0;
-         for (size_t i = 0; i < actual.size(); ++i)
-            if (std::abs(int(actual[i]) - int(expected[i])) > 1 && ++wrong <= 8)
-               ADD_FAILURE() << "pixel " << (i / 4) % Width << ", " << (i / 4) / Width << " channel " << "bgra"[i % 4]
-                             << ": " << int(actual[i]) << ", expected " << int(expected[i]);
-         EXPECT_EQ(wrong, 0u);
-
-      }
-
-      IDirect3DDevice9* gl = nullptr;
-      std::vector<IDirect3DTexture9*> textures;
-   };
-
-   // Four distinct texels each, so a swapped coordinate set or sampler shows.
-   const Texels Base{"diffuseMap", 0, {200, 100, 50, 255, 10, 240, 120, 128, 90, 30, 250, 64, 160, 160, 20, 220}};
-   const Texels Light{"lightMap", 1, {255, 128, 64, 255, 40, 200, 255, 100, 128, 128, 128, 255, 0, 90, 180, 30}};
-   const Texels Tone{"toneMap", 1, {30, 120, 200, 100, 240, 10, 90, 170, 128, 64, 32, 250, 60, 180, 220, 5}};
+   using LightingPixels = PixelQuadTest;
 }
 
-TEST_F(LightingPixelsTest, LightmapMultipliesTheBaseTexture)
+TEST_F(LightingPixels, APointAndASpotLightWithTheirHighlightsAndTheAmbient)
 {
-   const std::vector<Texels> texels = {Base, Light};
-   expectWithinOneStep(draw({&MFT_VertTransform, &MFT_DiffuseMap, &MFT_LightMap}, texels),
-                       reference("lightmap", texels));
-}
+   const TestLight lights[] = {
+      {LightInfo::Point, ColorF(0.6f, 0.45f, 0.3f, 1.0f), 1.0f, Point3F(-0.3f, 0.3f, 1.0f), Point3F(0, 0, -1), 1.5f,
+       90.0f},
+      // Its cone of 100 degrees reaches 0.48 around (0.4, -0.2) on the quad: some pixels lie inside, the
+      // nearest outside are 0.09 further.
+      {LightInfo::Spot, ColorF(0.1f, 0.25f, 0.5f, 1.0f), 1.5f, Point3F(0.4f, -0.2f, 0.9f), Point3F(0, 0, -1), 2.0f,
+       100.0f},
+   };
+   const ColorF ambient(0.1f, 0.05f, 0.15f, 1.0f);
+   const Point3F eye(0.0f, 0.0f, 3.0f);
+   const ColorF specularColor(0.5f, 0.4f, 0.3f, 1.0f);
+   const F32 specularPower = 8.0f;
 
-TEST_F(LightingPixelsTest, ToneMapBlendsExponentiallyOverTheBaseTexture)
-{
-   const std::vector<Texels> texels = {Base, Tone};
-   expectWithinOneStep(draw({&MFT_VertTransform, &MFT_DiffuseMap, &MFT_ToneMap}, texels),
-                       reference("toneMap", texels));
+   startPixels();
+   ASSERT_NE(device, nullptr);
+   shadergentest::copyLibrary("lighting.hlsl");
+   GFXShaderRef shader =
+      request(Row{"rtLighting", Layout::PNTT2, 3.0f, "0", {&MFT_VertTransform, &MFT_RTLighting, &MFT_PixSpecular}});
+   ASSERT_TRUE(shader) << generated("_V.hlsl") << generated("_P.hlsl");
+   GFXShaderConstBufferRef constants = shader->allocConstBuffer();
+
+   std::ostringstream scene;
+   scene.precision(9);
+   const Point3F origin = quadPosition(0, 0);
+   scene << "size " << Size << " " << Size << "\nrow rtLighting\nquad " << origin.x << ' ' << origin.y << ' '
+         << quadPosition(1, 0).x - origin.x << ' ' << origin.z << "\n";
+   std::vector<std::unique_ptr<LightInfo>> made;
+   LightInfo* slots[4] = {};
+   for (const TestLight& l : lights)
+   {
+      made.emplace_back(LightManager::createLightInfo());
+      LightInfo* light = made.back().get();
+      light->type = l.type;
+      light->color = l.color;
+      light->brightness = l.brightness;
+      light->setDirection(l.direction);
+      light->setPosition(l.position);
+      light->range.x = l.range;
+      light->outerConeAngle = l.outerConeAngle;
+      light->ambient = ambient;
+      slots[made.size() - 1] = light;
+      scene << "light " << (l.type == LightInfo::Spot ? "spot" : "point") << ' ' << l.color.red << ' '
+            << l.color.green << ' ' << l.color.blue << ' ' << l.brightness << ' ' << l.position.x << ' '
+            << l.position.y << ' ' << l.position.z << ' ' << l.direction.x << ' ' << l.direction.y << ' '
+            << l.direction.z << ' ' << l.range << ' ' << l.outerConeAngle << "\n";
+   }
+   scene << "const ambient " << ambient.red << ' ' << ambient.green << ' ' << ambient.blue << "\n"
+         << "const eyePosWorld " << eye.x << ' ' << eye.y << ' ' << eye.z << "\n"
+         << "const specularPower " << specularPower << "\n"
+         << "const specularColor " << specularColor.red << ' ' << specularColor.green << ' ' << specularColor.blue
+         << "\n";
+
+   // The light manager's own routine fills the light constants, as for every forward-lit draw.
+   LightManager::update4LightConsts(slots, shader->getShaderConstHandle("$inLightPos"),
+                                    shader->getShaderConstHandle("$inLightColor"),
+                                    shader->getShaderConstHandle("$ambient"),
+                                    shader->getShaderConstHandle("$inLightInvRadiusSq"),
+                                    shader->getShaderConstHandle("$inLightSpotDir"),
+                                    shader->getShaderConstHandle("$inLightSpotAngle"), constants);
+   constants->set(shader->getShaderConstHandle("$modelview"), MatrixF(true));
+   constants->set(shader->getShaderConstHandle("$objTrans"), MatrixF(true));
+   constants->set(shader->getShaderConstHandle("$eyePosWorld"), eye);
+   constants->set(shader->getShaderConstHandle("$specularColor"), specularColor);
+   constants->set(shader->getShaderConstHandle("$specularPower"), specularPower);
+
+   const std::vector<U8> expected = reference(scene.str());
+   expectFrame(drawQuad(shader, constants), expected);
+   // Not one flat colour: the lights' fall-off and the cone's edge show across the quad.
+   std::vector<U8> reds;
+   for (size_t i = 2; i < expected.size(); i += 4)
+      reds.push_back(expected[i]);
+   ASSERT_FALSE(reds.empty());
+   EXPECT_GT(*std::max_element(reds.begin(), reds.end()) - *std::min_element(reds.begin(), reds.end()), 40);
 }
