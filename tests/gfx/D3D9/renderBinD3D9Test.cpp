@@ -1,0 +1,163 @@
+// The render bins' fixed-state draws on the PC Direct3D 9 device over the recording back end: what the
+// device is left holding after a material-less mesh (culling by pass type, the misc texture on stage 0)
+// and a material-less translucent mesh (the factors and alpha test of its blend key).
+#include "gfx/gfxTextureProfile.h"
+#include "gfx/gfxVertexLayout.h"
+#include "pcD3D9Fixture.h"
+#include "sceneGraph/renderInstance/renderMeshMgr.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/renderInstance/renderTranslucentMgr.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
+
+#include <string>
+#include <vector>
+
+using namespace pcD3D9Test;
+
+namespace
+{
+   class RenderBinD3D9 : public PCD3D9DeviceTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PCD3D9DeviceTest::SetUp();
+         if (IsSkipped())
+            return;
+         makeDevice(64, 64);
+         device->setActiveRenderTarget(primary());
+         ASSERT_TRUE(device->beginScene());
+         mInScene = true;
+
+         layout.initPT();
+         vertices.set(device, 3, &layout, layout.getSizeInBytes(), GFXBufferTypeStatic);
+         F32* v = static_cast<F32*>(vertices->lock(0, 3));
+         ASSERT_NE(v, nullptr);
+         const F32 corners[15] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+         std::memcpy(v, corners, sizeof(corners));
+         vertices->unlock();
+         indices.set(device, 3, 1, GFXBufferTypeStatic);
+         U16* i = indices->lock(0, 3);
+         ASSERT_NE(i, nullptr);
+         i[0] = 0;
+         i[1] = 1;
+         i[2] = 2;
+         indices->unlock();
+         GFXPrimitive& p = indices->mPrimitiveArray[0];
+         p.type = GFXTriangleList;
+         p.numPrimitives = 1;
+         p.numVertices = 3;
+         misc.set(4, 4, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "misc", 1, 0);
+
+         pass = new RenderPassManager;
+         pass->registerObject();
+      }
+      void TearDown() override
+      {
+         if (pass)
+            pass->deleteObject();
+         misc = nullptr;
+         vertices = nullptr;
+         indices = nullptr;
+         if (mInScene)
+            device->endScene();
+         PCD3D9DeviceTest::TearDown();
+      }
+
+      MeshRenderInst* mesh(const String& type, bool translucent)
+      {
+         MeshRenderInst* ri = pass->allocInst<MeshRenderInst>();
+         ri->type = type.getHashCaseInsensitive();
+         ri->translucent = translucent;
+         ri->objectToWorld = pass->allocMatrix(MatrixF(true));
+         ri->vertexBuffer = &vertices;
+         ri->primitiveBuffer = &indices;
+         ri->miscTexture = misc;
+         return ri;
+      }
+
+      DWORD renderState(D3DRENDERSTATETYPE state)
+      {
+         DWORD value = 0;
+         recorded()->GetRenderState(state, &value);
+         return value;
+      }
+
+      GFXVertexLayout layout;
+      GFXVertexBufferHandleBase vertices;
+      GFXPrimitiveBufferHandle indices;
+      GFXTexHandle misc;
+      RenderPassManager* pass = nullptr;
+      bool mInScene = false;
+   };
+}
+
+TEST_F(RenderBinD3D9, AMaterialLessMeshCullsCounterClockwiseAndClockwiseInAReflection)
+{
+   RenderMeshMgr* bin = new RenderMeshMgr;
+   pass->addManager(bin);
+   SceneGraph graph(true);
+   struct Case
+   {
+      S32 passType;
+      DWORD cull;
+   } cases[] = {{SceneState::DiffusePass, D3DCULL_CCW}, {SceneState::ReflectPass, D3DCULL_CW}};
+   for (const Case& c : cases)
+   {
+      SceneState state(nullptr, &graph, c.passType, 0, Frustum(), RectI(0, 0, 64, 64), true, false);
+      pass->addInst(mesh(RenderPassManager::RIT_Mesh, false));
+      session().takeCalls();
+      pass->renderPass(&state);
+      const std::vector<std::string> calls = session().takeCalls();
+      EXPECT_EQ(renderState(D3DRS_CULLMODE), c.cull) << c.passType;
+      EXPECT_EQ(callsWith(calls, "DrawIndexedPrimitive(").size(), 1u) << c.passType;
+      const size_t draw = findCall(calls, "DrawIndexedPrimitive(");
+      const size_t texture = findCall(calls, "SetTexture(0,");
+      ASSERT_NE(texture, std::string::npos) << ::testing::PrintToString(calls);
+      EXPECT_LT(texture, draw) << "the misc texture is on stage 0 for the draw";
+      EXPECT_EQ(calls[texture].find("SetTexture(0, 0)"), std::string::npos) << calls[texture];
+      if (c.passType == SceneState::ReflectPass) // after the first frame only what changed reaches the device
+         EXPECT_EQ(calls, (std::vector<std::string>{"D3DPERF_BeginEvent(0xffffffff, RenderMeshMgr_Render)",
+                                                    "SetTransform(PROJECTION, 1 0 0 0|0 1 0 0|0 0 1 0|0 0 0 1)",
+                                                    "SetTransform(WORLD, 1 0 0 0|0 1 0 0|0 0 1 0|0 0 0 1)",
+                                                    "SetTransform(VIEW, 1 0 0 0|0 1 0 0|0 0 1 0|0 0 0 1)",
+                                                    "SetRenderState(CULLMODE, 2)", "SetTexture(0, texture4)",
+                                                    "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 3, 0, 1)",
+                                                    "D3DPERF_EndEvent()"}));
+   }
+}
+
+TEST_F(RenderBinD3D9, AMaterialLessTranslucentMeshBlendsByItsKey)
+{
+   RenderTranslucentMgr* bin = new RenderTranslucentMgr;
+   pass->addManager(bin);
+   struct Case
+   {
+      U8 key;
+      DWORD src, dest, alphaTest;
+   } cases[] = {
+      {0x45, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1},
+      {0x41, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 1},
+      {0x11, D3DBLEND_ONE, D3DBLEND_ONE, 0},
+   };
+   for (const Case& c : cases)
+   {
+      MeshRenderInst* ri = mesh(RenderPassManager::RIT_Translucent, true);
+      ri->blendKey = c.key;
+      pass->addInst(ri);
+      pass->renderPass(nullptr);
+      EXPECT_EQ(renderState(D3DRS_ALPHABLENDENABLE), 1u) << int(c.key);
+      EXPECT_EQ(renderState(D3DRS_SRCBLEND), c.src) << int(c.key);
+      EXPECT_EQ(renderState(D3DRS_DESTBLEND), c.dest) << int(c.key);
+      EXPECT_EQ(renderState(D3DRS_ALPHATESTENABLE), c.alphaTest) << int(c.key);
+      EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD(D3DCULL_NONE)) << int(c.key);
+      EXPECT_EQ(renderState(D3DRS_ZENABLE), 1u) << int(c.key);
+      EXPECT_EQ(renderState(D3DRS_ZWRITEENABLE), 0u) << int(c.key);
+      if (c.alphaTest)
+      {
+         EXPECT_EQ(renderState(D3DRS_ALPHAREF), 1u);
+         EXPECT_EQ(renderState(D3DRS_ALPHAFUNC), DWORD(D3DCMP_GREATEREQUAL));
+      }
+   }
+}
