@@ -7,6 +7,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureObject.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexColor.h"
 #include "gfx/gfxVertexLayout.h"
 #include "gfx/primBuilder.h"
 #include "math/mBox.h"
@@ -51,9 +52,8 @@ namespace
       return l;
    }
 
-   // Colours reach the device as Direct3D colours: 32-bit ARGB values.
-   U32 pack(const ColorI& c) { return U32(c.alpha) << 24 | U32(c.red) << 16 | U32(c.green) << 8 | U32(c.blue); }
-   ColorI unpack(U32 v) { return ColorI(U8(v >> 16), U8(v >> 8), U8(v), U8(v >> 24)); }
+   U32 pack(const ColorI& c) { return packVertexColor(c); }
+   ColorI unpack(U32 v) { return unpackVertexColor(v); }
 
    /// A volatile buffer holding the vertices, made current; null when the device cannot make one.
    template <class V>

@@ -3,6 +3,7 @@
 
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexColor.h"
 #include "gfx/gfxVertexLayout.h"
 
 #include <cstring>
@@ -37,12 +38,6 @@ namespace
       return pct;
    }
 
-   // Vertex colours go to the device as a Direct3D colour: a 32-bit ARGB value, so B, G, R, A in memory.
-   U32 packColor(const ColorI& c)
-   {
-      return U32(c.alpha) << 24 | U32(c.red) << 16 | U32(c.green) << 8 | U32(c.blue);
-   }
-
    U8 unitToByte(F32 v, bool rounded)
    {
       F32 scaled = v * 255.0f + (rounded ? 0.5f : 0.0f);
@@ -56,7 +51,7 @@ namespace
       // More vertices than begin promised grow the array rather than write past it.
       if (sCount >= sVerts.size())
          sVerts.resize(sCount + 1, Vertex{0, 0, 0, 0xFFFFFFFFu, 0, 0});
-      sVerts[sCount++] = Vertex{x, y, z, packColor(sColor), sU, sV};
+      sVerts[sCount++] = Vertex{x, y, z, packVertexColor(sColor), sU, sV};
    }
 
    void drawChunk(GFXDevice* device, const Vertex* verts, U32 count, U32 primitives)
