@@ -1,0 +1,4 @@
+// The process-wide editing flag.
+#include "worldEditor/editTSCtrl.h"
+
+bool gEditingMission = false;
