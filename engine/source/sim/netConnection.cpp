@@ -23,6 +23,7 @@ NetConnection* NetConnection::smAddressHash[NetConnection::AddressHashSize] = {}
 NetConnection* NetConnection::smLocalClientConnection = nullptr;
 U32 NetConnection::smClientSendPeriod = 32;
 S32 NetConnection::smNetBitsSent = 0;
+NetConnection::PathHooks NetConnection::smPathHooks;
 S32 NetConnection::smNetGhostUpdates = 0;
 S32 NetConnection::smPacketRateToServer = 32;
 S32 NetConnection::smPacketRateToClient = 10;

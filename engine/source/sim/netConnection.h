@@ -380,6 +380,18 @@ public:
    bool arePathsSent() const { return mPathsSent; }
    void setPathsSent(bool sent) { mPathsSent = sent; }
 
+   /// What the scene layer does with its paths for a connection: its part of a demo start block, and
+   /// sending every path to a connection (the script method "transmitPaths"). The scene installs them
+   /// while its path managers exist; unset members write, read and send nothing.
+   struct PathHooks
+   {
+      void (*writeDemoState)(BitStream* stream) = nullptr;
+      /// False when the recorded paths are not sound.
+      bool (*readDemoState)(BitStream* stream) = nullptr;
+      void (*transmitPaths)(NetConnection* connection) = nullptr;
+   };
+   static PathHooks smPathHooks;
+
    /// Formats the process-wide packet error text.
    static void setLastError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
    static const char* getLastError();

@@ -8,7 +8,8 @@
 
 ConsoleMethod(NetConnection, transmitPaths, void, 2, 2, "conn.transmitPaths();")
 {
-   // The scene has no path manager yet: there is no path data to send.
+   if (NetConnection::smPathHooks.transmitPaths)
+      NetConnection::smPathHooks.transmitPaths(object);
    object->setPathsSent(true);
 }
 

@@ -34,7 +34,9 @@ void NetConnection::writeDemoStartBlock(Stream* base)
    ConnectionProtocol::writeDemoStartBlock(stream);
    stream->write(mRoundTripTime);
    stream->write(mPacketLoss);
-   // The scene's path data would follow here; no path manager exists yet, so it takes no bits.
+   stream->validate();
+   if (smPathHooks.writeDemoState)
+      smPathHooks.writeDemoState(stream);
    stream->validate();
 
    NetStringTable* strings = netStringTable();
@@ -71,6 +73,11 @@ bool NetConnection::readDemoStartBlock(Stream* base)
    }
    stream->read(&mRoundTripTime);
    stream->read(&mPacketLoss);
+   if (smPathHooks.readDemoState && !smPathHooks.readDemoState(stream))
+   {
+      setLastError("Invalid packet. (bad paths in demo block)");
+      return false;
+   }
 
    NetStringTable* strings = netStringTable();
    for (U32 slot = 0; slot < ConnectionStringTable::EntryCount; ++slot)
