@@ -1,8 +1,9 @@
 // The material manager from native code: the live-instance list, the features the video preferences give,
-// materials by name and the device events it answers.
+// materials by name, the device events it answers and its shutdown.
 #include "console/consoleCapture.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
+#include "lighting/lightManager.h"
 #include "materials/baseMatInstance.h"
 #include "materials/customMaterialDefinition.h"
 #include "materials/materialManager.h"
@@ -132,4 +133,27 @@ TEST(MaterialManagerTest, MaterialsAreFoundByNameAndAnythingElseIsAnError)
    EXPECT_EQ(console.errors(), (std::vector<std::string>{"MaterialManager: Unable to find material 'ByNameOther'",
                                                         "MaterialManager: Unable to find material 'NoSuchMaterial'"}));
    Con::evaluate("ByNamePlain.delete(); ByNameCustom.delete(); ByNameOther.delete();");
+}
+
+TEST(MaterialManagerTest, AManagerShutDownHearsNothingMoreAndTheNextOneStartsAfresh)
+{
+   MaterialManager* old = MaterialManager::get();
+   old->mapMaterial("shutdown.png", "Gone");
+   old->setUsingPrePass(true);
+   MaterialManager::shutdown();
+
+   // Neither signal reaches the deleted manager (the sanitizer would see it).
+   GFXDevice::getDeviceEventSignal().trigger(DeviceInitialized);
+   GFXDevice::getDeviceEventSignal().trigger(DeviceDestroyed);
+   LightManager::activateSignal().trigger("TEST", true);
+
+   MaterialManager* fresh = MaterialManager::get();
+   EXPECT_STREQ(fresh->getMapEntry("shutdown.png").utf8(), "");
+   EXPECT_FALSE(fresh->getUsingPrePass());
+   EXPECT_TRUE(fresh->getMaterialInstances().empty());
+   EXPECT_EQ(fresh->getDeltaTime(), 0.0f);
+   // A manager made after the device started has its features at once.
+   FeatureSet defaults;
+   MaterialFeatureType::addDefaultTypes(defaults);
+   EXPECT_STREQ(fresh->getDefaultFeatures().getDescription().utf8(), defaults.getDescription().utf8());
 }

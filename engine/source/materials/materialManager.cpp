@@ -35,6 +35,8 @@ void MaterialManager::shutdown()
 
 MaterialManager::MaterialManager()
 {
+   // A manager first made after the device started must not wait for the next start for its features.
+   recalcFeaturesFromPrefs();
    GFXDevice::getDeviceEventSignal().notify(this, &MaterialManager::onDeviceEvent, 0.5f);
    // Last of everything that reacts to a new lighting mode: materials rebuild with all else in place.
    LightManager::activateSignal().notify(this, &MaterialManager::onLMActivate, 9999.0f);
