@@ -3,75 +3,18 @@
 #include "materials/processedMaterialFixture.h"
 
 #include "../console/consoleCapture.h"
-#include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
-#include "gfx/genericConstBuffer.h"
 #include "gfx/gfxTextureProfile.h"
 #include "materials/matInstance.h"
 #include "materials/matTextureTarget.h"
 #include "materials/processedCustomMaterial.h"
 #include "sceneGraph/renderInstance/sceneDrawData.h"
 
-#include <cstring>
 #include <memory>
 
 using namespace materialtest;
 
 namespace
 {
-   /// A target with one texture, seen whole.
-   class OneTextureTarget : public MatTextureTarget
-   {
-   public:
-      GFXTexHandle texture;
-      GFXTextureObject* getTargetTexture(U32) override { return texture; }
-      RectI getTargetViewport() override { return RectI(0, 0, 8, 8); }
-      void setupSamplerState(GFXSamplerStateDesc*) override {}
-      ConditionerFeature* getTargetConditioner() override { return nullptr; }
-   };
-
-   /// The first `count` values a constant buffer holds for a constant, as doubles; empty when no stage
-   /// declares it.
-   std::vector<double> constant(GFXShaderConstBuffer* buffer, const char* name, U32 count)
-   {
-      auto* d3d = dynamic_cast<GFXD3D9ShaderConstBuffer*>(buffer);
-      if (!d3d)
-         return {};
-      for (GenericConstBuffer* generic :
-           {d3d->getVertexBufferF(), d3d->getPixelBufferF(), d3d->getVertexBufferI(), d3d->getPixelBufferI()})
-      {
-         if (!generic)
-            continue;
-         const GenericConstBufferLayout* layout = generic->getLayout();
-         for (U32 i = 0; i < layout->getParameterCount(); ++i)
-         {
-            GenericConstBufferLayout::ParamDesc desc;
-            layout->getDesc(i, desc);
-            if (desc.name != String(name))
-               continue;
-            std::vector<double> out;
-            const U8* bytes = generic->getBuffer() + desc.offset;
-            const bool ints = desc.constType >= GFXSCT_Int && desc.constType <= GFXSCT_Int4;
-            for (U32 at = 0; at + 4 <= desc.size && out.size() < count; at += 4)
-            {
-               if (ints)
-               {
-                  S32 v;
-                  std::memcpy(&v, bytes + at, 4);
-                  out.push_back(v);
-               }
-               else
-               {
-                  F32 v;
-                  std::memcpy(&v, bytes + at, 4);
-                  out.push_back(v);
-               }
-            }
-            return out;
-         }
-      }
-      return {};
-   }
-
    class CustomMaterials : public ProcessedMaterialTest
    {
    protected:
@@ -154,7 +97,7 @@ TEST_F(CustomMaterials, NamedSlotsCountUpToTheLastUsedAndBindByTheirCodes)
 {
    start(3.0f);
    declareShader();
-   OneTextureTarget target;
+   TestTarget target;
    ASSERT_TRUE(target.texture.set(8, 8, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "target", 1));
    ASSERT_TRUE(MatTextureTarget::registerTarget("cmTarget", &target));
    Material* material = declare<Material>(

@@ -239,3 +239,26 @@ TEST_F(MatInstanceTest, InstancesEnterTheManagersListAndDumpTheirPasses)
    instances.clear();
    EXPECT_FALSE(MaterialManager::get()->getMaterialInstances().contains(inst));
 }
+
+namespace
+{
+   U32 sDelegateStages = 0;
+   void dropVisibility(ProcessedMaterial*, U32, FeatureData& fd, const FeatureSet&)
+   {
+      ++sDelegateStages;
+      fd.features.removeFeature(MFT_Visibility);
+   }
+}
+
+TEST_F(MatInstanceTest, TheFeaturesDelegateChangesAStageBeforeItsPassesAreBuilt)
+{
+   start(3.0f);
+   Material* plain = plainMaterial("MiDelegate");
+   std::unique_ptr<MatInstance> inst(static_cast<MatInstance*>(plain->createMatInstance()));
+   inst->getFeaturesDelegate() = BaseMatInstance::MatFeaturesDelegate(&dropVisibility);
+   sDelegateStages = 0;
+   ASSERT_TRUE(inst->init(defaultFeatures(), &layout));
+   EXPECT_EQ(sDelegateStages, 1u);
+   EXPECT_FALSE(inst->getFeatures().hasFeature(MFT_Visibility));
+   EXPECT_TRUE(inst->getFeatures().hasFeature(MFT_DiffuseMap));
+}

@@ -10,10 +10,13 @@
 #include "console/objects/sim.h"
 #include "gfx/D3D9/gfxD3D9CardProfiler.h"
 #include "gfx/D3D9/gfxD3D9Device.h"
+#include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
 #include "gfx/D3D9/gfxD3D9TextureManager.h"
 #include "gfx/D3D9/pc/d3dxLoader.h"
 #include "gfx/D3D9/recording/recordingSession.h"
+#include "gfx/genericConstBuffer.h"
 #include "materials/customMaterialDefinition.h"
+#include "materials/matTextureTarget.h"
 #include "materials/materialManager.h"
 #include "platform/platformVolume.h"
 #include "sceneGraph/sceneGraph.h"
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,61 @@ namespace materialtest
          GFXD3D9Device::setTextureInternal(stage, texture);
       }
    };
+
+   /// A named target with one texture and a viewport inside it.
+   class TestTarget : public MatTextureTarget
+   {
+   public:
+      GFXTexHandle texture;
+      RectI viewport = RectI(0, 0, 8, 8);
+      GFXTextureObject* getTargetTexture(U32) override { return texture; }
+      RectI getTargetViewport() override { return viewport; }
+      void setupSamplerState(GFXSamplerStateDesc*) override {}
+      ConditionerFeature* getTargetConditioner() override { return nullptr; }
+   };
+
+   /// The first `count` values a constant buffer holds for a constant, as doubles; empty when no stage
+   /// declares it.
+   inline std::vector<double> constant(GFXShaderConstBuffer* buffer, const char* name, U32 count)
+   {
+      auto* d3d = dynamic_cast<GFXD3D9ShaderConstBuffer*>(buffer);
+      if (!d3d)
+         return {};
+      for (GenericConstBuffer* generic :
+           {d3d->getVertexBufferF(), d3d->getPixelBufferF(), d3d->getVertexBufferI(), d3d->getPixelBufferI()})
+      {
+         if (!generic)
+            continue;
+         const GenericConstBufferLayout* layout = generic->getLayout();
+         for (U32 i = 0; i < layout->getParameterCount(); ++i)
+         {
+            GenericConstBufferLayout::ParamDesc desc;
+            layout->getDesc(i, desc);
+            if (desc.name != String(name))
+               continue;
+            std::vector<double> out;
+            const U8* bytes = generic->getBuffer() + desc.offset;
+            const bool ints = desc.constType >= GFXSCT_Int && desc.constType <= GFXSCT_Int4;
+            for (U32 at = 0; at + 4 <= desc.size && out.size() < count; at += 4)
+            {
+               if (ints)
+               {
+                  S32 v;
+                  std::memcpy(&v, bytes + at, 4);
+                  out.push_back(v);
+               }
+               else
+               {
+                  F32 v;
+                  std::memcpy(&v, bytes + at, 4);
+                  out.push_back(v);
+               }
+            }
+            return out;
+         }
+      }
+      return {};
+   }
 
    class ProcessedMaterialTest : public ::testing::Test
    {
