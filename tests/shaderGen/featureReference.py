@@ -7,7 +7,7 @@ Reads one scene from standard input, a command a line:
     clear B G R A              its colour before the draw (bytes)
     texture NAME hex           a W x H A8R8G8B8 texture as B, G, R, A bytes, rows top first; pixel (x, y)
                                samples texel (x, y)
-    const NAME v0 [v1 v2 v3]   a uniform
+    const NAME v0 [v1 v2 v3]   a uniform; "vertColor" is the colour of every vertex
     quad X0 Y0 STEP Z          pixel (x, y) lies at world position (X0 + x STEP, Y0 - y STEP, Z), normal +z
     light point|spot R G B BRIGHTNESS PX PY PZ DX DY DZ RANGE CONE
                                a light as the light manager holds it (CONE: the outer angle in degrees)
@@ -29,6 +29,10 @@ class Clipped(Exception):
 # Each statement takes the pixel's state: "col" (r, g, b, a floats), tex(name) and the constants.
 def base(s):
     s["col"] = s["tex"]("diffuseMap")                        # OUT.col = tex2D(diffuseMap, IN.texCoord)
+
+
+def vertex_color(s):
+    s["col"] = list(s["const"]["vertColor"])                  # OUT.col = IN.vertColor
 
 
 def overlay(s):
@@ -133,6 +137,7 @@ ROWS = {
     "visibility": [base, visibility],
     "alphaTest": [base, alpha_test],
     "chain": [base, overlay, detail, diffuse_color, color_multiply, alpha_test, visibility],
+    "vertexColor": [vertex_color, visibility],
     "lightmap": [base, lightmap],
     "toneMap": [base, tone_map],
     "rtLighting": [rt_lighting, pixel_specular],

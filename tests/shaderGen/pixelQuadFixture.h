@@ -25,6 +25,9 @@ namespace shadergentest
    constexpr U32 Size = 8;          ///< of the textures, and of the quad in pixels
    constexpr U32 Target = Size + 2; ///< the quad and a frame of one pixel
 
+   /// The colour of every vertex of the quad: distinct channels, none at either end of the range.
+   inline const U8 VertexColour[4] = {250, 120, 30, 200}; ///< B, G, R, A
+
    /// The clear colour of the frame, as B, G, R, A bytes.
    inline const U8 FrameColour[4] = {10, 20, 30, 40};
 
@@ -98,7 +101,7 @@ namespace shadergentest
          d3d->SetSamplerState(sampler, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
       }
 
-      /// Draws the quad (position, normal +z, both texture coordinates running 0 to 1) with the shader
+      /// Draws the quad (position, normal +z, both texture coordinates running 0 to 1, VertexColour) with the shader
       /// and its constants on the cleared target, and reads the whole target back; empty on failure.
       std::vector<U8> drawQuad(GFXShader* shader, GFXShaderConstBuffer* constants)
       {
@@ -108,11 +111,13 @@ namespace shadergentest
             F32 nx, ny, nz;
             F32 u, v;
             F32 u2, v2;
+            D3DCOLOR colour;
          };
          static const D3DVERTEXELEMENT9 layout[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                                     {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
                                                     {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
                                                     {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+                                                    {0, 40, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
                                                     D3DDECL_END};
          IDirect3DDevice9* d3d = device->getDevice();
          device->setShader(shader);
@@ -126,10 +131,11 @@ namespace shadergentest
          d3d->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
 
          const F32 left = 2.0f * 0.5f / Target - 1.0f, right = 2.0f * (Size + 0.5f) / Target - 1.0f;
-         const Vertex quad[4] = {{left, -left, 0.5f, 0, 0, 1, 0, 0, 0, 0},
-                                 {right, -left, 0.5f, 0, 0, 1, 1, 0, 1, 0},
-                                 {left, -right, 0.5f, 0, 0, 1, 0, 1, 0, 1},
-                                 {right, -right, 0.5f, 0, 0, 1, 1, 1, 1, 1}};
+         const D3DCOLOR c = D3DCOLOR_ARGB(VertexColour[3], VertexColour[2], VertexColour[1], VertexColour[0]);
+         const Vertex quad[4] = {{left, -left, 0.5f, 0, 0, 1, 0, 0, 0, 0, c},
+                                 {right, -left, 0.5f, 0, 0, 1, 1, 0, 1, 0, c},
+                                 {left, -right, 0.5f, 0, 0, 1, 0, 1, 0, 1, c},
+                                 {right, -right, 0.5f, 0, 0, 1, 1, 1, 1, 1, c}};
          if (!mVB &&
              d3d->CreateVertexBuffer(sizeof(quad), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &mVB, nullptr) != D3D_OK)
             return {};

@@ -28,6 +28,7 @@ namespace
       std::vector<const MaterialFeatureType*> features;
       std::vector<const char*> samplers;
       std::vector<Constant> constants;
+      Layout layout = Layout::PNTT2;
    };
 
    void PrintTo(const PixelRow& row, std::ostream* os)
@@ -68,6 +69,8 @@ namespace
       // exponential curve and blended back with it.
       {"lightmap", {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_LightMap}, {"diffuseMap", "lightMap"}, {}},
       {"toneMap", {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_ToneMap}, {"diffuseMap", "toneMap"}, {}},
+      // The vertex colour as the lit colour, its alpha scaled by visibility.
+      {"vertexColor", {&MFT_VertTransform, &MFT_VertLit, &MFT_Visibility}, {}, {{"visibility", {0.5f}}}, Layout::PCT},
    };
 }
 
@@ -80,7 +83,7 @@ TEST_P(TexturingPixels, EveryPixelEqualsTheStatementsEvaluatedOnTheSameTexels)
    startPixels();
    ASSERT_NE(device, nullptr);
 
-   GFXShaderRef shader = request(Row{row.name, Layout::PNTT2, 3.0f, "0", row.features});
+   GFXShaderRef shader = request(Row{row.name, row.layout, 3.0f, "0", row.features});
    ASSERT_TRUE(shader) << generated("_V.hlsl") << generated("_P.hlsl");
    GFXShaderConstBufferRef constants = shader->allocConstBuffer();
    constants->set(shader->getShaderConstHandle("$modelview"), MatrixF(true));
@@ -89,7 +92,10 @@ TEST_P(TexturingPixels, EveryPixelEqualsTheStatementsEvaluatedOnTheSameTexels)
    scene << "size " << Size << " " << Size << "\nclear";
    for (U8 c : FrameColour)
       scene << " " << int(c);
-   scene << "\nrow " << row.name << "\n";
+   scene << "\nrow " << row.name << "\nconst vertColor";
+   for (int c : {2, 1, 0, 3})
+      scene << " " << VertexColour[c] / 255.0;
+   scene << "\n";
    U32 seed = 1;
    for (const char* sampler : row.samplers)
    {
