@@ -316,6 +316,42 @@ namespace
       }
    }
 
+   TEST_F(InteriorLightingTest, OutOfRangeInteriorDataIsSkippedNeverFollowed)
+   {
+      // Interior files are outside input: every index and rectangle is checked before it is used.
+      struct Case
+      {
+         const char* name;
+         std::function<void(Interior*)> spoil;
+      };
+      const Case cases[] = {
+         {"a plane index past the planes", [](Interior* d) { d->mSurfaces[5].planeIndex = 999; }},
+         {"a flipped plane index past the planes",
+          [](Interior* d) { d->mSurfaces[5].planeIndex = 999 | Interior::PlaneFlipBit; }},
+         {"a winding past the windings", [](Interior* d) { d->mSurfaces[5].windingStart = 0xFFFFFFFEu; }},
+         {"a winding point past the points", [](Interior* d) { d->mWindings[d->mSurfaces[5].windingStart] = 12345; }},
+         {"a zone surface past the surfaces", [](Interior* d) { d->mZoneSurfaces[0] = 77; }},
+         {"a zone range past the list", [](Interior* d) { d->mZones[0].surfaceCount = 0xFFFFFFFFu; }},
+         {"a rectangle far off the lightmap",
+          [](Interior* d) { d->mSurfaces[5].mapOffsetX = 0xFFFFFFF0u, d->mSurfaces[5].mapSizeX = 0x7FFFFFFFu; }},
+         {"a lightmap index past the lightmaps", [](Interior* d) { d->mSurfaces[5].normalLMapIndex = 9; }},
+         {"a fan mask keeping no point", [](Interior* d) { d->mSurfaces[5].fanMask = 0; }},
+         {"a huge border", [](Interior* d) { d->mLightMapBorderSize = 0x40000000u; }},
+      };
+      for (const Case& c : cases)
+      {
+         DetailBuilder floor = slab(1);
+         c.spoil(floor.detail);
+         addInterior({floor}, 1, 11);
+         addInterior({box(3, Point3F(1.25f, 1.25f, 2.0f), Point3F(2.75f, 2.75f, 2.5f))}, 1, 12);
+         addSun(Point3F(0.2f, 0.1f, -1.0f), SunColor, SunAmbient);
+         ConsoleCapture quiet;
+         EXPECT_TRUE(relight()) << c.name;
+         EXPECT_TRUE(quiet.mentions("Scene lighting complete")) << c.name;
+         resetWorld();
+      }
+   }
+
    TEST_F(InteriorLightingTest, EachDetailsTexturesAreReleasedAndTheCompletionFollowsThePreference)
    {
       addInterior({lShape(1), box(2, Point3F(-0.5f, 0.0f, -0.5f), Point3F(4.0f, 3.0f, 1.25f))}, 7, 11);

@@ -220,6 +220,33 @@ namespace
       EXPECT_EQ(snapshot(), lit) << "and again";
    }
 
+   TEST_F(BasicRelightTest, AnInteriorDeletedDuringTheRelightIsReportedAndSkipped)
+   {
+      buildWorld();
+      ConsoleCapture console;
+      ASSERT_TRUE(manager.lightScene("", "forceAlways"));
+      // Into the vector pass, then the hanging box goes.
+      for (int i = 0; i < 4; ++i)
+         Sim::advanceTime(1);
+      gClientContainer.removeObject(hanging->instance);
+      hanging->instance->deleteObject();
+      objects.erase(std::find(objects.begin(), objects.end(), hanging->instance));
+      for (int i = 0; i < 100000 && SceneLighting::getRelightInProgress(); ++i)
+         Sim::advanceTime(1);
+      EXPECT_EQ(SceneLighting::getRelightInProgress(), nullptr);
+
+      const std::vector<std::string> errors = console.errors();
+      EXPECT_NE(std::find(errors.begin(), errors.end(), "   SceneLighting:: missing sceneobject on light start"),
+                errors.end());
+      // The others are lit all the same; without the box's chunk no file can be saved.
+      size_t interiorsLit = 0;
+      for (const std::string& line : console.texts())
+         interiorsLit += line == "    = interior lit in 0.000 seconds";
+      EXPECT_EQ(interiorsLit, 2u) << "the L-shape, by each light";
+      EXPECT_TRUE(console.contains("    = terrain lit in 0.000 seconds"));
+      EXPECT_TRUE(console.contains("SceneLighting::light: unable to persist lighting!"));
+   }
+
    TEST_F(BasicRelightTest, InteriorChunksThatDoNotFitTheInteriorFailAndChangeNothing)
    {
       TestInterior& interior =
