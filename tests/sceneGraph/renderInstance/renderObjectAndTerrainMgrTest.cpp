@@ -1,7 +1,9 @@
 // The object bin's delegate calls, and the terrain bin: cells through their own materials or one override,
 // and the frame counters that count cells and draws and go back to zero when a frame starts.
 #include "binTestSupport.h"
+#include "../sceneTestObjects.h"
 #include "console/console.h"
+#include "sceneGraph/renderInstance/renderMeshMgr.h"
 #include "sceneGraph/renderInstance/renderObjectMgr.h"
 #include "sceneGraph/renderInstance/renderTerrainMgr.h"
 #include "terrain/terrCellMaterial.h"
@@ -28,7 +30,8 @@ namespace
       RecordingCellMaterial(gfxtest::LoggingDevice& device, U32 passes) : mDevice(device), mPasses(passes) {}
       void setTransformAndEye(const MatrixF& objectToWorld, const MatrixF&, const MatrixF&, F32 farPlane) override
       {
-         mDevice.log("cell transform " + std::to_string(S32(objectToWorld[3])) + " far " + std::to_string(S32(farPlane)));
+         mDevice.log("cell transform " + std::to_string(S32(objectToWorld[3])) + " far " +
+                     std::to_string(S32(farPlane)));
       }
       bool setupPass(const SceneState*, const SceneDrawData& data) override
       {
@@ -107,7 +110,46 @@ TEST(RenderObjectMgr, CallsEachDelegateInSortedOrderWithTheOverrideMaterial)
    bin->setOverrideMaterial(&overrideMat);
    log.clear();
    bin->render(nullptr);
-   EXPECT_EQ(log, (std::vector<std::string>{"object 10 with override", "object 7 with override", "object 5 with override"}));
+   EXPECT_EQ(log,
+             (std::vector<std::string>{"object 10 with override", "object 7 with override", "object 5 with override"}));
+   pass->deleteObject();
+}
+
+TEST(RenderBinRecords, ABinGivenAnotherKindsTypeNameTakesNoneOfThoseRecordsAndWarnsOnce)
+{
+   // Scripts choose a bin's type: a mesh bin named after objects, or an object bin named after meshes,
+   // must not read the other record as its own (the object record is smaller than a mesh's).
+   RenderPassManager* pass = new RenderPassManager;
+   pass->registerObject();
+   RenderMeshMgr* meshBin = new RenderMeshMgr(RenderPassManager::RIT_Object, 1.0f, 1.0f);
+   RenderObjectMgr* objectBin = new RenderObjectMgr(RenderPassManager::RIT_Mesh, 1.0f, 1.0f);
+   pass->addManager(meshBin);
+   pass->addManager(objectBin);
+
+   std::vector<std::string> warnings;
+   {
+      ConsoleCapture console;
+      for (int round = 0; round < 2; ++round)
+      {
+         ObjectRenderInst* object = pass->allocRenderInst();
+         object->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
+         pass->addInst(object);
+         MeshRenderInst* mesh = pass->allocInst<MeshRenderInst>();
+         mesh->type = RenderPassManager::RIT_Mesh.getHashCaseInsensitive();
+         pass->addInst(mesh);
+      }
+      for (const std::string& line : console.lines())
+         if (line.find("another kind of record") != std::string::npos)
+            warnings.push_back(line);
+   }
+
+   EXPECT_TRUE(meshBin->getElementList().empty());
+   EXPECT_TRUE(objectBin->getElementList().empty());
+   ASSERT_EQ(warnings.size(), 2u) << "one warning per bin";
+   EXPECT_NE(warnings[0].find("RenderMeshMgr: the \"Object\" instances are another kind of record"), std::string::npos)
+      << warnings[0];
+   EXPECT_NE(warnings[1].find("RenderObjectMgr: the \"Mesh\" instances"), std::string::npos) << warnings[1];
+   pass->renderPass(nullptr);
    pass->deleteObject();
 }
 
@@ -168,10 +210,25 @@ TEST_F(RenderTerrainMgrTest, AnOverrideMaterialDrawsEveryCellInItsPassesAndNullD
    device->takeCalls();
    bin->render(nullptr);
    EXPECT_EQ(offered, &base) << "the override is offered the first cell's base material";
-   EXPECT_EQ(batchLog(), (std::vector<std::string>{"enterDebugEvent RenderTerrainMgr_Render", "O pass 0", "O sceneInfo 1",
-                                                   "O transforms 0", "vb 20", "draw 0", "O sceneInfo 1", "O transforms 1",
-                                                   "vb 21", "draw 1", "O pass 1", "O sceneInfo 1", "O transforms 0",
-                                                   "vb 20", "draw 0", "O sceneInfo 1", "O transforms 1", "vb 21", "draw 1",
+   EXPECT_EQ(batchLog(), (std::vector<std::string>{"enterDebugEvent RenderTerrainMgr_Render",
+                                                   "O pass 0",
+                                                   "O sceneInfo 1",
+                                                   "O transforms 0",
+                                                   "vb 20",
+                                                   "draw 0",
+                                                   "O sceneInfo 1",
+                                                   "O transforms 1",
+                                                   "vb 21",
+                                                   "draw 1",
+                                                   "O pass 1",
+                                                   "O sceneInfo 1",
+                                                   "O transforms 0",
+                                                   "vb 20",
+                                                   "draw 0",
+                                                   "O sceneInfo 1",
+                                                   "O transforms 1",
+                                                   "vb 21",
+                                                   "draw 1",
                                                    "leaveDebugEvent"}));
    EXPECT_EQ(var("$TerrainBlock::overrideCells"), 4);
    EXPECT_EQ(var("$TerrainBlock::cellsRendered"), 0);

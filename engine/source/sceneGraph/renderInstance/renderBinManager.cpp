@@ -14,8 +14,7 @@
 
 IMPLEMENT_CONOBJECT(RenderBinManager);
 
-RenderBinManager::RenderBinManager()
-   : RenderBinManager(RenderPassManager::RIT_Custom, 1.0f, 1.0f)
+RenderBinManager::RenderBinManager() : RenderBinManager(RenderPassManager::RIT_Custom, 1.0f, 1.0f)
 {
 }
 
@@ -42,10 +41,23 @@ void RenderBinManager::onRemove()
 
 S32 RenderBinManager::addElement(RenderInst* inst)
 {
-   if (inst->type != mRenderInstType.getHashCaseInsensitive())
+   if (inst->type != mRenderInstType.getHashCaseInsensitive() || !isDrawnRecord(inst))
       return NotTaken;
    internalAddElement(inst);
    return 0;
+}
+
+bool RenderBinManager::isDrawnRecord(const RenderInst* inst)
+{
+   if (mRecordKind == RenderInstKind::Any || inst->kind == mRecordKind)
+      return true;
+   if (!mWarnedRecordKind)
+   {
+      mWarnedRecordKind = true;
+      Con::warnf("%s: the \"%s\" instances are another kind of record than this bin draws; they are left out",
+                 getClassName(), mRenderInstType.utf8());
+   }
+   return false;
 }
 
 void RenderBinManager::internalAddElement(RenderInst* inst)
@@ -78,6 +90,8 @@ void RenderBinManager::clear()
 BaseMatInstance* RenderBinManager::getMaterial(RenderInst* inst) const
 {
    const U32 type = inst->type;
+   if (inst->kind != RenderInstKind::Mesh)
+      return nullptr;
    if (type == RenderPassManager::RIT_Mesh.getHashCaseInsensitive() ||
        type == RenderPassManager::RIT_Interior.getHashCaseInsensitive() ||
        type == RenderPassManager::RIT_Decal.getHashCaseInsensitive() ||

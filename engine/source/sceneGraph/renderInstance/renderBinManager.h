@@ -41,7 +41,8 @@ public:
    void onRemove() override;
 
    // --- the per-frame operations the pass calls: offer, sort, render, clear
-   /// Takes the instance when its type is the bin's: 0 when taken, NotTaken otherwise.
+   /// Takes the instance when its type is the bin's and it is the record the bin draws: 0 when taken,
+   /// NotTaken otherwise.
    virtual S32 addElement(RenderInst* inst);
    virtual void sort();
    virtual void render(SceneState* state);
@@ -55,7 +56,7 @@ public:
    virtual void internalAddElement(RenderInst* inst);
 
    /// The material instance of a mesh-kind instance ("Mesh", "Interior", "Decal", "Translucent"); null
-   /// for every other type.
+   /// for every other type and for a record that is not a mesh.
    BaseMatInstance* getMaterial(RenderInst* inst) const;
 
    /// The base sort's comparison: larger primary keys first, then smaller secondary keys, each by the
@@ -89,4 +90,13 @@ protected:
    F32 mRenderOrder;
    RenderPassManager* mRenderPass = nullptr;
    MaterialOverrideDelegate mMatOverrideDelegate;
+   /// The record the bin reads its instances as; Any for a bin that reads only the head.
+   RenderInstKind mRecordKind = RenderInstKind::Any;
+
+   /// Whether the bin can read the instance; warns once per bin about a type whose records are of another
+   /// kind (a bin given another kind's type name).
+   bool isDrawnRecord(const RenderInst* inst);
+
+private:
+   bool mWarnedRecordKind = false;
 };

@@ -30,8 +30,21 @@ struct ObjectRenderInst;
 /// Lights a mesh or terrain instance carries: those the light manager chose, the rest null.
 constexpr U32 RenderInstMaxLights = 8;
 
+/// Which record a RenderInst begins: type names are chosen by scripts and producers, so a bin checks the
+/// record itself before it reads one as its own kind.
+enum class RenderInstKind : U8
+{
+   Any,
+   Object,
+   Mesh,
+   Particle,
+   Occluder,
+   Terrain,
+};
+
 struct RenderInst
 {
+   RenderInstKind kind = RenderInstKind::Any;
    U32 type = 0;
    /// Drawn back to front by the translucent bin.
    bool translucent = false;
@@ -50,6 +63,8 @@ typedef Delegate<void(ObjectRenderInst*, SceneState*, BaseMatInstance*)> ObjectR
 
 struct ObjectRenderInst : RenderInst
 {
+   ObjectRenderInst() { kind = RenderInstKind::Object; }
+
    ObjectRenderDelegate renderDelegate;
 
    void clear() { *this = ObjectRenderInst(); }
@@ -57,6 +72,8 @@ struct ObjectRenderInst : RenderInst
 
 struct MeshRenderInst : RenderInst
 {
+   MeshRenderInst() { kind = RenderInstKind::Mesh; }
+
    GFXVertexBufferHandleBase* vertexBuffer = nullptr;
    GFXPrimitiveBufferHandle* primitiveBuffer = nullptr;
    /// Drawn directly when set; else record primitiveIndex of primitiveBuffer is drawn.
@@ -85,6 +102,8 @@ struct MeshRenderInst : RenderInst
 
 struct ParticleRenderInst : RenderInst
 {
+   ParticleRenderInst() { kind = RenderInstKind::Particle; }
+
    /// Off-screen states the particle bin moves a system through.
    enum OffscreenState : S32
    {
@@ -111,6 +130,8 @@ struct ParticleRenderInst : RenderInst
 
 struct OccluderRenderInst : RenderInst
 {
+   OccluderRenderInst() { kind = RenderInstKind::Occluder; }
+
    Point3F scale = Point3F(0.0f, 0.0f, 0.0f);
    Point3F position = Point3F(0.0f, 0.0f, 0.0f);
    const MatrixF* orientation = nullptr;
@@ -125,6 +146,8 @@ struct OccluderRenderInst : RenderInst
 
 struct TerrainRenderInst : RenderInst
 {
+   TerrainRenderInst() { kind = RenderInstKind::Terrain; }
+
    GFXVertexBuffer* vertexBuffer = nullptr;
    GFXPrimitiveBuffer* primitiveBuffer = nullptr;
    GFXPrimitive prim;

@@ -18,6 +18,7 @@ RenderMeshMgr::RenderMeshMgr() : RenderMeshMgr(RenderPassManager::RIT_Mesh, 1.0f
 RenderMeshMgr::RenderMeshMgr(const String& renderInstType, F32 renderOrder, F32 processAddOrder)
    : RenderBinManager(renderInstType, renderOrder, processAddOrder)
 {
+   mRecordKind = RenderInstKind::Mesh;
 }
 
 void RenderMeshMgr::_setupStateBlocks()
@@ -33,7 +34,7 @@ void RenderMeshMgr::_setupStateBlocks()
 
 S32 RenderMeshMgr::addElement(RenderInst* inst)
 {
-   if (inst->type != mRenderInstType.getHashCaseInsensitive() || inst->translucent)
+   if (inst->type != mRenderInstType.getHashCaseInsensitive() || inst->translucent || !isDrawnRecord(inst))
       return NotTaken;
    internalAddElement(inst);
    return 0;

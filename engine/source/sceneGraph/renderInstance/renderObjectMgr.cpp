@@ -13,6 +13,7 @@ RenderObjectMgr::RenderObjectMgr() : RenderObjectMgr(RenderPassManager::RIT_Obje
 RenderObjectMgr::RenderObjectMgr(const String& renderInstType, F32 renderOrder, F32 processAddOrder)
    : RenderBinManager(renderInstType, renderOrder, processAddOrder)
 {
+   mRecordKind = RenderInstKind::Object;
 }
 
 void RenderObjectMgr::render(SceneState* state)

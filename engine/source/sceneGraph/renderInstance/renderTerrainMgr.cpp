@@ -28,6 +28,7 @@ RenderTerrainMgr::RenderTerrainMgr() : RenderTerrainMgr(RenderPassManager::RIT_T
 RenderTerrainMgr::RenderTerrainMgr(const String&, F32 renderOrder, F32 processAddOrder)
    : RenderBinManager(RenderPassManager::RIT_Terrain, renderOrder, processAddOrder)
 {
+   mRecordKind = RenderInstKind::Terrain;
 }
 
 void RenderTerrainMgr::consoleInit()

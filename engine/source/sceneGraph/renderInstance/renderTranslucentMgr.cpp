@@ -126,7 +126,7 @@ void RenderTranslucentMgr::render(SceneState* state)
    for (U32 i = 0; i < count;)
    {
       RenderInst* base = mElementList[i].inst;
-      if (base->type == objectType)
+      if (base->type == objectType && base->kind == RenderInstKind::Object)
       {
          ObjectRenderInst* inst = static_cast<ObjectRenderInst*>(base);
          if (inst->renderDelegate.isValid())
@@ -134,14 +134,14 @@ void RenderTranslucentMgr::render(SceneState* state)
          ++i;
          continue;
       }
-      if (base->type == particleType)
+      if (base->type == particleType && base->kind == RenderInstKind::Particle)
       {
          if (particles)
             particles->renderInstance(static_cast<ParticleRenderInst*>(base), state);
          ++i;
          continue;
       }
-      if (base->type != meshType)
+      if (base->type != meshType || base->kind != RenderInstKind::Mesh)
       {
          ++i;
          continue;
@@ -164,7 +164,7 @@ void RenderTranslucentMgr::render(SceneState* state)
          for (; j < count; ++j)
          {
             RenderInst* next = mElementList[j].inst;
-            if (next->type != meshType)
+            if (next->type != meshType || next->kind != RenderInstKind::Mesh)
                break;
             MeshRenderInst* e = static_cast<MeshRenderInst*>(next);
             if (isMaterialChanged(mat, e) || e->visibility != inst->visibility)
