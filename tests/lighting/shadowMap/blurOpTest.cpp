@@ -264,23 +264,19 @@ TEST_F(BlurOpTest, TheSourceComesBackBlurredAcrossThenDownAsPythonComputes)
    std::string horizontalHex, verticalHex;
    ASSERT_TRUE(std::getline(lines, horizontalHex) && std::getline(lines, verticalHex));
 
-   // The OpenGL back end leaves the top row of a quad that covers the whole target undrawn (its half-pixel
-   // viewport shift puts the clip edge on that row's pixel centres), so the rows it reaches are compared:
-   // from row 1 after the horizontal pass, from row 2 after the vertical one, which reads row 1 and 0.
    const struct
    {
       const char* what;
       std::vector<U8> actual;
       std::string expected;
-      U32 firstRow;
-   } passes[] = {{"scratch after the horizontal pass", read(scratch), horizontalHex, 1},
-                 {"source after the vertical pass", read(source), verticalHex, 2}};
+   } passes[] = {{"scratch after the horizontal pass", read(scratch), horizontalHex},
+                 {"source after the vertical pass", read(source), verticalHex}};
    for (const auto& pass : passes)
    {
       SCOPED_TRACE(pass.what);
       ASSERT_EQ(pass.expected.size(), pass.actual.size() * 2);
       U32 wrong = 0;
-      for (size_t i = size_t(pass.firstRow) * Size * 4; i < pass.actual.size(); ++i)
+      for (size_t i = 0; i < pass.actual.size(); ++i)
       {
          const int expected = std::stoi(pass.expected.substr(i * 2, 2), nullptr, 16);
          if (std::abs(int(pass.actual[i]) - expected) > 1 && ++wrong <= 8)
