@@ -87,6 +87,11 @@ public:
    const Point2I& getViewportExtent() const { return mViewportExtent; }
    /// Pixels per world unit at a distance of one unit, across and up.
    const Point2F& getWorldToScreenScale() const { return mWorldToScreenScale; }
+   /// A pass drawn from another point of view (a shadow map) chooses detail levels for the camera's view:
+   /// it takes the camera's transform, screen scale and viewport size over its own.
+   void setCameraTransform(const MatrixF& transform) { mCameraTransform = transform; }
+   void setWorldToScreenScale(const Point2F& scale) { mWorldToScreenScale = scale; }
+   void setViewportExtent(const Point2I& extent) { mViewportExtent = extent; }
    F32 getNearPlane() const { return mFrustum.getNearDist(); }
    F32 getFarPlane() const { return mFrustum.getFarDist(); }
    ZoneState& getBaseZoneState() { return mBaseZoneState; }
