@@ -204,6 +204,8 @@ namespace gfxtest
       bool insideScene() const { return mInsideScene; }
       GFXStateBlock* currentStateBlock() const { return mCurrentStateBlock; }
       GFXStateBlock* pendingStateBlock() const { return mNewStateBlock; }
+      GFXVertexBuffer* currentVertexBuffer() const { return mCurrentVertexBuffer.getPointer(); }
+      GFXPrimitiveBuffer* currentPrimitiveBuffer() const { return mCurrentPrimitiveBuffer.getPointer(); }
       U32 stateBlockCacheSize() const { return mCurrentStateBlocks.size(); }
       void setCardProfiler(GFXCardProfiler* profiler)
       {
