@@ -162,17 +162,22 @@ bool PathManager::receivePath(U32 id, const PathEntry& entry)
 
 bool PathManager::writeDemoState(Stream* stream) const
 {
+   // A growable bit stream makes room only when asked, before each small group of values.
    BitStream* bits = dynamic_cast<BitStream*>(stream);
+   auto makeRoom = [bits] {
+      if (bits)
+         bits->validate();
+   };
+   makeRoom();
    bool ok = stream->write(U32(mPaths.size()));
    for (const PathEntry* entry : mPaths)
    {
+      makeRoom();
       ok = stream->write(entry->totalTime) && ok;
       ok = stream->write(U32(entry->positions.size())) && ok;
       for (U32 i = 0; i < entry->positions.size(); ++i)
       {
-         // A growable stream makes room only when asked.
-         if (bits)
-            bits->validate();
+         makeRoom();
          const Point3F& position = entry->positions[i];
          ok = stream->write(position.x) && ok;
          ok = stream->write(position.y) && ok;
