@@ -323,3 +323,27 @@ TEST_F(MarkerRender, AMarkerSubmitsOncePerPass)
    EXPECT_EQ(bin->getElementList().size(), 2u) << "a new key is a new pass";
    diffuse->clear();
 }
+
+TEST_F(MarkerRender, TheSharedWedgeIsBuiltOnceAndAgainAfterAMarkerGoes)
+{
+   gEditingMission = true;
+   ghostMarker(Point3F(0, 20, 5));
+   ghostMarker(Point3F(1, 25, 5));
+   const auto builds = [this] {
+      U32 count = 0;
+      for (const std::string& call : device->takeCalls())
+         count += call == "lockVertices 0 4";
+      return count;
+   };
+   device->takeCalls();
+   gClientSceneGraph->renderScene(SceneState::DiffusePass);
+   EXPECT_EQ(builds(), 1u) << "two markers share one wedge";
+   gClientSceneGraph->renderScene(SceneState::DiffusePass);
+   EXPECT_EQ(builds(), 0u);
+
+   Marker* gone = markers.back();
+   markers.pop_back();
+   gone->deleteObject();
+   gClientSceneGraph->renderScene(SceneState::DiffusePass);
+   EXPECT_EQ(builds(), 1u) << "removing a marker releases the wedge; the next draw builds it again";
+}

@@ -170,6 +170,26 @@ TEST_F(PathTest, AMarkerTakesTheGroupsCountAndEditsRecompileANumberedPath)
    EXPECT_EQ(gServerPathManager->getPath(0)->positions.size(), 4u);
 }
 
+TEST_F(PathTest, EditingAMarkerRecompilesItsPath)
+{
+   Path* path = keep(new Path);
+   marker(path, Point3F(0, 0, 0), 100);
+   Marker* moved = marker(path, Point3F(1, 0, 0), 100);
+   path->updatePath();
+   moved->setTransform(MatrixF(Point3F(0, 0, 0), Point3F(8, 8, 8)));
+   moved->mMSToNext = 900;
+   moved->inspectPostApply();
+   const PathManager::PathEntry* compiled = gServerPathManager->getPath(0);
+   EXPECT_EQ(compiled->positions[1], Point3F(8, 8, 8));
+   EXPECT_EQ(compiled->totalTime, 1000u);
+
+   // A marker outside a path changes no path.
+   SimGroup* plain = keep(new SimGroup);
+   Marker* loose = marker(plain, Point3F(2, 2, 2), 50);
+   loose->inspectPostApply();
+   EXPECT_EQ(gServerPathManager->getPathCount(), 1u);
+}
+
 TEST_F(PathTest, TimeBitsCoverTheTotalTime)
 {
    const struct
