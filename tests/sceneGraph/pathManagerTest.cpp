@@ -351,6 +351,22 @@ TEST_F(PathTest, AReceivedPathIsAppendedReplacedOrIgnored)
    }
 }
 
+TEST_F(PathTest, OnlyTheServerSendsPaths)
+{
+   PairConnection* fromClient = keep(new PairConnection);
+   PairConnection* fromServer = keep(new PairConnection);
+   fromServer->setIsConnectionToServer();
+   for (PairConnection* connection : {fromClient, fromServer})
+   {
+      PathManagerEvent* event = new PathManagerEvent;
+      event->incRef();
+      event->path = entry({Point3F(1, 0, 0)}, {10});
+      event->process(connection);
+      event->decRef();
+   }
+   EXPECT_EQ(gClientPathManager->getPathCount(), 1u) << "the event that came from a client is ignored";
+}
+
 // --- transmission over a connection ----------------------------------------------------------------------------
 
 namespace

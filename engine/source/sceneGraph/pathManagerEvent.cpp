@@ -65,9 +65,11 @@ void PathManagerEvent::unpack(NetConnection*, BitStream* stream)
    }
 }
 
-void PathManagerEvent::process(NetConnection*)
+void PathManagerEvent::process(NetConnection* connection)
 {
-   if (!gClientPathManager)
+   // Paths come from the server. The class may travel either way, but a client must not rewrite the
+   // paths of the host it is connected to.
+   if (!gClientPathManager || (connection && !connection->isConnectionToServer()))
       return;
    if (clearPaths)
       gClientPathManager->clearPaths();

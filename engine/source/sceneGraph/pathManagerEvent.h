@@ -21,7 +21,7 @@ public:
    /// A point count that the rest of the packet cannot hold is refused with the packet error set.
    void unpack(NetConnection* connection, BitStream* stream) override;
    /// Into the client path manager: appended when the id is the next one, replaced when it is known,
-   /// ignored past the end.
+   /// ignored past the end, and ignored when it did not come over a connection to the server.
    void process(NetConnection* connection) override;
 
    U32 modifiedPath = 0;
