@@ -93,18 +93,19 @@ namespace shadergentest
       return text;
    }
 
-   inline std::string goldenPath(const std::string& name)
+   /// dir: the golden folder under tests/.
+   inline std::string goldenPath(const std::string& name, const char* dir = "shaderGen/golden")
    {
-      return std::string(SKELMORE_TEST_SOURCE_DIR) + "/shaderGen/golden/" + name;
+      return std::string(SKELMORE_TEST_SOURCE_DIR) + "/" + dir + "/" + name;
    }
 
    /// The golden copy; with SKELMORE_UPDATE_GOLDEN set in the environment it is first rewritten from
    /// actual, for a reviewed update after a deliberate change.
-   inline std::string golden(const std::string& name, const std::string& actual)
+   inline std::string golden(const std::string& name, const std::string& actual, const char* dir = "shaderGen/golden")
    {
       if (std::getenv("SKELMORE_UPDATE_GOLDEN"))
-         std::ofstream(goldenPath(name), std::ios::binary) << actual;
-      return fstest::readHostFile(goldenPath(name));
+         std::ofstream(goldenPath(name, dir), std::ios::binary) << actual;
+      return fstest::readHostFile(goldenPath(name, dir));
    }
 
    inline void copyLibrary(const char* name)

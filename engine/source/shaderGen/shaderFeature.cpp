@@ -24,6 +24,16 @@ void ShaderFeature::addDependency(const ShaderDependency* dependency)
    mDependencies.push_back(dependency);
 }
 
+void ShaderFeature::removeDependency(const ShaderDependency* dependency)
+{
+   for (U32 i = 0; i < mDependencies.size(); ++i)
+      if (mDependencies[i] == dependency)
+      {
+         mDependencies.erase(i);
+         return;
+      }
+}
+
 void ShaderFeature::reset()
 {
    output = nullptr;

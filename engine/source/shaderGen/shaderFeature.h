@@ -98,6 +98,8 @@ public:
    virtual String getName() = 0;
    /// Appends the dependency unless an equal one is present already.
    virtual void addDependency(const ShaderDependency* dependency);
+   /// Takes that very dependency out of the array, for dependencies that live shorter than the feature.
+   void removeDependency(const ShaderDependency* dependency);
    virtual const Vector<const ShaderDependency*>& getDependencies() const { return mDependencies; }
    virtual const char* getOutputName() const { return nullptr; }
    /// The colour targets the feature writes (OutputTarget bits).

@@ -48,7 +48,7 @@ public:
    Var* passWorldPosition(Vector<ShaderComponent*>& componentList, MultiLine* block);
    Var* getInWorldPosition(Vector<ShaderComponent*>& componentList);
 
-protected:
+   // Small helpers that conditioners, which are no HLSL features, share with the features.
    /// The oldest variable named name, of any structure, or null.
    static Var* findVar(const char* name);
    /// A new uniform constant of a group (1 to 3).
@@ -57,6 +57,12 @@ protected:
    static Var* findOrNewUniform(const char* name, const char* type, U32 group);
    /// A new "sampler2D" on the next texture unit.
    static Var* newSampler(const char* name);
+   /// A new texture-coordinate element of the connector (numRegisters -1: one per element); null when
+   /// the components have no connector.
+   static Var* newTexCoordElement(Vector<ShaderComponent*>& componentList, const char* name, const char* structName,
+                                  const char* type, bool mapsToSampler, S32 numRegisters = -1);
+
+protected:
    /// The colour variable of a target ("col", "col1"), made in structure "OUT" when absent.
    static Var* getColorTarget(S32 target);
    /// Declares the coordinate input four-component, as the texture matrix needs, and returns "texMat",
@@ -64,10 +70,6 @@ protected:
    static Var* useTexMatrix(Var* input);
    /// The vertex position input: "inPosition" when a feature made one, else "position".
    static Var* getInputPosition();
-   /// A new texture-coordinate element of the connector (numRegisters -1: one per element); null when
-   /// the components have no connector.
-   static Var* newTexCoordElement(Vector<ShaderComponent*>& componentList, const char* name, const char* structName,
-                                  const char* type, bool mapsToSampler, S32 numRegisters = -1);
    /// A new element of another kind (Position, Color...) of the connector, or null without one.
    static Var* newConnectorElement(Vector<ShaderComponent*>& componentList, ElementKind kind, const char* name,
                                    const char* structName, const char* type);
