@@ -3,6 +3,7 @@
 // and copies of lists.
 #include "console/consoleCapture.h"
 #include "console/objects/sim.h"
+#include "console/objects/simSet.h"
 #include "gfx/gfxVertexLayout.h"
 #include "materials/materialList.h"
 #include "nullDeviceDir.h"
@@ -232,4 +233,29 @@ TEST_F(MaterialListMappingTest, ACopyHasItsOwnUninitialisedInstancesOfTheSameMat
    }
    EXPECT_EQ(RecordingInstance::live(), live) << "the copy deletes its own instances";
    EXPECT_EQ(materialOf(0), brick);
+}
+
+TEST_F(MaterialListMappingTest, WhenNoMaterialCanBeMadeForATextureTheWarningMaterialStandsIn)
+{
+   // Every name the unique-name search tries is taken.
+   std::vector<SimObject*> taken;
+   for (int i = -1; i < 100; ++i)
+   {
+      taken.push_back(new SimObject);
+      const std::string name = i < 0 ? "DefaultMaterial" : "DefaultMaterial" + std::to_string(i);
+      ASSERT_TRUE(taken.back()->registerObjectNamed(name.c_str()));
+   }
+   const U32 before = Sim::getRootGroup()->size();
+   const U32 textured = entryWithTexture("crowded.png", "red");
+
+   ConsoleCapture console;
+   mList.mapAllMaterials();
+   EXPECT_EQ(materialOf(textured), mWarning);
+   EXPECT_EQ(Sim::getRootGroup()->size(), before) << "no material was left behind";
+   EXPECT_TRUE(console.contains(std::string("[MaterialList::mapMaterials] Could not register a material for texture: ") +
+                                mList.getDiffuseTexture(textured)->mPath.utf8()))
+      << console.text();
+   EXPECT_STREQ(MaterialManager::get()->getMapEntry("crowded.png").utf8(), "");
+   for (SimObject* object : taken)
+      object->deleteObject();
 }

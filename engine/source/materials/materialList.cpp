@@ -191,10 +191,12 @@ Material* MaterialList::createMissingMaterial(U32 index)
    // Registering maps the entry's name to the new material, so that later entries of the same texture
    // find it instead of making another.
    material->mMapTo = mMaterialNames[index];
+   // Without a unique name (the names ran out) the material would be registered unnamed and unmapped,
+   // and every later entry of the texture would make another.
    const String name = Sim::getUniqueName("DefaultMaterial");
-   if (!material->registerObjectNamed(name.utf8()))
+   if (name.isEmpty() || !material->registerObjectNamed(name.utf8()))
    {
-      Con::errorf("[MaterialList::mapMaterials] Could not register the material %s for texture: %s", name.utf8(),
+      Con::errorf("[MaterialList::mapMaterials] Could not register a material for texture: %s",
                   texture->mPath.utf8());
       delete material;
       return nullptr;
