@@ -63,10 +63,10 @@ namespace
       Vector<GFXShaderConstDesc> mConsts;
    };
 
-   class ProbeShaderDevice : public BindingDevice
+   class ProbeShaderDevice : public TextureTestDevice
    {
    public:
-      explicit ProbeShaderDevice(IDirect3D9* d3d) : BindingDevice(d3d) {}
+      explicit ProbeShaderDevice(IDirect3D9* d3d) : TextureTestDevice(d3d) {}
       GFXShader* createShader() override { return new ProbeShader(allowance < 0 || made++ < allowance); }
       S32 allowance = -1; ///< shaders that compile; -1 for all
       S32 made = 0;

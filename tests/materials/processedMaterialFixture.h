@@ -4,14 +4,12 @@
 // script.
 #pragma once
 
-#include "../gfx/D3D9/d3d9TestDevice.h"
+#include "materials/textureTestDevice.h"
 #include "../shaderGen/generatedShaderFixture.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
-#include "gfx/D3D9/gfxD3D9CardProfiler.h"
 #include "gfx/D3D9/gfxD3D9Device.h"
 #include "gfx/D3D9/gfxD3D9ShaderConstBuffer.h"
-#include "gfx/D3D9/gfxD3D9TextureManager.h"
 #include "gfx/D3D9/pc/d3dxLoader.h"
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "gfx/genericConstBuffer.h"
@@ -33,36 +31,6 @@
 
 namespace materialtest
 {
-   /// The recording device with a texture manager, and its texture binds going to the back end so that
-   /// call logs show them.
-   class BindingDevice : public D3D9TestDevice
-   {
-   public:
-      explicit BindingDevice(IDirect3D9* d3d) : D3D9TestDevice(d3d) {}
-
-      /// Also makes the texture manager and the card profiler that file textures need.
-      void attach(IDirect3DDevice9* d3dDevice)
-      {
-         D3D9TestDevice::attach(d3dDevice);
-         mTextureManager = new GFXD3D9TextureManager(this);
-         mCardProfiler = new GFXD3D9CardProfiler(mD3D, mD3DDevice);
-         mCardProfiler->init();
-      }
-
-      /// The samplers a device of the current pixel-shader version has.
-      U32 getNumSamplers() const override
-      {
-         const F32 version = getPixelShaderVersion();
-         return version >= 2.0f ? 16 : version >= 1.4f ? 6 : version > 0.0f ? 4 : 2;
-      }
-
-   protected:
-      void setTextureInternal(U32 stage, GFXTextureObject* texture) override
-      {
-         GFXD3D9Device::setTextureInternal(stage, texture);
-      }
-   };
-
    /// A named target with one texture and a viewport inside it.
    class TestTarget : public MatTextureTarget
    {
@@ -168,7 +136,7 @@ namespace materialtest
       /// A device of the pixel shader version, initialised.
       void start(F32 pixVersion)
       {
-         device = D3D9TestDevice::createRecording<BindingDevice>();
+         device = D3D9TestDevice::createRecording<TextureTestDevice>();
          ASSERT_NE(device, nullptr);
          device->setPixelShaderVersion(pixVersion);
          GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);

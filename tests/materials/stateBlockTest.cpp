@@ -40,10 +40,10 @@ namespace
    };
 
    /// A device whose adapter reports the given type.
-   class TypedDevice : public BindingDevice
+   class TypedDevice : public TextureTestDevice
    {
    public:
-      TypedDevice(IDirect3D9* d3d, GFXAdapterType type) : BindingDevice(d3d), mType(type) {}
+      TypedDevice(IDirect3D9* d3d, GFXAdapterType type) : TextureTestDevice(d3d), mType(type) {}
       GFXAdapterType getAdapterType() override { return mType; }
 
    private:
