@@ -161,6 +161,11 @@ namespace
        {&MFT_VertTransform, &MFT_NormalMap, &MFT_EyeSpaceDepthOut, &MFT_PrePassConditioner},
        {Bump}},
       {"prePass", Layout::PNT, {&MFT_VertTransform, &MFT_EyeSpaceDepthOut, &MFT_PrePassConditioner}, {}},
+      // A translucent surface that writes depth keeps its alpha through the packed write.
+      {"prePassTranslucentZWrite", Layout::PNT,
+       {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_EyeSpaceDepthOut, &MFT_PrePassConditioner,
+        &MFT_IsTranslucentZWrite},
+       {Plain}},
    };
 }
 
