@@ -446,6 +446,34 @@ TEST_F(PathTransmission, AFullTransmissionClearsOnceAndLaterEditsGoOnlyWhereTheP
    EXPECT_EQ(clientFirstX()[0], 10.0f);
 }
 
+TEST_F(PathTransmission, APathTooLongForOneEventGoesEmptyAndHoldsNothingBack)
+{
+   const U32 counts[] = {3, PathManagerEvent::MaxPoints, PathManagerEvent::MaxPoints + 1, 2};
+   for (U32 count : counts)
+   {
+      std::vector<Point3F> points;
+      std::vector<U32> times;
+      for (U32 i = 0; i < count; ++i)
+      {
+         points.push_back(Point3F(F32(i), F32(count), 0));
+         times.push_back(10);
+      }
+      addPath(gServerPathManager, entry(points, times));
+   }
+   ConsoleCapture console;
+   Con::executef2(server, "transmitPaths");
+   deliver();
+   ASSERT_EQ(gClientPathManager->getPathCount(), 4u) << "every id arrives, the long path's too";
+   EXPECT_EQ(gClientPathManager->getPath(0)->positions.size(), 3u);
+   EXPECT_EQ(gClientPathManager->getPath(1)->positions.size(), PathManagerEvent::MaxPoints) << "the longest that fits";
+   EXPECT_EQ(gClientPathManager->getPath(2)->positions.size(), 0u);
+   EXPECT_EQ(gClientPathManager->getPath(3)->positions.size(), 2u) << "the events after it are not held back";
+   const std::string expected = "PathManager - path 2 has " + std::to_string(PathManagerEvent::MaxPoints + 1) +
+                                " markers, more than the " + std::to_string(PathManagerEvent::MaxPoints) +
+                                " one event can carry; clients get it empty.";
+   EXPECT_EQ(console.texts(), std::vector<std::string>{expected});
+}
+
 // --- the demo block --------------------------------------------------------------------------------------------
 
 TEST_F(PathTest, TheDemoBlockKeepsPositionsAndTimesButNotRotations)

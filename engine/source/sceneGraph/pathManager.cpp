@@ -1,6 +1,7 @@
 // The path managers: compiled paths, sending them to clients, and their part of a demo's start block.
 #include "sceneGraph/pathManager.h"
 
+#include "console/console.h"
 #include "console/objects/sim.h"
 #include "console/objects/simSet.h"
 #include "core/stream/bitStream.h"
@@ -51,13 +52,19 @@ namespace
          gServerPathManager->transmitPaths(connection);
    }
 
-   /// An event carrying a copy of the path.
+   /// An event carrying a copy of the path. A path too long for one event goes as an empty one, so that
+   /// the client still numbers the paths after it as the server does.
    void postPath(NetConnection* connection, U32 id, bool clearPaths, const PathManager::PathEntry& entry)
    {
       PathManagerEvent* event = new PathManagerEvent;
       event->modifiedPath = id;
       event->clearPaths = clearPaths;
-      event->path = entry;
+      if (entry.positions.size() <= PathManagerEvent::MaxPoints)
+         event->path = entry;
+      else
+         Con::errorf("PathManager - path %u has %u markers, more than the %u one event can carry; clients get it "
+                     "empty.",
+                     id, entry.positions.size(), PathManagerEvent::MaxPoints);
       connection->postNetEvent(event);
    }
 }

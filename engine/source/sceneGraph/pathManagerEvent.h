@@ -12,8 +12,13 @@ class PathManagerEvent : public NetEvent
    typedef NetEvent Parent;
 
 public:
-   /// Bits of one point on the wire.
+   /// Bits of one point on the wire, and of what comes before the points.
    static constexpr U32 PointBits = 9 * 32;
+   static constexpr U32 HeadBits = 3 * 32 + 1;
+   /// The most points one event carries: an event must fit one packet (1,500 bytes, with room left for
+   /// the packet's header and the event's framing), or it would never be sent and would hold back every
+   /// later ordered event of its connection.
+   static constexpr U32 MaxPoints = (1500 * 8 - 256 - HeadBits) / PointBits;
 
    PathManagerEvent() { mGuaranteeType = GuaranteedOrdered; }
 
