@@ -173,7 +173,7 @@ namespace
             GFX->setShader(shader);
             GFX->setShaderConstBuffer(buffer);
             buffer->set(h.mAlphaTestValueSC, alphaTest);
-            buffer->set(h.mVisiblitySC, 1.0f);
+            buffer->set(h.mVisibilitySC, 1.0f);
             buffer->set(h.mModelViewProjSC, matrices.getWorldViewProjection());
             buffer->set(h.mObjTransSC, identity);
             GFX->setTexture(0, texture);

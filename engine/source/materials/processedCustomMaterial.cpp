@@ -163,7 +163,7 @@ void ProcessedCustomMaterial::setStageData()
       }
       else if (!coded)
       {
-         GFXTexHandle texture = createTexture(name, &GFXDefaultStaticDiffuseProfile);
+         GFXTexHandle texture = _createTexture(name, &GFXDefaultStaticDiffuseProfile);
          if (texture.isValid())
          {
             pass->mTexSlot[i] = texture;
@@ -171,10 +171,7 @@ void ProcessedCustomMaterial::setStageData()
             coded = true;
          }
          else
-         {
-            const String expanded = name.find('/') < 0 ? mCustomMaterial->getPath() + name : name;
-            ConsoleObject::logError(mCustomMaterial, "Failed to load texture %s", expanded.utf8());
-         }
+            ConsoleObject::logError(mCustomMaterial, "Failed to load texture %s", expandTexturePath(name).utf8());
       }
       if (coded)
          mMaxTex = i + 1;

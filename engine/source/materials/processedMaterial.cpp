@@ -84,13 +84,16 @@ void ProcessedMaterial::setBuffers(GFXVertexBufferHandleBase* vertBuffer, GFXPri
    GFX->setPrimitiveBuffer(primBuffer ? primBuffer->getPointer() : nullptr);
 }
 
-GFXTexHandle ProcessedMaterial::createTexture(const String& filename, GFXTextureUsage* profile)
+String ProcessedMaterial::expandTexturePath(const String& filename) const
 {
    // Texture names without a directory are relative to the script that declared the material.
-   String path = filename;
-   if (filename.find('/') < 0)
-      path = mMaterial->getPath() + filename;
-   return GFXTexHandle(path, profile, String::ToString("%s() - NA (line %d)", "ProcessedMaterial::_createTexture", 124));
+   return filename.find('/') < 0 ? mMaterial->getPath() + filename : filename;
+}
+
+GFXTexHandle ProcessedMaterial::_createTexture(const String& filename, GFXTextureUsage* profile)
+{
+   return GFXTexHandle(expandTexturePath(filename), profile,
+                       String::ToString("%s() - NA (line %d)", "ProcessedMaterial::_createTexture", 124));
 }
 
 void ProcessedMaterial::setStageData()
@@ -133,14 +136,11 @@ void ProcessedMaterial::setStageData()
             continue;
          GFXTextureUsage* profile =
             &entry.type == &MFT_NormalMap ? &GFXDefaultStaticNormalMapProfile : &GFXDefaultStaticDiffuseProfile;
-         GFXTexHandle texture = createTexture(name, profile);
+         GFXTexHandle texture = _createTexture(name, profile);
          if (texture.isValid())
             mStages[stage].setTex(entry.type, texture);
          else
-         {
-            const String expanded = name.find('/') < 0 ? mMaterial->getPath() + name : name;
-            ConsoleObject::logError(mMaterial, entry.failure, expanded.utf8(), S32(stage));
-         }
+            ConsoleObject::logError(mMaterial, entry.failure, expandTexturePath(name).utf8(), S32(stage));
       }
    }
 

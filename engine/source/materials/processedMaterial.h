@@ -79,8 +79,11 @@ public:
    const Vector<GFXShaderMacro>& getShaderMacros() const { return mUserMacros; }
 
 protected:
-   /// A texture of the material: a name without "/" is found beside the material's script.
-   GFXTexHandle createTexture(const String& filename, GFXTextureUsage* profile);
+   /// A texture file name of the material as it is loaded: a name without "/" is found beside the
+   /// material's script.
+   String expandTexturePath(const String& filename) const;
+   /// A texture of the material, loaded from its expanded name.
+   GFXTexHandle _createTexture(const String& filename, GFXTextureUsage* profile);
 
    Vector<RenderPassData*> mPasses; ///< owned
    FeatureSet mFeatures;

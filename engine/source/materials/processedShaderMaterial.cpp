@@ -45,7 +45,7 @@ void ShaderConstHandles::init(GFXShader* shader, ShaderData* samplerNames)
       {&ShaderConstHandles::mFogDataSC, "$fogData"},
       {&ShaderConstHandles::mFogColorSC, "$fogColor"},
       {&ShaderConstHandles::mDetailScaleSC, "$detailScale"},
-      {&ShaderConstHandles::mVisiblitySC, "$visibility"},
+      {&ShaderConstHandles::mVisibilitySC, "$visibility"},
       {&ShaderConstHandles::mColorMultiplySC, "$colorMultiply"},
       {&ShaderConstHandles::mAlphaTestValueSC, "$alphaTestValue"},
       {&ShaderConstHandles::mModelViewProjSC, "$modelview"},
@@ -672,8 +672,8 @@ void ProcessedShaderMaterial::setShaderConstants(const SceneState* state, const 
       buffer->set(h.mFogDataSC, Point3F(sgData.fogDensity, sgData.fogDensityOffset, sgData.fogHeightFalloff));
    if (isSet(h.mFogColorSC))
       buffer->set(h.mFogColorSC, sgData.fogColor);
-   if (isSet(h.mVisiblitySC))
-      buffer->set(h.mVisiblitySC, sgData.visibility);
+   if (isSet(h.mVisibilitySC))
+      buffer->set(h.mVisibilitySC, sgData.visibility);
    if (isSet(h.mDetailScaleSC))
       buffer->set(h.mDetailScaleSC, m.mDetailScale[s]);
    if (isSet(h.mDiffuseColorSC))

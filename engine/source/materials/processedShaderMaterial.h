@@ -35,7 +35,7 @@ struct ShaderConstHandles
    GFXShaderConstHandle* mFogDataSC = nullptr;
    GFXShaderConstHandle* mFogColorSC = nullptr;
    GFXShaderConstHandle* mDetailScaleSC = nullptr;
-   GFXShaderConstHandle* mVisiblitySC = nullptr;
+   GFXShaderConstHandle* mVisibilitySC = nullptr;
    GFXShaderConstHandle* mColorMultiplySC = nullptr;
    GFXShaderConstHandle* mAlphaTestValueSC = nullptr;
    GFXShaderConstHandle* mModelViewProjSC = nullptr;
