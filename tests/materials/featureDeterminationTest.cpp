@@ -2,6 +2,7 @@
 // device's pixel-shader version and the requested set.
 #include "materials/processedMaterialFixture.h"
 
+#include "../console/consoleCapture.h"
 #include "materials/processedShaderMaterial.h"
 #include "sceneGraph/sceneGraph.h"
 #include "shaderGen/featureType.h"
@@ -157,4 +158,25 @@ TEST_F(FeatureDetermination, AnEmptyStageBetweenUsedOnesIsBuiltAndTheLastUsedOne
    FeatureData stage0;
    probe.determineFeatures(0, stage0, defaultFeatures());
    EXPECT_FALSE(stage0.features.hasFeature(MFT_Fog)); // only the last stage fogs
+}
+
+TEST_F(FeatureDetermination, StageTexturesWithoutADirectoryAreFoundBesideTheMaterialsScript)
+{
+   start(3.0f);
+   image("beside.png", "png-rgba");
+   const String file = Con::getVariable("$Con::File");
+   Con::setVariable("$Con::File", "mattest:/materials.cs");
+   Material* material =
+      declare<Material>("Material", "BesideMat", "diffuseMap[0] = \"beside.png\"; detailMap[1] = \"missing.png\";");
+   Con::setVariable("$Con::File", file.utf8());
+   ASSERT_NE(material, nullptr);
+   ConsoleCapture console;
+   FeatureProbe probe(*material);
+   GFXVertexLayout layout;
+   layout.initPNTT();
+   probe.prepare(&layout);
+   EXPECT_NE(probe.getStageData(0).getTex(MFT_DiffuseMap), nullptr);
+   EXPECT_EQ(probe.getStageData(1).getTex(MFT_DetailMap), nullptr);
+   EXPECT_TRUE(console.mentions("Failed to load detail map mattest:/missing.png for stage 1")) << console.text();
+   EXPECT_EQ(probe.stages(), 1u); // the stage whose only texture failed is not in use
 }
