@@ -1,6 +1,7 @@
 // The render bins' fixed-state draws on the PC Direct3D 9 device over the recording back end: what the
 // device is left holding after a material-less mesh (culling by pass type, the misc texture on stage 0)
-// and a material-less translucent mesh (the factors and alpha test of its blend key).
+// and a material-less translucent mesh (the factors and alpha test of its blend key), and the matrices
+// such a mesh is drawn with: the object's as the world, the scene camera's as the view.
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexLayout.h"
 #include "pcD3D9Fixture.h"
@@ -159,5 +160,78 @@ TEST_F(RenderBinD3D9, AMaterialLessTranslucentMeshBlendsByItsKey)
          EXPECT_EQ(renderState(D3DRS_ALPHAREF), 1u);
          EXPECT_EQ(renderState(D3DRS_ALPHAFUNC), DWORD(D3DCMP_GREATEREQUAL));
       }
+   }
+}
+
+TEST_F(RenderBinD3D9, AMaterialLessMeshIsDrawnUnderTheScenesCameraAndLeavesTheDeviceMatricesAsTheyWere)
+{
+   pass->addManager(new RenderMeshMgr);
+   pass->addManager(new RenderTranslucentMgr);
+   SceneGraph graph(true);
+   SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, Frustum(), RectI(0, 0, 64, 64), true, false);
+
+   // As a scene renders: the camera on the device's world matrix and as the pass's view, the view matrix
+   // the identity, the pass's projection its own.
+   MatrixF camera(true);
+   camera.setPosition(Point3F(0, 0, -5));
+   MatrixF projection(true);
+   projection(0, 0) = 2;
+   projection(1, 1) = 3;
+   projection(2, 2) = 4;
+   MatrixF object(true);
+   object.setPosition(Point3F(1, 2, 3));
+   const std::string Identity = "1 0 0 0|0 1 0 0|0 0 1 0|0 0 0 1";
+   const std::string Camera = "1 0 0 0|0 1 0 0|0 0 1 0|0 0 -5 1";
+   const std::string Object = "1 0 0 0|0 1 0 0|0 0 1 0|1 2 3 1";
+   const std::string Projection = "2 0 0 0|0 3 0 0|0 0 4 0|0 0 0 1";
+
+   struct Case
+   {
+      const char* what;
+      const String& type;
+      bool translucent;
+      bool ownMatrices; ///< the instance points at the pass's matrices; else the set's scene ones serve
+   } cases[] = {{"mesh bin", RenderPassManager::RIT_Mesh, false, true},
+                {"mesh bin, no matrices of its own", RenderPassManager::RIT_Mesh, false, false},
+                {"translucent bin", RenderPassManager::RIT_Translucent, true, true}};
+   for (const Case& c : cases)
+   {
+      device->setWorldMatrix(camera);
+      device->setViewMatrix(MatrixF(true));
+      device->setProjectionMatrix(MatrixF(true));
+      device->updateStates();
+      pass->setMatrix(false, camera);
+      pass->setMatrix(true, projection);
+      MeshRenderInst* ri = mesh(c.type, c.translucent);
+      ri->blendKey = 0x45;
+      ri->objectToWorld = pass->allocMatrix(object);
+      if (c.ownMatrices)
+      {
+         ri->worldToCamera = pass->getMatrix(false);
+         ri->projection = pass->getMatrix(true);
+      }
+      pass->addInst(ri);
+      session().takeCalls();
+      pass->renderPass(&state);
+      const std::vector<std::string> calls = session().takeCalls();
+
+      const size_t draw = findCall(calls, "DrawIndexedPrimitive(");
+      ASSERT_NE(draw, std::string::npos) << c.what;
+      const std::vector<std::string> before(calls.begin(), calls.begin() + draw);
+      EXPECT_EQ(callsWith(before, "SetTransform("),
+                (std::vector<std::string>{"SetTransform(PROJECTION, " + Projection + ")",
+                                          "SetTransform(WORLD, " + Object + ")",
+                                          "SetTransform(VIEW, " + Camera + ")"}))
+         << c.what;
+
+      EXPECT_TRUE(device->getWorldMatrix() == camera) << c.what;
+      EXPECT_TRUE(device->getViewMatrix() == MatrixF(true)) << c.what;
+      EXPECT_TRUE(device->getProjectionMatrix() == MatrixF(true)) << c.what;
+      device->updateStates();
+      EXPECT_EQ(callsWith(session().takeCalls(), "SetTransform("),
+                (std::vector<std::string>{"SetTransform(PROJECTION, " + Identity + ")",
+                                          "SetTransform(WORLD, " + Camera + ")",
+                                          "SetTransform(VIEW, " + Identity + ")"}))
+         << c.what;
    }
 }

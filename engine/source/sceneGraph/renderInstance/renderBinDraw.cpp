@@ -46,17 +46,22 @@ namespace RenderBinDraw
          GFX->drawPrimitive(inst->primitiveIndex);
    }
 
-   void drawWithoutMaterial(const MeshRenderInst* inst, GFXStateBlock* stateBlock)
+   void drawWithoutMaterial(const MeshRenderInst* inst, GFXStateBlock* stateBlock, MatrixSet& matrices)
    {
       GFXDevice* device = GFX;
       device->setStateBlock(stateBlock);
-      device->pushWorldMatrix();
+      // The device's world matrix holds the camera while a scene renders; the object matrix replaces it,
+      // so the camera moves to the view matrix. Saved and put back: the self-drawing objects that share
+      // the bin draw under the camera on the world matrix alone.
+      ScopedDeviceMatrices saved;
+      setMatrices(matrices, inst);
       device->setWorldMatrix(inst->objectToWorld ? *inst->objectToWorld : MatrixF(true));
+      device->setViewMatrix(matrices.getWorldToView());
+      device->setProjectionMatrix(matrices.getProjection());
       device->setTexture(0, inst->miscTexture);
       bindBuffers(inst);
       device->disableShaders();
       device->useGenericShaders(2);
       device->drawPrimitive(inst->primitiveIndex);
-      device->popWorldMatrix();
    }
 }

@@ -45,7 +45,9 @@ namespace RenderBinDraw
    void bindBuffers(const MeshRenderInst* inst);
    /// Draws the instance's own primitive record when it has one, else its record of the bound buffer.
    void drawInstance(const MeshRenderInst* inst);
-   /// The material-less draw: the given state block, the object's matrix on the world stack, the misc
-   /// texture on stage 0, the buffers, the device's generic textured shading, then the draw.
-   void drawWithoutMaterial(const MeshRenderInst* inst, GFXStateBlock* stateBlock);
+   /// The material-less draw: the given state block; the object's matrix as the device's world matrix with
+   /// the instance's view and projection (the set's scene ones where the instance has none), so the draw
+   /// sees the scene's camera; the misc texture on stage 0, the buffers, the device's generic textured
+   /// shading, then the draw. The device's matrices are as before afterwards.
+   void drawWithoutMaterial(const MeshRenderInst* inst, GFXStateBlock* stateBlock, MatrixSet& matrices);
 }

@@ -67,7 +67,7 @@ void RenderMeshMgr::render(SceneState* state)
          if (mNormalSB.isNull())
             _setupStateBlocks();
          const bool reflect = state && state->isReflectPass();
-         RenderBinDraw::drawWithoutMaterial(inst, reflect ? mReflectSB : mNormalSB);
+         RenderBinDraw::drawWithoutMaterial(inst, reflect ? mReflectSB : mNormalSB, matrices);
          ++i;
          continue;
       }

@@ -151,7 +151,7 @@ void RenderTranslucentMgr::render(SceneState* state)
       BaseMatInstance* mat = inst->matInst;
       if (!mat)
       {
-         RenderBinDraw::drawWithoutMaterial(inst, getBlendKeyStateBlock(inst->blendKey));
+         RenderBinDraw::drawWithoutMaterial(inst, getBlendKeyStateBlock(inst->blendKey), matrices);
          ++i;
          continue;
       }
