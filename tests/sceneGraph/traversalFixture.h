@@ -44,10 +44,7 @@ protected:
    template <class T>
    T* ghost(T* object)
    {
-      objects.emplace_back(object);
-      object->markAsGhost(U32(objects.size()));
-      object->addToScene();
-      return object;
+      return addGhost(objects, object);
    }
 
    /// A box object of the given corner and size.

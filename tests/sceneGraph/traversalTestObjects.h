@@ -11,6 +11,7 @@
 #include "terrain/terrData.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ std::vector<std::string>& traversalLog();
 /// The portal path of a state: "root" for a state without parent, else the portal indices from the top,
 /// joined by dots ("2.0.3").
 std::string statePath(const SceneState* state);
+
+/// Takes the object into the list, makes it a ghost numbered by its place there and adds it to the client
+/// scene; the list deletes it.
+template <class T>
+T* addGhost(std::vector<std::unique_ptr<SceneObject>>& objects, T* object)
+{
+   objects.emplace_back(object);
+   object->markAsGhost(U32(objects.size()));
+   object->addToScene();
+   return object;
+}
 
 /// A box ghost that logs "<label> prep" when asked and "<label> seen" when the state says it is seen.
 class VisitedObject : public TestSceneObject

@@ -1,6 +1,6 @@
 // What the PC Direct3D 9 device's tests share: the device as the engine makes it (the registry's factory,
 // then a window of the window manager that asks for its target) on the recording back end, with the
-// simulated clock of its waits, and readers of the call log.
+// simulated clock of its waits, and readers of the call log; the same device over the OpenGL back end.
 #pragma once
 
 #include "console/console.h"
@@ -177,5 +177,23 @@ namespace pcD3D9Test
 
       GFXPCD3D9Device* device = nullptr;
       std::vector<PlatformWindow*> windows;
+   };
+
+   /// The same device over the OpenGL back end, which draws real pixels.
+   class PCD3D9OpenGLDeviceTest : public PCD3D9DeviceTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PCD3D9DeviceTest::SetUp();
+         if (IsSkipped())
+            return;
+         Con::setVariable("$pref::Video::D3D9Backend", "opengl");
+      }
+      void TearDown() override
+      {
+         PCD3D9DeviceTest::TearDown();
+         Con::setVariable("$pref::Video::D3D9Backend", "");
+      }
    };
 }

@@ -28,22 +28,9 @@ print(image.format, "%dx%d" % image.size)
 print(image.convert("RGB").tobytes().hex())
 )";
 
-   class PCD3D9OpenGLTest : public PCD3D9DeviceTest
+   class PCD3D9OpenGLTest : public PCD3D9OpenGLDeviceTest
    {
    protected:
-      void SetUp() override
-      {
-         PCD3D9DeviceTest::SetUp();
-         if (IsSkipped())
-            return;
-         Con::setVariable("$pref::Video::D3D9Backend", "opengl");
-      }
-      void TearDown() override
-      {
-         PCD3D9DeviceTest::TearDown();
-         Con::setVariable("$pref::Video::D3D9Backend", "");
-      }
-
       /// The pixels of a surface as the device holds them (blue, green, red, alpha), read through a copy in
       /// system memory.
       std::vector<U8> readBack(IDirect3DSurface9* surface)
