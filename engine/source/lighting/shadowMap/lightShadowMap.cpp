@@ -276,7 +276,10 @@ void LightShadowMap::_endFrame(const SavedFrame& saved)
 
 SceneState* LightShadowMap::_createShadowState(SceneGraph* sceneGraph, const SceneState* diffuseState) const
 {
-   SceneState* state = sceneGraph->createSceneState(SceneState::ShadowPass, false);
+   // A cube face's view is mirrored (cube faces are laid out left-handed): its culling planes must be
+   // turned around to face into the view, as a reflection's are.
+   const bool mirrored = GFX && GFX->getWorldMatrix().determinant() < 0.0f;
+   SceneState* state = sceneGraph->createSceneState(SceneState::ShadowPass, mirrored);
    if (!state)
       return nullptr;
    state->setDrawLightmappedCasters(_drawLightmappedCasters());
