@@ -122,3 +122,25 @@ TEST_F(ShadowMapAgeingTest, PriorityGrowsWithTheTimeSinceTheLastRenderAndShrinks
       EXPECT_NEAR(map->getLastPriority(), c.priority, 1e-5f * (1.0f + c.priority));
    }
 }
+
+TEST_F(ShadowMapAgeingTest, AMapIsOccludedWhenNoPixelOfItsLightPassedLastTime)
+{
+   LightShadowMap* map = spotMap();
+   // Each draw of the light's volume lets that many pixels through; the count is read at the next draw.
+   const auto drawLight = [&](U32 pixels) {
+      device->setActiveRenderTarget(primary());
+      EXPECT_TRUE(device->beginScene());
+      map->preLightRender();
+      map->postLightRender();
+      pcD3D9Test::session().settings.occlusionPixels = pixels;
+      device->endScene();
+   };
+   drawLight(0);
+   EXPECT_FALSE(map->wasOccluded()) << "nothing was counted before the first draw";
+   drawLight(25);
+   EXPECT_TRUE(map->wasOccluded()) << "the first draw let no pixel through";
+   drawLight(0);
+   EXPECT_FALSE(map->wasOccluded());
+   drawLight(0);
+   EXPECT_TRUE(map->wasOccluded());
+}
