@@ -187,6 +187,44 @@ def pssm(args):
         print("split %d %s" % (i, numbers([s_near, s_far, s, offset[0], offset[1], far_scale])))
 
 
+def spot_depth(args, lines):
+    n = int(args[0])
+    p, d = np.array(args[1:4]), np.array(args[4:7])
+    cone, rng = args[7], args[8]
+    light = orient_from_dir(d)
+    right, forward, up = light[:3, 0], light[:3, 1], light[:3, 2]
+    half = np.tan(np.radians(cone) / 2)
+    tris = [np.array([float(v) for v in line.split()]).reshape(3, 3) for line in lines if line.strip()]
+    for row in range(n):
+        out = []
+        for col in range(n):
+            # The device samples as Direct3D 9 does: a texel's centre at its whole coordinates, half a
+            # texel up and left of where it lies in clip space.
+            x = (col / n * 2 - 1) * half
+            y = (1 - row / n * 2) * half
+            ray = forward + right * x + up * y
+            best = None
+            for a, b, c in tris:
+                e1, e2 = b - a, c - a
+                h = np.cross(ray, e2)
+                det = e1 @ h
+                if abs(det) < 1e-12:
+                    continue
+                s_ = p - a
+                u = (s_ @ h) / det
+                q = np.cross(s_, e1)
+                v = (ray @ q) / det
+                t = (e2 @ q) / det
+                if u < 0 or v < 0 or u + v > 1 or t <= 0:
+                    continue
+                depth = t  # the ray's forward component is 1
+                if depth < rng / 100 or depth > rng:
+                    continue
+                best = depth if best is None else min(best, depth)
+            out.append(1.0 if best is None else best / rng)
+        print(numbers(out))
+
+
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == "bits":
@@ -200,6 +238,8 @@ def main():
         print(numbers([*lo, *hi]))
     elif command == "spot":
         spot([float(v) for v in args])
+    elif command == "spotdepth":
+        spot_depth([float(v) for v in args], sys.stdin.read().splitlines())
     elif command == "pssm":
         pssm([float(v) for v in args])
     else:

@@ -90,7 +90,10 @@ namespace shadowTest
          sightings().clear();
          manualClock() = 10000;
          LightShadowMap::setTickCounter(&readClock);
+         if (openGL)
+            Con::setVariable("$pref::Video::D3D9Backend", "opengl");
          makeDevice(64, 64);
+         Con::setVariable("$pref::Video::D3D9Backend", "");
          SceneGraph::createGameSceneGraphs();
          graph = gClientSceneGraph;
          pass = new RenderPassManager;
@@ -156,6 +159,7 @@ namespace shadowTest
          return calls;
       }
 
+      bool openGL = false; ///< set by a derived fixture's constructor: the device draws real pixels
       SceneGraph* graph = nullptr;
       RenderPassManager* pass = nullptr;
       std::unique_ptr<SceneState> diffuse;
