@@ -172,7 +172,8 @@ bool PostEffect::onAdd()
 void PostEffect::onRemove()
 {
    Parent::onRemove();
-   PostEffectManager::get()._removeEffect(this);
+   if (PostEffectManager::exists()) // not when the process is already past the manager's end
+      PostEffectManager::get()._removeEffect(this);
    if (mSubscribed)
    {
       LightManager::activateSignal().remove(this, &PostEffect::onLightManagerActivate);
@@ -227,7 +228,8 @@ void PostEffect::disable()
    _cleanTargets(true);
    if (isProperlyAdded())
    {
-      PostEffectManager::get()._removeEffect(this);
+      if (PostEffectManager::exists())
+         PostEffectManager::get()._removeEffect(this);
       Con::executef2(this, "onDisabled");
    }
 }

@@ -35,6 +35,11 @@ bool PostEffectManager::exists()
 PostEffectManager::PostEffectManager()
 {
    gManager = this;
+   // Preferences are often set before the first effect makes the manager: binding the variable must not
+   // lose what a script already put there.
+   const char* preference = Con::getVariable("$pref::enablePostEffects");
+   if (preference && *preference)
+      smRenderEffects = stringToBool(preference);
    Con::addVariable("pref::enablePostEffects", TypeBool, &smRenderEffects);
    RenderPassManager::getRenderBinSignal().notify(this, &PostEffectManager::onRenderBinEvent, 0.5f);
    SceneGraph::getPostRenderSignal().notify(this, &PostEffectManager::onPostRender, 0.5f);
