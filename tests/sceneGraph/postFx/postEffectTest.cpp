@@ -1,9 +1,13 @@
 // One post effect on the recording back end: how its target is sized, made and cleared, what a named
 // target keeps, what an effect without a target hands on, effects that render when asked for their
-// texture, one-frame effects, and the back-buffer copy.
+// texture, one-frame effects, the back-buffer copy, and texture files named beside the declaring script.
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "postFxFixture.h"
+#include "support/runTool.h"
+#include "support/tempDir.h"
+
+#include <fstream>
 
 using namespace postFxTest;
 
@@ -282,4 +286,36 @@ TEST_F(PostEffectTest, TheBackBufferIsCopiedOncePerTargetStateAndReleasedAtFrame
    deleteTestObjects();
    destroyAll();
    EXPECT_FALSE(manager.hasBackBufferCopy()) << "the device's end dropped the copy";
+}
+
+TEST_F(PostEffectTest, TextureFilesCountFromTheDeclaringScriptAndAMissingOneLeavesItsSlotEmpty)
+{
+   TempDir dir("postFxFiles");
+   ASSERT_TRUE(dir.made());
+   const ToolResult python =
+      runTool({"/usr/bin/python3", "-c",
+               "import sys\nfrom PIL import Image\nImage.new('RGB', (6, 4), (10, 20, 30)).save(sys.argv[1])",
+               dir / "beside.png"});
+   ASSERT_EQ(python.exitCode, 0);
+   {
+      std::ofstream script(dir / "declare.cs");
+      script << "new PostEffect(FromFiles) { shader = \"PfxTest_copy\"; requirements = \"None\";\n"
+                "   texture[0] = \"beside.png\"; texture[1] = \"missing.png\"; texture[2] = \""
+             << dir / "beside.png"
+             << "\"; };\n";
+   }
+   Con::evaluate((std::string("exec(\"") + dir / "declare.cs" + "\");").c_str());
+   PostEffect* fx = effect("FromFiles");
+   ASSERT_NE(fx, nullptr);
+   beginFrame();
+   GFXTexHandle chain;
+   fx->process(nullptr, chain);
+   for (U32 slot : {0u, 2u})
+   {
+      ASSERT_NE(fx->getActiveTexture(slot), nullptr) << slot;
+      EXPECT_EQ(fx->getActiveTexture(slot)->getWidth(), 6u) << slot;
+      EXPECT_EQ(fx->getActiveTexture(slot)->getHeight(), 4u) << slot;
+   }
+   EXPECT_EQ(fx->getActiveTexture(1), nullptr) << "the file that is not there";
+   EXPECT_EQ(fx->getActiveTexture(3), nullptr);
 }

@@ -140,8 +140,10 @@ bool PostEffect::onAdd()
       const String& name = mTexFilename[i];
       if (name.isEmpty() || startsWith(name, '$') || startsWith(name, '#'))
          continue;
+      // Without a declaring script (text evaluated directly) the name is left relative: prefixing an empty
+      // directory would make it a path from the host's root.
       String path = name;
-      if (!startsWith(path, '/'))
+      if (!startsWith(path, '/') && !scriptDir.isEmpty())
          path = scriptDir + "/" + path;
       if (GFX)
          mTextures[i].set(path, &PostFxTextureProfile, String::ToString("%s() - (line %d)", "PostEffect::onAdd", 305));
