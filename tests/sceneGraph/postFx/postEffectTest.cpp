@@ -3,6 +3,7 @@
 // texture, one-frame effects, the back-buffer copy, and texture files named beside the declaring script.
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
+#include "lighting/lightManager.h"
 #include "postFxFixture.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
@@ -318,4 +319,24 @@ TEST_F(PostEffectTest, TextureFilesCountFromTheDeclaringScriptAndAMissingOneLeav
    }
    EXPECT_EQ(fx->getActiveTexture(1), nullptr) << "the file that is not there";
    EXPECT_EQ(fx->getActiveTexture(3), nullptr);
+}
+
+TEST_F(PostEffectTest, ALightManagerSwitchingOnMarksTheShaderForARebuild)
+{
+   PostEffect* fx = declare("Relit", "");
+   ASSERT_NE(fx, nullptr);
+   beginFrame();
+   GFXTexHandle chain;
+   fx->process(nullptr, chain);
+   ASSERT_FALSE(fx->needsShaderUpdate());
+   GFXShader* before = fx->getShader();
+   ASSERT_NE(before, nullptr);
+
+   LightManager::activateSignal().trigger("PFXTEST", false);
+   EXPECT_FALSE(fx->needsShaderUpdate()) << "a manager switching off changes nothing";
+   LightManager::activateSignal().trigger("PFXTEST", true);
+   EXPECT_TRUE(fx->needsShaderUpdate());
+   fx->process(nullptr, chain);
+   EXPECT_FALSE(fx->needsShaderUpdate());
+   EXPECT_EQ(fx->getShader(), before) << "the shader data's cache hands back the shader it recompiled";
 }
