@@ -11,6 +11,7 @@ echo("");
 
 exec("scripts/shaders.cs");
 exec("materials/warningMaterial.cs");
+exec("materials/shadowMaterials.cs");
 exec("scripts/objects.cs");
 exec("scripts/packages.cs");
 exec("scripts/schedules.cs");
