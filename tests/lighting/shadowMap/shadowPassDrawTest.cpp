@@ -11,6 +11,9 @@
 #include "lighting/shadowMap/shadowMapPass.h"
 #include "lighting/shadowMap/shadowMaterialHook.h"
 #include "lighting/shadowMap/shadowStats.h"
+#include "lighting/shadowMap/tapRotationTexture.h"
+#include "gfx/gfxTextureProfile.h"
+#include "math/mRandom.h"
 #include "materials/materialDefinition.h"
 #include "materials/materialManager.h"
 #include "platform/platformTimer.h"
@@ -22,7 +25,9 @@
 #include "shaderGen/shaderGen.h"
 #include "shadowTestLights.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace pcD3D9Test;
 
@@ -222,4 +227,57 @@ TEST_F(ShadowPassDrawTest, SurfacesThatCastNoShadowStayOutOfTheMap)
       lights.unregisterAllLights();
       made.clear();
    }
+}
+
+TEST_F(ShadowPassDrawTest, ThePoolCountsTheMapsTexturesInMegabytes)
+{
+   const S32 count = ShadowMapProfile.activeCount;
+   const F32 megabytes = F32(ShadowMapProfile.activeBytes) / 1024.0f / 1024.0f;
+   place("ShadowCaster", "");
+   light(LightInfo::Spot);
+   LightInfo* big = light(LightInfo::Spot);
+   big->getExtended<ShadowMapParams>()->texSize = 1024;
+   shadowPass();
+   ASSERT_EQ(Con::getIntVariable("$ShadowStats::updatedMaps"), 2);
+   EXPECT_EQ(big->getExtended<ShadowMapParams>()->getShadowMap()->getTexture()->getWidth(), 1024u);
+   EXPECT_EQ(Con::getIntVariable("$ShadowStats::poolTexCount"), count + 2);
+   // R32F, as the texture manager estimates a texture of a profile that may have mips: 512 x 512 is 349525
+   // texels with its chain, 1024 x 1024 1398101.
+   EXPECT_NEAR(Con::getFloatVariable("$ShadowStats::poolTexMemory"),
+               megabytes + F32((349525 + 1398101) * 4) / 1048576.0f, 1e-4);
+}
+
+TEST_F(ShadowPassDrawTest, TheTapRotationTextureComesFromTheEnginesGenerator)
+{
+   setGlobalRandomSeed(4242);
+   GFXTextureObject* tap = shadows->getTapRotationTex();
+   ASSERT_NE(tap, nullptr);
+   EXPECT_EQ(shadows->getTapRotationTex(), tap);
+   EXPECT_EQ(tap->getWidth(), 64u);
+   EXPECT_EQ(tap->getHeight(), 64u);
+   EXPECT_EQ(tap->getMipLevels(), 1u);
+   EXPECT_EQ(tap->getFormat(), GFXFormatR8G8B8A8);
+   EXPECT_EQ(tap->getProfile(), &GFXDefaultPersistentProfile);
+
+   std::vector<U8> expected(64 * 64 * 4);
+   MRandomLCG random(4242);
+   TapRotation::fillTexels(expected.data(), 64 * 4, random);
+   GFXLockedRect* locked = tap->lock();
+   ASSERT_NE(locked, nullptr);
+   ASSERT_NE(locked->bits, nullptr);
+   for (U32 y = 0; y < 64; ++y)
+      EXPECT_EQ(std::memcmp(locked->bits + ptrdiff_t(y) * locked->pitch, &expected[y * 64 * 4], 64 * 4), 0) << y;
+   tap->unlock();
+
+   // A new one after the manager lets go of it, from where the generator has got to.
+   shadows->deactivate();
+   shadows->activate();
+   shadows->getShadowMapPass()->setTimer(new ZeroTimer);
+   GFXTexHandle again = shadows->getTapRotationTex();
+   locked = again->lock();
+   ASSERT_NE(locked, nullptr);
+   std::vector<U8> next(64 * 64 * 4);
+   TapRotation::fillTexels(next.data(), 64 * 4, random);
+   EXPECT_EQ(std::memcmp(locked->bits, next.data(), 64 * 4), 0);
+   again->unlock();
 }
