@@ -50,6 +50,10 @@ def diffuse_color(s):
     s["col"] = [c + kc for c, kc in zip(s["col"], k)]
 
 
+def diffuse_color_alone(s):
+    s["col"] = list(s["const"]["diffuseMaterialColor"])       # OUT.col = diffuseMaterialColor
+
+
 def color_multiply(s):
     m = s["const"]["colorMultiply"]                           # col.rgb = lerp(col.rgb, m.rgb, m.a)
     s["col"] = [lerp(c, mc, m[3]) for c, mc in zip(s["col"][:3], m[:3])] + [s["col"][3]]
@@ -133,6 +137,7 @@ ROWS = {
     "overlay": [base, overlay],
     "detail": [base, detail],
     "diffuseColor": [base, diffuse_color],
+    "diffuseColorAlone": [diffuse_color_alone],
     "colorMultiply": [base, color_multiply],
     "visibility": [base, visibility],
     "alphaTest": [base, alpha_test],

@@ -72,7 +72,6 @@ namespace
       {"fogVertex", Layout::PNT, 3.0f, "1", {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Fog}},
       // Below shader model 3 the fog is per vertex whatever the variable says: the same files.
       {"fogVertex", Layout::PNT, 2.0f, "0", {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Fog}},
-      // Fog passes something to the pixel shader: a connector without elements does not compile.
       {"hdrOut", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_DiffuseColor, &MFT_Fog, &MFT_HDROut}},
       {"depthOut", Layout::PNT, 2.0f, "0", {&MFT_VertTransform, &MFT_DepthOut}},
       {"eyeSpaceDepth", Layout::PNTT, 3.0f, "0", {&MFT_VertTransform, &MFT_EyeSpaceDepthOut}},

@@ -54,6 +54,8 @@ namespace
       {"alphaTest30", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_AlphaTest}},
       // Visibility without a colour feature starts from the interpolated shading.
       {"visibility", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_Visibility}},
+      // A material of a colour alone passes nothing between the halves: the pixel half's input is empty.
+      {"diffuseColorAlone", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_DiffuseColor}},
       // The colour features in their order, with the specular sample for the lighting features.
       {"colors", Layout::PNT, 3.0f, "0",
        {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_DiffuseColor, &MFT_ColorMultiply, &MFT_SpecularMap,

@@ -19,18 +19,19 @@
 
 namespace
 {
-   const EShMessages CompileMessages =
-      EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
+   const EShMessages CompileMessages = EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
 
    std::atomic<bool> sCompilerStarted{false};
 
    void startCompiler()
    {
       static std::once_flag once;
-      std::call_once(once, [] {
-         glslang::InitializeProcess();
-         sCompilerStarted = true;
-      });
+      std::call_once(once,
+                     []
+                     {
+                        glslang::InitializeProcess();
+                        sCompilerStarted = true;
+                     });
    }
 
    // The compiler's built-in symbol tables live in glslang's process-wide pool, which only this library
@@ -110,9 +111,8 @@ namespace
    std::set<std::string> explicitConstants(const glslang::TIntermediate* intermediate)
    {
       std::set<std::string> names;
-      glslang::TIntermAggregate* root = intermediate && intermediate->getTreeRoot()
-                                           ? intermediate->getTreeRoot()->getAsAggregate()
-                                           : nullptr;
+      glslang::TIntermAggregate* root =
+         intermediate && intermediate->getTreeRoot() ? intermediate->getTreeRoot()->getAsAggregate() : nullptr;
       if (!root)
          return names;
       for (TIntermNode* node : root->getSequence())
@@ -222,12 +222,14 @@ std::string rewriteOutputPosition(const std::string& text, const std::string& en
          structs[tokens[i + 1].text] = {i + 3, closing(tokens, i + 2, "{", "}")};
 
    std::vector<size_t> rewrite; // token indices of semantics to replace
-   auto positionsIn = [&](size_t from, size_t to) {
+   auto positionsIn = [&](size_t from, size_t to)
+   {
       for (size_t i = from; i + 1 < to; ++i)
          if (tokens[i].text == ":" && isPosition(tokens[i + 1].text))
             rewrite.push_back(i + 1);
    };
-   auto structOutputs = [&](const std::string& name) {
+   auto structOutputs = [&](const std::string& name)
+   {
       auto found = structs.find(name);
       if (found != structs.end())
          positionsIn(found->second.first, found->second.second);
@@ -300,6 +302,84 @@ std::string rewriteOutputPosition(const std::string& text, const std::string& en
    return out;
 }
 
+std::string dropEmptyStructInputs(const std::string& text, const std::string& entry)
+{
+   const std::vector<Token> tokens = tokenize(text);
+   std::map<std::string, bool> emptyStructs;
+   for (size_t i = 0; i + 3 < tokens.size(); ++i)
+      if (tokens[i].text == "struct" && tokens[i + 2].text == "{")
+         emptyStructs[tokens[i + 1].text] = tokens[i + 3].text == "}";
+
+   std::vector<std::pair<size_t, size_t>> cuts; // character ranges to remove
+   int depth = 0;
+   for (size_t i = 0; i < tokens.size(); ++i)
+   {
+      if (tokens[i].text == "{")
+         ++depth;
+      else if (tokens[i].text == "}")
+         --depth;
+      if (depth != 0 || tokens[i].text != entry || i + 1 >= tokens.size() || tokens[i + 1].text != "(")
+         continue;
+      const size_t close = closing(tokens, i + 1, "(", ")");
+      size_t body = close + 1;
+      while (body < tokens.size() && tokens[body].text != "{" && tokens[body].text != ";")
+         ++body;
+      if (body >= tokens.size() || tokens[body].text != "{")
+         continue;
+      const size_t bodyEnd = closing(tokens, body, "{", "}");
+
+      // Parameters [start, end) at the top level of the list.
+      std::vector<std::pair<size_t, size_t>> params;
+      size_t start = i + 2;
+      int nesting = 0;
+      for (size_t p = i + 2; p <= close && p < tokens.size(); ++p)
+      {
+         const std::string& t = tokens[p].text;
+         if (t == "(" || t == "[")
+            ++nesting;
+         else if ((t == ")" || t == "]") && p != close)
+            --nesting;
+         if (p != close && (t != "," || nesting != 0))
+            continue;
+         if (p > start)
+            params.push_back({start, p});
+         start = p + 1;
+      }
+      for (size_t k = 0; k < params.size(); ++k)
+      {
+         size_t q = params[k].first;
+         while (q < params[k].second && (tokens[q].text == "in" || tokens[q].text == "const"))
+            ++q;
+         if (q + 1 >= params[k].second)
+            continue;
+         const auto found = emptyStructs.find(tokens[q].text);
+         if (found == emptyStructs.end() || !found->second)
+            continue;
+         const std::string& name = tokens[q + 1].text;
+         bool used = false;
+         for (size_t b = body; b < bodyEnd && !used; ++b)
+            used = tokens[b].text == name;
+         if (used)
+            continue;
+         // The parameter and the comma after it, or before it when it is the last one.
+         size_t from = tokens[params[k].first].at;
+         size_t to = tokens[params[k].second].at;
+         if (params[k].second == close && k > 0)
+         {
+            from = tokens[params[k].first - 1].at;
+            to = tokens[params[k].second - 1].at + tokens[params[k].second - 1].length;
+         }
+         else if (params[k].second != close)
+            to = tokens[params[k].second].at + 1;
+         cuts.push_back({from, to});
+      }
+   }
+   std::string out = text;
+   for (auto it = cuts.rbegin(); it != cuts.rend(); ++it)
+      out.erase(it->first, it->second - it->first);
+   return out;
+}
+
 HlslCompileResult compileHlsl(const char* source, size_t length, const D3DXMACRO* defines, ID3DXInclude* include,
                               const char* entry, const char* profile)
 {
@@ -329,7 +409,8 @@ HlslCompileResult compileHlsl(const char* source, size_t length, const D3DXMACRO
       preamble += std::string("#define ") + macro->Name + " " + oneLine(macro->Definition) + "\n";
    }
 
-   auto prepare = [&](glslang::TShader& shader) {
+   auto prepare = [&](glslang::TShader& shader)
+   {
       shader.setEntryPoint(entryName.c_str());
       shader.setSourceEntryPoint(entryName.c_str());
       shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, 100);
@@ -358,6 +439,7 @@ HlslCompileResult compileHlsl(const char* source, size_t length, const D3DXMACRO
    }
    if (stage == EShLangVertex)
       expanded = rewriteOutputPosition(expanded, entryName);
+   expanded = dropEmptyStructInputs(expanded, entryName);
 
    glslang::TShader shader(stage);
    const char* strings[] = {expanded.c_str()};

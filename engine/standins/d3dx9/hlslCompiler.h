@@ -22,3 +22,8 @@ HlslCompileResult compileHlsl(const char* source, size_t length, const D3DXMACRO
 /// of the struct it returns and its out parameters) into SV_Position, which the front end maps to the
 /// position output. The text is preprocessed source.
 std::string rewriteOutputPosition(const std::string& text, const std::string& entry);
+
+/// Removes the entry point's input parameters whose struct has no members and which its body never names
+/// (the pixel half of a pair that passes nothing between its halves). The front end would otherwise make
+/// an input variable for them that the module's entry point does not list. The text is preprocessed source.
+std::string dropEmptyStructInputs(const std::string& text, const std::string& entry);
