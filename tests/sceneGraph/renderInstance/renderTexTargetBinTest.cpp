@@ -246,7 +246,7 @@ TEST_F(RenderTexTargetBinTest, TheNamedTargetFaceReadsTheCurrentSlotWithPointCla
    EXPECT_EQ(MatTextureTarget::findTargetByName("offscreenTestTarget"), nullptr);
 }
 
-TEST_F(RenderTexTargetBinTest, TheTargetsGoWithTheDeviceAndTheBinOutlivesIt)
+TEST_F(RenderTexTargetBinTest, TheTargetsGoWithTheDeviceAndComeBackOnTheNext)
 {
    RenderTexTargetBinManager* target = bin(RenderTexTargetBinManager::WindowSize);
    declareShader("BlurDepthShader", "blurV.hlsl", "blurP.hlsl");
@@ -261,7 +261,19 @@ TEST_F(RenderTexTargetBinTest, TheTargetsGoWithTheDeviceAndTheBinOutlivesIt)
    destroyAll();
    EXPECT_EQ(session().liveObjects(), 0u) << "nothing of the bin's is left on the device";
    EXPECT_EQ(target->getTargetTexture(0), nullptr);
-   EXPECT_FALSE(target->isBlurEnabled());
+   EXPECT_TRUE(target->isBlurEnabled()) << "still asked for, for the next device";
    EXPECT_FALSE(target->onPreRender(nullptr)) << "no device: nothing to bind";
-   // The pass deletes the bin in TearDown, after the device.
+
+   // On a new device the targets and the blur come back at the next bind.
+   makeDevice(320, 240);
+   activeOfSize(32, 32);
+   ASSERT_TRUE(device->beginScene());
+   session().takeCalls();
+   ASSERT_TRUE(target->onPreRender(nullptr));
+   EXPECT_EQ(texturesMade(session().takeCalls()), (std::vector<std::string>(2, "32x32 A8R8G8B8")));
+   session().keepDraws(true);
+   target->onPostRender();
+   EXPECT_EQ(session().takeDraws().size(), 2u) << "blurred again";
+   session().keepDraws(false);
+   device->endScene();
 }

@@ -122,10 +122,14 @@ bool RenderTexTargetBinManager::_handleGFXEvent(GFXDeviceEventType event)
          mTargetChainIdx = (mTargetChainIdx + 1) % mTargetChainLength;
       break;
    case DeviceDestroyed:
-      // The handles must not outlive the device that made them.
+      // The handles must not outlive the device that made them. The blur stays on: a fresh one holds
+      // nothing, and the next _updateTargets initialises it on the new device.
       _teardownTargets();
-      delete mBlur;
-      mBlur = nullptr;
+      if (mBlur)
+      {
+         delete mBlur;
+         mBlur = new BlurOp;
+      }
       break;
    default:
       break;
