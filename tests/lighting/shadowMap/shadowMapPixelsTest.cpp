@@ -6,13 +6,18 @@
 #include "gfx/gfxShaderConstBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexLayout.h"
+#include "gfx/D3D9/gfxD3D9Cubemap.h"
+#include "lighting/shadowMap/cubeLightShadowMap.h"
 #include "lighting/shadowMap/singleLightShadowMap.h"
 #include "sceneGraph/renderInstance/renderBinManager.h"
 #include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 using namespace shadowTest;
@@ -45,6 +50,11 @@ namespace
       void render(SceneState*) override
       {
          GFXDevice* device = GFX;
+         // The view being drawn: its eye, forward direction and far distance.
+         MatrixF camera = device->getWorldMatrix();
+         camera.inverse();
+         F32 farDist = 1.0f;
+         device->getFrustum(nullptr, nullptr, nullptr, nullptr, nullptr, &farDist);
          GFXVertexBufferHandleBase vertices;
          vertices.set(device, U32(mTriangles.size()), &mLayout, sizeof(Vertex), GFXBufferTypeVolatile);
          auto* out = static_cast<Vertex*>(vertices->lock(0, U32(mTriangles.size())));
@@ -53,8 +63,8 @@ namespace
          vertices->unlock();
          mConsts->set(mShader->getShaderConstHandle("$worldViewProj"),
                       device->getProjectionMatrix() * device->getWorldMatrix());
-         mConsts->set(mShader->getShaderConstHandle("$eyePos"), eye);
-         mConsts->set(mShader->getShaderConstHandle("$vEye"), forward / far);
+         mConsts->set(mShader->getShaderConstHandle("$eyePos"), camera.getPosition());
+         mConsts->set(mShader->getShaderConstHandle("$vEye"), camera.getForwardVector() / farDist);
          device->setShader(mShader);
          device->setShaderConstBuffer(mConsts);
          device->setStateBlock(mState);
@@ -62,9 +72,6 @@ namespace
          device->drawPrimitive(GFXTriangleList, 0, U32(mTriangles.size() / 3));
          device->setShaderConstBuffer(nullptr);
       }
-
-      Point3F eye, forward;
-      F32 far = 1.0f;
 
    private:
       GFXShaderRef mShader;
@@ -90,103 +97,183 @@ namespace
    {
    protected:
       ShadowMapPixelsTest() { openGL = true; }
+
+      void SetUp() override
+      {
+         ShadowRenderTest::SetUp();
+         if (IsSkipped() || HasFatalFailure())
+            return;
+         ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
+         host = std::make_unique<HostFileSystem>();
+         shader = device->createShader();
+         ASSERT_TRUE(shader->init(Varnok::Path((ShaderDir + "eyeDepthV.hlsl").c_str()),
+                                  Varnok::Path((ShaderDir + "eyeDepthP.hlsl").c_str()), 3.0f,
+                                  Vector<GFXShaderMacro>()));
+         // A plane with two boxes standing on it.
+         triangles = {Point3F(-30, -30, 0), Point3F(30, -30, 0), Point3F(30, 30, 0),
+                      Point3F(-30, -30, 0), Point3F(30, 30, 0),  Point3F(-30, 30, 0)};
+         addBox(triangles, Point3F(-1.3f, -0.9f, 0.0f), Point3F(1.1f, 1.2f, 2.3f));
+         addBox(triangles, Point3F(2.2f, 3.1f, 0.0f), Point3F(4.7f, 4.4f, 6.1f));
+         addBox(triangles, Point3F(4.6f, -1.7f, 0.0f), Point3F(6.3f, 0.8f, 1.9f));
+         bin = new DepthBin(shader, triangles);
+         ASSERT_TRUE(bin->registerObject());
+         pass->addManager(bin);
+         cameraAt(Point3F(0, -30, 5));
+      }
+      void TearDown() override
+      {
+         if (bin)
+         {
+            pass->removeManager(bin);
+            bin->deleteObject();
+         }
+         shader = nullptr;
+         host.reset();
+         ShadowRenderTest::TearDown();
+      }
+
+      /// The R32F texels of a surface, row after row.
+      std::vector<F32> read(IDirect3DSurface9* surface, U32 n)
+      {
+         IDirect3DDevice9* d3d = device->getDevice();
+         IDirect3DTexture9* copy = nullptr;
+         std::vector<F32> texels;
+         if (d3d->CreateTexture(n, n, 1, 0, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy, nullptr) != D3D_OK)
+            return texels;
+         IDirect3DSurface9* copySurface = nullptr;
+         copy->GetSurfaceLevel(0, &copySurface);
+         D3DLOCKED_RECT locked = {};
+         if (d3d->GetRenderTargetData(surface, copySurface) == D3D_OK &&
+             copySurface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+         {
+            for (U32 y = 0; y < n; ++y)
+            {
+               const auto* row =
+                  reinterpret_cast<const F32*>(static_cast<const U8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch));
+               texels.insert(texels.end(), row, row + n);
+            }
+            copySurface->UnlockRect();
+         }
+         copySurface->Release();
+         copy->Release();
+         return texels;
+      }
+
+      /// Compares texels with the reference's depths for the scene.
+      void expectDepths(const std::vector<F32>& texels, U32 n, std::vector<std::string> args)
+      {
+         std::string input;
+         for (size_t i = 0; i < triangles.size(); i += 3)
+         {
+            std::ostringstream line;
+            line.precision(9);
+            for (size_t k = 0; k < 3; ++k)
+               line << triangles[i + k].x << " " << triangles[i + k].y << " " << triangles[i + k].z << " ";
+            input += line.str() + "\n";
+         }
+         args.insert(args.begin(), {"/usr/bin/python3",
+                                    SKELMORE_TEST_SOURCE_DIR "/lighting/shadowMap/shadowMapReference.py"});
+         const ToolResult want = runTool(args, input);
+         EXPECT_EQ(want.exitCode, 0);
+         EXPECT_EQ(texels.size(), size_t(n) * n);
+         std::istringstream expected(want.output);
+         U32 differ = 0;
+         for (size_t i = 0; i < texels.size(); ++i)
+         {
+            double value = 0;
+            if (!(expected >> value))
+            {
+               ADD_FAILURE() << "the reference printed too few texels";
+               break;
+            }
+            // Float precision: surfaces seen at a grazing angle change depth steeply between texels.
+            if (std::fabs(texels[i] - value) > 2e-3 * (1.0 + value))
+            {
+               if (differ < 8)
+                  ADD_FAILURE() << "texel " << i % n << ", " << i / n << ": " << texels[i] << " against " << value;
+               ++differ;
+            }
+         }
+         EXPECT_EQ(differ, 0u);
+      }
+
+      static std::string text(F32 v)
+      {
+         char out[32];
+         std::snprintf(out, sizeof(out), "%.9g", v);
+         return out;
+      }
+
+      std::unique_ptr<HostFileSystem> host;
+      GFXShaderRef shader;
+      std::vector<Point3F> triangles;
+      DepthBin* bin = nullptr;
    };
 }
 
 TEST_F(ShadowMapPixelsTest, ASpotMapHoldsEachTexelsDepthOverTheRange)
 {
-   ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
-   HostFileSystem host;
-   GFXShaderRef shader = device->createShader();
-   ASSERT_TRUE(shader->init(Varnok::Path((ShaderDir + "eyeDepthV.hlsl").c_str()),
-                            Varnok::Path((ShaderDir + "eyeDepthP.hlsl").c_str()), 3.0f, Vector<GFXShaderMacro>()));
-
-   std::vector<Point3F> triangles = {Point3F(-30, -30, 0), Point3F(30, -30, 0), Point3F(30, 30, 0),
-                                     Point3F(-30, -30, 0), Point3F(30, 30, 0),  Point3F(-30, 30, 0)};
-   addBox(triangles, Point3F(-1.3f, -0.9f, 0.0f), Point3F(1.1f, 1.2f, 2.3f));
-   addBox(triangles, Point3F(2.2f, 3.1f, 0.0f), Point3F(4.7f, 4.4f, 6.1f));
-   auto* bin = new DepthBin(shader, triangles);
-   ASSERT_TRUE(bin->registerObject());
-   pass->addManager(bin);
-
-   cameraAt(Point3F(0, -30, 5));
    LightInfo* spot = light(LightInfo::Spot);
-   const Point3F position(0.4f, -0.3f, 10.0f), direction(0.1f, 0.05f, -1.0f);
+   const Point3F position(0.4f, -0.3f, 10.0f);
    spot->setPosition(position);
-   spot->setDirection(direction);
+   spot->setDirection(Point3F(0.1f, 0.05f, -1.0f));
    spot->outerConeAngle = 90.0f;
    spot->range.set(20, 20, 20);
    constexpr U32 N = 32;
    paramsOf(lights.back())->texSize = N;
    LightShadowMap* map = paramsOf(lights.back())->getOrCreateShadowMap();
-   bin->eye = position;
-   bin->forward = spot->getDirection();
-   bin->far = 20.0f;
    renderMap(map);
-   pass->removeManager(bin);
-   bin->deleteObject();
 
-   // The map as its memory holds it.
-   IDirect3DDevice9* d3d = device->getDevice();
    IDirect3DSurface9* surface = nullptr;
    static_cast<GFXD3D9TextureObject*>(map->getTexture())->get2DTex()->GetSurfaceLevel(0, &surface);
    ASSERT_NE(surface, nullptr);
-   IDirect3DTexture9* copy = nullptr;
-   ASSERT_EQ(d3d->CreateTexture(N, N, 1, 0, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
-   IDirect3DSurface9* copySurface = nullptr;
-   copy->GetSurfaceLevel(0, &copySurface);
-   std::vector<F32> texels;
-   D3DLOCKED_RECT locked = {};
-   if (d3d->GetRenderTargetData(surface, copySurface) == D3D_OK &&
-       copySurface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
-   {
-      for (U32 y = 0; y < N; ++y)
-      {
-         const auto* row = reinterpret_cast<const F32*>(static_cast<const U8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch));
-         texels.insert(texels.end(), row, row + N);
-      }
-      copySurface->UnlockRect();
-   }
-   copySurface->Release();
-   copy->Release();
+   const std::vector<F32> texels = read(surface, N);
    surface->Release();
-   ASSERT_EQ(texels.size(), size_t(N * N));
-
-   std::string input;
-   for (size_t i = 0; i < triangles.size(); i += 3)
-   {
-      std::ostringstream line;
-      line.precision(9);
-      for (size_t k = 0; k < 3; ++k)
-         line << triangles[i + k].x << " " << triangles[i + k].y << " " << triangles[i + k].z << " ";
-      input += line.str() + "\n";
-   }
    const Point3F d = spot->getDirection();
-   std::vector<std::string> args = {"/usr/bin/python3", SKELMORE_TEST_SOURCE_DIR "/lighting/shadowMap/shadowMapReference.py",
-                                    "spotdepth", std::to_string(N)};
-   for (F32 v : {position.x, position.y, position.z, d.x, d.y, d.z, 90.0f, 20.0f})
+   expectDepths(texels, N, {"spotdepth", std::to_string(N), text(position.x), text(position.y), text(position.z),
+                            text(d.x), text(d.y), text(d.z), "90", "20"});
+   U32 nearer = 0;
+   for (F32 t : texels)
+      nearer += t < 0.45f ? 1 : 0;
+   EXPECT_GT(nearer, 20u) << "the boxes stand out of the plane in the map";
+}
+
+TEST_F(ShadowMapPixelsTest, EachCubeFaceHoldsTheDepthsAlongItsOwnView)
+{
+   LightInfo* point = light(LightInfo::Point);
+   // Placed so that no texel's sample falls exactly on a box edge.
+   const Point3F position(0.43f, -0.27f, 3.0f);
+   point->setPosition(position);
+   point->range.set(20, 20, 20);
+   constexpr U32 N = 32;
+   ShadowMapParams* params = paramsOf(lights.back());
+   params->shadowType = ShadowType_CubeMap;
+   params->texSize = N;
+   auto* map = static_cast<CubeLightShadowMap*>(params->getOrCreateShadowMap());
+   renderMap(map);
+   IDirect3DCubeTexture9* cube = static_cast<GFXD3D9Cubemap*>(map->getCubemap())->getTex();
+   ASSERT_NE(cube, nullptr);
+
+   const struct
    {
-      char text[32];
-      std::snprintf(text, sizeof(text), "%.9g", v);
-      args.push_back(text);
-   }
-   const ToolResult want = runTool(args, input);
-   ASSERT_EQ(want.exitCode, 0);
-   std::istringstream expected(want.output);
-   U32 differ = 0, onBox = 0;
-   for (U32 i = 0; i < N * N; ++i)
+      D3DCUBEMAP_FACES face;
+      Point3F forward, up;
+   } faces[] = {{D3DCUBEMAP_FACE_POSITIVE_X, Point3F(1, 0, 0), Point3F(0, 1, 0)},
+                {D3DCUBEMAP_FACE_POSITIVE_Y, Point3F(0, 1, 0), Point3F(0, 0, -1)},
+                {D3DCUBEMAP_FACE_NEGATIVE_Z, Point3F(0, 0, -1), Point3F(0, 1, 0)}};
+   for (const auto& f : faces)
    {
-      double value = 0;
-      ASSERT_TRUE(expected >> value);
-      if (std::fabs(texels[i] - value) > 1e-3)
-      {
-         if (differ < 12)
-            ADD_FAILURE() << "texel " << i % N << ", " << i / N << ": " << texels[i] << " against " << value;
-         ++differ;
-      }
-      if (value < 0.45)
-         ++onBox;
+      SCOPED_TRACE(testing::Message() << "face " << f.face);
+      IDirect3DSurface9* surface = nullptr;
+      ASSERT_EQ(cube->GetCubeMapSurface(f.face, 0, &surface), D3D_OK);
+      const std::vector<F32> texels = read(surface, N);
+      surface->Release();
+      expectDepths(texels, N, {"facedepth", std::to_string(N), text(position.x), text(position.y), text(position.z),
+                               text(f.forward.x), text(f.forward.y), text(f.forward.z), text(f.up.x), text(f.up.y),
+                               text(f.up.z), "20"});
+      U32 seen = 0;
+      for (F32 t : texels)
+         seen += t < 1.0f ? 1 : 0;
+      EXPECT_GT(seen, N) << "the face sees part of the scene";
    }
-   EXPECT_GT(onBox, 20u) << "the boxes stand out of the plane in the map";
-   EXPECT_LE(differ, N / 4) << "at most a few texels whose centre lies on an edge may differ";
 }

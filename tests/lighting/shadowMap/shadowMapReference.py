@@ -15,6 +15,14 @@
   shadowMapReference.py pssm W16 L R B T N F DIST SPLITS SIZE WEIGHT DX DY DZ
       a directional light's split map seen from a camera whose device world matrix is W16: a line
       "light" with the light matrix, the depth and r; then per split "split I START END S OX OY FARSCALE"
+  shadowMapReference.py spotdepth N PX PY PZ DX DY DZ CONE RANGE < triangles
+      the N x N map of a spot light over the triangles on standard input ("x y z x y z x y z" a line): for
+      each texel (rows from the top) the eye-space depth over the range of the nearest surface seen at the
+      texel's whole coordinates (where Direct3D 9 samples), between the near plane (range / 100) and the
+      range, else 1; one row of N numbers a line
+  shadowMapReference.py facedepth N PX PY PZ FX FY FZ UX UY UZ RANGE < triangles
+      the same for one face of a point light's cube map: a 90-degree view along F with up U and right
+      U x F, near 0.1
 
 Matrices are engine matrices (column vectors), row-major. Engine rotations by Euler angles turn the other
 way round from the standard ones, so the engine's (pi/2, 0, 0) is a standard rotation about x by -pi/2.
@@ -187,13 +195,7 @@ def pssm(args):
         print("split %d %s" % (i, numbers([s_near, s_far, s, offset[0], offset[1], far_scale])))
 
 
-def spot_depth(args, lines):
-    n = int(args[0])
-    p, d = np.array(args[1:4]), np.array(args[4:7])
-    cone, rng = args[7], args[8]
-    light = orient_from_dir(d)
-    right, forward, up = light[:3, 0], light[:3, 1], light[:3, 2]
-    half = np.tan(np.radians(cone) / 2)
+def view_depth(n, p, right, forward, up, half, near, far, lines):
     tris = [np.array([float(v) for v in line.split()]).reshape(3, 3) for line in lines if line.strip()]
     for row in range(n):
         out = []
@@ -218,11 +220,28 @@ def spot_depth(args, lines):
                 if u < 0 or v < 0 or u + v > 1 or t <= 0:
                     continue
                 depth = t  # the ray's forward component is 1
-                if depth < rng / 100 or depth > rng:
+                if depth < near or depth > far:
                     continue
                 best = depth if best is None else min(best, depth)
-            out.append(1.0 if best is None else best / rng)
+            out.append(1.0 if best is None else best / far)
         print(numbers(out))
+
+
+def spot_depth(args, lines):
+    n = int(args[0])
+    p, d = np.array(args[1:4]), np.array(args[4:7])
+    cone, rng = args[7], args[8]
+    light = orient_from_dir(d)
+    view_depth(n, p, light[:3, 0], light[:3, 1], light[:3, 2], np.tan(np.radians(cone) / 2), rng / 100, rng, lines)
+
+
+def face_depth(args, lines):
+    n = int(args[0])
+    p, forward, up = np.array(args[1:4]), np.array(args[4:7]), np.array(args[7:10])
+    rng = args[10]
+    right = np.cross(up, forward)
+    right = right / np.linalg.norm(right)
+    view_depth(n, p, right, forward, up, 1.0, 0.1, rng, lines)
 
 
 def main():
@@ -240,6 +259,8 @@ def main():
         spot([float(v) for v in args])
     elif command == "spotdepth":
         spot_depth([float(v) for v in args], sys.stdin.read().splitlines())
+    elif command == "facedepth":
+        face_depth([float(v) for v in args], sys.stdin.read().splitlines())
     elif command == "pssm":
         pssm([float(v) for v in args])
     else:
