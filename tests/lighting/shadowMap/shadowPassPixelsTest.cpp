@@ -1,0 +1,279 @@
+// The whole shadow path drawing real pixels on the OpenGL back end: a plane and two boxes of the client
+// scene, drawn by the shadow pass with the generated depth-only version of their material into a spot
+// light's R32F map, whose texels must be each point's eye-space depth over the light's range as the python
+// reference casts it through the texel centres.
+#include "../../gfx/D3D9/pcD3D9Fixture.h"
+#include "../../shaderGen/generatedShaderFixture.h"
+#include "gfx/D3D9/gfxD3D9TextureObject.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexLayout.h"
+#include "lighting/shadowMap/shadowMapManager.h"
+#include "lighting/shadowMap/shadowMapPass.h"
+#include "materials/baseMatInstance.h"
+#include "materials/materialManager.h"
+#include "platform/platformTimer.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneObject.h"
+#include "sceneGraph/sceneState.h"
+#include "shaderGen/HLSL/shaderGenHLSLInit.h"
+#include "shaderGen/shaderGen.h"
+#include "shadowTestLights.h"
+#include "support/runTool.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+using namespace pcD3D9Test;
+
+namespace
+{
+   class ZeroTimer : public PlatformTimer
+   {
+   public:
+      U32 getElapsedMs() override { return 0; }
+      void reset() override {}
+   };
+
+   /// A ghost whose triangles (world space) are one indexed mesh drawn with its material instance.
+   class MeshCaster : public SceneObject
+   {
+   public:
+      MeshCaster(BaseMatInstance* mat, const std::vector<Point3F>& triangles, const GFXVertexLayout* format)
+         : mat(mat)
+      {
+         mTypeMask = StaticRenderedObjectType;
+         mObjBox = Box3F(Point3F(-30, -30, -1), Point3F(30, 30, 7));
+         resetWorldBox();
+         const U32 count = U32(triangles.size());
+         vertices.set(GFX, count, format, format->getSizeInBytes(), GFXBufferTypeStatic);
+         U8* out = static_cast<U8*>(vertices->lock(0, count));
+         std::memset(out, 0, size_t(count) * format->getSizeInBytes());
+         for (U32 i = 0; i < count; ++i)
+            std::memcpy(out + size_t(i) * format->getSizeInBytes(), &triangles[i], sizeof(Point3F));
+         vertices->unlock();
+         primitives.set(GFX, count, 1, GFXBufferTypeStatic);
+         U16* indices = primitives->lock(0, count);
+         for (U32 i = 0; i < count; ++i)
+            indices[i] = U16(i);
+         primitives->unlock();
+         GFXPrimitive& prim = primitives->mPrimitiveArray[0];
+         prim.type = GFXTriangleList;
+         prim.numPrimitives = count / 3;
+         prim.numVertices = count;
+      }
+      bool prepRenderImage(SceneState* state, U32, U32, bool) override
+      {
+         RenderPassManager* pass = state->getRenderPass();
+         MeshRenderInst* ri = pass->allocInst<MeshRenderInst>();
+         ri->type = RenderPassManager::RIT_Mesh.getHashCaseInsensitive();
+         ri->matInst = mat;
+         ri->objectToWorld = pass->allocMatrix(MatrixF(true));
+         ri->worldToCamera = pass->getMatrix(false);
+         ri->projection = pass->getMatrix(true);
+         ri->vertexBuffer = &vertices;
+         ri->primitiveBuffer = &primitives;
+         pass->addInst(ri);
+         return false;
+      }
+
+      BaseMatInstance* mat;
+      GFXVertexBufferHandleBase vertices;
+      GFXPrimitiveBufferHandle primitives;
+   };
+
+   void addBox(std::vector<Point3F>& out, const Point3F& lo, const Point3F& hi)
+   {
+      const auto corner = [&](int i) {
+         return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+      };
+      const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+      for (const auto& f : faces)
+         for (int t : {0, 1, 2, 0, 2, 3})
+            out.push_back(corner(f[t]));
+   }
+
+   /// The R32F texels of a render-target texture, row by row.
+   std::vector<F32> readTexels(GFXPCD3D9Device* device, GFXTextureObject* texture, U32 n)
+   {
+      std::vector<F32> texels;
+      IDirect3DDevice9* d3d = device->getDevice();
+      IDirect3DSurface9* surface = nullptr;
+      static_cast<GFXD3D9TextureObject*>(texture)->get2DTex()->GetSurfaceLevel(0, &surface);
+      if (!surface)
+         return texels;
+      IDirect3DTexture9* copy = nullptr;
+      IDirect3DSurface9* copySurface = nullptr;
+      D3DLOCKED_RECT locked = {};
+      if (d3d->CreateTexture(n, n, 1, 0, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy, nullptr) == D3D_OK)
+      {
+         copy->GetSurfaceLevel(0, &copySurface);
+         if (d3d->GetRenderTargetData(surface, copySurface) == D3D_OK &&
+             copySurface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+         {
+            for (U32 y = 0; y < n; ++y)
+            {
+               const auto* row = reinterpret_cast<const F32*>(static_cast<const U8*>(locked.pBits) +
+                                                              size_t(y) * size_t(locked.Pitch));
+               texels.insert(texels.end(), row, row + n);
+            }
+            copySurface->UnlockRect();
+         }
+         copySurface->Release();
+         copy->Release();
+      }
+      surface->Release();
+      return texels;
+   }
+
+   class ShadowPassPixelsTest : public PCD3D9DeviceTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PCD3D9DeviceTest::SetUp();
+         if (IsSkipped())
+            return;
+         static bool registered = false;
+         if (!registered)
+         {
+            ShaderGenHLSL::registerInitializer(ShaderGen::instance());
+            registered = true;
+         }
+         Con::setVariable("$pref::video::shaderGenPath", "");
+         SceneGraph::createGameSceneGraphs();
+         Con::setVariable("$pref::Video::D3D9Backend", "opengl");
+         makeDevice(64, 64);
+         Con::setVariable("$pref::Video::D3D9Backend", "");
+         if (!ShaderGen::instance().isInitialized())
+            GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
+         ASSERT_TRUE(ShaderGen::instance().isInitialized());
+         shadergentest::copyLibrary("varnok.hlsl");
+         shadergentest::copyLibrary("foliage.hlsl");
+         shadergentest::copyLibrary("lighting.hlsl");
+         format.initPNT();
+         ASSERT_TRUE(gClientSceneGraph->setLightManager(&lights));
+         shadows = ShadowMapManager::get();
+         shadows->activate();
+         shadows->getShadowMapPass()->setTimer(new ZeroTimer);
+      }
+
+      void TearDown() override
+      {
+         if (!IsSkipped())
+         {
+            if (caster)
+               caster->removeFromScene();
+            caster.reset();
+            spot.reset();
+            mat.reset();
+            shadows->deactivate();
+            lights.deactivate();
+            gClientSceneGraph->forgetLightManager(&lights);
+            if (SimObject* object = Sim::findObject("ShadowPixelCaster"))
+               object->deleteObject();
+            SceneGraph::destroyGameSceneGraphs();
+         }
+         PCD3D9DeviceTest::TearDown();
+      }
+
+      HostFileSystem host;
+      ShadowTestLightManager lights;
+      ShadowMapManager* shadows = nullptr;
+      GFXVertexLayout format;
+      std::unique_ptr<BaseMatInstance> mat;
+      std::unique_ptr<MeshCaster> caster;
+      std::unique_ptr<LightInfo> spot;
+   };
+}
+
+TEST_F(ShadowPassPixelsTest, ASpotMapHoldsEachTexelsEyeSpaceDepthOverTheRange)
+{
+   ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
+   // Drawn from both sides: the test's triangles are wound every which way.
+   Con::evaluate("new Material(ShadowPixelCaster) { diffuseMap[0] = \"" SKELMORE_SOURCE_DIR
+                 "/game/materials/warnMat\"; doubleSided = true; };");
+   mat.reset(MaterialManager::get()->createMatInstanceDefault("ShadowPixelCaster", &format));
+   ASSERT_NE(mat, nullptr);
+
+   std::vector<Point3F> triangles = {Point3F(-30, -30, 0), Point3F(30, -30, 0), Point3F(30, 30, 0),
+                                     Point3F(-30, -30, 0), Point3F(30, 30, 0),  Point3F(-30, 30, 0)};
+   addBox(triangles, Point3F(-1.3f, -0.9f, 0.0f), Point3F(1.1f, 1.2f, 2.3f));
+   addBox(triangles, Point3F(2.2f, 3.1f, 0.0f), Point3F(4.7f, 4.4f, 6.1f));
+   caster = std::make_unique<MeshCaster>(mat.get(), triangles, &format);
+   caster->markAsGhost(1);
+   ASSERT_TRUE(caster->addToScene());
+
+   constexpr U32 N = 32;
+   const Point3F position(0.4f, -0.3f, 10.0f), direction(0.1f, 0.05f, -1.0f);
+   spot = makeShadowLight(LightInfo::Spot);
+   spot->setPosition(position);
+   spot->setDirection(direction);
+   spot->outerConeAngle = 90.0f;
+   spot->range.set(20, 20, 20);
+   paramsOf(spot)->texSize = N;
+   lights.registerGlobalLight(spot.get(), nullptr);
+
+   // The camera of the frame, at a distance from which the light's map is well worth rendering.
+   MatrixF world(true);
+   world.setPosition(Point3F(0, 30, -5));
+   device->setWorldMatrix(world);
+   device->setFrustum(90.0f, 1.0f, 0.1f, 500.0f);
+   device->setViewport(RectI(0, 0, 64, 64));
+   device->setActiveRenderTarget(primary());
+   ASSERT_TRUE(device->beginScene());
+   std::unique_ptr<SceneState> diffuse(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+   diffuse->setWorldToScreenScale(Point2F(600.0f, 600.0f));
+   shadows->getShadowMapPass()->render(gClientSceneGraph, diffuse.get(), 0xFFFFFFFF);
+   device->endScene();
+   ASSERT_EQ(Con::getIntVariable("$ShadowStats::updatedMaps"), 1);
+   ASSERT_GT(Con::getIntVariable("$ShadowStats::drawCalls"), 0);
+
+   LightShadowMap* map = paramsOf(spot)->getShadowMap();
+   ASSERT_NE(map, nullptr);
+   const std::vector<F32> texels = readTexels(device, map->getTexture(), N);
+   ASSERT_EQ(texels.size(), size_t(N * N));
+
+   std::string input;
+   for (size_t i = 0; i < triangles.size(); i += 3)
+   {
+      std::ostringstream line;
+      line.precision(9);
+      for (size_t k = 0; k < 3; ++k)
+         line << triangles[i + k].x << " " << triangles[i + k].y << " " << triangles[i + k].z << " ";
+      input += line.str() + "\n";
+   }
+   const Point3F d = spot->getDirection();
+   std::vector<std::string> args = {"/usr/bin/python3",
+                                    SKELMORE_TEST_SOURCE_DIR "/lighting/shadowMap/shadowMapReference.py", "spotdepth",
+                                    std::to_string(N)};
+   for (F32 v : {position.x, position.y, position.z, d.x, d.y, d.z, 90.0f, 20.0f})
+   {
+      char text[32];
+      std::snprintf(text, sizeof(text), "%.9g", v);
+      args.push_back(text);
+   }
+   const ToolResult want = runTool(args, input);
+   ASSERT_EQ(want.exitCode, 0);
+   std::istringstream expected(want.output);
+   U32 differ = 0, onBox = 0;
+   for (U32 i = 0; i < N * N; ++i)
+   {
+      double value = 0;
+      ASSERT_TRUE(expected >> value);
+      if (std::fabs(texels[i] - value) > 1e-3)
+      {
+         if (differ < 12)
+            ADD_FAILURE() << "texel " << i % N << ", " << i / N << ": " << texels[i] << " against " << value;
+         ++differ;
+      }
+      if (value < 0.45)
+         ++onBox;
+   }
+   EXPECT_GT(onBox, 20u) << "the boxes stand out of the plane in the map";
+   EXPECT_LE(differ, N / 4) << "at most a few texels whose centre lies on an edge may differ";
+}
