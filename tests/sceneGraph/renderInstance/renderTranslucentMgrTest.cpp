@@ -1,10 +1,15 @@
 // The translucent bin: what it takes, farthest first by the bits of the squared distance, runs broken by
 // another visibility, the three kinds in one back-to-front walk, and the blend-key state blocks.
 #include "binTestSupport.h"
+#include "materials/matInstance.h"
+#include "materials/processedFFMaterial.h"
 #include "sceneGraph/renderInstance/renderMeshMgr.h"
 #include "sceneGraph/renderInstance/renderTranslucentMgr.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 using namespace renderTest;
 
@@ -207,4 +212,64 @@ TEST_F(RenderTranslucentMgrTest, AParticleBinAddedOrDeletedBetweenFramesIsNotice
    EXPECT_EQ(frame(), drawn);
    particles->deleteObject();
    EXPECT_EQ(frame(), skipped);
+}
+
+namespace
+{
+   /// What a self-drawing object finds on the device when its delegate runs.
+   struct DeviceMatrices
+   {
+      MatrixF world, view;
+   };
+   std::vector<DeviceMatrices>& seenByObjects()
+   {
+      static std::vector<DeviceMatrices> seen;
+      return seen;
+   }
+   void noteDeviceMatrices(ObjectRenderInst*, SceneState*, BaseMatInstance*)
+   {
+      seenByObjects().push_back({GFX->getWorldMatrix(), GFX->getViewMatrix()});
+   }
+
+   bool sameMatrix(const MatrixF& a, const MatrixF& b)
+   {
+      for (U32 i = 0; i < 16; ++i)
+         if (a[i] != b[i])
+            return false;
+      return true;
+   }
+}
+
+// A fixed-function material puts its object and the camera on the device's world and view matrices. A
+// self-drawing object later in the walk draws under the camera on the world matrix alone, so it must find
+// the device as the bin found it, or it would draw with the mesh's placement and the camera twice.
+TEST_F(RenderTranslucentMgrTest, ASelfDrawingObjectAfterAMaterialRunFindsTheSceneCamera)
+{
+   device->setPixelShaderVersion(0.0f);
+   std::unique_ptr<BaseMatInstance> glass(material(true)->createMatInstance());
+   ASSERT_TRUE(glass->init(FeatureSet(), &formatA));
+   ASSERT_NE(dynamic_cast<ProcessedFFMaterial*>(static_cast<MatInstance*>(glass.get())->getProcessedMaterial()),
+             nullptr);
+
+   MatrixF camera(true);
+   camera.setPosition(Point3F(0.0f, -10.0f, -2.0f)); // world to camera
+   device->setWorldMatrix(camera);
+   device->setViewMatrix(MatrixF(true));
+   pass->setMatrix(false, camera);
+
+   seenByObjects().clear();
+   pass->addInst(translucentMesh(3, glass.get(), 90.0f));
+   ObjectRenderInst* object = pass->allocRenderInst();
+   object->type = RenderPassManager::RIT_ObjectTranslucent.getHashCaseInsensitive();
+   object->translucent = true;
+   object->sortDistSq = 60.0f;
+   object->renderDelegate = ObjectRenderDelegate(&noteDeviceMatrices);
+   pass->addInst(object);
+   const std::vector<std::string> log = renderBin();
+   EXPECT_NE(std::find(log.begin(), log.end(), "draw 3"), log.end()) << "the material drew the mesh";
+
+   ASSERT_EQ(seenByObjects().size(), 1u);
+   EXPECT_TRUE(sameMatrix(seenByObjects()[0].world, camera)) << "the camera stays on the world matrix";
+   EXPECT_TRUE(sameMatrix(seenByObjects()[0].view, MatrixF(true))) << "and the view matrix stays as it was";
+   EXPECT_TRUE(sameMatrix(GFX->getWorldMatrix(), camera));
 }

@@ -8,9 +8,16 @@
 namespace RenderBinDraw
 {
    ScopedDeviceMatrices::ScopedDeviceMatrices()
-      : mView(GFX->getViewMatrix()), mProjection(GFX->getProjectionMatrix())
+      : mWorld(GFX->getWorldMatrix()), mView(GFX->getViewMatrix()), mProjection(GFX->getProjectionMatrix())
    {
       GFX->pushWorldMatrix();
+   }
+
+   void ScopedDeviceMatrices::restore()
+   {
+      GFX->setWorldMatrix(mWorld);
+      GFX->setViewMatrix(mView);
+      GFX->setProjectionMatrix(mProjection);
    }
 
    ScopedDeviceMatrices::~ScopedDeviceMatrices()

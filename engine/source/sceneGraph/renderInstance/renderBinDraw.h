@@ -19,8 +19,11 @@ namespace RenderBinDraw
       ~ScopedDeviceMatrices();
       ScopedDeviceMatrices(const ScopedDeviceMatrices&) = delete;
       ScopedDeviceMatrices& operator=(const ScopedDeviceMatrices&) = delete;
+      /// Puts the kept matrices back on the device now, keeping them for the end of the scope.
+      void restore();
 
    private:
+      MatrixF mWorld;
       MatrixF mView;
       MatrixF mProjection;
    };

@@ -178,6 +178,9 @@ void RenderTranslucentMgr::render(SceneState* state)
          }
          runEnd = j;
       }
+      // A material may leave its object and the camera on the device (the fixed-function path does);
+      // the self-drawing objects and particles after the run draw under the scene's camera alone.
+      savedMatrices.restore();
       i = runEnd > i ? runEnd : i + 1;
    }
 }
