@@ -2,9 +2,6 @@
 // painted into the frame by an effect without a target and inverted after the diffuse pass through
 // "$backBuffer"; a half-size "$outTex" read by a child as "$inTex"; "$backBuffer" and a "#name" target of
 // another effect mixed; and a constant set from script scaling the output.
-//
-// The OpenGL back end leaves the top row of a quad covering the whole target undrawn (its half-pixel
-// shift puts the edge on that row's pixel centres), so comparisons start at row 1.
 #include "gfx/bitmap/gBitmap.h"
 #include "postFxFixture.h"
 #include "support/runTool.h"
@@ -103,14 +100,14 @@ namespace
          return rgb;
       }
 
-      /// Compares from row 1 on, one step of rounding allowed.
+      /// Compares every pixel, one step of rounding allowed.
       static void expectFrame(const std::vector<U8>& actual, const std::vector<U8>& expected, U32 width,
                               const char* what)
       {
          SCOPED_TRACE(what);
          ASSERT_EQ(actual.size(), expected.size());
          U32 wrong = 0;
-         for (size_t i = size_t(width) * 3; i < actual.size(); ++i)
+         for (size_t i = 0; i < actual.size(); ++i)
             if (std::abs(int(actual[i]) - int(expected[i])) > 1 && ++wrong <= 6)
                ADD_FAILURE() << "texel (" << (i / 3) % width << ", " << i / 3 / width << ") channel " << i % 3 << " is "
                              << int(actual[i]) << ", python says " << int(expected[i]);
