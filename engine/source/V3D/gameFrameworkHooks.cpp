@@ -8,6 +8,7 @@ namespace
    GameFramework::ControlObjectHook sControlObjectHook = nullptr;
    GameFramework::ClientConnectionHook sClientConnectionHook = nullptr;
    GameFramework::FirstPersonBlendHook sFirstPersonBlendHook = nullptr;
+   ColorI sCanvasClearColor(255, 0, 255, 255);
 }
 
 void GameFramework::setDatablockFileCheck(bool on)
@@ -60,4 +61,14 @@ bool GameFramework::getClientConnection(SimGroup*& connection, U32& missionCRC)
    connection = nullptr;
    missionCRC = 0;
    return sClientConnectionHook && sClientConnectionHook(connection, missionCRC) && connection;
+}
+
+const ColorI& GameFramework::getCanvasClearColor()
+{
+   return sCanvasClearColor;
+}
+
+void GameFramework::setCanvasClearColor(const ColorI& color)
+{
+   sCanvasClearColor = color;
 }

@@ -6,6 +6,7 @@
 // until then the check is off and there is no camera, control object or connection.
 #pragma once
 
+#include "core/color.h"
 #include "math/mMatrix.h"
 #include "math/mPoint3.h"
 
@@ -49,4 +50,9 @@ namespace GameFramework
    void setClientConnectionHook(ClientConnectionHook hook);
    /// The hook's answer; false without a hook.
    bool getClientConnection(SimGroup*& connection, U32& missionCRC);
+
+   /// The colour off-screen views clear to before they draw the world: the level's setting, magenta until
+   /// a level sets it, so that whatever a view leaves undrawn stands out.
+   const ColorI& getCanvasClearColor();
+   void setCanvasClearColor(const ColorI& color);
 }
