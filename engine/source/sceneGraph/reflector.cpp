@@ -17,6 +17,9 @@ ReflectorBase::ReflectorBase()
 
 ReflectorBase::~ReflectorBase()
 {
+   // An owner that forgot to unregister must not leave the manager holding a dangling reflector.
+   if (mEnabled)
+      REFLECTMGR->unregisterReflector(this);
    delete mOcclusionQuery;
 }
 

@@ -195,3 +195,13 @@ TEST_F(ReflectionManagerTest, TheReflectFormatIsSetByNameFromScript)
       EXPECT_TRUE(capture.contains("setReflectFormat - unknown texture format \"GFXFormatNoSuchThing\""));
    }
 }
+
+TEST_F(ReflectionManagerTest, AReflectorDeletedWhileRegisteredLeavesTheList)
+{
+   auto reflector = std::make_unique<TimedReflector>("gone", timer, 1);
+   reflector->enable(owner(Point3F(0, 10, 0)), desc());
+   ASSERT_EQ(REFLECTMGR->getReflectors().size(), 1u);
+   reflector.reset();
+   EXPECT_TRUE(REFLECTMGR->getReflectors().empty());
+   REFLECTMGR->update(1.0f, Point2I(640, 480), cameraAt(Point3F(0, 0, 0)));
+}
