@@ -12,6 +12,11 @@
           the device projection of that perspective frustum
       cube | face position(3) | camera(16)
           the camera of a cube face: right = up x forward, the face's forward and up as its columns
+  reflectionReference.py mirror SIZE CAMZ QUAD...
+      the reflection texture (SIZE x SIZE, rows from the top, one hex RGBA line) of a camera at (0, 0, CAMZ)
+      looking along +y (90 degrees) in the mirror z = 0, cleared to blue: each QUAD is "Y X0 X1 Z0 Z1 R G B",
+      a rectangle facing the camera at distance Y, nearer ones drawn over farther ones; what lies below the
+      mirror is not drawn. A pixel is covered when its centre lies inside the rectangle's image.
   reflectionReference.py bits HEX
       reads a reflector datablock from the bit stream whose bytes are HEX (bit b is bit b mod 8 of byte
       b / 8): texSize, nearDist, farDist, objectTypeMask, detailAdjust, priority, maxRateMs (32 bits each,
@@ -153,11 +158,37 @@ def pack(args):
     print(writer.data().hex())
 
 
+def mirror_image(args):
+    size, cam_z = int(args[0]), float(args[1])
+    quads = [[float(v) for v in args[i:i + 8]] for i in range(2, len(args), 8)]
+    image = np.zeros((size, size, 4), dtype=np.uint8)
+    image[:, :] = (0, 0, 255, 255)
+    # The camera mirrored in z = 0 stands at -CAMZ with its up axis turned to -z.
+    eye = np.array([0.0, 0.0, -cam_z])
+    right, forward, up = np.array([1.0, 0, 0]), np.array([0, 1.0, 0]), np.array([0, 0, -1.0])
+    for y, x0, x1, z0, z1, r, g, b in sorted(quads, key=lambda q: -q[0]):
+        if max(z0, z1) <= 0:
+            continue  # behind the mirror: the near plane lies on the mirror
+        corners = np.array([[x, y, z] for x in (x0, x1) for z in (max(z0, 0.0), z1)])
+        rel = corners - eye
+        ndc_x = (rel @ right) / (rel @ forward)
+        ndc_y = (rel @ up) / (rel @ forward)
+        cols = (ndc_x + 1) / 2 * size
+        rows = (1 - ndc_y) / 2 * size
+        for row in range(size):
+            for col in range(size):
+                if cols.min() < col + 0.5 < cols.max() and rows.min() < row + 0.5 < rows.max():
+                    image[row, col] = (r, g, b, 255)
+    print(image.tobytes().hex())
+
+
 def main():
     if len(sys.argv) == 1:
         geometry()
     elif sys.argv[1] == "bits":
         read_bits(sys.argv[2])
+    elif sys.argv[1] == "mirror":
+        mirror_image(sys.argv[2:])
     elif sys.argv[1] == "pack":
         pack(sys.argv[2:])
     else:
