@@ -161,6 +161,8 @@ TEST_F(ReflectorRenderTest, APlaneReflectorsScoreAddsTurningAndMovingToTheBaseSc
    WitnessObject* surface = witness(StaticObjectType, Point3F(-0.5f, 20, -0.5f));
    plane = std::make_unique<PlaneReflector>();
    plane->registerReflector(surface, &desc);
+   plane->registerReflector(surface, &desc);
+   EXPECT_EQ(REFLECTMGR->getReflectors().size(), 1u) << "a second registration adds no entry";
    desc.priority = 2.0f;
    updateFrom(Point3F(0, 0, 5));
 
@@ -290,4 +292,32 @@ TEST_F(ReflectorRenderTest, TheRefractionCopyIsHalfTheTargetAndTakenOncePerFrame
 
    destroyAll();
    EXPECT_TRUE(REFLECTMGR->getRefractTex().isNull()) << "released with the device";
+}
+
+TEST_F(ReflectorRenderTest, AMirrorPlaneInTheOwnersSpaceMovesAndTurnsWithTheOwner)
+{
+   // The owner stands 3 up and is turned a quarter about x, so its object-space y = 0 plane is the world's
+   // z = 3 plane.
+   WitnessObject* surface = witness(StaticObjectType, Point3F(-0.5f, 20, -0.5f));
+   MatrixF placed(Point3F(M_HALFPI_F, 0, 0));
+   placed.setPosition(Point3F(-0.5f, 20, 3));
+   surface->setTransform(placed);
+   WitnessObject* above = witness(StaticObjectType, Point3F(0, 10, 4));
+   plane = std::make_unique<PlaneReflector>();
+   plane->refplane = PlaneF(0, 1, 0, 0);
+   plane->objectSpace = true;
+   plane->registerReflector(surface, &desc);
+   Point3F worldNormal;
+   placed.mulV(Point3F(0, 1, 0), &worldNormal);
+   ASSERT_NEAR(std::abs(worldNormal.z), 1.0f, 1e-5);
+
+   updateFrom(Point3F(0, 0, 5));
+   ASSERT_EQ(above->visits.size(), 1u);
+   MatrixF mirrored = above->visits[0].deviceWorld;
+   mirrored.inverse();
+   EXPECT_NEAR(mirrored.getPosition().x, 0.0f, 1e-4);
+   EXPECT_NEAR(mirrored.getPosition().y, 0.0f, 1e-4);
+   EXPECT_NEAR(mirrored.getPosition().z, 1.0f, 1e-4) << "5 mirrored in z = 3";
+   EXPECT_NEAR(mirrored.getUpVector().z, -1.0f, 1e-4);
+   EXPECT_NEAR(mirrored.getForwardVector().y, 1.0f, 1e-4);
 }
