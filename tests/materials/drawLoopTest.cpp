@@ -4,6 +4,7 @@
 
 #include "../console/consoleCapture.h"
 #include "../lighting/testLightManager.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxTextureProfile.h"
 #include "lighting/lightInfo.h"
 #include "materials/matInstance.h"
@@ -14,6 +15,7 @@
 #include "sceneGraph/renderInstance/sceneDrawData.h"
 #include "sceneGraph/sceneState.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -159,19 +161,32 @@ TEST_F(DrawLoop, FixedFunctionBindsTheLightmapWithoutABaseTextureAndLightsInObje
 
 namespace
 {
-   /// A processed shader material with one hand-made pass of the given slot codes and no shader.
+   /// A processed shader material with hand-made passes of the given slot codes, with or without a shader.
    class SlotProbe : public ProcessedShaderMaterial
    {
    public:
       explicit SlotProbe(Material& material) : ProcessedShaderMaterial(material) {}
-      ShaderRenderPassData* addSlots(const std::vector<U32>& codes)
+      ShaderRenderPassData* addSlots(const std::vector<U32>& codes, GFXShader* shader = nullptr)
       {
          ShaderRenderPassData* pass = new ShaderRenderPassData;
          pass->mNumTex = U32(codes.size());
          for (U32 i = 0; i < codes.size(); ++i)
             pass->mTexType[i] = codes[i];
+         if (shader)
+         {
+            pass->shader = shader;
+            pass->shaderHandles.init(shader);
+         }
          mPasses.push_back(pass);
          return pass;
+      }
+      /// What initialisation does after the passes are built: state blocks and the current parameters.
+      void finish()
+      {
+         initStateBlocks();
+         initMaterialParameters();
+         mDefaultParameters = static_cast<ShaderMaterialParameters*>(allocMaterialParameters());
+         setMaterialParameters(mDefaultParameters, 0);
       }
    };
 }
@@ -250,4 +265,186 @@ TEST_F(DrawLoop, AShaderPassSetsItsConstantsFromTheMaterialTheDrawAndTheCamera)
    EXPECT_TRUE(objTrans[3] == 4.0 || objTrans[12] == 4.0); // the translation, in whichever order the shader reads
    EXPECT_EQ(lights.lightInfoPasses, (std::vector<U32>{0}));
    EXPECT_FALSE(inst->setupPass(state.get(), data));
+}
+
+namespace
+{
+   /// The draw loop with a hand-written shader that declares the constants the transforms and targets set.
+   class ShaderDrawLoop : public DrawLoop
+   {
+   protected:
+      void SetUp() override
+      {
+         DrawLoop::SetUp();
+         shaderFS = Platform::FS::createNativeFS(SKELMORE_TEST_SOURCE_DIR "/materials/shaders");
+         Varnok::FS::Mount("dlShaders", shaderFS);
+      }
+      void TearDown() override
+      {
+         shader = nullptr;
+         DrawLoop::TearDown();
+         if (shaderFS->getChangeNotifier())
+            shaderFS->getChangeNotifier()->stopNotifier();
+         Varnok::FS::Unmount(shaderFS);
+      }
+      GFXShader* compile()
+      {
+         shader = GFX->createShader();
+         if (!shader->init(Varnok::Path("dlShaders:/drawLoopV.hlsl"), Varnok::Path("dlShaders:/drawLoopP.hlsl"), 3.0f,
+                           {}))
+            return nullptr;
+         return shader;
+      }
+
+      Varnok::FS::FileSystemRef shaderFS;
+      GFXShaderRef shader;
+   };
+
+   /// The 3 x 3 part of a constant read back as 12 floats (three registers), in the buffer's layout of a
+   /// 4 x 4 matrix read back as 16 floats.
+   std::vector<double> upperThree(const std::vector<double>& four)
+   {
+      std::vector<double> out;
+      for (U32 r = 0; r < 3; ++r)
+         for (U32 c = 0; c < 4; ++c)
+            out.push_back(c < 3 ? four[r * 4 + c] : 0.0);
+      return out;
+   }
+}
+
+TEST_F(ShaderDrawLoop, CubeTexturesTargetsAndTheirParametersBindByCode)
+{
+   start(3.0f);
+   Material* material = declare<Material>("Material", "DlCubes", "");
+   ASSERT_NE(material, nullptr);
+   ASSERT_NE(compile(), nullptr);
+   SlotProbe probe(*material);
+   // A device's start-up makes the 2 x 2 zero texture; the test device leaves that to its tests.
+   GBitmap* black = new GBitmap(2, 2, false, GFXFormatR8G8B8A8);
+   black->fill(ColorI(0, 0, 0, 0));
+   GFXTexHandle::ZERO.set(black, &GFXDefaultStaticDiffuseProfile, true, "GFXTexHandle::ZERO");
+
+   GFXCubemapHandle passCube = GFX->createCubemap();
+   ASSERT_NE(passCube.getPointer(), nullptr);
+   passCube->initDynamic(8);
+   GFXCubemapHandle sceneCube = GFX->createCubemap();
+   sceneCube->initDynamic(8);
+   GFXCubemap* normalize = Material::getNormalizeCubemap();
+   ASSERT_NE(normalize, nullptr);
+   TestTarget target, empty;
+   target.viewport = RectI(16, 8, 32, 16);
+   ASSERT_TRUE(target.texture.set(64, 32, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "target", 1));
+   empty.viewport = RectI(0, 0, 64, 64);
+
+   ShaderRenderPassData* pass = probe.addSlots({5, 6, 19, 20, 20}, shader);
+   pass->mCubeMap = passCube;
+   pass->mTexTarget[3] = &target;
+   pass->mTexTarget[4] = &empty;
+   probe.finish();
+
+   makeState(Point3F(0.0f, 0.0f, 0.0f), 100.0f);
+   SceneDrawData data;
+   data.cubemap = sceneCube;
+   RecordingSession::get().takeCalls();
+   ASSERT_TRUE(probe.setupPass(state.get(), data, 0));
+   GFX->updateStates();
+   EXPECT_EQ(lights.offered, (std::vector<std::string>{"0:5", "1:6", "2:19", "3:20", "4:20"}));
+   // The pass's cube map, the draw's, the shared normalisation map, the target's texture and, for the target
+   // without one, the device's zero texture.
+   // The pass's cube map, the draw's, the shared normalisation map, the target's texture and, for the target
+   // without one, the device's zero texture (made first).
+   EXPECT_EQ(callsWith({"SetTexture("}),
+             (std::vector<std::string>{"SetTexture(0, cube1)", "SetTexture(1, cube2)", "SetTexture(2, cube3)",
+                                       "SetTexture(3, texture8)", "SetTexture(4, texture1)"}));
+
+   // Where each target's viewport lies inside the texture bound for it: half a texel in, then the
+   // viewport's corner, and its size, all as fractions of the texture.
+   GFXShaderConstBuffer* buffer = probe.getShaderConstBuffer(0);
+   EXPECT_EQ(constant(buffer, "$rtParams3", 4),
+             (std::vector<double>{0.5 / 64 + 16.0 / 64, 0.5 / 32 + 8.0 / 32, 32.0 / 64, 16.0 / 32}));
+   EXPECT_EQ(constant(buffer, "$rtParams4", 4), (std::vector<double>{0.25, 0.25, 32.0, 32.0})); // of the 2 x 2 zero
+}
+
+TEST_F(ShaderDrawLoop, TheCubeTransformOnlyWithACubeMapAndTheEyeVectorOverTheFarDistance)
+{
+   start(3.0f);
+   Material* material = declare<Material>("Material", "DlTransforms", "");
+   ASSERT_NE(material, nullptr);
+   ASSERT_NE(compile(), nullptr);
+   GFXCubemapHandle cube = GFX->createCubemap();
+   cube->initDynamic(8);
+
+   // The camera at (1, 2, 3) looks along +z: its forward axis (the second column) is (0, 0, 1), while the
+   // view matrix's own second column is (1, 0, 0).
+   MatrixF camera(true);
+   camera.setColumn(0, Point3F(0.0f, 1.0f, 0.0f));
+   camera.setColumn(1, Point3F(0.0f, 0.0f, 1.0f));
+   camera.setColumn(2, Point3F(1.0f, 0.0f, 0.0f));
+   camera.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   gClientSceneGraph->setLightManager(&lights);
+   Frustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 200.0f, camera);
+   state.reset(new SceneState(nullptr, gClientSceneGraph, 0, 0, frustum, RectI(0, 0, 64, 64), true, false));
+   MatrixF view = camera;
+   view.inverse();
+
+   // The object is turned a quarter about z and stands at (4, 5, 6).
+   SceneDrawData data;
+   data.objTrans.identity();
+   data.objTrans.setColumn(0, Point3F(0.0f, 1.0f, 0.0f));
+   data.objTrans.setColumn(1, Point3F(-1.0f, 0.0f, 0.0f));
+   data.objTrans.setPosition(Point3F(4.0f, 5.0f, 6.0f));
+   SceneMatrices matrices;
+   matrices.setWorld(data.objTrans);
+   matrices.setView(&view);
+
+   struct Case
+   {
+      const char* name;
+      U32 stage;
+      bool passCube;
+      bool dynamicCubemap;
+      bool cubeConstants;
+   };
+   const Case cases[] = {
+      {"no cube map", 0, false, false, false},
+      {"the pass's cube map", 0, true, false, true},
+      {"a dynamic cube map", 0, false, true, true},
+      {"a cube map on a later stage", 1, true, false, false},
+      {"a dynamic cube map on a later stage", 1, false, true, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      material->mDynamicCubemap = c.dynamicCubemap;
+      SlotProbe probe(*material);
+      ShaderRenderPassData* pass = probe.addSlots({}, shader);
+      pass->mStageNum = c.stage;
+      pass->mCubeMap = c.passCube ? cube.getPointer() : nullptr;
+      probe.finish();
+      ASSERT_TRUE(probe.setupPass(state.get(), data, 0));
+      probe.setTransforms(matrices, state.get(), 0);
+      probe.setSceneInfo(state.get(), data, 0);
+      GFXShaderConstBuffer* buffer = probe.getShaderConstBuffer(0);
+
+      EXPECT_EQ(constant(buffer, "$vEye", 3), (std::vector<double>{0.0, 0.0, F32(1.0f / 200.0f)}));
+      const std::vector<double> objTrans = constant(buffer, "$objTrans", 16);
+      ASSERT_EQ(objTrans.size(), 16u);
+      const std::vector<double> cubeTrans = constant(buffer, "$cubeTrans", 12);
+      const std::vector<double> cubeEye = constant(buffer, "$cubeEyePos", 3);
+      if (c.cubeConstants)
+      {
+         // The object's rotation without its translation, laid out as the 4 x 4 transform is; the eye
+         // relative to the object in world axes.
+         EXPECT_EQ(cubeTrans, upperThree(objTrans));
+         EXPECT_EQ(cubeTrans, (std::vector<double>{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0}));
+         EXPECT_EQ(std::count(cubeTrans.begin(), cubeTrans.end(), 4.0), 0);
+         EXPECT_EQ(cubeEye, (std::vector<double>{-3.0, -3.0, -3.0}));
+      }
+      else
+      {
+         // Never set: the buffer holds what it was made with, not a transform.
+         EXPECT_NE(cubeTrans, upperThree(objTrans));
+         EXPECT_NE(cubeEye, (std::vector<double>{-3.0, -3.0, -3.0}));
+      }
+   }
 }

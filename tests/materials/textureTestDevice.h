@@ -1,6 +1,6 @@
 // The Direct3D 9 device of the recording back end with what file textures need (a texture manager and a
-// card profiler), its texture binds going to the back end so that call logs show them, and the sampler
-// count of its pixel-shader version. For material tests and benchmarks.
+// card profiler), cube maps, its texture binds going to the back end so that call logs show them, and the
+// sampler count of its pixel-shader version. For material tests and benchmarks.
 #pragma once
 
 #include "../gfx/D3D9/d3d9TestDevice.h"
@@ -20,6 +20,8 @@ public:
       mCardProfiler = new GFXD3D9CardProfiler(mD3D, mD3DDevice);
       mCardProfiler->init();
    }
+
+   GFXCubemap* createCubemap() override { return GFXD3D9Device::createCubemap(); }
 
    /// 16 samplers from pixel shader 2.0, 6 from 1.4, 4 above 0, else the two fixed-function stages.
    U32 getNumSamplers() const override
