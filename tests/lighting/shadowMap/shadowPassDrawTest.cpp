@@ -1,8 +1,7 @@
 // The shadow pass drawing a caster object of the client scene on the recording back end: its mesh reaches
 // the device through the shadow bins with the depth-only version of its material, except into maps that
 // draw nothing and for surfaces that cast no shadow.
-#include "../../gfx/D3D9/pcD3D9Fixture.h"
-#include "../../shaderGen/generatedShaderFixture.h"
+#include "shadowPassFixture.h"
 #include "console/objects/sim.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
@@ -16,14 +15,10 @@
 #include "math/mRandom.h"
 #include "materials/materialDefinition.h"
 #include "materials/materialManager.h"
-#include "platform/platformTimer.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
 #include "sceneGraph/sceneState.h"
-#include "shaderGen/HLSL/shaderGenHLSLInit.h"
-#include "shaderGen/shaderGen.h"
-#include "shadowTestLights.h"
 
 #include <cstring>
 #include <memory>
@@ -33,14 +28,6 @@ using namespace pcD3D9Test;
 
 namespace
 {
-   /// Never runs out of time.
-   class ZeroTimer : public PlatformTimer
-   {
-   public:
-      U32 getElapsedMs() override { return 0; }
-      void reset() override {}
-   };
-
    /// A box ghost that submits one triangle with its material instance to whatever pass draws it.
    class Caster : public SceneObject
    {
@@ -75,30 +62,14 @@ namespace
       U32 preps = 0;
    };
 
-   class ShadowPassDrawTest : public PCD3D9DeviceTest
+   class ShadowPassDrawTest : public shadowPassTest::ShadowPassDeviceTest
    {
    protected:
       void SetUp() override
       {
-         PCD3D9DeviceTest::SetUp();
-         if (IsSkipped())
+         ShadowPassDeviceTest::SetUp();
+         if (IsSkipped() || HasFatalFailure())
             return;
-         static bool registered = false;
-         if (!registered)
-         {
-            ShaderGenHLSL::registerInitializer(ShaderGen::instance());
-            registered = true;
-         }
-         Con::setVariable("$pref::video::shaderGenPath", "");
-         SceneGraph::createGameSceneGraphs();
-         makeDevice(64, 64);
-         if (!ShaderGen::instance().isInitialized())
-            GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
-         ASSERT_TRUE(ShaderGen::instance().isInitialized());
-         shadergentest::copyLibrary("varnok.hlsl");
-         shadergentest::copyLibrary("foliage.hlsl");
-         shadergentest::copyLibrary("lighting.hlsl");
-
          format.initPNT();
          vertices.set(device, 3, &format, format.getSizeInBytes(), GFXBufferTypeStatic);
          primitives.set(device, 3, 1, GFXBufferTypeStatic);
@@ -106,42 +77,23 @@ namespace
          prim.type = GFXTriangleList;
          prim.numPrimitives = 1;
          prim.numVertices = 3;
-
-         ASSERT_TRUE(gClientSceneGraph->setLightManager(&lights));
-         shadows = ShadowMapManager::get();
-         shadows->activate();
-         shadows->getShadowMapPass()->setTimer(new ZeroTimer);
       }
 
-      void TearDown() override
+      void releaseScene() override
       {
-         if (!IsSkipped())
-         {
-            if (caster)
-               caster->removeFromScene();
-            caster.reset();
-            made.clear();
-            mat.reset();
-            shadows->deactivate();
-            lights.deactivate();
-            gClientSceneGraph->forgetLightManager(&lights);
-            for (const char* name : {"ShadowCaster", "ShadowGlass"})
-               if (SimObject* object = Sim::findObject(name))
-                  object->deleteObject();
-            vertices = nullptr;
-            primitives = nullptr;
-            SceneGraph::destroyGameSceneGraphs();
-         }
-         PCD3D9DeviceTest::TearDown();
+         if (caster)
+            caster->removeFromScene();
+         caster.reset();
+         made.clear();
+         mat.reset();
+         vertices = nullptr;
+         primitives = nullptr;
       }
 
       /// Declares the material and puts a caster drawn with it into the client scene.
       void place(const char* material, const char* fields)
       {
-         // A stage needs a map to be drawn at all: the game's warning texture.
-         Con::evaluate((std::string("new Material(") + material + ") { diffuseMap[0] = \"" SKELMORE_SOURCE_DIR
-                        "/game/materials/warnMat\"; " + fields + " };")
-                          .c_str());
+         declareMaterial(material, fields);
          mat.reset(MaterialManager::get()->createMatInstanceDefault(material, &format));
          ASSERT_NE(mat, nullptr);
          caster = std::make_unique<Caster>(mat.get(), &vertices, &primitives);
@@ -153,13 +105,13 @@ namespace
       LightInfo* light(LightInfo::Type type, ShadowType shadowType = ShadowType_Spot)
       {
          made.push_back(makeShadowLight(type));
-         LightInfo* made_ = made.back().get();
-         made_->range.set(50.0f, 50.0f, 50.0f);
-         made_->setPosition(Point3F(0.0f, -10.0f, 0.0f));
-         made_->getExtended<ShadowMapParams>()->shadowType = shadowType;
-         made_->getExtended<ShadowMapParams>()->_validate();
-         lights.registerGlobalLight(made_, nullptr);
-         return made_;
+         LightInfo* added = made.back().get();
+         added->range.set(50.0f, 50.0f, 50.0f);
+         added->setPosition(Point3F(0.0f, -10.0f, 0.0f));
+         added->getExtended<ShadowMapParams>()->shadowType = shadowType;
+         added->getExtended<ShadowMapParams>()->_validate();
+         lights.registerGlobalLight(added, nullptr);
+         return added;
       }
 
       /// One shadow pass inside a frame; the device's indexed draws it made.
@@ -176,9 +128,6 @@ namespace
          return draws;
       }
 
-      std::unique_ptr<HostFileSystem> host = std::make_unique<HostFileSystem>();
-      ShadowTestLightManager lights;
-      ShadowMapManager* shadows = nullptr;
       GFXVertexLayout format;
       GFXVertexBufferHandleBase vertices;
       GFXPrimitiveBufferHandle primitives;
@@ -224,6 +173,7 @@ TEST_F(ShadowPassDrawTest, SurfacesThatCastNoShadowStayOutOfTheMap)
       caster.reset();
       mat.reset();
       Sim::findObject("ShadowGlass")->deleteObject();
+      materials.clear();
       lights.unregisterAllLights();
       made.clear();
    }
@@ -272,7 +222,7 @@ TEST_F(ShadowPassDrawTest, TheTapRotationTextureComesFromTheEnginesGenerator)
    // A new one after the manager lets go of it, from where the generator has got to.
    shadows->deactivate();
    shadows->activate();
-   shadows->getShadowMapPass()->setTimer(new ZeroTimer);
+   shadows->getShadowMapPass()->setTimer(new shadowPassTest::ZeroTimer);
    GFXTexHandle again = shadows->getTapRotationTex();
    locked = again->lock();
    ASSERT_NE(locked, nullptr);

@@ -2,24 +2,17 @@
 // scene, drawn by the shadow pass with the generated depth-only version of their material into a spot
 // light's R32F map, whose texels must be each point's eye-space depth over the light's range as the python
 // reference casts it through the texel centres.
-#include "../../gfx/D3D9/pcD3D9Fixture.h"
-#include "../../shaderGen/generatedShaderFixture.h"
+#include "shadowPassFixture.h"
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexLayout.h"
-#include "lighting/shadowMap/shadowMapManager.h"
-#include "lighting/shadowMap/shadowMapPass.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialManager.h"
-#include "platform/platformTimer.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
 #include "sceneGraph/sceneState.h"
-#include "shaderGen/HLSL/shaderGenHLSLInit.h"
-#include "shaderGen/shaderGen.h"
-#include "shadowTestLights.h"
 #include "support/runTool.h"
 
 #include <cmath>
@@ -32,13 +25,6 @@ using namespace pcD3D9Test;
 
 namespace
 {
-   class ZeroTimer : public PlatformTimer
-   {
-   public:
-      U32 getElapsedMs() override { return 0; }
-      void reset() override {}
-   };
-
    /// A ghost whose triangles (world space) are one indexed mesh drawn with its material instance.
    class MeshCaster : public SceneObject
    {
@@ -130,60 +116,20 @@ namespace
       return texels;
    }
 
-   class ShadowPassPixelsTest : public PCD3D9DeviceTest
+   class ShadowPassPixelsTest : public shadowPassTest::ShadowPassDeviceTest
    {
    protected:
-      void SetUp() override
+      ShadowPassPixelsTest() { openGL = true; }
+
+      void releaseScene() override
       {
-         PCD3D9DeviceTest::SetUp();
-         if (IsSkipped())
-            return;
-         static bool registered = false;
-         if (!registered)
-         {
-            ShaderGenHLSL::registerInitializer(ShaderGen::instance());
-            registered = true;
-         }
-         Con::setVariable("$pref::video::shaderGenPath", "");
-         SceneGraph::createGameSceneGraphs();
-         Con::setVariable("$pref::Video::D3D9Backend", "opengl");
-         makeDevice(64, 64);
-         Con::setVariable("$pref::Video::D3D9Backend", "");
-         if (!ShaderGen::instance().isInitialized())
-            GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
-         ASSERT_TRUE(ShaderGen::instance().isInitialized());
-         shadergentest::copyLibrary("varnok.hlsl");
-         shadergentest::copyLibrary("foliage.hlsl");
-         shadergentest::copyLibrary("lighting.hlsl");
-         format.initPNT();
-         ASSERT_TRUE(gClientSceneGraph->setLightManager(&lights));
-         shadows = ShadowMapManager::get();
-         shadows->activate();
-         shadows->getShadowMapPass()->setTimer(new ZeroTimer);
+         if (caster)
+            caster->removeFromScene();
+         caster.reset();
+         spot.reset();
+         mat.reset();
       }
 
-      void TearDown() override
-      {
-         if (!IsSkipped())
-         {
-            if (caster)
-               caster->removeFromScene();
-            caster.reset();
-            spot.reset();
-            mat.reset();
-            shadows->deactivate();
-            lights.deactivate();
-            gClientSceneGraph->forgetLightManager(&lights);
-            if (SimObject* object = Sim::findObject("ShadowPixelCaster"))
-               object->deleteObject();
-            SceneGraph::destroyGameSceneGraphs();
-         }
-         PCD3D9DeviceTest::TearDown();
-      }
-
-      HostFileSystem host;
-      ShadowTestLightManager lights;
-      ShadowMapManager* shadows = nullptr;
       GFXVertexLayout format;
       std::unique_ptr<BaseMatInstance> mat;
       std::unique_ptr<MeshCaster> caster;
@@ -195,8 +141,8 @@ TEST_F(ShadowPassPixelsTest, ASpotMapHoldsEachTexelsEyeSpaceDepthOverTheRange)
 {
    ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
    // Drawn from both sides: the test's triangles are wound every which way.
-   Con::evaluate("new Material(ShadowPixelCaster) { diffuseMap[0] = \"" SKELMORE_SOURCE_DIR
-                 "/game/materials/warnMat\"; doubleSided = true; };");
+   format.initPNT();
+   declareMaterial("ShadowPixelCaster", "doubleSided = true;");
    mat.reset(MaterialManager::get()->createMatInstanceDefault("ShadowPixelCaster", &format));
    ASSERT_NE(mat, nullptr);
 
