@@ -2,6 +2,7 @@
 // statistics scripts read.
 #include "console/console.h"
 #include "reflectionTestSupport.h"
+#include "sceneGraph/cubeReflector.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -204,4 +205,29 @@ TEST_F(ReflectionManagerTest, AReflectorDeletedWhileRegisteredLeavesTheList)
    reflector.reset();
    EXPECT_TRUE(REFLECTMGR->getReflectors().empty());
    REFLECTMGR->update(1.0f, Point2I(640, 480), cameraAt(Point3F(0, 0, 0)));
+}
+
+TEST_F(ReflectionManagerTest, ACubeFaceScoresMoreTheMoreTheViewLooksAwayFromIt)
+{
+   CubeReflector cube;
+   ReflectorDesc* d = desc(15, 2.0f);
+   cube.registerReflector(owner(Point3F(0, 10, 0)), d);
+   cube.lastUpdateMs = 1000;
+   const CameraQuery camera = cameraAt(Point3F(0, 0, 0));
+   ReflectUpdateParams params;
+   params.query = &camera;
+   params.culler.set(false, camera.fov, 1.0f, camera.nearPlane, camera.farPlane, camera.cameraMatrix);
+   params.startOfUpdateMs = 1000 + 45; // a base score of 2 x (3 - 1) = 4
+   ASSERT_FLOAT_EQ(cube.calcScore(params), 4.0f);
+   // The view looks along +y (face 2).
+   const F32 factor[6] = {0.5f, 0.5f, 0.1f, 1.0f, 0.5f, 0.5f};
+   for (U32 face = 0; face < 6; ++face)
+   {
+      SCOPED_TRACE(face);
+      EXPECT_NEAR(cube.getFace(face).calcScore(params), 4.0f * factor[face], 1e-5);
+      EXPECT_FALSE(cube.getFace(face).isOccluded());
+   }
+   params.startOfUpdateMs = 1000 + 15;
+   EXPECT_EQ(cube.getFace(3).calcScore(params), 0.0f);
+   cube.unregisterReflector();
 }
