@@ -15,6 +15,9 @@
   shadowMapReference.py pssm W16 L R B T N F DIST SPLITS SIZE WEIGHT DX DY DZ
       a directional light's split map seen from a camera whose device world matrix is W16: a line
       "light" with the light matrix, the depth and r; then per split "split I START END S OX OY FARSCALE"
+  shadowMapReference.py pssmdepth (the pssm arguments) < triangles
+      each split's atlas cell over the triangles, split after split, rows from the top: the depth along the
+      light over the split's far distance of the nearest surface, else 1
   shadowMapReference.py spotdepth N PX PY PZ DX DY DZ CONE RANGE < triangles
       the N x N map of a spot light over the triangles on standard input ("x y z x y z x y z" a line): for
       each texel (rows from the top) the eye-space depth over the range of the nearest surface seen at the
@@ -156,7 +159,7 @@ def spot(args):
     print(numbers((projection @ np.linalg.inv(light)).flatten()))
 
 
-def pssm(args):
+def pssm(args, quiet=False):
     world = matrix(args[0:16])
     l, r, b, t, n, f, dist = args[16:23]
     count, size, weight = int(args[23]), int(args[24]), args[25]
@@ -173,7 +176,9 @@ def pssm(args):
     projection = orthographic(-radius, radius, -radius, radius, 1.0, depth)
     light_view = np.linalg.inv(light)
     light_view_proj = projection @ light_view
-    print("light " + numbers([*light.flatten(), depth, radius]))
+    if not quiet:
+        print("light " + numbers([*light.flatten(), depth, radius]))
+    out = []
 
     width, height = (2 * size, 2 * size) if count == 4 else (count * size, size)
     grid_x, grid_y = width // count, height
@@ -192,7 +197,44 @@ def pssm(args):
         offset += (np.floor(texel + 0.5) - texel) * 2 / np.array([grid_x, grid_y])
         new_far = box_hi[2] * depth + 1
         far_scale = (depth - 1) / (new_far - 1)
-        print("split %d %s" % (i, numbers([s_near, s_far, s, offset[0], offset[1], far_scale])))
+        if not quiet:
+            print("split %d %s" % (i, numbers([s_near, s_far, s, offset[0], offset[1], far_scale])))
+        out.append((s, offset.copy(), new_far))
+    return light, radius, out
+
+
+def pssm_depth(args, lines):
+    """The atlas cells of a split map over the triangles, each split's texels as its own view sees them."""
+    light, radius, splits = pssm(args, quiet=True)
+    size, count = int(args[24]), int(args[23])
+    right, forward, up, origin = light[:3, 0], light[:3, 1], light[:3, 2], light[:3, 3]
+    tris = [np.array([float(v) for v in line.split()]).reshape(3, 3) for line in lines if line.strip()]
+    for s, offset, new_far in splits:
+        for row in range(size):
+            values = []
+            for col in range(size):
+                # Whole texel coordinates, as Direct3D 9 samples; then back through the crop and the
+                # orthographic projection to a ray along the light.
+                ndc = np.array([col / size * 2 - 1, 1 - row / size * 2])
+                x, y = (ndc - offset) / s * radius
+                start = origin + right * x + up * y
+                best = None
+                for a, b, c in tris:
+                    e1, e2 = b - a, c - a
+                    h = np.cross(forward, e2)
+                    det = e1 @ h
+                    if abs(det) < 1e-12:
+                        continue
+                    s_ = start - a
+                    u = (s_ @ h) / det
+                    q = np.cross(s_, e1)
+                    v = (forward @ q) / det
+                    t = (e2 @ q) / det
+                    if u < 0 or v < 0 or u + v > 1 or t < 1 or t > new_far:
+                        continue
+                    best = t if best is None else min(best, t)
+                values.append(1.0 if best is None else best / new_far)
+            print(numbers(values))
 
 
 def view_depth(n, p, right, forward, up, half, near, far, lines):
@@ -263,6 +305,8 @@ def main():
         face_depth([float(v) for v in args], sys.stdin.read().splitlines())
     elif command == "pssm":
         pssm([float(v) for v in args])
+    elif command == "pssmdepth":
+        pssm_depth([float(v) for v in args], sys.stdin.read().splitlines())
     else:
         sys.exit("unknown command " + command)
 
