@@ -6,6 +6,8 @@
 // With SKELMORE_UPDATE_SCRIPT_OUTPUT=1 in the environment a run writes the .out file instead.
 #include "../../core/fsTestSupport.h"
 #include "postFxFixture.h"
+#include "recordingGui.h"
+#include "sceneGraph/postFx/postEffectVis.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +69,28 @@ namespace
          EXPECT_EQ(lines, expected) << name << ".out";
       }
    };
+
+   /// The same with the visualiser's windows on a recording canvas named "Canvas".
+   class PostEffectVisScriptTest : public PostEffectScriptTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PostEffectScriptTest::SetUp();
+         mCanvas = mGui.makeCanvas();
+      }
+      void TearDown() override
+      {
+         PostEffectVis::get().clear();
+         if (SimObject* content = PostEffectVis::get().getContentControl())
+            content->deleteObject();
+         mCanvas->deleteObject();
+         PostEffectScriptTest::TearDown();
+      }
+
+      RecordingGui mGui;
+      SimObject* mCanvas = nullptr;
+   };
 }
 
 ConsoleFunction(pfxTestFrame, void, 1, 1, "() - one device frame with a diffuse pass (post-effect tests only)")
@@ -112,4 +136,9 @@ TEST_F(PostEffectScriptTest, MacrosAndReload)
 TEST_F(PostEffectScriptTest, AspectRatioAndDisassembly)
 {
    runScript("aspectAndDisassembly");
+}
+
+TEST_F(PostEffectVisScriptTest, WindowsCaptionsAndClosing)
+{
+   runScript("visualiser");
 }

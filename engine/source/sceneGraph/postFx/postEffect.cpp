@@ -19,6 +19,7 @@
 #include "platform/platformTempFile.h"
 #include "platform/profiler.h"
 #include "sceneGraph/postFx/postEffectManager.h"
+#include "sceneGraph/postFx/postEffectVis.h"
 #include "sceneGraph/sceneState.h"
 
 IMPLEMENT_CONOBJECT(PostEffect);
@@ -490,6 +491,8 @@ void PostEffect::process(const SceneState* state, GFXTexHandle& inOutTex, const 
       device->setVertexBuffer(vb);
       device->drawPrimitive(GFXTriangleFan, 0, 2);
    }
+
+   PostEffectVis::get().onPFXProcessed(this);
 
    if (ownTarget)
    {

@@ -7,6 +7,7 @@
 #include "console/objects/simObject.h"
 #include "gfx/gfxTextureProfile.h"
 #include "sceneGraph/postFx/postEffect.h"
+#include "sceneGraph/postFx/postEffectVis.h"
 #include "sceneGraph/renderInstance/renderBinManager.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
@@ -172,7 +173,10 @@ bool PostEffectManager::onDeviceEvent(GFXDeviceEventType event)
    switch (event)
    {
       case DeviceDestroyed: releaseBackBufferTex(); break;
-      case StartOfFrame: releaseBackBufferTex(); break;
+      case StartOfFrame:
+         PostEffectVis::get().onStartOfFrame();
+         releaseBackBufferTex();
+         break;
       case EndOfFrame:
          if (smRenderEffects && !mEndOfFrameList.empty())
             processList(nullptr, mEndOfFrameList);
