@@ -2,6 +2,7 @@
 #include "materials/matTextureTarget.h"
 
 #include "core/util/hashTable.h"
+#include "gfx/gfxStateBlock.h"
 #include "platform/profiler.h"
 #include "shaderGen/conditionerFeature.h"
 
@@ -50,6 +51,17 @@ MatTextureTarget* MatTextureTarget::findTargetByName(const String& name)
    PROFILE_SCOPE(MatTextureTarget_FindTargetByName);
    MatTextureTarget** found = targets().findValue(name);
    return found ? *found : nullptr;
+}
+
+void MatTextureTarget::setupPointClampSampler(GFXSamplerStateDesc* desc)
+{
+   if (!desc)
+      return;
+   desc->addressModeU = GFXAddressClamp;
+   desc->addressModeV = GFXAddressClamp;
+   desc->magFilter = GFXTextureFilterPoint;
+   desc->minFilter = GFXTextureFilterPoint;
+   desc->mipFilter = GFXTextureFilterPoint;
 }
 
 void MatTextureTarget::getTargetShaderMacros(Vector<GFXShaderMacro>* macros)

@@ -44,6 +44,10 @@ public:
    /// nothing.
    void getTargetShaderMacros(Vector<GFXShaderMacro>* macros);
 
+   /// Clamp on U and V with point filtering for magnification, minification and mips: how render results
+   /// that map one texel to one pixel are read. Does nothing without a description.
+   static void setupPointClampSampler(GFXSamplerStateDesc* desc);
+
    /// False when the name is taken (the table is left as it was); otherwise the target takes the name.
    static bool registerTarget(const String& name, MatTextureTarget* target);
    /// Removes the entry of that name when there is one and no target was given or it is the given one.

@@ -25,9 +25,12 @@ public:
 
    DECLARE_CONOBJECT(RenderPassStateToken);
 
-private:
+protected:
+   /// The "enabled" field's accessors, shared with subclasses that declare the field again.
    static bool setEnabled(ConsoleObject* object, const char* data);
    static const char* getEnabled(ConsoleObject* object, const char* data);
+
+private:
 
    /// The "enabled" field reads and writes through enable and isEnabled; this is only its slot.
    bool mEnabledFieldStorage = false;

@@ -49,13 +49,7 @@ bool RenderTexTargetBinManager::onAdd()
 
 void RenderTexTargetBinManager::setupSamplerState(GFXSamplerStateDesc* desc)
 {
-   if (!desc)
-      return;
-   desc->addressModeU = GFXAddressClamp;
-   desc->addressModeV = GFXAddressClamp;
-   desc->magFilter = GFXTextureFilterPoint;
-   desc->minFilter = GFXTextureFilterPoint;
-   desc->mipFilter = GFXTextureFilterPoint;
+   setupPointClampSampler(desc);
 }
 
 GFXTextureObject* RenderTexTargetBinManager::getTargetTexture(U32 index, S32 chainIndex)
