@@ -1,9 +1,13 @@
 // Post effects drawing real pixels on the OpenGL back end, against frames python computes: a picture
 // painted into the frame by an effect without a target and inverted after the diffuse pass through
 // "$backBuffer"; a half-size "$outTex" read by a child as "$inTex"; "$backBuffer" and a "#name" target of
-// another effect mixed; and a constant set from script scaling the output.
+// another effect mixed; a constant set from script scaling the output; and a render format token whose
+// copy effect fills its target, whose resolve effect draws it back, and whose name makes the bins drawn
+// between its state bins readable.
 #include "gfx/bitmap/gBitmap.h"
 #include "postFxFixture.h"
+#include "sceneGraph/renderInstance/renderFormatToken.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
 
@@ -66,11 +70,12 @@ namespace
          return rgb;
       }
 
-      /// The RGB bytes of the window's back buffer (the device holds it as blue, green, red, alpha).
+      /// The RGB bytes of the window's back buffer (the device holds it as blue, green, red, alpha). Read
+      /// from the swap chain, not the bound target: the device binds a changed target only at its next draw.
       std::vector<U8> backBufferRgb()
       {
          IDirect3DSurface9* surface = nullptr;
-         if (device->getDevice()->GetRenderTarget(0, &surface) != D3D_OK || !surface)
+         if (device->getDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface) != D3D_OK || !surface)
             return {};
          D3DSURFACE_DESC desc = {};
          surface->GetDesc(&desc);
@@ -192,4 +197,104 @@ TEST_F(PostEffectPixelTest, TheBackBufferAndANamedTargetOfAnotherEffectAreMixed)
    frame();
    endFrame();
    expectFrame(rgbOf(effect("Mix")->getTargetTex()), mExpected["mixed"], PictureWidth, "back buffer and #original");
+}
+
+namespace
+{
+   /// A bin between a format token's two state bins that paints the picture into whatever is bound.
+   class PaintBin : public RenderBinManager
+   {
+   public:
+      explicit PaintBin(PostEffect* paint)
+         : RenderBinManager(RenderPassManager::RIT_Custom, 0.5f, RenderPassManager::NeverAdd), mPaint(paint)
+      {
+      }
+      void render(SceneState* state) override
+      {
+         GFXTexHandle none;
+         mPaint->process(state, none);
+      }
+
+   private:
+      PostEffect* mPaint;
+   };
+
+   class FormatTokenPixelTest : public PostEffectPixelTest
+   {
+   protected:
+      void TearDown() override
+      {
+         if (mPass)
+            mPass->deleteObject();
+         mPass = nullptr;
+         if (SimObject* token = Sim::findObject("PixTok"))
+            token->deleteObject();
+         PostEffectPixelTest::TearDown();
+      }
+
+      /// A pass of the two state bins of a token declared with the fields, and a middle bin when given.
+      RenderFormatToken* tokenPass(const std::string& fields, RenderBinManager* middle)
+      {
+         Con::evaluate(
+            ("new RenderFormatToken(PixTok) { format = \"GFXFormatR8G8B8A8\"; enabled = true; " + fields + " };")
+               .c_str());
+         auto* token = dynamic_cast<RenderFormatToken*>(Sim::findObject("PixTok"));
+         mPass = new RenderPassManager;
+         mPass->registerObject();
+         for (F32 order : {0.2f, 0.8f})
+         {
+            auto* bin = new RenderPassStateBin;
+            bin->setRenderOrder(order);
+            bin->setStateToken(token);
+            mPass->addManager(bin);
+         }
+         if (middle)
+            mPass->addManager(middle);
+         return token;
+      }
+
+      RenderPassManager* mPass = nullptr;
+   };
+}
+
+TEST_F(FormatTokenPixelTest, TheCopyEffectFillsTheTargetAndTheResolveEffectDrawsItBack)
+{
+   declare("Paint", "shader = \"PfxTest_copy\"; texture[0] = \"" + mPicture + "\";");
+   declare("TokCopy", "shader = \"PfxTest_copy\"; texture[0] = \"$inTex\";");
+   declare("TokInvert", "shader = \"PfxTest_invert\"; texture[0] = \"$inTex\";");
+   RenderFormatToken* token = tokenPass("copyEffect = TokCopy; resolveEffect = TokInvert;", nullptr);
+   ASSERT_NE(token, nullptr);
+
+   beginFrame();
+   device->clear(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   std::unique_ptr<SceneState> state = sceneState(SceneState::DiffusePass);
+   GFXTexHandle none;
+   effect("Paint")->process(state.get(), none);
+   mPass->renderPass(state.get());
+   endFrame();
+
+   expectFrame(rgbOf(token->getColorTexture()), mExpected["picture"], PictureWidth, "the frame copied in");
+   expectFrame(backBufferRgb(), mExpected["inverse"], PictureWidth, "resolved back inverted");
+}
+
+TEST_F(FormatTokenPixelTest, BinsBetweenTheStateBinsLandInTheTargetItsNameMakesReadable)
+{
+   declare("Paint", "shader = \"PfxTest_copy\"; texture[0] = \"" + mPicture + "\";");
+   declare("ReadTok", "shader = \"PfxTest_invert\"; texture[0] = \"#PixTok\";");
+   RenderFormatToken* token = tokenPass("", new PaintBin(effect("Paint")));
+   ASSERT_NE(token, nullptr);
+
+   beginFrame();
+   device->clear(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
+   std::unique_ptr<SceneState> state = sceneState(SceneState::DiffusePass);
+   mPass->renderPass(state.get());
+   expectFrame(rgbOf(token->getColorTexture()), mExpected["picture"], PictureWidth, "drawn into the token");
+   expectFrame(backBufferRgb(), std::vector<U8>(PictureWidth * PictureHeight * 3, 0), PictureWidth,
+               "the window untouched");
+
+   // Without a target of its own the reader draws into the window.
+   GFXTexHandle none;
+   effect("ReadTok")->process(state.get(), none);
+   endFrame();
+   expectFrame(backBufferRgb(), mExpected["inverse"], PictureWidth, "read as #PixTok");
 }
