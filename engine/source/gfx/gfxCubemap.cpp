@@ -85,3 +85,36 @@ bool GFXCubemap::initNormalize(U32 size)
    initStatic(faces);
    return true;
 }
+
+namespace
+{
+   const Point3F sFaceDirection[6] = {Point3F(1, 0, 0),  Point3F(-1, 0, 0), Point3F(0, 1, 0),
+                                      Point3F(0, -1, 0), Point3F(0, 0, 1),  Point3F(0, 0, -1)};
+   const Point3F sFaceUp[6] = {Point3F(0, 1, 0), Point3F(0, 1, 0), Point3F(0, 0, -1),
+                               Point3F(0, 0, 1), Point3F(0, 1, 0), Point3F(0, 1, 0)};
+}
+
+const Point3F& GFXCubemap::faceDirection(U32 face)
+{
+   return sFaceDirection[face % 6];
+}
+
+const Point3F& GFXCubemap::faceUp(U32 face)
+{
+   return sFaceUp[face % 6];
+}
+
+MatrixF GFXCubemap::faceCamera(U32 face, const Point3F& position)
+{
+   const Point3F& direction = faceDirection(face);
+   const Point3F& up = faceUp(face);
+   Point3F right = mCross(up, direction);
+   if (right.x * right.x > 0.0001f || right.y * right.y > 0.0001f || right.z * right.z > 0.0001f)
+      right.normalize();
+   MatrixF camera(true);
+   camera.setColumn(0, right);
+   camera.setColumn(1, direction);
+   camera.setColumn(2, up);
+   camera.setPosition(position);
+   return camera;
+}

@@ -6,6 +6,7 @@
 #include "gfx/gfxEnums.h"
 #include "gfx/gfxResource.h"
 #include "gfx/gfxTextureHandle.h"
+#include "math/mMatrix.h"
 
 class GBitmap;
 
@@ -29,6 +30,15 @@ public:
 
    /// One face of the normalisation cube map: size x size pixels, GFXFormatR8G8B8.
    static void fillNormalizeFace(U32 face, U32 size, GBitmap* bitmap);
+
+   /// The view direction and up vector of each face as views that render into a cube map see them, in
+   /// face order (+x, -x, +y, -y, +z, -z).
+   static const Point3F& faceDirection(U32 face);
+   static const Point3F& faceUp(U32 face);
+   /// The camera (camera to world) that renders one face from a position: columns right = up x
+   /// direction, the direction and up. Cube faces are laid out left-handed, so it is a mirror, not a
+   /// rotation.
+   static MatrixF faceCamera(U32 face, const Point3F& position);
 };
 
 typedef StrongRefPtr<GFXCubemap> GFXCubemapHandle;

@@ -12,39 +12,6 @@
 
 #include <algorithm>
 
-namespace
-{
-   const Point3F gFaceDirection[6] = {Point3F(1, 0, 0),  Point3F(-1, 0, 0), Point3F(0, 1, 0),
-                                      Point3F(0, -1, 0), Point3F(0, 0, 1),  Point3F(0, 0, -1)};
-   const Point3F gFaceUp[6] = {Point3F(0, 1, 0), Point3F(0, 1, 0), Point3F(0, 0, -1),
-                               Point3F(0, 0, 1), Point3F(0, 1, 0), Point3F(0, 1, 0)};
-}
-
-const Point3F& CubeReflector::faceDirection(U32 face)
-{
-   return gFaceDirection[face % 6];
-}
-
-const Point3F& CubeReflector::faceUp(U32 face)
-{
-   return gFaceUp[face % 6];
-}
-
-MatrixF CubeReflector::faceCamera(U32 face, const Point3F& position)
-{
-   const Point3F& direction = faceDirection(face);
-   const Point3F& up = faceUp(face);
-   Point3F right = mCross(up, direction);
-   if (right.x * right.x > 0.0001f || right.y * right.y > 0.0001f || right.z * right.z > 0.0001f)
-      right.normalize();
-   MatrixF camera(true);
-   camera.setColumn(0, right);
-   camera.setColumn(1, direction);
-   camera.setColumn(2, up);
-   camera.setPosition(position);
-   return camera;
-}
-
 CubeReflector::CubeReflector()
 {
    for (U32 face = 0; face < 6; ++face)
@@ -66,7 +33,7 @@ F32 CubeReflector::calcFaceScore(const ReflectUpdateParams& params, U32 face)
    if (_calcBaseScore(params) > 0.0f && params.query)
    {
       const Point3F view = params.query->cameraMatrix.getForwardVector();
-      score *= std::max(0.5f * (1.0f - mDot(faceDirection(face), view)), 0.1f);
+      score *= std::max(0.5f * (1.0f - mDot(GFXCubemap::faceDirection(face), view)), 0.1f);
    }
    return score;
 }
@@ -148,7 +115,7 @@ void CubeReflector::_updateFace(const ReflectUpdateParams& params, U32 face)
    device->setFrustum(90.0f, 1.0f, mDesc->nearDist, mDesc->farDist);
    graph->setViewProjection(device->getProjectionMatrix());
 
-   MatrixF view = faceCamera(face, mObject ? mObject->getPosition() : Point3F(0.0f, 0.0f, 0.0f));
+   MatrixF view = GFXCubemap::faceCamera(face, mObject ? mObject->getPosition() : Point3F(0.0f, 0.0f, 0.0f));
    view.inverse();
    device->setWorldMatrix(view);
 

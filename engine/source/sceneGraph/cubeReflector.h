@@ -30,12 +30,6 @@ public:
    /// The base score, lowered for a face the view looks away from (to a tenth at most).
    F32 calcFaceScore(const ReflectUpdateParams& params, U32 face);
 
-   /// The view direction and up vector of each face, in the device's face order (+x, -x, +y, -y, +z, -z).
-   static const Point3F& faceDirection(U32 face);
-   static const Point3F& faceUp(U32 face);
-   /// The camera (camera to world) of one face at a position.
-   static MatrixF faceCamera(U32 face, const Point3F& position);
-
    GFXCubemap* getCubemap() const { return mCubemap; }
    U32 getLastTexSize() const { return mLastTexSize; }
    CubeFaceReflector& getFace(U32 face) { return mFaces[face % 6]; }

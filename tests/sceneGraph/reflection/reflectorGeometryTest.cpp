@@ -138,7 +138,7 @@ TEST(ReflectorGeometryTest, EachCubeFaceLooksAlongItsAxisWithItsUpVector)
    {
       const U32 face = U32(c.in[0]);
       SCOPED_TRACE(testing::Message() << "face " << face);
-      const MatrixF camera = CubeReflector::faceCamera(face, Point3F(F32(c.in[1]), F32(c.in[2]), F32(c.in[3])));
+      const MatrixF camera = GFXCubemap::faceCamera(face, Point3F(F32(c.in[1]), F32(c.in[2]), F32(c.in[3])));
       expectMatrixNear(camera, c.out, 0, 1e-6);
    }
 }

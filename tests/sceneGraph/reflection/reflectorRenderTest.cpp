@@ -263,7 +263,7 @@ TEST_F(ReflectorRenderTest, ACubeReflectorDrawsItsSixFacesFromTheOwnerWithinItsR
       EXPECT_FLOAT_EQ(visit.visibleDistance, 40.0f);
       EXPECT_LT((faceCamera.getPosition() - ownerPosition).len(), 1e-4f);
       for (U32 face = 0; face < 6; ++face)
-         if ((faceCamera.getForwardVector() - CubeReflector::faceDirection(face)).len() < 1e-4f)
+         if ((faceCamera.getForwardVector() - GFXCubemap::faceDirection(face)).len() < 1e-4f)
             facesSeen.push_back(face);
    }
    EXPECT_EQ(facesSeen.front(), 0u) << "the +x face sees the neighbour on +x";

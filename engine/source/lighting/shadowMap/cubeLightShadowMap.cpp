@@ -8,15 +8,6 @@
 #include "materials/renderPassData.h"
 #include "platform/profiler.h"
 
-namespace
-{
-   /// Forward and up of each face, in the device's face order (+X, -X, +Y, -Y, +Z, -Z).
-   const Point3F gFaceForward[6] = {Point3F(1, 0, 0),  Point3F(-1, 0, 0), Point3F(0, 1, 0),
-                                    Point3F(0, -1, 0), Point3F(0, 0, 1),  Point3F(0, 0, -1)};
-   const Point3F gFaceUp[6] = {Point3F(0, 1, 0), Point3F(0, 1, 0), Point3F(0, 0, -1),
-                               Point3F(0, 0, 1), Point3F(0, 1, 0), Point3F(0, 1, 0)};
-}
-
 S32 CubeLightShadowMap::getShadowType() const
 {
    return ShadowType_CubeMap;
@@ -68,16 +59,7 @@ void CubeLightShadowMap::_render(SceneGraph* sceneGraph, const SceneState* diffu
    for (U32 face = 0; face < 6; ++face)
    {
       device->enterDebugEvent(ColorI(255, 255, 255, 255), "CubeLightShadowMap_Render_Face");
-      const Point3F& forward = gFaceForward[face];
-      const Point3F& up = gFaceUp[face];
-      Point3F right = mCross(up, forward);
-      if (right.len() > 0.0001f)
-         right.normalize();
-      MatrixF view(true);
-      view.setColumn(0, right);
-      view.setColumn(1, forward);
-      view.setColumn(2, up);
-      view.setPosition(position);
+      MatrixF view = GFXCubemap::faceCamera(face, position);
       view.inverse();
       device->setWorldMatrix(view);
 
