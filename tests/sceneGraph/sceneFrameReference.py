@@ -14,11 +14,13 @@ Reads a scene from standard input, one command a line:
     box NAME x0 y0 z0 x1 y1 z1 then six colours r g b a for the faces -x +x -y +y -z +z (drawn both sides)
     quad NAME r g b a then four corners x y z; triangles (0 1 2) and (0 2 3), drawn only when clockwise
                                    on screen (counter-clockwise faces are culled)
+    mirror a b c d                 the view also shows every object reflected in the plane a x + b y + c z
+                                   + d = 0 (unit normal), as seen in a mirror as large as the view
 Objects whose every line of sight from the camera runs under the terrain are hidden and not drawn.
 
 Prints "frame <hex>" (B, G, R, A bytes per pixel, rows top first), "unsure N": the pixels whose colour
-changes within 1/8 pixel of their centre (a scene built for the test keeps this 0), and "hidden NAME"
-for each object the terrain hides.
+changes within 1/8 pixel of their centre (a scene built for the test keeps this 0), "unsuremask" with a
+1 for each such pixel and a 0 for the others, and "hidden NAME" for each object the terrain hides.
 """
 import sys
 
@@ -73,6 +75,7 @@ def main():
     clear = (0, 0, 0, 0)
     ridges = []
     objects = []  # (name, kind, triangles, lo, hi)
+    mirrors = []
     for line in sys.stdin:
         w = line.split()
         if not w:
@@ -86,6 +89,8 @@ def main():
             left, right, bottom, top, near, far = [float(v) for v in a]
         elif cmd == "clear":
             clear = tuple(int(v) for v in a)
+        elif cmd == "mirror":
+            mirrors.append(np.array([float(v) for v in a]))
         elif cmd == "ridge":
             ridges.append(tuple(float(v) for v in a))
         elif cmd == "box":
@@ -112,6 +117,14 @@ def main():
     images = []
     hidden = [o[0] for o in objects if hidden_by_terrain(ridges, camera, o[2], o[3])]
     drawn = [o for o in objects if o[0] not in hidden]
+    for plane in mirrors:
+        n, d = plane[:3], plane[3]
+        reflected = []
+        for name, tris, lo, hi in drawn:
+            # A reflection turns the winding around: such triangles are not culled.
+            mirrored = [(c - 2.0 * (c @ n + d)[:, None] * n[None, :], rgba, False) for c, rgba, _ in tris]
+            reflected.append((name + "@mirror", mirrored, lo, hi))
+        drawn = drawn + reflected
     for ox, oy in OFFSETS:
         sx, sy = px + ox, py + oy
         colour = np.empty((height, width, 4))
@@ -138,6 +151,7 @@ def main():
     rgba = images[0].astype(np.uint8)
     print("frame " + rgba[..., [2, 1, 0, 3]].tobytes().hex())
     print("unsure %d" % int(unsure.sum()))
+    print("unsuremask " + "".join("1" if u else "0" for u in unsure.reshape(-1)))
     for name in hidden:
         print("hidden " + name)
 

@@ -2,7 +2,8 @@
 // that draw themselves through the object bin and camera-facing quads drawn without a material by the
 // mesh bin. The frame read back must equal the image sceneFrameReference.py projects from the same camera
 // and object data: nearer surfaces cover farther ones whatever bin draws them, a counter-clockwise quad
-// is culled, and objects outside the frustum or behind the terrain's ridge are never drawn.
+// is culled, and objects outside the frustum or behind the terrain's ridge are never drawn. Through a
+// mirror the frame shows the world reflected in the mirror's plane besides the world itself.
 #include "gfx/D3D9/openglTestSupport.h"
 #include "gfx/D3D9/pcD3D9Fixture.h"
 #include "gfx/bitmap/gBitmap.h"
@@ -101,8 +102,12 @@ namespace
                verts[f * 6 + k] = {p.x, p.y, p.z, packVertexColor(colours[f])};
             }
 
-         GFXVertexLayout layout;
-         layout.initPC();
+         // The device keeps the layout of its volatile buffers: it must outlive the draw.
+         static const GFXVertexLayout layout = [] {
+            GFXVertexLayout made;
+            made.initPC();
+            return made;
+         }();
          GFXVertexBufferHandleBase buffer;
          buffer.set(GFX, 36, &layout, sizeof(Vertex), GFXBufferTypeVolatile);
          void* dst = buffer.getPointer() ? buffer->lock(0, 36) : nullptr;
@@ -319,6 +324,7 @@ namespace
    {
       std::vector<U8> frame;
       S32 unsure = -1;
+      std::string unsureMask; ///< '1' for each pixel whose colour changes close to its centre
       std::vector<std::string> hidden;
    };
 
@@ -337,17 +343,24 @@ namespace
                ref.frame.push_back(U8(std::stoul(value.substr(i, 2), nullptr, 16)));
          else if (word == "unsure")
             ref.unsure = std::stoi(value);
+         else if (word == "unsuremask")
+            ref.unsureMask = value;
          else if (word == "hidden")
             ref.hidden.push_back(value);
       }
       return ref;
    }
 
-   /// Pixels whose channels (B, G, R, A) differ from the reference by more than one step, with the first.
-   U32 mismatches(const std::vector<U8>& actual, const std::vector<U8>& expected, std::string* first)
+   /// Pixels whose channels (B, G, R, A) differ from the reference by more than one step, with the first;
+   /// the pixels a mask marks with '1' are not compared.
+   U32 mismatches(const std::vector<U8>& actual, const std::vector<U8>& expected, std::string* first,
+                  const std::string& skip = std::string())
    {
       U32 bad = 0;
       for (size_t p = 0; p * 4 < actual.size() && p * 4 < expected.size(); ++p)
+      {
+         if (p < skip.size() && skip[p] == '1')
+            continue;
          for (U32 c = 0; c < 4; ++c)
          {
             const S32 d = S32(actual[p * 4 + c]) - S32(expected[p * 4 + c]);
@@ -365,6 +378,7 @@ namespace
                break;
             }
          }
+      }
       return bad;
    }
 }
@@ -411,4 +425,34 @@ TEST_F(SceneFrame, TheFrameEqualsTheProjectionOfWhatTheCameraSees)
    EXPECT_EQ(edge->drawCalls, 1u);
    EXPECT_EQ(outside->drawCalls, 0u) << "outside the frustum";
    EXPECT_EQ(hidden->prepCalls, 0u) << "the terrain hides it from the traversal";
+}
+
+TEST_F(SceneFrame, AMirrorShowsTheWorldReflectedInItsPlane)
+{
+   // The camera stands in a room whose one mirror, the plane x = 6, spans the whole view. The mirror's
+   // portal states draw what they see from the reflected camera before the room's own view draws, so the
+   // frame holds both boxes and, right of them, their reflections. Edges of the reflections fall where
+   // they may: the pixels they cross are left out of the comparison.
+   TestInterior* room = ghost(new TestInterior("room", {Box3F(Point3F(-20, -5, -5), Point3F(5.5f, 60, 30))}));
+   room->mirrors = {PlaneF(1, 0, 0, -6)};
+   scene << header() << "mirror 1 0 0 -6\n";
+   const std::array<ColorI, 6> leftFaces = {ColorI(1, 1, 1), ColorI(2, 2, 2), ColorI(200, 60, 40),
+                                            ColorI(3, 3, 3), ColorI(4, 4, 4), ColorI(5, 5, 5)};
+   const std::array<ColorI, 6> highFaces = {ColorI(6, 6, 6), ColorI(7, 7, 7), ColorI(230, 200, 40),
+                                            ColorI(8, 8, 8), ColorI(9, 9, 9), ColorI(11, 11, 11)};
+   FrameBox* left = box("left", Point3F(-8.25f, 30, 5.25f), Point3F(-4.25f, 36, 9.25f), leftFaces);
+   FrameBox* high = box("high", Point3F(-2.25f, 24, 12.25f), Point3F(1.75f, 28, 15.25f), highFaces);
+
+   const std::vector<U8> frame = renderFrame();
+   const Reference ref = reference(scene.str());
+   ASSERT_EQ(ref.unsureMask.size(), size_t(Width * Height));
+   EXPECT_LT(ref.unsure, 60) << "most of the frame is compared";
+   ASSERT_EQ(frame.size(), size_t(Width * Height * 4));
+   ASSERT_EQ(ref.frame.size(), frame.size());
+   std::string first;
+   EXPECT_EQ(mismatches(frame, ref.frame, &first, ref.unsureMask), 0u) << first;
+
+   // The room's view, the mirror's, the mirror's mirror (the room again) and a third level.
+   EXPECT_EQ(left->drawCalls, 4u);
+   EXPECT_EQ(high->drawCalls, 4u);
 }

@@ -138,6 +138,20 @@ void SceneGraph::traverseSceneState(SceneState* state)
    SceneObject* owner = state->getPortalOwner();
    if (parent && owner)
    {
+      // A portal state draws from the camera it was traversed with: on the device's world matrix for
+      // the objects that draw themselves, as the pass's view for the instances that point at it. The
+      // owner's hooks run inside, with the portal's camera in place.
+      GFXDevice* device = GFX;
+      RenderPassManager* pass = getRenderPass();
+      const MatrixF outerView = device ? device->getWorldMatrix() : MatrixF(true);
+      if (device)
+      {
+         device->pushWorldMatrix();
+         device->setWorldMatrix(state->getPortalView());
+      }
+      if (pass)
+         pass->setMatrix(false, state->getPortalView());
+
       const U32 portal = U32(state->getPortalIndex());
       owner->openPortal(portal, state, parent);
       {
@@ -145,6 +159,11 @@ void SceneGraph::traverseSceneState(SceneState* state)
          state->renderCurrentImages();
       }
       owner->closePortal(portal, state, parent);
+
+      if (pass)
+         pass->setMatrix(false, outerView);
+      if (device)
+         device->popWorldMatrix();
    }
    else
    {

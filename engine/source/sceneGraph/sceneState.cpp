@@ -86,6 +86,12 @@ void SceneState::renderCurrentImages()
 {
    GFXDevice* device = GFX;
    RenderPassManager* pass = getRenderPass();
+   // The states of a pass with portals share one render pass, and every state's traversal submitted to
+   // it before the first of them draws: each takes back only its own instances, and the allocator that
+   // holds them all is freed once the top state has drawn.
+   const bool sharedPass = mParentState || !mChildStates.empty();
+   if (device && pass && sharedPass)
+      pass->reofferInstances(mFirstInstance, mEndInstance);
    if (device && pass)
    {
       device->pushWorldMatrix();
@@ -96,7 +102,17 @@ void SceneState::renderCurrentImages()
                batch.interior->prepBatchRender(batch.detailLevel, this, batch.passValue);
       }
       device->popWorldMatrix();
-      pass->renderPass(this);
+      if (!sharedPass)
+         pass->renderPass(this);
+      else
+      {
+         pass->sort();
+         pass->render(this);
+         if (mParentState)
+            pass->clearBins();
+         else
+            pass->clear();
+      }
    }
    mInteriorBatches.clear();
 }

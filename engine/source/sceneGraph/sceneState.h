@@ -74,8 +74,19 @@ public:
    }
    /// Whether the object is seen in one of its zones (or is the first-person control object).
    bool isObjectRendered(const SceneObject* object);
-   /// Prepares the queued interiors, then lets the top render pass sort, draw and clear its bins.
+   /// Prepares the queued interiors, then lets the top render pass sort, draw and clear its bins. In a
+   /// pass with portal states each state draws only the instances submitted while its own tree was built.
    void renderCurrentImages();
+   /// The stretch of the top render pass's offered instances that this state's traversal submitted:
+   /// from the first to the one before end.
+   void setSubmittedInstances(U32 first, U32 end)
+   {
+      mFirstInstance = first;
+      mEndInstance = end;
+   }
+   /// A portal state's world-to-camera matrix: the view it was traversed with and is drawn with.
+   void setPortalView(const MatrixF& worldToCamera) { mPortalView = worldToCamera; }
+   const MatrixF& getPortalView() const { return mPortalView; }
    /// The pass on top of the scene graph's stack; null when it is empty.
    RenderPassManager* getRenderPass() const;
 
@@ -143,6 +154,9 @@ private:
    S32 mPortalIndex = -1;
    Vector<InteriorBatch> mInteriorBatches;
    bool mRenderEverything = false;
+   U32 mFirstInstance = 0;
+   U32 mEndInstance = 0;
+   MatrixF mPortalView = MatrixF(true);
    bool mInherited;
    bool mFlipped;
    bool mDrawLightmappedCasters = true;

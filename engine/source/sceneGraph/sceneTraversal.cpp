@@ -4,6 +4,7 @@
 #include "V3D/gameFrameworkHooks.h"
 #include "gfx/gfxDevice.h"
 #include "platform/profiler.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
@@ -59,6 +60,9 @@ void SceneGraph::buildSceneTree(SceneState* state, U32 objectMask, SceneObject* 
 
    const U32 key = ++smStateKey;
    const SceneState::ZoneState savedBase = state->getBaseZoneState();
+   // What this state draws: for the top state also what was submitted before its traversal began.
+   RenderPassManager* pass = state->getRenderPass();
+   const U32 firstInstance = pass && state->getParentState() ? pass->getOfferedCount() : 0;
 
    // The manager that holds the camera opens its zones; while it asks for its parent, the manager of its
    // one zone goes on. Each manager is asked at most once, so managers that hold each other end.
@@ -114,6 +118,7 @@ void SceneGraph::buildSceneTree(SceneState* state, U32 objectMask, SceneObject* 
    for (SceneObject* object : objects)
       if (object->mTraversalState == Unvisited)
          treeTraverseVisit(object, state, key);
+   state->setSubmittedInstances(firstInstance, pass ? pass->getOfferedCount() : 0);
 
    if (depth >= MaxPortalDepth || !GFX)
       return;
@@ -142,6 +147,7 @@ void SceneGraph::buildSceneTree(SceneState* state, U32 objectMask, SceneObject* 
       SceneState* child = new SceneState(state, this, state->getScenePassType(), getNumZones(), frustum, viewport,
                                          state->isInherited(), record.flip != state->isFlipped());
       child->setPortal(record.owner, S32(record.portalIndex));
+      child->setPortalView(newModelview);
 
       GFX->pushWorldMatrix();
       GFX->setWorldMatrix(newModelview);

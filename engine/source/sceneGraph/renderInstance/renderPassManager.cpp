@@ -123,6 +123,7 @@ void RenderPassManager::addInst(RenderInst* inst)
 {
    PROFILE_SCOPE(SceneRenderPassManager_addInst);
    ++mInstancesOffered;
+   mOffered.push_back(inst);
    for (RenderBinManager* bin : mAddBins)
       if (bin->addElement(inst) != RenderBinManager::NotTaken)
          ++mAcceptances;
@@ -173,8 +174,24 @@ void RenderPassManager::clear()
 {
    PROFILE_SCOPE(RenderPassManager_Clear);
    mChunker.freeBlocks(true);
+   mOffered.clear();
+   clearBins();
+}
+
+void RenderPassManager::clearBins()
+{
    for (RenderBinManager* bin : mRenderBins)
       bin->clear();
+}
+
+void RenderPassManager::reofferInstances(U32 first, U32 end)
+{
+   clearBins();
+   if (end > mOffered.size())
+      end = mOffered.size();
+   for (U32 i = first; i < end; ++i)
+      for (RenderBinManager* bin : mAddBins)
+         bin->addElement(mOffered[i]);
 }
 
 const MatrixF* RenderPassManager::getMatrix(bool projection)

@@ -81,6 +81,13 @@ public:
    void render(SceneState* state);
    /// Frees the allocator (its first chunk kept) and clears every bin.
    void clear();
+   /// Clears every bin and keeps the allocator with the instances in it.
+   void clearBins();
+   /// How many instances addInst was handed since the last clear.
+   U32 getOfferedCount() const { return mOffered.size(); }
+   /// Clears every bin and offers it again the instances handed to addInst from first to the one before
+   /// end (the counters do not count them again).
+   void reofferInstances(U32 first, U32 end);
 
    // --- per-frame allocation
    /// A cleared record of kind T from the pass allocator.
@@ -125,6 +132,7 @@ protected:
    SceneGraph* mSceneManager = nullptr;
    GFXTexHandle mDepthBuff;
    SceneMatrices* mMatrixSet;
+   Vector<RenderInst*> mOffered; ///< this frame's instances in the order they came
    U32 mInstancesOffered = 0;
    U32 mAcceptances = 0;
 };
