@@ -1,0 +1,236 @@
+// Projected shadows: light direction and strength, the shadow camera and the decal under the object.
+#include "lighting/basic/projectedShadow.h"
+
+#include "V3D/decalManager.h"
+#include "V3D/shapeBase.h"
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
+#include "materials/baseMatInstance.h"
+#include "materials/materialParameters.h"
+#include "math/mathUtils.h"
+#include "math/mSphere.h"
+#include "platform/platformTime.h"
+#include "platform/profiler.h"
+#include "sceneGraph/sceneState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+   constexpr U32 MaxShadowLights = 4;
+   constexpr F32 FadeCutoff = 0.0001f;
+
+   /// Turns the shadow camera from looking along y to the orientation its orthographic pass expects.
+   const MatrixF& shadowCameraRotation()
+   {
+      static const MatrixF rotation(Point3F(0.0f, -1.5707964f, 0.0f));
+      return rotation;
+   }
+
+   /// The unit axis of the vector's smallest absolute component.
+   Point3F smallestAxis(const Point3F& v)
+   {
+      const F32 x = std::fabs(v.x), y = std::fabs(v.y), z = std::fabs(v.z);
+      if (x < y && x < z)
+         return Point3F(1.0f, 0.0f, 0.0f);
+      if (y <= x && y < z)
+         return Point3F(0.0f, 1.0f, 0.0f);
+      return Point3F(0.0f, 0.0f, 1.0f);
+   }
+
+   F32 clampUnit(F32 v) { return std::clamp(v, 0.00001f, 1.0f); }
+}
+
+ProjectedShadow::ProjectedShadow(SceneObject* object)
+    : mLastScale(object->getScale()), mLastPos(object->getRenderPosition()), mParentObject(object),
+      mShapeBase(dynamic_cast<ShapeBase*>(object))
+{
+   mDecalData = new DecalData;
+   mDecalData->screenStartRadius = 200.0f;
+   mDecalData->screenEndRadius = 35.0f;
+   mDecalData->material = "BL_ProjectedShadowMaterial";
+}
+
+ProjectedShadow::~ProjectedShadow()
+{
+   _releaseDecal();
+   delete mDecalData;
+   mShadowTexture.free();
+}
+
+void ProjectedShadow::_releaseDecal()
+{
+   if (mDecalInstance)
+      if (DecalManager* decals = DecalManager::get())
+         decals->removeDecal(mDecalInstance);
+   mDecalInstance = nullptr;
+}
+
+bool ProjectedShadow::shouldRender(const SceneState* state)
+{
+   if (!mParentObject->getSceneManager())
+      return false;
+   if (mShapeBase && mShapeBase->getFadeVal() < FadeCutoff)
+   {
+      mShadowTexture.free();
+      return false;
+   }
+   if (!mDecalData)
+   {
+      mShadowTexture.free();
+      return false;
+   }
+   if (!mDecalInstance)
+      return true;
+   if (mDecalInstance->calcEndPixelRadius(state->getViewport()) <= mDecalInstance->calcPixelRadius(state))
+      return true;
+   mShadowTexture.free();
+   return false;
+}
+
+bool ProjectedShadow::update(const SceneState* state)
+{
+   mWantsRender = true;
+   if (!_updateDecal(state))
+   {
+      mShadowTexture.free();
+      mWantsRender = false;
+      return false;
+   }
+   mScore = _calcScore(state);
+
+   BaseMatInstance* mat = mDecalData->matInst;
+   if (!mat)
+      return true;
+   if (!mCasterPositionSC || !mCasterPositionSC->isValid())
+      mCasterPositionSC = mat->getMaterialParameterHandle("$shadowCasterPosition");
+   if (!mShadowLengthSC || !mShadowLengthSC->isValid())
+      mShadowLengthSC = mat->getMaterialParameterHandle("$shadowLength");
+   if (MaterialParameters* params = mat->getMaterialParameters())
+   {
+      params->set(mCasterPositionSC, mParentObject->getRenderPosition());
+      params->set(mShadowLengthSC, mShadowLen * 0.25f);
+   }
+   return true;
+}
+
+F32 ProjectedShadow::_calcScore(const SceneState* state) const
+{
+   if (!mDecalInstance)
+      return 0.0f;
+   const F32 pixelRadius = mDecalInstance->calcPixelRadius(state);
+   const U32 sinceRender = Platform::getVirtualMilliseconds() - mLastRenderTime;
+   return pixelRadius / mDecalData->screenStartRadius + F32(sinceRender / 1000);
+}
+
+bool ProjectedShadow::_updateDecal(const SceneState* state)
+{
+   PROFILE_SCOPE(ProjectedShadow_UpdateDecal);
+
+   LightManager* lm = state->getLightManager();
+   if (!lm)
+      return false;
+
+   LightInfo* lights[MaxShadowLights] = {};
+   lm->setupLightsForSphere(nullptr, mParentObject->getWorldSphere(), MaxShadowLights);
+   lm->getBestLights(lights, MaxShadowLights);
+   lm->resetLights();
+
+   const Point3F objPos = mParentObject->getRenderPosition();
+   Point3F lightDir(0.0f, 0.0f, 0.0f);
+   F32 strength = 0.0f;
+   bool anyLight = false;
+   for (LightInfo* light : lights)
+   {
+      if (!light)
+         break;
+      if (!light->castShadows)
+         continue;
+      anyLight = true;
+      const Point3F d = light->type == LightInfo::Point ? objPos - light->getPosition() : light->getDirection();
+      const F32 r = light->range.x;
+      const F32 q = d.lenSquared();
+      const F32 a = clampUnit(1.0f - q / (r * r));
+      if (light->type == LightInfo::Vector)
+         strength = std::max(strength, 1.0f);
+      else
+         strength = std::max(strength, clampUnit(1.0f - q / (0.5f * r * r)));
+      lightDir += d * a;
+   }
+   // Lights that cast no shadow give no direction, and lights on opposite sides can cancel out: with no
+   // direction left there is nothing to orient the shadow camera by.
+   if (!anyLight || lightDir.lenSquared() == 0.0f)
+      return false;
+   lightDir.normalize();
+   mStrength = strength;
+
+   const Point3F scale = mParentObject->getScale();
+   const bool changed = lightDir != mLastLightDir || objPos != mLastPos || scale != mLastScale;
+   mLastLightDir = lightDir;
+   mLastPos = objPos;
+   mLastScale = scale;
+
+   Point3F tangent = mCross(smallestAxis(lightDir), lightDir);
+   tangent.normalizeSafe();
+
+   const Box3F& objBox = mParentObject->getObjBox();
+   const Point3F boxCenter = objBox.getCenter();
+
+   // The camera stands back along the light from the object; the radius is the previous update's, so a
+   // resized object settles one frame later.
+   MatrixF shadow = MathUtils::createOrientFromDir(lightDir);
+   shadow.setPosition(objPos + boxCenter - lightDir * (mRadius * 10.0f + 0.001f));
+   shadow.mul(shadowCameraRotation());
+   shadow.inverse();
+   mShadowMatrix = shadow;
+
+   Point3F center;
+   mParentObject->getRenderTransform().mulP(boxCenter, &center);
+   Point3F extent = objBox.maxExtents - objBox.minExtents;
+   extent.convolve(scale);
+   mRadius = 0.5f * extent.len();
+   const ShapeBaseData* shapeData = mShapeBase ? mShapeBase->getShapeData() : nullptr;
+   if (shapeData)
+      mRadius *= shapeData->shadowSphereAdjust;
+
+   DecalManager* decals = DecalManager::get();
+   if (!decals)
+      return false;
+   if (!mDecalInstance)
+      mDecalInstance = decals->addDecal(center, lightDir, tangent, mDecalData, 1.0f, 0, 13);
+   if (!mDecalInstance)
+      return false;
+
+   mDecalInstance->visibility = strength;
+   mDecalInstance->size = mRadius * 2.0f;
+   mDecalInstance->normal = -lightDir;
+   mDecalInstance->tangent = -tangent;
+   mDecalInstance->rotAroundNormal = 0.0f;
+   mDecalInstance->position = center;
+   mDecalInstance->data = mDecalData;
+
+   // The decal's whole size as the sphere's radius: generous, so a shadow at the edge of the view is kept.
+   const bool inView = state->getFrustum().sphereInFrustum(mDecalInstance->position, mDecalInstance->size);
+   if (!inView && !changed)
+      return false;
+
+   mShadowLen = scale.z * (shapeData ? shapeData->shadowProjectionDistance : 10.0f);
+   const F32 width = ((objBox.maxExtents.x - objBox.minExtents.x) + (objBox.maxExtents.y - objBox.minExtents.y)) *
+                     0.25f;
+   bool result = true;
+   if (changed)
+   {
+      const Point2F clipDepth(mShadowLen, width);
+      result = decals->clipDecal(mDecalInstance, nullptr, &clipDepth);
+   }
+   decals->notifyDecalModified(mDecalInstance);
+   return result;
+}
+
+void ProjectedShadow::render(F32 cameraDistance, const SceneState* renderState)
+{
+   // No shadow texture is drawn yet: the decal draws with its material alone.
+   (void)cameraDistance;
+   (void)renderState;
+}

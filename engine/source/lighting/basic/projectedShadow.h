@@ -1,0 +1,71 @@
+// A render-to-texture shadow projected as a decal under one object. Each frame the lights that reach the
+// object give the shadow's direction and strength, and the decal is placed under the object along that
+// direction; the decal is fitted to the scene again only when the direction, position or scale changed.
+#pragma once
+
+#include "gfx/gfxTextureHandle.h"
+#include "lighting/basic/shadowBase.h"
+#include "math/mMatrix.h"
+#include "math/mPoint3.h"
+
+class DecalData;
+class DecalInstance;
+class MaterialParameterHandle;
+class SceneObject;
+class ShapeBase;
+
+class ProjectedShadow : public ShadowBase
+{
+public:
+   explicit ProjectedShadow(SceneObject* object);
+   ~ProjectedShadow() override;
+   ProjectedShadow(const ProjectedShadow&) = delete;
+   ProjectedShadow& operator=(const ProjectedShadow&) = delete;
+
+   bool shouldRender(const SceneState* state) override;
+   bool update(const SceneState* state) override;
+   void render(F32 cameraDistance, const SceneState* renderState) override;
+   U32 getLastRenderTime() const override { return mLastRenderTime; }
+   F32 getScore() const override { return mScore; }
+
+   F32 getRadius() const { return mRadius; }
+   F32 getShadowLength() const { return mShadowLen; }
+   /// World to shadow camera.
+   const MatrixF& getShadowMatrix() const { return mShadowMatrix; }
+   const Point3F& getLastLightDir() const { return mLastLightDir; }
+   /// The sum of the lights' falloffs of the last decal update.
+   F32 getStrength() const { return mStrength; }
+   bool wantsRender() const { return mWantsRender; }
+   DecalData* getDecalData() const { return mDecalData; }
+   DecalInstance* getDecalInstance() const { return mDecalInstance; }
+   /// Empty while no texture is held.
+   const GFXTexHandle& getShadowTexture() const { return mShadowTexture; }
+
+protected:
+   /// Places the decal from the lights that reach the object; true when the decal was updated and is
+   /// worth drawing.
+   bool _updateDecal(const SceneState* state);
+   F32 _calcScore(const SceneState* state) const;
+
+   GFXTexHandle mShadowTexture;
+
+private:
+   void _releaseDecal();
+
+   F32 mRadius = 0.0f;
+   MatrixF mShadowMatrix = MatrixF(true);
+   U32 mLastRenderTime = 0;
+   F32 mShadowLen = 10.0f;
+   F32 mScore = 0.0f;
+   F32 mStrength = 0.0f;
+   Point3F mLastScale;
+   Point3F mLastPos;
+   Point3F mLastLightDir = Point3F(0.0f, 0.0f, 0.0f);
+   bool mWantsRender = false;
+   DecalData* mDecalData = nullptr;
+   DecalInstance* mDecalInstance = nullptr;
+   SceneObject* mParentObject;
+   ShapeBase* mShapeBase;
+   MaterialParameterHandle* mCasterPositionSC = nullptr;
+   MaterialParameterHandle* mShadowLengthSC = nullptr;
+};
