@@ -105,7 +105,8 @@ TEST_F(FeatureDetermination, AStageGetsTheFeaturesItsFieldsTexturesAndVertexForm
        {"MFT_VertTransform", "MFT_DiffuseColor", "MFT_RTLighting", "MFT_Visibility", "MFT_Fog", "MFT_HDROut"}},
       {"a lightmap needs a second coordinate set", "diffuseMap[0] = \"@rgb\"; lightMap[0] = \"@rgb\";", Layout::PNTT,
        3.0f, {"MFT_VertTransform", "MFT_DiffuseMap", "MFT_RTLighting", "MFT_Visibility", "MFT_Fog", "MFT_HDROut"}},
-      {"the requested set filters", "diffuseMap[0] = \"@rgb\"; alphaTest = true; animFlags[0] = $Scroll;",
+      // Flag 1 scrolls the stage: the texture animation it brings is left out by the requested set.
+      {"the requested set filters", "diffuseMap[0] = \"@rgb\"; alphaTest = true; animFlags[0] = 1;",
        Layout::PNTT, 3.0f, {"MFT_DiffuseMap", "MFT_AlphaTest"}, false, {&MFT_DiffuseMap, &MFT_AlphaTest}},
    };
 
