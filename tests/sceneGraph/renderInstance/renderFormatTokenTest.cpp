@@ -268,28 +268,43 @@ TEST_F(RenderFormatTokenTest, ThePassDepthTargetIsSwappedOnlyWithADepthFormat)
    }
 }
 
-TEST_F(RenderFormatTokenTest, DisablingInsideThePassRestoresTargetAndDepth)
+TEST_F(RenderFormatTokenTest, DisablingOrDeletingInsideThePassRestoresTargetAndDepth)
 {
    GFXTexHandle passDepth(320, 240, GFXFormatD24S8, &GFXDefaultZTargetProfile, "pass depth");
-   RenderFormatToken* token = makeToken("format = \"GFXFormatR8G8B8A8\"; depthFormat = \"GFXFormatD24S8\"; "
-                                        "enabled = true;");
-   ASSERT_NE(token, nullptr);
-   pass->setDepthTargetTexture(passDepth);
    GFXTarget* window = device->getActiveRenderTarget();
-   device->setViewport(RectI(0, 0, 200, 100));
-   probe->script = "FmtTok.disable();";
+   for (const char* script : {"FmtTok.disable();", "FmtTok.delete();"})
+   {
+      SCOPED_TRACE(script);
+      RenderFormatToken* token = makeToken("format = \"GFXFormatR8G8B8A8\"; depthFormat = \"GFXFormatD24S8\"; "
+                                           "enabled = true;");
+      ASSERT_NE(token, nullptr);
+      const SimObjectId id = token->getId();
+      pass->setDepthTargetTexture(passDepth);
+      device->setViewport(RectI(0, 0, 200, 100));
+      probe->script = script;
 
-   pass->renderPass(state(SceneState::DiffusePass));
-   EXPECT_NE(probe->seenTarget, window) << "the probe ran while the token's target was bound";
-   EXPECT_EQ(token->getState(), RenderFormatToken::Disabled);
-   EXPECT_EQ(device->getActiveRenderTarget(), window);
-   EXPECT_EQ(device->getViewport(), RectI(0, 0, 200, 100));
-   EXPECT_EQ(pass->getDepthTargetTexture(), passDepth.getPointer());
+      pass->renderPass(state(SceneState::DiffusePass));
+      EXPECT_NE(probe->seenTarget, window) << "the probe ran while the token's target was bound";
+      if (SimObject* still = Sim::findObject(id))
+         EXPECT_EQ(static_cast<RenderFormatToken*>(still)->getState(), RenderFormatToken::Disabled);
+      EXPECT_EQ(device->getActiveRenderTarget(), window);
+      EXPECT_EQ(device->getViewport(), RectI(0, 0, 200, 100));
+      EXPECT_EQ(pass->getDepthTargetTexture(), passDepth.getPointer());
 
-   // The target stack is balanced: a push and pop of our own lands back on the window.
-   device->pushActiveRenderTarget();
-   device->popActiveRenderTarget();
-   EXPECT_EQ(device->getActiveRenderTarget(), window);
+      // The target stack is balanced: a push and pop of our own lands back on the window.
+      device->pushActiveRenderTarget();
+      device->popActiveRenderTarget();
+      EXPECT_EQ(device->getActiveRenderTarget(), window);
+
+      if (SimObject* still = Sim::findObject(id))
+         still->deleteObject();
+      for (RenderBinManager* bin : {static_cast<RenderBinManager*>(first), static_cast<RenderBinManager*>(probe),
+                                    static_cast<RenderBinManager*>(second)})
+      {
+         pass->removeManager(bin);
+         bin->deleteObject();
+      }
+   }
 }
 
 TEST_F(RenderFormatTokenTest, TheTokenIsANamedTargetUntilDeleted)

@@ -117,6 +117,11 @@ bool RenderFormatToken::onAdd()
 
 void RenderFormatToken::onRemove()
 {
+   // Deleted between its state bins (by a script inside the pass): the second bin no longer reaches the
+   // token, so the pass is given back its target and depth target here.
+   if (mFCState == Active)
+      _restorePass();
+   mFCState = Disabled;
    if (getName())
       MatTextureTarget::unregisterTarget(getName(), this);
    Parent::onRemove();

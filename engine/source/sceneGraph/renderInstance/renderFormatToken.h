@@ -41,6 +41,7 @@ public:
    static void initPersistFields();
 
    bool onAdd() override;
+   /// Withdraws the name; a token removed while its target is bound unbinds it first.
    void onRemove() override;
 
    // --- the token
