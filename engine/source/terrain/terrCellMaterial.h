@@ -17,4 +17,6 @@ public:
                                    F32 farPlane) = 0;
    /// Sets up the next pass; false once every pass has been drawn.
    virtual bool setupPass(const SceneState* state, const SceneDrawData& sceneData) = 0;
+   /// The variant that writes the cell into the depth pre-pass; null when the cell has none.
+   virtual TerrainCellMaterial* getPrePassMat() { return nullptr; }
 };

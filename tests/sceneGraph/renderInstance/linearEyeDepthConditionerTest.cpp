@@ -152,8 +152,10 @@ TEST_F(LinearEyeDepthConditionerTest, OpenGLDeviceGetsTheGLSLSpelling)
 
 TEST_F(LinearEyeDepthConditionerTest, PixelCodeWritesTheEyeSpaceDepthThroughTheCondition)
 {
-   FeatureManager::instance().unregisterAll();
-   FeatureManager::instance().registerFeature(MFT_EyeSpaceDepthOut, new EyeSpaceDepthOutHLSL);
+   // The registry is the process's: borrow the depth feature only when no device brought one.
+   const bool borrowed = !FeatureManager::instance().getByType(MFT_EyeSpaceDepthOut);
+   if (borrowed)
+      FeatureManager::instance().registerFeature(MFT_EyeSpaceDepthOut, new EyeSpaceDepthOutHLSL);
    LinearEyeDepthConditioner conditioner(GFXFormatR8G8B8A8);
    Vector<ShaderComponent*> components;
    FeatureData data;
@@ -167,7 +169,8 @@ TEST_F(LinearEyeDepthConditionerTest, PixelCodeWritesTheEyeSpaceDepthThroughTheC
              "   float4 _ppDepth = frac(eyeSpaceDepth * (255.0/256) * "
              "float4(1, 255, 255 * 255, 255 * 255 * 255));\r\n"
              "   OUT.col = _ppDepth;\r\n");
-   FeatureManager::instance().unregisterAll();
+   if (borrowed)
+      FeatureManager::instance().unregisterFeature(MFT_EyeSpaceDepthOut);
 }
 
 TEST_F(LinearEyeDepthConditionerTest, MethodsCompileAsHLSL)
