@@ -191,8 +191,7 @@ void RenderPrePassMgr::internalAddElement(RenderInst* inst)
    if (inst->kind == RenderInstKind::Mesh &&
        (isType(inst, RenderPassManager::RIT_Mesh) || isType(inst, RenderPassManager::RIT_Interior)))
       if (PrePassMatInstanceHook* hook = prePassHook(static_cast<MeshRenderInst*>(inst)->matInst))
-         // The key only groups instances of one pre-pass material; the low bits of its address do.
-         secondary = U32(reinterpret_cast<uintptr_t>(hook));
+         secondary = hook->getSortId();
    mElementList.push_back(MainSortElem{inst, primaryKeyFor(inst->sortDistSq), secondary});
 }
 
@@ -308,6 +307,8 @@ const MatInstanceHookType& PrePassMatInstanceHook::Type()
 
 PrePassMatInstanceHook::PrePassMatInstanceHook(BaseMatInstance* m, RenderPrePassMgr* bin) : mBin(bin)
 {
+   static U32 sLastSortId = 0;
+   mSortId = ++sLastSortId;
    Material* material = m ? m->getMaterial() : nullptr;
    if (!material)
       return;

@@ -83,9 +83,12 @@ public:
 
    /// The variant; null when it could not be made.
    PrePassMatInstance* getPrePassMatInstance() const { return mPrePassMatInst; }
+   /// A 32-bit id of this hook, unique in the process, by which the bin groups the instances it draws.
+   U32 getSortId() const { return mSortId; }
 
 private:
    PrePassMatInstance* mPrePassMatInst = nullptr; ///< owned
+   U32 mSortId;
    RenderPrePassMgr* mBin;
 };
 
