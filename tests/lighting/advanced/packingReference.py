@@ -70,17 +70,17 @@ def light(colors, texels, stored, unpacked, specular, problems):
     for i, values in enumerate(texels):
         # Each light writes (colour * N.L, specular * N.L); the additive blend sums them.
         total = np.zeros(4)
-        for color, (nl, spec) in zip(colors, (values[0:2], values[2:4])):
-            total += np.array([color[0] * nl, color[1] * nl, color[2] * nl, spec * nl])
+        for color, (nl, specular) in zip(colors, (values[0:2], values[2:4])):
+            total += np.array([color[0] * nl, color[1] * nl, color[2] * nl, specular * nl])
         want = np.minimum(total, 1.0) * 255.0
         if (np.abs(bytesRGBA[i] - want) > 1.1).any():
             problems.append('texel %d stored %s, expected %s' % (i, bytesRGBA[i], want))
         sample = bytesRGBA[i] / 255.0
         nlAtt = sample[:3].dot(LUMINANCE)
-        spec = max(sample[3] / nlAtt, 0.00001)
+        specular = max(sample[3] / nlAtt, 0.00001)
         expected = np.array([sample[0], sample[1], sample[2], nlAtt])
-        if np.abs(got[i] - expected).max() > 1e-4 or abs(gotSpecular[i] - spec) > 1e-4 * max(1.0, spec):
-            problems.append('texel %d unpacked %s %s, python %s %s' % (i, got[i], gotSpecular[i], expected, spec))
+        if np.abs(got[i] - expected).max() > 1e-4 or abs(gotSpecular[i] - specular) > 1e-4 * max(1.0, specular):
+            problems.append('texel %d unpacked %s %s, python %s %s' % (i, got[i], gotSpecular[i], expected, specular))
 
 
 def main():

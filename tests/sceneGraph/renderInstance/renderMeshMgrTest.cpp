@@ -13,7 +13,7 @@ using namespace renderTest;
 
 namespace
 {
-   struct MatSpec
+   struct MatRow
    {
       const char* label;
       U32 definition; ///< materials with the same number share one Material
@@ -33,7 +33,7 @@ namespace
    struct MeshRun
    {
       const char* what;
-      std::vector<MatSpec> mats;
+      std::vector<MatRow> mats;
       std::vector<Element> elements;
       std::vector<std::string> log;
    };
@@ -59,12 +59,12 @@ namespace
       {
          std::map<std::string, BaseMatInstance*> byLabel;
          std::map<U32, Material*> definitions;
-         for (const MatSpec& spec : run.mats)
+         for (const MatRow& row : run.mats)
          {
-            Material*& definition = definitions[spec.definition];
+            Material*& definition = definitions[row.definition];
             if (!definition)
                definition = material();
-            byLabel[spec.label] = mat(spec.label, definition, spec.formatB ? &formatB : &formatA, spec.passes);
+            byLabel[row.label] = mat(row.label, definition, row.formatB ? &formatB : &formatA, row.passes);
          }
          for (U32 id = 0; id < run.elements.size(); ++id)
          {

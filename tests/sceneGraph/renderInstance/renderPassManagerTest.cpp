@@ -15,7 +15,7 @@ using namespace renderTest;
 
 namespace
 {
-   struct BinSpec
+   struct BinRow
    {
       const char* label;
       F32 renderOrder;
@@ -53,7 +53,7 @@ TEST_F(RenderPassManagerTest, BinsAreFiledBeforeTheFirstStrictlyGreaterOrderAndN
 {
    struct Case
    {
-      std::vector<BinSpec> bins;
+      std::vector<BinRow> bins;
       std::vector<std::string> renderOrder;
       std::vector<std::string> addOrder;
    } cases[] = {
@@ -68,8 +68,8 @@ TEST_F(RenderPassManagerTest, BinsAreFiledBeforeTheFirstStrictlyGreaterOrderAndN
    for (const Case& c : cases)
    {
       RenderPassManager* pass = makePass();
-      for (const BinSpec& spec : c.bins)
-         pass->addManager(new RecordingBin(spec.label, RenderPassManager::RIT_Mesh, spec.renderOrder, spec.processAddOrder));
+      for (const BinRow& bin : c.bins)
+         pass->addManager(new RecordingBin(bin.label, RenderPassManager::RIT_Mesh, bin.renderOrder, bin.processAddOrder));
       EXPECT_EQ(labels(pass->getRenderBins()), c.renderOrder);
       EXPECT_EQ(labels(pass->getAddBins()), c.addOrder);
       for (RenderBinManager* bin : pass->getRenderBins())
