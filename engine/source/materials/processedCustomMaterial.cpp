@@ -301,6 +301,8 @@ void ProcessedCustomMaterial::setTextureStages(const SceneState* state, const Sc
          continue;
       if (buffer && handles->mTexHandlesSC[i] && handles->mTexHandlesSC[i]->isValid())
          buffer->set(handles->mTexHandlesSC[i], S32(i));
+      if (bindSharedTexture(i, type, rpd, sgData, buffer, handles))
+         continue;
       switch (type)
       {
       case RenderPassData::Specular:
@@ -309,26 +311,11 @@ void ProcessedCustomMaterial::setTextureStages(const SceneState* state, const Sc
       case 9:
          GFX->setTexture(i, rpd->mTexSlot[i]);
          break;
-      case RenderPassData::Cube:
-         GFX->setCubeTexture(i, rpd->mCubeMap);
-         break;
-      case RenderPassData::SceneCube:
-         GFX->setCubeTexture(i, sgData.cubemap);
-         break;
-      case RenderPassData::Lightmap:
-         GFX->setTexture(i, sgData.lightmap);
-         break;
-      case RenderPassData::BackBuffer:
-         GFX->setTexture(i, sgData.backBuffTex);
-         break;
       case RenderPassData::ReflectBuffer:
          GFX->setTexture(i, sgData.reflectTex);
          break;
       case RenderPassData::Misc:
          GFX->setTexture(i, sgData.miscTex);
-         break;
-      case RenderPassData::TexTarget:
-         bindTexTarget(i, rpd, buffer, handles);
          break;
       default:
          break; // the dynamic light codes are the light manager's

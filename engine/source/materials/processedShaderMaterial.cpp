@@ -508,6 +508,31 @@ bool ProcessedShaderMaterial::setupPass(const SceneState* state, const SceneDraw
    return true;
 }
 
+bool ProcessedShaderMaterial::bindSharedTexture(U32 slot, U32 type, RenderPassData* pass, const SceneDrawData& sgData,
+                                                GFXShaderConstBuffer* buffer, ShaderConstHandles* handles)
+{
+   switch (type)
+   {
+   case RenderPassData::Cube:
+      GFX->setCubeTexture(slot, pass->mCubeMap);
+      return true;
+   case RenderPassData::SceneCube:
+      GFX->setCubeTexture(slot, sgData.cubemap);
+      return true;
+   case RenderPassData::Lightmap:
+      GFX->setTexture(slot, sgData.lightmap);
+      return true;
+   case RenderPassData::BackBuffer:
+      GFX->setTexture(slot, sgData.backBuffTex);
+      return true;
+   case RenderPassData::TexTarget:
+      bindTexTarget(slot, pass, buffer, handles);
+      return true;
+   default:
+      return false;
+   }
+}
+
 void ProcessedShaderMaterial::bindTexTarget(U32 slot, RenderPassData* pass, GFXShaderConstBuffer* buffer,
                                             ShaderConstHandles* handles)
 {
@@ -540,6 +565,8 @@ void ProcessedShaderMaterial::setTextureStages(const SceneState* state, const Sc
       const U32 type = rpd->mTexType[i];
       if (lm && lm->setTextureStage(sgData, type, i, buffer, handles))
          continue;
+      if (bindSharedTexture(i, type, rpd, sgData, buffer, handles))
+         continue;
       switch (type)
       {
       case RenderPassData::Standard:
@@ -548,28 +575,13 @@ void ProcessedShaderMaterial::setTextureStages(const SceneState* state, const Sc
          else
             GFX->setTexture(i, rpd->mTexSlot[i]);
          break;
-      case RenderPassData::Cube:
-         GFX->setCubeTexture(i, rpd->mCubeMap);
-         break;
-      case RenderPassData::SceneCube:
-         GFX->setCubeTexture(i, sgData.cubemap);
-         break;
-      case RenderPassData::Lightmap:
-         GFX->setTexture(i, sgData.lightmap);
-         break;
       case RenderPassData::ToneMap:
          if (buffer && isSet(handles->mToneMapTexSC))
             buffer->set(handles->mToneMapTexSC, S32(i));
          GFX->setTexture(i, rpd->mTexSlot[i]);
          break;
-      case RenderPassData::BackBuffer:
-         GFX->setTexture(i, sgData.backBuffTex);
-         break;
       case RenderPassData::NormalizeCube:
          GFX->setCubeTexture(i, Material::getNormalizeCubemap());
-         break;
-      case RenderPassData::TexTarget:
-         bindTexTarget(i, rpd, buffer, handles);
          break;
       default:
          GFX->setTexture(i, rpd->mTexSlot[i]);

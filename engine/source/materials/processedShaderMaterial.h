@@ -194,6 +194,10 @@ protected:
    }
    /// Binds a slot's named target (its first texture, or the zero texture) and sets its "$rtParams".
    void bindTexTarget(U32 slot, RenderPassData* pass, GFXShaderConstBuffer* buffer, ShaderConstHandles* handles);
+   /// Binds the slot's texture when its type code is one both shader paths bind alike (the pass cube map,
+   /// the scene's cube map, lightmap and back buffer, a named target); false for every other code.
+   bool bindSharedTexture(U32 slot, U32 type, RenderPassData* pass, const SceneDrawData& sgData,
+                          GFXShaderConstBuffer* buffer, ShaderConstHandles* handles);
    void clearParameters();
 
    Vector<GFXShaderConstDesc> mShaderConstDesc;
