@@ -92,6 +92,7 @@ namespace shadowTest
          LightShadowMap::setTickCounter(&readClock);
          if (openGL)
             Con::setVariable("$pref::Video::D3D9Backend", "opengl");
+         ASSERT_TRUE(pcD3D9Test::session().settings.apply(deviceSettings.c_str())) << deviceSettings;
          makeDevice(64, 64);
          Con::setVariable("$pref::Video::D3D9Backend", "");
          SceneGraph::createGameSceneGraphs();
@@ -160,6 +161,8 @@ namespace shadowTest
       }
 
       bool openGL = false; ///< set by a derived fixture's constructor: the device draws real pixels
+      /// Recording settings lines applied before the device is made (set by a derived fixture's constructor).
+      std::string deviceSettings;
       SceneGraph* graph = nullptr;
       RenderPassManager* pass = nullptr;
       std::unique_ptr<SceneState> diffuse;
