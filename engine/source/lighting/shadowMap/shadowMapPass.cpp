@@ -68,16 +68,8 @@ void ShadowMapPass::setTimer(PlatformTimer* timer)
 
 BaseMatInstance* ShadowMapPass::getShadowMaterial(BaseMatInstance* inMat)
 {
-   if (!inMat)
-      return nullptr;
-   ShadowMaterialHook* hook = static_cast<ShadowMaterialHook*>(inMat->getHook(ShadowMaterialHook::Type));
-   if (!hook)
-   {
-      hook = new ShadowMaterialHook;
-      hook->init(inMat);
-      inMat->addHook(hook);
-   }
-   return hook->getShadowMat(mActiveShadowType);
+   ShadowMaterialHook* hook = ShadowMaterialHook::findOrCreate(inMat);
+   return hook ? hook->getShadowMat(mActiveShadowType) : nullptr;
 }
 
 void ShadowMapPass::render(SceneGraph* sceneGraph, const SceneState* diffuseState, U32 objectMask)

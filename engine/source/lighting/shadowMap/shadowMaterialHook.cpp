@@ -20,6 +20,20 @@ ShadowMaterialHook::~ShadowMaterialHook()
    }
 }
 
+ShadowMaterialHook* ShadowMaterialHook::findOrCreate(BaseMatInstance* inMat)
+{
+   if (!inMat)
+      return nullptr;
+   ShadowMaterialHook* hook = static_cast<ShadowMaterialHook*>(inMat->getHook(Type));
+   if (!hook)
+   {
+      hook = new ShadowMaterialHook;
+      hook->init(inMat);
+      inMat->addHook(hook);
+   }
+   return hook;
+}
+
 BaseMatInstance* ShadowMaterialHook::getShadowMat(S32 type) const
 {
    if (type == ShadowType_PSSM)

@@ -27,6 +27,9 @@ public:
 
    const MatInstanceHookType& getType() const override { return Type; }
 
+   /// The instance's hook, made, initialised and added on the first request; null for no instance.
+   static ShadowMaterialHook* findOrCreate(BaseMatInstance* inMat);
+
    /// Builds the shadow instances on the instance's material (or the default shadow material) with the
    /// instance's vertex format. An instance without a material, or a missing default, gives none.
    void init(BaseMatInstance* inMat);
