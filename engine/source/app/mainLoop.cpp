@@ -20,6 +20,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
 #include "gfx/gfxTextureManager.h"
+#include "lighting/basic/basicLightManager.h"
 #include "platform/platformAlerts.h"
 #include "platform/platformAssert.h"
 #include "platform/platformCPU.h"
@@ -131,6 +132,8 @@ void StandardMainLoop::initCore()
    GFXTextureManager::init();
    // The generator must be listening before the first device is initialised.
    ShaderGenHLSL::registerInitializer(ShaderGen::instance());
+   // The lighting modes exist from start-up so that scripts can choose one by name.
+   BasicLightManager::getInstance();
    // The engine run as a program draws real pixels; a script or a preference may still ask for the
    // recording device.
    if (!*Con::getVariable("$pref::Video::D3D9Backend"))
