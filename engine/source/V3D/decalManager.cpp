@@ -1,11 +1,22 @@
 // The process-wide decal manager pointer and the decal data's ownership of its material instance.
 #include "V3D/decalManager.h"
 
+#include "gfx/gfxVertexLayout.h"
 #include "materials/baseMatInstance.h"
 
 namespace
 {
    DecalManager* sManager = nullptr;
+}
+
+const GFXVertexLayout* getVertexLayoutPNTBT()
+{
+   static const GFXVertexLayout layout = [] {
+      GFXVertexLayout made;
+      made.initPNTBT();
+      return made;
+   }();
+   return &layout;
 }
 
 DecalData::~DecalData()

@@ -12,8 +12,13 @@
 
 class BaseMatInstance;
 class ClippedPolyList;
+class GFXVertexLayout;
 class GFXTexHandle;
 class SceneState;
+
+/// The vertex format decals are drawn with: position, normal, tangent, binormal and one texture
+/// coordinate (built on first use).
+const GFXVertexLayout* getVertexLayoutPNTBT();
 
 /// The look shared by decals: screen radii in pixels at which they start and stop fading, and the
 /// material instance they draw with (owned).

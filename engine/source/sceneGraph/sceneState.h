@@ -135,6 +135,10 @@ public:
    void setDrawLightmappedCasters(bool draw) { mDrawLightmappedCasters = draw; }
    bool getDrawOtherCasters() const { return mDrawOtherCasters; }
    void setDrawOtherCasters(bool draw) { mDrawOtherCasters = draw; }
+   /// Set while a renderer outside the scene traversal (a projected shadow) has one object draw itself
+   /// into this state.
+   bool isCustomRender() const { return mCustomRender; }
+   void setCustomRender(bool custom) { mCustomRender = custom; }
 
 private:
    Vector<ZoneState> mZoneStates;
@@ -161,4 +165,5 @@ private:
    bool mFlipped;
    bool mDrawLightmappedCasters = true;
    bool mDrawOtherCasters = true;
+   bool mCustomRender = false;
 };

@@ -1,16 +1,26 @@
-// Projected shadows: light direction and strength, the shadow camera and the decal under the object.
+// Projected shadows: light direction and strength, the shadow camera, the decal under the object and the
+// orthographic render of the object into the decal's texture.
 #include "lighting/basic/projectedShadow.h"
 
 #include "V3D/decalManager.h"
 #include "V3D/shapeBase.h"
+#include "console/console.h"
+#include "console/objects/sim.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureProfile.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
 #include "materials/baseMatInstance.h"
+#include "materials/customMaterialDefinition.h"
+#include "materials/materialManager.h"
 #include "materials/materialParameters.h"
 #include "math/mathUtils.h"
 #include "math/mSphere.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
+#include "sceneGraph/postFx/postEffect.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
 
 #include <algorithm>
@@ -40,6 +50,52 @@ namespace
    }
 
    F32 clampUnit(F32 v) { return std::clamp(v, 0.00001f, 1.0f); }
+
+   constexpr S32 DefaultShadowSize = 256;
+   constexpr F32 DefaultFilterDistance = 40.0f;
+
+   SimObjectPtr<RenderPassManager>& cachedShadowPass()
+   {
+      static SimObjectPtr<RenderPassManager> pass;
+      return pass;
+   }
+
+   /// The decal's material instance: the shadow's own custom material, or the warning material when the
+   /// game defines none; null when neither exists.
+   BaseMatInstance* createShadowMaterial()
+   {
+      MaterialManager* materials = MaterialManager::get();
+      CustomMaterial* custom = nullptr;
+      BaseMatInstance* instance = nullptr;
+      if (Sim::findObject("BL_ProjectedShadowMaterial", custom) && custom)
+         instance = custom->createMatInstance();
+      else
+         instance = materials->createMatInstance("WarningMaterial");
+      if (instance)
+         instance->init(materials->getDefaultFeatures(), getVertexLayoutPNTBT());
+      return instance;
+   }
+
+   /// The device's projection and world matrix, put back when the shadow's render is over.
+   struct SavedProjection
+   {
+      F32 left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f, nearPlane = 0.0f, farPlane = 0.0f;
+      bool ortho = false;
+      MatrixF world;
+
+      explicit SavedProjection(GFXDevice* device) : world(device->getWorldMatrix())
+      {
+         device->getFrustum(&left, &right, &bottom, &top, &nearPlane, &farPlane, &ortho);
+      }
+      void restore(GFXDevice* device) const
+      {
+         if (ortho)
+            device->setOrtho(left, right, bottom, top, nearPlane, farPlane);
+         else
+            device->setFrustum(left, right, bottom, top, nearPlane, farPlane);
+         device->setWorldMatrix(world);
+      }
+   };
 }
 
 ProjectedShadow::ProjectedShadow(SceneObject* object)
@@ -50,6 +106,7 @@ ProjectedShadow::ProjectedShadow(SceneObject* object)
    mDecalData->screenStartRadius = 200.0f;
    mDecalData->screenEndRadius = 35.0f;
    mDecalData->material = "BL_ProjectedShadowMaterial";
+   mDecalData->matInst = createShadowMaterial();
 }
 
 ProjectedShadow::~ProjectedShadow()
@@ -57,6 +114,31 @@ ProjectedShadow::~ProjectedShadow()
    _releaseDecal();
    delete mDecalData;
    mShadowTexture.free();
+   mRenderTarget = nullptr;
+}
+
+RenderPassManager* ProjectedShadow::init()
+{
+   SimObjectPtr<RenderPassManager>& cached = cachedShadowPass();
+   if (RenderPassManager* pass = cached.getObject())
+      return pass;
+   RenderPassManager* pass = nullptr;
+   if (!Sim::findObject("BL_ProjectedShadowRPM", pass) || !pass)
+   {
+      Con::errorf("ProjectedShadow::init() - 'BL_ProjectedShadowRPM' not initialized");
+      return nullptr;
+   }
+   cached = pass;
+   return pass;
+}
+
+GFXTexHandle ProjectedShadow::_getDepthTarget(U32 width, U32 height)
+{
+   GFXTexHandle depth;
+   if (GFX && width > 0 && height > 0)
+      depth.set(width, height, GFXFormatD24S8, &BLProjectedShadowZProfile, "ProjectedShadow::_getDepthTarget()", 1,
+                0);
+   return depth;
 }
 
 void ProjectedShadow::_releaseDecal()
@@ -230,7 +312,77 @@ bool ProjectedShadow::_updateDecal(const SceneState* state)
 
 void ProjectedShadow::render(F32 cameraDistance, const SceneState* renderState)
 {
-   // No shadow texture is drawn yet: the decal draws with its material alone.
-   (void)cameraDistance;
-   (void)renderState;
+   if (mWantsRender)
+      _renderToTexture(cameraDistance, renderState);
+}
+
+void ProjectedShadow::_renderToTexture(F32 camDist, const SceneState* diffuseState)
+{
+   PROFILE_SCOPE(ProjectedShadow_RenderToTexture);
+   GFXDevice* device = GFX;
+   SceneGraph* graph = gClientSceneGraph;
+   if (!device || !graph || !diffuseState)
+      return;
+   RenderPassManager* pass = init();
+   // An object without extent has no view to draw: its projection would have no width.
+   if (!pass || !(mRadius > 0.0f))
+      return;
+   device->enterDebugEvent(ColorI(255, 0, 0, 255), "ProjectedShadow_RenderToTexture");
+
+   const SavedProjection saved(device);
+   device->setOrtho(-mRadius, mRadius, -mRadius, mRadius, 0.001f, 2.0f * mRadius * 10.0f);
+   device->setWorldMatrix(mShadowMatrix);
+
+   const ShapeBaseData* shapeData = mShapeBase ? mShapeBase->getShapeData() : nullptr;
+   const S32 size = shapeData ? shapeData->shadowSize : DefaultShadowSize;
+   if (size > 0 && (mShadowTexture.isNull() || mShadowTexture.getWidth() != U32(size)))
+      mShadowTexture.set(U32(size), U32(size), GFXFormatR8G8B8A8, &PostFxTargetProfile, "BLShadow", 1, 0);
+   if (!mRenderTarget)
+      mRenderTarget = device->allocRenderToTextureTarget();
+   // A size the device cannot make (none at all, or one past its limits) leaves nothing to draw into.
+   if (size <= 0 || mShadowTexture.isNull() || !mRenderTarget)
+   {
+      if (size <= 0)
+         Con::errorf("ProjectedShadow - a shadowSize of %d makes no shadow texture", size);
+      mShadowTexture.free();
+      saved.restore(device);
+      device->leaveDebugEvent();
+      return;
+   }
+
+   device->pushActiveRenderTarget();
+   mRenderTarget->attachTexture(GFXTextureTarget::DepthStencil,
+                                _getDepthTarget(mShadowTexture.getWidth(), mShadowTexture.getHeight()));
+   mRenderTarget->attachTexture(GFXTextureTarget::Color0, mShadowTexture);
+   device->setActiveRenderTarget(mRenderTarget);
+   device->clear(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(0, 0, 0, 0), 1.0f, 0);
+
+   graph->pushRenderPass(pass);
+   if (SceneState* state = graph->createSceneState(SceneState::ShadowPass, false))
+   {
+      // Detail levels follow the camera of the frame, not the shadow's own view.
+      state->setCameraTransform(diffuseState->getCameraTransform());
+      state->getBaseZoneState().viewport = diffuseState->getViewport();
+      state->setCustomRender(true);
+      mParentObject->prepRenderImage(state, SceneGraph::smStateKey, U32(-1), false);
+      pass->renderPass(state);
+      state->setCustomRender(false);
+
+      if (camDist < Con::getFloatVariable("$BasicLightManager::shadowFilterDistance", DefaultFilterDistance))
+      {
+         PostEffect* filter = nullptr;
+         if (Sim::findObject("BL_ShadowFilterPostFx", filter) && filter)
+            filter->process(state, mShadowTexture);
+      }
+      delete state;
+   }
+   graph->popRenderPass();
+   mRenderTarget->resolve();
+   device->popActiveRenderTarget();
+   saved.restore(device);
+   device->leaveDebugEvent();
+
+   mLastRenderTime = Platform::getVirtualMilliseconds();
+   if (mDecalInstance)
+      mDecalInstance->customTex = &mShadowTexture;
 }

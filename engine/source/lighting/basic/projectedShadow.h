@@ -1,8 +1,11 @@
 // A render-to-texture shadow projected as a decal under one object. Each frame the lights that reach the
 // object give the shadow's direction and strength, and the decal is placed under the object along that
 // direction; the decal is fitted to the scene again only when the direction, position or scale changed.
+// When the frame's budget lets it, the object is drawn from the light's side into a small texture that
+// the decal shows.
 #pragma once
 
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "lighting/basic/shadowBase.h"
 #include "math/mMatrix.h"
@@ -11,12 +14,14 @@
 class DecalData;
 class DecalInstance;
 class MaterialParameterHandle;
+class RenderPassManager;
 class SceneObject;
 class ShapeBase;
 
 class ProjectedShadow : public ShadowBase
 {
 public:
+   /// The decal draws with "BL_ProjectedShadowMaterial", or with "WarningMaterial" when there is none.
    explicit ProjectedShadow(SceneObject* object);
    ~ProjectedShadow() override;
    ProjectedShadow(const ProjectedShadow&) = delete;
@@ -26,6 +31,8 @@ public:
    bool update(const SceneState* state) override;
    void render(F32 cameraDistance, const SceneState* renderState) override;
    U32 getLastRenderTime() const override { return mLastRenderTime; }
+   /// The pass shadows are drawn with, "BL_ProjectedShadowRPM"; null, with an error, while there is none.
+   static RenderPassManager* init();
    F32 getScore() const override { return mScore; }
 
    F32 getRadius() const { return mRadius; }
@@ -46,8 +53,13 @@ protected:
    /// worth drawing.
    bool _updateDecal(const SceneState* state);
    F32 _calcScore(const SceneState* state) const;
+   /// Draws the object from the light's side into the shadow texture.
+   void _renderToTexture(F32 camDist, const SceneState* diffuseState);
+   /// A depth buffer of that size for the shadow texture's target.
+   static GFXTexHandle _getDepthTarget(U32 width, U32 height);
 
    GFXTexHandle mShadowTexture;
+   GFXTextureTargetRef mRenderTarget;
 
 private:
    void _releaseDecal();
