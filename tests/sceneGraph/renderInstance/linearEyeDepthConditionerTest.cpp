@@ -65,7 +65,8 @@ namespace
 
    const char* const Packing = "   // depth conditioner: packing to rgba\r\n"
                                "   float4 _ppDepth = frac(unconditionedOutput * (255.0/256) * "
-                               "float4(1, 255, 255 * 255, 255 * 255 * 255));\r\n";
+                               "float4(1, 255, 255 * 255, 255 * 255 * 255));\r\n"
+                               "   _ppDepth.xyz -= _ppDepth.yzw * (1.0/255.0);\r\n";
    const char* const NoConditioning = "   // depth conditioner: no conditioning\r\n";
    const char* const Cleared = "   float4 _ppDepth = float4(0, 0, 1, 1);\r\n";
    const char* const Unpacking = "   // depth conditioner: unpacking from rgba\r\n"
@@ -131,7 +132,8 @@ TEST_F(LinearEyeDepthConditionerTest, OpenGLDeviceGetsTheGLSLSpelling)
              conditionHeader(conditioner) +
                 "   // depth conditioner: packing to rgba\r\n"
                 "   float4 _ppDepth = fract(unconditionedOutput * (255.0/256) * "
-                "float4(1, 255, 255 * 255, 255 * 255 * 255));\r\n" +
+                "float4(1, 255, 255 * 255, 255 * 255 * 255));\r\n"
+                "   _ppDepth.xyz -= _ppDepth.yzw * (1.0/255.0);\r\n" +
                 tail("_ppDepth"));
    EXPECT_EQ(method(conditioner, ConditionerFeature::UnconditionMethod),
              header(conditioner, 1) + "vec4 " + name(conditioner, 1) +
@@ -168,6 +170,7 @@ TEST_F(LinearEyeDepthConditionerTest, PixelCodeWritesTheEyeSpaceDepthThroughTheC
              "   // depth conditioner: packing to rgba\r\n"
              "   float4 _ppDepth = frac(eyeSpaceDepth * (255.0/256) * "
              "float4(1, 255, 255 * 255, 255 * 255 * 255));\r\n"
+             "   _ppDepth.xyz -= _ppDepth.yzw * (1.0/255.0);\r\n"
              "   OUT.col = _ppDepth;\r\n");
    if (borrowed)
       FeatureManager::instance().unregisterFeature(MFT_EyeSpaceDepthOut);

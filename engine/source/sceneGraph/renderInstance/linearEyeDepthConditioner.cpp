@@ -46,6 +46,9 @@ LangElement* LinearEyeDepthConditioner::buildConditionBody(Var* input, MultiLine
                                                   glsl() ? "fract" : "frac")
                                     .utf8(),
                                  new DecOp(packed), input));
+   // Each channel keeps one base-255 digit: without taking the next channel's share off, an 8-bit channel
+   // rounds the whole remainder and unpacking counts every following digit twice.
+   block->addStatement(new GenOp("   @.xyz -= @.yzw * (1.0/255.0);\r\n", packed, packed));
    return packed;
 }
 
