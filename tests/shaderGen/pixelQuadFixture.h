@@ -45,17 +45,7 @@ namespace shadergentest
       return bytes;
    }
 
-   inline std::string hex(const std::vector<U8>& bytes)
-   {
-      std::string text;
-      char pair[3];
-      for (U8 b : bytes)
-      {
-         std::snprintf(pair, sizeof(pair), "%02x", b);
-         text += pair;
-      }
-      return text;
-   }
+   using OpenGLTest::hex;
 
    /// The world position of the centre of pixel (x, y) of the quad, which lies in the plane z = 0.5
    /// facing +z with the identity transforms.

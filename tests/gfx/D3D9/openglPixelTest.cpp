@@ -73,18 +73,6 @@ namespace
       return bytes;
    }
 
-   std::string toHex(const std::vector<U8>& bytes)
-   {
-      std::string hex;
-      char two[3];
-      for (U8 b : bytes)
-      {
-         std::snprintf(two, sizeof(two), "%02x", b);
-         hex += two;
-      }
-      return hex;
-   }
-
    Reference reference(const std::string& scene)
    {
       const ToolResult result =
@@ -467,7 +455,8 @@ TEST_P(OpenGLPixelTest, ARenderedTextureSamplesTheRightWayUp)
    // A texel near an edge may be either colour, so the frame is compared with the texture as drawn.
    const std::vector<U8> drawn = readBack(level);
    const std::vector<U8> frame = readBack(mBackBuffer);
-   std::string scene = "size 64 48\nclear 0 0 0 255\ntexture_rgba 32 24 " + toHex(drawn) + "\nmode textured\n";
+   std::string scene =
+      "size 64 48\nclear 0 0 0 255\ntexture_rgba 32 24 " + OpenGLTest::hex(drawn) + "\nmode textured\n";
    scene += triLine(quad[0]) + triLine(quad[1]);
    expectFrame(frame, reference(scene), 0);
    presentAndCheckWindow(frame);

@@ -1,9 +1,13 @@
-// What the OpenGL back end's tests share: the pixel projection the GUI draws with, and a frame read back
-// the way the engine reads one (GetRenderTargetData into a system-memory copy, then a lock).
+// What the OpenGL back end's tests share: the pixel projection the GUI draws with, a frame read back the
+// way the engine reads one (GetRenderTargetData into a system-memory copy, then a lock), and bytes as hex
+// for the python references.
 #pragma once
 
 #include "gfx/D3D9/d3d9.h"
+#include "gfx/D3D9/recording/recordingResources.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace OpenGLTest
@@ -28,6 +32,7 @@ namespace OpenGLTest
       D3DSURFACE_DESC desc;
       if (target->GetDesc(&desc) != D3D_OK)
          return {};
+      const U32 rowBytes = desc.Width * RecordingPixels::bytesPer(desc.Format);
       IDirect3DTexture9* copy = nullptr;
       if (device->CreateTexture(desc.Width, desc.Height, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr) !=
           D3D_OK)
@@ -42,12 +47,24 @@ namespace OpenGLTest
          for (UINT y = 0; y < desc.Height; ++y)
          {
             const U8* row = static_cast<const U8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
-            pixels.insert(pixels.end(), row, row + desc.Width * 4);
+            pixels.insert(pixels.end(), row, row + rowBytes);
          }
          surface->UnlockRect();
       }
       surface->Release();
       copy->Release();
       return pixels;
+   }
+
+   inline std::string hex(const std::vector<U8>& bytes)
+   {
+      std::string text;
+      char pair[3];
+      for (U8 b : bytes)
+      {
+         std::snprintf(pair, sizeof(pair), "%02x", b);
+         text += pair;
+      }
+      return text;
    }
 }

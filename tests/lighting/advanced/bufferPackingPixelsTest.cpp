@@ -3,6 +3,7 @@
 // prepassUncondition macro, and two lights accumulated into the light buffer with an additive blend and
 // read back through lightinfoUncondition, each checked by packingReference.py on the OpenGL back end.
 #include "../../gfx/D3D9/d3d9TestDevice.h"
+#include "../../gfx/D3D9/openglTestSupport.h"
 #include "../../shaderGen/elementTestSupport.h"
 #include "console/console.h"
 #include "core/stream/fileStream.h"
@@ -51,17 +52,7 @@ namespace
                                     "VOut main(VIn IN) { VOut o; o.hpos = float4(IN.pos, 1); o.uv = IN.uv; "
                                     "return o; }\r\n";
 
-   std::string hex(const std::vector<U8>& bytes)
-   {
-      std::string text;
-      char pair[3];
-      for (U8 b : bytes)
-      {
-         std::snprintf(pair, sizeof(pair), "%02x", b);
-         text += pair;
-      }
-      return text;
-   }
+   using OpenGLTest::hex;
 
    class BufferPackingPixels : public ElementListTest
    {
@@ -231,30 +222,7 @@ namespace
       {
          IDirect3DSurface9* surface = nullptr;
          from->GetSurfaceLevel(0, &surface);
-         D3DSURFACE_DESC desc;
-         surface->GetDesc(&desc);
-         IDirect3DTexture9* copy = nullptr;
-         std::vector<U8> bytes;
-         if (d3d->CreateTexture(N, N, 1, 0, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr) == D3D_OK)
-         {
-            IDirect3DSurface9* copySurface = nullptr;
-            copy->GetSurfaceLevel(0, &copySurface);
-            D3DLOCKED_RECT locked = {};
-            if (d3d->GetRenderTargetData(surface, copySurface) == D3D_OK &&
-                copySurface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
-            {
-               const U32 texelBytes =
-                  desc.Format == D3DFMT_A8R8G8B8 ? 4 : desc.Format == D3DFMT_A16B16G16R16F ? 8 : 16;
-               for (U32 y = 0; y < N; ++y)
-               {
-                  const U8* row = static_cast<const U8*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
-                  bytes.insert(bytes.end(), row, row + N * texelBytes);
-               }
-               copySurface->UnlockRect();
-            }
-            copySurface->Release();
-            copy->Release();
-         }
+         std::vector<U8> bytes = OpenGLTest::readTarget(d3d, surface);
          surface->Release();
          return bytes;
       }

@@ -2,6 +2,7 @@
 // passes in the recording back end's log, and the blurred pixels on the OpenGL back end against python.
 #include "../../console/consoleCapture.h"
 #include "../../core/fsTestSupport.h"
+#include "../../gfx/D3D9/openglTestSupport.h"
 #include "../../gfx/D3D9/pcD3D9Fixture.h"
 #include "console/objects/sim.h"
 #include "console/objects/simObject.h"
@@ -245,16 +246,7 @@ TEST_F(BlurOpTest, TheSourceComesBackBlurredAcrossThenDownAsPythonComputes)
    device->setActiveRenderTarget(primary());
    device->endScene();
 
-   auto hex = [](const std::vector<U8>& bytes) {
-      std::string out;
-      char two[3];
-      for (U8 b : bytes)
-      {
-         std::snprintf(two, sizeof(two), "%02x", b);
-         out += two;
-      }
-      return out;
-   };
+   using OpenGLTest::hex;
    const std::vector<U8> input = bytesOf(expectedSource);
    std::ostringstream request;
    request << Size << ' ' << Size << ' ' << hex(input) << '\n';

@@ -4,8 +4,7 @@
 // with a timer that never runs out.
 #pragma once
 
-#include "../../gfx/D3D9/pcD3D9Fixture.h"
-#include "../../shaderGen/generatedShaderFixture.h"
+#include "../../shaderGen/deviceShaderGenFixture.h"
 #include "console/objects/sim.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowMapPass.h"
@@ -29,32 +28,14 @@ namespace shadowPassTest
       void reset() override {}
    };
 
-   class ShadowPassDeviceTest : public pcD3D9Test::PCD3D9DeviceTest
+   class ShadowPassDeviceTest : public shadergentest::DeviceShaderGenTest
    {
    protected:
       void SetUp() override
       {
-         PCD3D9DeviceTest::SetUp();
-         if (IsSkipped())
+         DeviceShaderGenTest::SetUp();
+         if (IsSkipped() || HasFatalFailure())
             return;
-         static bool registered = false;
-         if (!registered)
-         {
-            ShaderGenHLSL::registerInitializer(ShaderGen::instance());
-            registered = true;
-         }
-         Con::setVariable("$pref::video::shaderGenPath", "");
-         SceneGraph::createGameSceneGraphs();
-         if (openGL)
-            Con::setVariable("$pref::Video::D3D9Backend", "opengl");
-         makeDevice(64, 64);
-         Con::setVariable("$pref::Video::D3D9Backend", "");
-         if (!ShaderGen::instance().isInitialized())
-            GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
-         ASSERT_TRUE(ShaderGen::instance().isInitialized());
-         shadergentest::copyLibrary("varnok.hlsl");
-         shadergentest::copyLibrary("foliage.hlsl");
-         shadergentest::copyLibrary("lighting.hlsl");
          ASSERT_TRUE(gClientSceneGraph->setLightManager(&lights));
          shadows = ShadowMapManager::get();
          shadows->activate();
@@ -67,15 +48,15 @@ namespace shadowPassTest
          if (!IsSkipped())
          {
             releaseScene();
-            shadows->deactivate();
+            if (shadows)
+               shadows->deactivate();
             lights.deactivate();
             gClientSceneGraph->forgetLightManager(&lights);
             for (const std::string& name : materials)
                if (SimObject* object = Sim::findObject(name.c_str()))
                   object->deleteObject();
-            SceneGraph::destroyGameSceneGraphs();
          }
-         PCD3D9DeviceTest::TearDown();
+         DeviceShaderGenTest::TearDown();
       }
 
       /// Removes what the test put into the scene; called before the manager and the scene graphs go.
@@ -91,8 +72,6 @@ namespace shadowPassTest
          materials.push_back(name);
       }
 
-      bool openGL = false; ///< set by a derived fixture's constructor: the device draws real pixels
-      pcD3D9Test::HostFileSystem host;
       ShadowTestLightManager lights;
       ShadowMapManager* shadows = nullptr;
       std::vector<std::string> materials;

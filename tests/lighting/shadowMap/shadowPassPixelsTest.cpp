@@ -3,20 +3,18 @@
 // light's R32F map, whose texels must be each point's eye-space depth over the light's range as the python
 // reference casts it through the texel centres.
 #include "shadowPassFixture.h"
+#include "../../gfx/D3D9/openglTestSupport.h"
+#include "../../sceneGraph/triangleMeshObject.h"
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
-#include "gfx/gfxPrimitiveBuffer.h"
-#include "gfx/gfxVertexBuffer.h"
 #include "gfx/gfxVertexLayout.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialManager.h"
-#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
-#include "sceneGraph/sceneObject.h"
-#include "sceneGraph/sceneState.h"
 #include "support/runTool.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -25,53 +23,6 @@ using namespace pcD3D9Test;
 
 namespace
 {
-   /// A ghost whose triangles (world space) are one indexed mesh drawn with its material instance.
-   class MeshCaster : public SceneObject
-   {
-   public:
-      MeshCaster(BaseMatInstance* mat, const std::vector<Point3F>& triangles, const GFXVertexLayout* format)
-         : mat(mat)
-      {
-         mTypeMask = StaticRenderedObjectType;
-         mObjBox = Box3F(Point3F(-30, -30, -1), Point3F(30, 30, 7));
-         resetWorldBox();
-         const U32 count = U32(triangles.size());
-         vertices.set(GFX, count, format, format->getSizeInBytes(), GFXBufferTypeStatic);
-         U8* out = static_cast<U8*>(vertices->lock(0, count));
-         std::memset(out, 0, size_t(count) * format->getSizeInBytes());
-         for (U32 i = 0; i < count; ++i)
-            std::memcpy(out + size_t(i) * format->getSizeInBytes(), &triangles[i], sizeof(Point3F));
-         vertices->unlock();
-         primitives.set(GFX, count, 1, GFXBufferTypeStatic);
-         U16* indices = primitives->lock(0, count);
-         for (U32 i = 0; i < count; ++i)
-            indices[i] = U16(i);
-         primitives->unlock();
-         GFXPrimitive& prim = primitives->mPrimitiveArray[0];
-         prim.type = GFXTriangleList;
-         prim.numPrimitives = count / 3;
-         prim.numVertices = count;
-      }
-      bool prepRenderImage(SceneState* state, U32, U32, bool) override
-      {
-         RenderPassManager* pass = state->getRenderPass();
-         MeshRenderInst* ri = pass->allocInst<MeshRenderInst>();
-         ri->type = RenderPassManager::RIT_Mesh.getHashCaseInsensitive();
-         ri->matInst = mat;
-         ri->objectToWorld = pass->allocMatrix(MatrixF(true));
-         ri->worldToCamera = pass->getMatrix(false);
-         ri->projection = pass->getMatrix(true);
-         ri->vertexBuffer = &vertices;
-         ri->primitiveBuffer = &primitives;
-         pass->addInst(ri);
-         return false;
-      }
-
-      BaseMatInstance* mat;
-      GFXVertexBufferHandleBase vertices;
-      GFXPrimitiveBufferHandle primitives;
-   };
-
    void addBox(std::vector<Point3F>& out, const Point3F& lo, const Point3F& hi)
    {
       const auto corner = [&](int i) {
@@ -84,35 +35,16 @@ namespace
    }
 
    /// The R32F texels of a render-target texture, row by row.
-   std::vector<F32> readTexels(GFXPCD3D9Device* device, GFXTextureObject* texture, U32 n)
+   std::vector<F32> readTexels(GFXPCD3D9Device* device, GFXTextureObject* texture)
    {
-      std::vector<F32> texels;
-      IDirect3DDevice9* d3d = device->getDevice();
       IDirect3DSurface9* surface = nullptr;
       static_cast<GFXD3D9TextureObject*>(texture)->get2DTex()->GetSurfaceLevel(0, &surface);
       if (!surface)
-         return texels;
-      IDirect3DTexture9* copy = nullptr;
-      IDirect3DSurface9* copySurface = nullptr;
-      D3DLOCKED_RECT locked = {};
-      if (d3d->CreateTexture(n, n, 1, 0, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &copy, nullptr) == D3D_OK)
-      {
-         copy->GetSurfaceLevel(0, &copySurface);
-         if (d3d->GetRenderTargetData(surface, copySurface) == D3D_OK &&
-             copySurface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
-         {
-            for (U32 y = 0; y < n; ++y)
-            {
-               const auto* row = reinterpret_cast<const F32*>(static_cast<const U8*>(locked.pBits) +
-                                                              size_t(y) * size_t(locked.Pitch));
-               texels.insert(texels.end(), row, row + n);
-            }
-            copySurface->UnlockRect();
-         }
-         copySurface->Release();
-         copy->Release();
-      }
+         return {};
+      const std::vector<U8> bytes = OpenGLTest::readTarget(device->getDevice(), surface);
       surface->Release();
+      std::vector<F32> texels(bytes.size() / sizeof(F32));
+      std::memcpy(texels.data(), bytes.data(), texels.size() * sizeof(F32));
       return texels;
    }
 
@@ -132,7 +64,7 @@ namespace
 
       GFXVertexLayout format;
       std::unique_ptr<BaseMatInstance> mat;
-      std::unique_ptr<MeshCaster> caster;
+      std::unique_ptr<TriangleMeshObject> caster;
       std::unique_ptr<LightInfo> spot;
    };
 }
@@ -150,7 +82,7 @@ TEST_F(ShadowPassPixelsTest, ASpotMapHoldsEachTexelsEyeSpaceDepthOverTheRange)
                                      Point3F(-30, -30, 0), Point3F(30, 30, 0),  Point3F(-30, 30, 0)};
    addBox(triangles, Point3F(-1.3f, -0.9f, 0.0f), Point3F(1.1f, 1.2f, 2.3f));
    addBox(triangles, Point3F(2.2f, 3.1f, 0.0f), Point3F(4.7f, 4.4f, 6.1f));
-   caster = std::make_unique<MeshCaster>(mat.get(), triangles, &format);
+   caster = std::make_unique<TriangleMeshObject>(mat.get(), triangles, &format);
    caster->markAsGhost(1);
    ASSERT_TRUE(caster->addToScene());
 
@@ -181,7 +113,7 @@ TEST_F(ShadowPassPixelsTest, ASpotMapHoldsEachTexelsEyeSpaceDepthOverTheRange)
 
    LightShadowMap* map = paramsOf(spot)->getShadowMap();
    ASSERT_NE(map, nullptr);
-   const std::vector<F32> texels = readTexels(device, map->getTexture(), N);
+   const std::vector<F32> texels = readTexels(device, map->getTexture());
    ASSERT_EQ(texels.size(), size_t(N * N));
 
    std::string input;

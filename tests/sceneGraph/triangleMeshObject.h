@@ -1,0 +1,66 @@
+// A ghost of the scene whose world-space triangles are one indexed mesh, submitted to the pass as a
+// "Mesh" instance drawn with the material instance it is given; every vertex holds only its position.
+#pragma once
+
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexLayout.h"
+#include "materials/baseMatInstance.h"
+#include "sceneGraph/objectTypes.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneObject.h"
+#include "sceneGraph/sceneState.h"
+
+#include <cstring>
+#include <vector>
+
+class TriangleMeshObject : public SceneObject
+{
+public:
+   TriangleMeshObject(BaseMatInstance* mat, const std::vector<Point3F>& triangles, const GFXVertexLayout* format)
+      : mat(mat)
+   {
+      mTypeMask = StaticRenderedObjectType;
+      Box3F box(triangles[0], triangles[0]);
+      for (const Point3F& p : triangles)
+         box.extend(p);
+      mObjBox = box;
+      resetWorldBox();
+      const U32 count = U32(triangles.size());
+      const U32 stride = format->getSizeInBytes();
+      vertices.set(GFX, count, format, stride, GFXBufferTypeStatic);
+      U8* out = static_cast<U8*>(vertices->lock(0, count));
+      std::memset(out, 0, size_t(count) * stride);
+      for (U32 i = 0; i < count; ++i)
+         std::memcpy(out + size_t(i) * stride, &triangles[i], sizeof(Point3F));
+      vertices->unlock();
+      primitives.set(GFX, count, 1, GFXBufferTypeStatic);
+      U16* indices = primitives->lock(0, count);
+      for (U32 i = 0; i < count; ++i)
+         indices[i] = U16(i);
+      primitives->unlock();
+      GFXPrimitive& prim = primitives->mPrimitiveArray[0];
+      prim.type = GFXTriangleList;
+      prim.numPrimitives = count / 3;
+      prim.numVertices = count;
+   }
+
+   bool prepRenderImage(SceneState* state, U32, U32, bool) override
+   {
+      RenderPassManager* pass = state->getRenderPass();
+      MeshRenderInst* ri = pass->allocInst<MeshRenderInst>();
+      ri->type = RenderPassManager::RIT_Mesh.getHashCaseInsensitive();
+      ri->matInst = mat;
+      ri->objectToWorld = pass->allocMatrix(MatrixF(true));
+      ri->worldToCamera = pass->getMatrix(false);
+      ri->projection = pass->getMatrix(true);
+      ri->vertexBuffer = &vertices;
+      ri->primitiveBuffer = &primitives;
+      pass->addInst(ri);
+      return false;
+   }
+
+   BaseMatInstance* mat;
+   GFXVertexBufferHandleBase vertices;
+   GFXPrimitiveBufferHandle primitives;
+};
