@@ -98,8 +98,7 @@ void RenderOcclusionMgr::_setupStateBlocks()
          points.push_back(boxCorner(corner));
    fillBuffer(mBoxBuff, points);
 
-   SphereMesh sphere(8);
-   const SphereMesh::TriangleMesh* mesh = sphere.getMesh(SphereLevel);
+   const SphereMesh::TriangleMesh* mesh = sphereMeshOctahedron.getMesh(SphereLevel);
    points.clear();
    for (U32 i = 0; i < mesh->numPolys; ++i)
       for (const Point3F& p : mesh->poly[i].pnt)
