@@ -12,6 +12,7 @@ echo("");
 exec("scripts/shaders.cs");
 exec("materials/warningMaterial.cs");
 exec("materials/shadowMaterials.cs");
+exec("materials/lightMaterials.cs");
 exec("scripts/objects.cs");
 exec("scripts/packages.cs");
 exec("scripts/schedules.cs");
