@@ -1,0 +1,220 @@
+// The light bin's frame as a call log of the recording back end: the light buffer bound and cleared, the
+// sun as a fan of two triangles over the view, spheres unindexed and cones indexed, shadowed lights inside
+// their map's occlusion query, the darkening pass of lights already in the lightmaps, and the device's
+// viewport and matrices as they were.
+#include "lightConstantsFixture.h"
+
+#include "lighting/lightMapParams.h"
+#include "lighting/shadowMap/shadowMapParams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace lightBinTest;
+using pcD3D9Test::session;
+
+namespace
+{
+   /// The calls that show what the bin drew: events, clears, draws, occlusion queries, the stencil mask and
+   /// the colour blend.
+   std::vector<std::string> drawing(const std::vector<std::string>& calls)
+   {
+      std::vector<std::string> out;
+      for (const std::string& call : calls)
+      {
+         const bool kept =
+            call.rfind("D3DPERF_", 0) == 0 || call.rfind("Clear(", 0) == 0 || call.rfind("DrawPrimitive(", 0) == 0 ||
+            call.rfind("DrawIndexedPrimitive(", 0) == 0 || call.find(".Issue(") != std::string::npos ||
+            call.rfind("SetRenderState(STENCILMASK", 0) == 0 || call.rfind("SetRenderState(SRCBLEND,", 0) == 0 ||
+            call.rfind("SetRenderState(DESTBLEND,", 0) == 0;
+         if (kept)
+            out.push_back(call.substr(0, call.find(" ->")));
+      }
+      return out;
+   }
+
+   /// A frame's start: the buffer bound and cleared, then the sun (additive, on every drawn pixel: it is not
+   /// in the lightmaps) as a fan of two triangles.
+   std::vector<std::string> clearedWithSun()
+   {
+      return {
+         "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render)",
+         "Clear(0, TARGET, 0x00000000, 1, 0)",
+         "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render_Sunlight)",
+         "SetRenderState(SRCBLEND, 2)",
+         "SetRenderState(DESTBLEND, 2)",
+         "SetRenderState(STENCILMASK, 3)",
+         "DrawPrimitive(TRIANGLEFAN, 0, 2)",
+         "D3DPERF_EndEvent()",
+      };
+   }
+
+   class LightBinRenderTest : public LightConstantsTest
+   {
+   protected:
+      /// The bin's render of one frame in the state, with the calls it made.
+      std::vector<std::string> renderFrame(const SceneState* state)
+      {
+         device->setActiveRenderTarget(primary());
+         EXPECT_TRUE(device->beginScene());
+         session().takeCalls();
+         bin->render(const_cast<SceneState*>(state));
+         std::vector<std::string> calls = session().takeCalls();
+         device->endScene();
+         return calls;
+      }
+
+      LightInfo* sun()
+      {
+         LightInfo* made = light(LightInfo::Vector);
+         made->castShadows = false;
+         made->setDirection(Point3F(0, 0, -1));
+         meshes.setSpecialLight(0, made);
+         return made;
+      }
+   };
+}
+
+TEST_F(LightBinRenderTest, TheSunIsAFanOfTwoAndEachLightItsVolume)
+{
+   makeBin();
+   sun();
+   LightInfo* point = placedLight(LightInfo::Point, Point3F(0, 5, 0), 4);
+   LightInfo* spot = placedLight(LightInfo::Spot, Point3F(0, 5, 3), 6);
+   LightInfo* dim = placedLight(LightInfo::Point, Point3F(1, 5, 0), 4);
+   dim->brightness = 0.001f;
+   LightInfo* faint = placedLight(LightInfo::Point, Point3F(2, 5, 0), 4);
+   faint->brightness = 0.0011f;
+   for (LightInfo* queued : {point, spot, dim, faint})
+      bin->addLight(queued);
+
+   const RectI viewport = GFX->getViewport();
+   const MatrixF world = GFX->getWorldMatrix(), view = GFX->getViewMatrix(), projection = GFX->getProjectionMatrix();
+   const std::vector<std::string> calls = drawing(renderFrame(diffuse.get()));
+   std::vector<std::string> expected = clearedWithSun();
+   expected.insert(expected.end(),
+                   {
+                      // Queued as faint, dim, point, spot; the dim one is not above 0.001 and is not drawn.
+                      "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render_Light)",
+                      "DrawPrimitive(TRIANGLELIST, 0, 8)",
+                      "D3DPERF_EndEvent()",
+                      "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render_Light)",
+                      "DrawPrimitive(TRIANGLELIST, 0, 8)",
+                      "D3DPERF_EndEvent()",
+                      "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render_Light)",
+                      "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 17, 0, 30)",
+                      "D3DPERF_EndEvent()",
+                      "D3DPERF_EndEvent()",
+                   });
+   EXPECT_EQ(calls, expected);
+
+   EXPECT_EQ(GFX->getViewport(), viewport);
+   EXPECT_EQ(GFX->getWorldMatrix(), world);
+   EXPECT_EQ(GFX->getViewMatrix(), view);
+   EXPECT_EQ(GFX->getProjectionMatrix(), projection);
+}
+
+TEST_F(LightBinRenderTest, AShadowedLightIsDrawnInsideItsMapsOcclusionQuery)
+{
+   makeBin();
+   LightInfo* spot = placedLight(LightInfo::Spot, Point3F(0, -5, 0), 20, true);
+   spot->setDirection(Point3F(0, 1, 0));
+   paramsOf(lights.back())->texSize = 32;
+   LightShadowMap* map = paramsOf(lights.back())->getOrCreateShadowMap();
+   ASSERT_NE(map, nullptr);
+   renderMap(map);
+   ASSERT_TRUE(map->hasShadowTex());
+   bin->addLight(spot);
+
+   std::vector<std::string> calls = drawing(renderFrame(diffuse.get()));
+   const size_t draw = pcD3D9Test::findCall(calls, "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 17, 0, 30)");
+   ASSERT_NE(draw, std::string::npos);
+   ASSERT_GE(draw, 1u);
+   ASSERT_LT(draw + 1, calls.size());
+   EXPECT_NE(calls[draw - 1].find(".Issue(BEGIN)"), std::string::npos) << calls[draw - 1];
+   EXPECT_NE(calls[draw + 1].find(".Issue(END)"), std::string::npos) << calls[draw + 1];
+   EXPECT_EQ(ShadowMapManager::get()->getCurrentShadowMap(), nullptr) << "no map is left current";
+}
+
+TEST_F(LightBinRenderTest, ALightInTheLightmapsGetsADarkeningPassOverLightmappedSurfaces)
+{
+   makeBin();
+   LightInfo* point = placedLight(LightInfo::Point, Point3F(0, 5, 0), 4);
+   LightMapParams* lightmap = point->getExtended<LightMapParams>();
+   ASSERT_NE(lightmap, nullptr);
+   lightmap->representedInLightmap = true;
+   lightmap->shadowDarkenColor.set(0.25f, 0.5f, 0.75f, 1.0f);
+   bin->addLight(point);
+
+   const std::vector<std::string> calls = drawing(renderFrame(diffuse.get()));
+   // Mask 1 lights the surfaces the lightmaps do not hold; the extra pass multiplies the buffer (source
+   // factor zero, destination source colour) where they do.
+   std::vector<std::string> expected = clearedWithSun();
+   expected.insert(expected.end(), {
+                                      "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render_Light)",
+                                      "SetRenderState(STENCILMASK, 1)",
+                                      "DrawPrimitive(TRIANGLELIST, 0, 8)",
+                                      "SetRenderState(SRCBLEND, 1)",
+                                      "SetRenderState(DESTBLEND, 3)",
+                                      "SetRenderState(STENCILMASK, 2)",
+                                      "DrawPrimitive(TRIANGLELIST, 0, 8)",
+                                      "D3DPERF_EndEvent()",
+                                      "D3DPERF_EndEvent()",
+                                   });
+   EXPECT_EQ(calls, expected);
+}
+
+TEST_F(LightBinRenderTest, TheSunOfAReflectionPassIsDrawnWithoutShadow)
+{
+   makeBin();
+   LightInfo* shadowedSun = sun();
+   shadowedSun->castShadows = true;
+   renderFrame(diffuse.get());
+   const U32 afterDiffuse = bin->getNumLightMaterials();
+   ASSERT_EQ(afterDiffuse, 1u);
+   const AdvancedLightBinManager::LightMaterialInfo* shadowed =
+      bin->getLightMaterial(LightInfo::Vector, ShadowType_PSSM);
+   EXPECT_EQ(bin->getNumLightMaterials(), 1u) << "the diffuse pass drew the sun's PSSM material";
+
+   std::unique_ptr<SceneState> reflection(graph->createSceneState(SceneState::ReflectPass, false));
+   renderFrame(reflection.get());
+   EXPECT_EQ(bin->getNumLightMaterials(), 2u);
+   const AdvancedLightBinManager::LightMaterialInfo* plain = bin->getLightMaterial(LightInfo::Vector, -1);
+   EXPECT_EQ(bin->getNumLightMaterials(), 2u) << "the reflection pass drew the sun's NO_SHADOW material";
+   EXPECT_NE(plain, shadowed);
+
+   ShadowStats::disableShadows = true;
+   bin->deleteLightMaterials();
+   renderFrame(diffuse.get());
+   EXPECT_EQ(bin->getNumLightMaterials(), 1u);
+   bin->getLightMaterial(LightInfo::Vector, -1);
+   EXPECT_EQ(bin->getNumLightMaterials(), 1u) << "disabled shadows draw the NO_SHADOW material";
+}
+
+namespace
+{
+   class LightBinTargetsRenderTest : public LightBinRenderTest, public ::testing::WithParamInterface<U32>
+   {
+   protected:
+      LightBinTargetsRenderTest() { deviceSettings = "caps.numSimultaneousRTs = " + std::to_string(GetParam()); }
+   };
+}
+
+TEST_P(LightBinTargetsRenderTest, TheBufferIsClearedEachFrameUnlessThePrePassWroteLightmapsIntoIt)
+{
+   const bool lightmapsInBuffer = GetParam() >= 2;
+   makeBin();
+   bin->addLight(placedLight(LightInfo::Point, Point3F(0, 5, 0), 4));
+   bin->setAdvancedLightmapSupport(true);
+   for (int frame = 0; frame < 2; ++frame)
+   {
+      SCOPED_TRACE(frame);
+      const std::vector<std::string> calls = renderFrame(diffuse.get());
+      EXPECT_EQ(pcD3D9Test::callsWith(calls, "Clear(").size(), lightmapsInBuffer ? 0u : 1u);
+      EXPECT_EQ(pcD3D9Test::callsWith(calls, "DrawPrimitive(TRIANGLELIST, 0, 8)").size(), 1u);
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderTargets, LightBinTargetsRenderTest, ::testing::Values(1u, 4u));
