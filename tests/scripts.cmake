@@ -1,8 +1,12 @@
 # Script tests: every tests/scripts/<area>/<name>.cs is one test, run by script_runner, which execs the
 # script and compares its console output with <name>.out beside it. Scripts under a "helpers" directory are
 # only executed by other scripts.
-add_executable(script_runner ${CMAKE_CURRENT_SOURCE_DIR}/support/scriptRunner/scriptRunner.cpp)
+# Scripts under lighting/ run with the lighting environment (scene graphs, a device, light managers).
+set(script_runner_dir ${CMAKE_CURRENT_SOURCE_DIR}/support/scriptRunner)
+add_executable(script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/plainEnvironment.cpp)
 target_link_libraries(script_runner PRIVATE skelmore_engine)
+add_executable(lighting_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/lightingEnvironment.cpp)
+target_link_libraries(lighting_script_runner PRIVATE skelmore_engine)
 
 file(GLOB_RECURSE SKELMORE_SCRIPT_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/scripts
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/*.cs)
@@ -11,6 +15,10 @@ foreach(script ${SKELMORE_SCRIPT_TESTS})
     continue()
   endif()
   string(REGEX REPLACE "\\.cs$" "" name ${script})
-  add_test(NAME script/${name} COMMAND script_runner ${CMAKE_CURRENT_SOURCE_DIR}/scripts ${script})
+  set(runner script_runner)
+  if(script MATCHES "^lighting/")
+    set(runner lighting_script_runner)
+  endif()
+  add_test(NAME script/${name} COMMAND ${runner} ${CMAKE_CURRENT_SOURCE_DIR}/scripts ${script})
   set_tests_properties(script/${name} PROPERTIES TIMEOUT 120)
 endforeach()

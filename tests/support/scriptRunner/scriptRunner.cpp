@@ -5,10 +5,15 @@
 //
 //    script_runner <scripts directory> <area/name.cs>
 //
+// Each runner links one environment (scriptEnvironment.h): the plain one, or the lighting one with scene
+// graphs, a device and light managers.
+//
 // With SKELMORE_UPDATE_SCRIPT_OUTPUT=1 in the environment it writes the .out file from the run instead.
 //
 // Scripts that write files get a fresh directory of their own, mounted as "temp:/" with its host path in
 // $Test::tempDir; it is removed when the run ends.
+#include "scriptEnvironment.h"
+
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "console/objects/simEvents.h"
@@ -170,6 +175,7 @@ int main(int argc, char** argv)
    Varnok::FS::Mount("temp", Platform::FS::createNativeFS(tempDir.c_str()));
    Con::setVariable("Test::tempDir", tempDir.c_str());
 
+   ScriptEnvironment::setUp();
    Con::addConsumer(recordLine);
    const char* result = Con::executefGlobal2("exec", script.c_str());
    const bool executed = stringToBool(result);
@@ -177,6 +183,7 @@ int main(int argc, char** argv)
    for (U32 elapsed = 0; elapsed < 10000; elapsed += 32)
       Sim::advanceTime(32);
    Con::removeConsumer(recordLine);
+   ScriptEnvironment::tearDown();
 
    SFXSystem::destroy();
    Sim::shutdown();
