@@ -1,12 +1,37 @@
-// The "LightManager" console functions that need no scene graph: the managers' names and the best HDR
-// texture format of the device.
+// The "LightManager" console functions: the managers' names, the client scene graph's active manager
+// (choosing, restarting and naming it) and the best HDR texture format of the device. "lightScene" lives
+// with the relight.
 #include "console/console.h"
 #include "gfx/gfxConsoleEnums.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
 #include "lighting/lightManager.h"
+#include "sceneGraph/sceneGraph.h"
 
 ConsoleFunctionGroupBegin(LightManager, "Functions for working with the light managers.");
+
+ConsoleFunction(setLightManager, bool, 1, 3,
+                "setLightManager( string lmName )\nFinds and activates the named light manager.")
+{
+   if (!gClientSceneGraph)
+      return false;
+   return gClientSceneGraph->setLightManagerByName(argc > 1 ? argv[1] : "");
+}
+
+ConsoleFunction(resetLightManager, void, 1, 1, "Deactivates and then activates the currently active light manager.")
+{
+   LightManager* manager = gClientSceneGraph ? gClientSceneGraph->getLightManager() : nullptr;
+   if (!manager)
+      return;
+   manager->deactivate();
+   manager->activate(gClientSceneGraph);
+}
+
+ConsoleFunction(getActiveLightManager, const char*, 1, 1, "Returns the active light manager name.")
+{
+   LightManager* manager = gClientSceneGraph ? gClientSceneGraph->getLightManager() : nullptr;
+   return manager ? Con::getReturnBuffer(manager->getName().utf8()) : "";
+}
 
 ConsoleFunction(getLightManagerNames, const char*, 1, 1, "Returns a tab seperated list of light manager names.")
 {
