@@ -195,6 +195,21 @@ void RenderPrePassMgr::internalAddElement(RenderInst* inst)
    mElementList.push_back(MainSortElem{inst, primaryKeyFor(inst->sortDistSq), secondary});
 }
 
+GFXStateBlockDesc RenderPrePassMgr::stencilMarkDesc(bool lightmapped)
+{
+   GFXStateBlockDesc stencil;
+   stencil.stencilDefined = true;
+   stencil.stencilEnable = true;
+   stencil.stencilFunc = GFXCmpAlways;
+   stencil.stencilFailOp = GFXStencilOpKeep;
+   stencil.stencilZFailOp = GFXStencilOpKeep;
+   stencil.stencilPassOp = GFXStencilOpReplace;
+   stencil.stencilRef = lightmapped ? 2 : 1;
+   stencil.stencilMask = 3;
+   stencil.stencilWriteMask = 3;
+   return stencil;
+}
+
 bool RenderPrePassMgr::_updateTargets()
 {
    PROFILE_SCOPE(RenderPrePassMgr_updateTargets);
@@ -410,17 +425,7 @@ void ProcessedPrePassMaterial::determineFeatures(U32 stageNum, FeatureData& fd, 
    const bool mrt = LightingFeatures::lightBufferHoldsLightmaps();
    mIsLightmapped = isLightmappedSet(fd.features, mrt);
 
-   GFXStateBlockDesc stencil;
-   stencil.stencilDefined = true;
-   stencil.stencilEnable = true;
-   stencil.stencilFunc = GFXCmpAlways;
-   stencil.stencilFailOp = GFXStencilOpKeep;
-   stencil.stencilZFailOp = GFXStencilOpKeep;
-   stencil.stencilPassOp = GFXStencilOpReplace;
-   stencil.stencilRef = mIsLightmapped ? 2 : 1;
-   stencil.stencilMask = 3;
-   stencil.stencilWriteMask = 3;
-   mUserDefined.addDesc(stencil);
+   mUserDefined.addDesc(RenderPrePassMgr::stencilMarkDesc(mIsLightmapped));
 
    fd.features = rewriteFeatures(fd.features, mrt);
 }

@@ -52,6 +52,9 @@ public:
 
    /// The primary sort key of an instance at a squared distance.
    static U32 primaryKeyFor(F32 sortDistSq);
+   /// What the pre-pass's draws merge into their state: where they pass the depth test the stencil is
+   /// marked 2 for lightmapped surfaces, 1 for the others.
+   static GFXStateBlockDesc stencilMarkDesc(bool lightmapped);
 
    DECLARE_CONOBJECT(RenderPrePassMgr);
 
