@@ -9,6 +9,7 @@
 #include "core/util/delegate.h"
 #include "gfx/gfxStructs.h"
 #include "math/mPoint3.h"
+#include "math/mQuat.h"
 #include "platform/platform.h"
 
 #include <type_traits>
@@ -25,6 +26,7 @@ class LightInfo;
 class MatrixF;
 class SceneState;
 class TerrainCellMaterial;
+class TSLastDetail;
 struct ObjectRenderInst;
 
 /// Lights a mesh or terrain instance carries: those the light manager chose, the rest null.
@@ -40,6 +42,7 @@ enum class RenderInstKind : U8
    Particle,
    Occluder,
    Terrain,
+   Imposter,
 };
 
 struct RenderInst
@@ -160,8 +163,29 @@ struct TerrainRenderInst : RenderInst
    void clear() { *this = TerrainRenderInst(); }
 };
 
+/// One billboard of a distant shape: the imposter bin draws it as a camera-facing quad showing the view of
+/// its detail's atlas that the camera's angle picks. primaryKey is the detail's sort key.
+struct ImposterRenderInst : RenderInst
+{
+   ImposterRenderInst() { kind = RenderInstKind::Imposter; }
+
+   TSLastDetail* detail = nullptr;
+   /// World position of the object's bounds centre.
+   Point3F center = Point3F(0.0f, 0.0f, 0.0f);
+   /// Rotation of the object's world matrix.
+   QuatF orientation = QuatF(0.0f, 0.0f, 0.0f, 0.0f);
+   F32 scale = 0.0f;
+   /// scale times the detail's radius.
+   F32 halfSize = 0.0f;
+   /// Fade handed in by the shape.
+   F32 alpha = 0.0f;
+
+   void clear() { *this = ImposterRenderInst(); }
+};
+
 static_assert(std::is_trivially_destructible_v<ObjectRenderInst> && std::is_trivially_destructible_v<MeshRenderInst> &&
                  std::is_trivially_destructible_v<ParticleRenderInst> &&
                  std::is_trivially_destructible_v<OccluderRenderInst> &&
-                 std::is_trivially_destructible_v<TerrainRenderInst>,
+                 std::is_trivially_destructible_v<TerrainRenderInst> &&
+                 std::is_trivially_destructible_v<ImposterRenderInst>,
               "render instances are freed with their allocator's chunks, never destroyed");
