@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the pre-pass depths decoded from the OpenGL back end against a ray cast of the scene.
+"""Checks what the pre-pass left on the OpenGL back end, its depths and its stencil marks, against a ray
+cast of the scene.
 
 Standard input, one item a line:
   size <width> <height>
@@ -7,12 +8,15 @@ Standard input, one item a line:
   lens <tan of half the horizontal angle> <tan of half the vertical angle> <far distance>
   format <rgba|unorm16|float>                                 (how the pre-pass target stores depth)
   triangle <plane id> <three corners xyz>                     (world space)
+  lightmapped <plane id>                                      (one line for each such plane)
   decoded <hex>          four little-endian floats a texel, row after row: the depth through the
                          target's Uncondition method, and the first channel as the target holds it
+  stencil <hex>          B, G, R, A bytes a texel: red where the stencil holds 1, green where 2
 
-For every pixel whose centre (on whole coordinates, as Direct3D 9 places them) sees one plane and is not near that plane's outline, the expected value is
-the eye depth of the nearest hit through the centre over the far distance. Prints "ok <pixels checked>"
-or one line per mismatch.
+Every pixel whose centre (on whole coordinates, as Direct3D 9 places them) sees one plane and is not near
+that plane's outline is checked: its depth must be the eye depth of the nearest hit through the centre
+over the far distance, and its stencil 2 when that plane is lightmapped, 1 otherwise. Prints
+"ok <pixels checked>" or one line per mismatch.
 """
 import sys
 
@@ -42,9 +46,27 @@ def hit(origin, direction, triangles):
     return best, bestT
 
 
+def depthProblem(kind, texel, depth):
+    """What is wrong with a decoded texel for the depth, or None."""
+    unconditioned, stored = float(texel[0]), float(texel[1])
+    if kind == 'unorm16':
+        # Stored as it is; the Uncondition method of this format leaves the depth at 1.
+        bad = abs(stored - depth) > TOLERANCE or unconditioned != 1.0
+    elif kind == 'float':
+        bad = abs(stored - depth) > TOLERANCE or abs(unconditioned - depth) > TOLERANCE
+    else:
+        # The first byte is the first base-255 digit of depth * 255/256.
+        digit = np.floor(depth * 255.0 / 256.0 * 255.0) / 255.0
+        bad = abs(unconditioned - depth) > TOLERANCE or abs(stored - digit) > 1.01 / 255.0
+    if not bad:
+        return None
+    return 'unconditioned %.7f stored %.7f, depth / far %.7f' % (unconditioned, stored, depth)
+
+
 def main():
     fields = {}
     triangles = []
+    lightmapped = set()
     for line in sys.stdin.read().split('\n'):
         words = line.split()
         if not words:
@@ -52,14 +74,20 @@ def main():
         if words[0] == 'triangle':
             corners = np.array([float(w) for w in words[2:11]]).reshape(3, 3)
             triangles.append((words[1], corners[0], corners[1], corners[2]))
+        elif words[0] == 'lightmapped':
+            lightmapped.add(words[1])
         else:
             fields[words[0]] = words[1:]
     width, height = (int(w) for w in fields['size'])
     camera = np.array([float(w) for w in fields['camera']]).reshape(4, 3)
     position, right, forward, up = camera
     tanX, tanY, far = (float(w) for w in fields['lens'])
-    kind = fields['format'][0]
-    decoded = np.frombuffer(bytes.fromhex(fields['decoded'][0]), dtype='<f4').reshape(height, width, 4)
+    kind = fields['format'][0] if 'format' in fields else None
+    decoded = stencil = None
+    if 'decoded' in fields:
+        decoded = np.frombuffer(bytes.fromhex(fields['decoded'][0]), dtype='<f4').reshape(height, width, 4)
+    if 'stencil' in fields:
+        stencil = np.frombuffer(bytes.fromhex(fields['stencil'][0]), dtype=np.uint8).reshape(height, width, 4)
 
     def cast(px, py):
         # Pixel (0, 0) is the top left; the device samples pixels where Direct3D 9 does, on whole
@@ -84,21 +112,18 @@ def main():
                 continue
             checked += 1
             depth = t / far
-            unconditioned, stored = float(decoded[y, x, 0]), float(decoded[y, x, 1])
-            if kind == 'unorm16':
-                # Stored as it is; the Uncondition method of this format leaves the depth at 1.
-                bad = abs(stored - depth) > TOLERANCE or unconditioned != 1.0
-            elif kind == 'float':
-                bad = abs(stored - depth) > TOLERANCE or abs(unconditioned - depth) > TOLERANCE
-            else:
-                # The first byte is the first base-255 digit of depth * 255/256.
-                digit = np.floor(depth * 255.0 / 256.0 * 255.0) / 255.0
-                bad = abs(unconditioned - depth) > TOLERANCE or abs(stored - digit) > 1.01 / 255.0
-            if bad:
+            problem = None
+            if decoded is not None:
+                problem = depthProblem(kind, decoded[y, x], depth)
+            if stencil is not None and problem is None:
+                red, green = int(stencil[y, x, 2]), int(stencil[y, x, 1])
+                want = (0, 255) if plane in lightmapped else (255, 0)
+                if (red, green) != want:
+                    problem = 'stencil marked red %d green %d on %s' % (red, green, plane)
+            if problem:
                 wrong += 1
-            if bad and len(problems) < 12:
-                problems.append('pixel %d, %d: unconditioned %.7f stored %.7f, depth / far %.7f'
-                                % (x, y, unconditioned, stored, depth))
+                if len(problems) < 12:
+                    problems.append('pixel %d, %d: %s' % (x, y, problem))
     if problems:
         problems.append('%d of %d pixels differ' % (wrong, checked))
     print('\n'.join(problems) if problems else 'ok %d' % checked)
