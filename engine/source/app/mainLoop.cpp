@@ -20,6 +20,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
 #include "gfx/gfxTextureManager.h"
+#include "lighting/advanced/advancedLightManager.h"
 #include "lighting/basic/basicLightManager.h"
 #include "platform/platformAlerts.h"
 #include "platform/platformAssert.h"
@@ -109,6 +110,8 @@ void StandardMainLoop::initCore()
    FrameAllocator::init(FrameAllocator::DefaultSize);
 
    StringTable::create();
+   // The light classes ask every light manager for its fields while the console registers them.
+   AdvancedLightManager::createInstance();
    Con::init();
 
    TimeManager::registerPreferences();
@@ -386,6 +389,8 @@ void StandardMainLoop::teardown()
 
    BadWordFilter::destroy();
    SFXSystem::destroy();
+   // Its bins and buffers go while the simulation and the device they belong to are still there.
+   AdvancedLightManager::destroyInstance();
    GFXInit::cleanup();
    Sim::shutdown();
    Process::shutdown();
