@@ -30,6 +30,7 @@
 #include "shaderGen/featureMgr.h"
 #include "shaderGen/featureType.h"
 #include "support/stubMatInstance.h"
+#include "testBasicLightManager.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,6 @@ namespace
       F32 getPixelShaderVersion() const override { return version; }
       void setPixelShaderVersion(F32 v) override { version = v; }
       F32 version = 2.0f;
-   };
-
-   class TestBasicLightManager : public BasicLightManager
-   {
    };
 
    // --- a shader whose recompiles replace its constant handles -------------------------------------------
