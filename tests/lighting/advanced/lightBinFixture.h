@@ -11,6 +11,7 @@
 #include "lighting/advanced/lightVolumeMeshSource.h"
 #include "lighting/shadowMap/shadowMapManager.h"
 #include "lighting/shadowMap/shadowStats.h"
+#include "platform/platformVolume.h"
 
 #include <cstring>
 
@@ -91,15 +92,26 @@ namespace lightBinTest
             bin->deleteObject();
          bin = nullptr;
          meshes.release();
+         if (testShaders)
+         {
+            if (testShaders->getChangeNotifier())
+               testShaders->getChangeNotifier()->stopNotifier();
+            Varnok::FS::Unmount(testShaders);
+            testShaders = nullptr;
+         }
          ShadowStats::disableShadows = false;
          AdvancedLightBinManager::smShadowFilterMode = AdvancedLightBinManager::ShadowFilterMode_SoftShadowHighQuality;
          ShadowRenderTest::TearDown();
       }
 
-      /// The bin as the light manager makes it: registered, named "AL_LightBinMgr", in the pass.
-      AdvancedLightBinManager* makeBin(GFXFormat format = GFXFormatR8G8B8A8)
+      /// The bin as the light manager makes it: registered, named "AL_LightBinMgr", in the pass; with the
+      /// window's size mode its buffer follows the active target.
+      AdvancedLightBinManager* makeBin(
+         GFXFormat format = GFXFormatR8G8B8A8,
+         RenderTexTargetBinManager::TargetSizeType sizeType = RenderTexTargetBinManager::FixedSize)
       {
          bin = new AdvancedLightBinManager(&meshes, ShadowMapManager::get(), format);
+         bin->setTargetSizeType(sizeType);
          EXPECT_TRUE(bin->registerObjectNamed(AdvancedLightBinManager::BinObjectName));
          pass->addManager(bin);
          return bin;
@@ -115,7 +127,15 @@ namespace lightBinTest
          return made;
       }
 
+      /// Mounts the tests' own shaders (tests/lighting/advanced/shaders) as "lightBinShaders:".
+      void mountTestShaders()
+      {
+         testShaders = Platform::FS::createNativeFS(SKELMORE_TEST_SOURCE_DIR "/lighting/advanced/shaders");
+         Varnok::FS::Mount("lightBinShaders", testShaders);
+      }
+
       BinTestLightManager meshes;
       AdvancedLightBinManager* bin = nullptr;
+      Varnok::FS::FileSystemRef testShaders;
    };
 }

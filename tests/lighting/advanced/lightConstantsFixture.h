@@ -58,8 +58,7 @@ namespace lightBinTest
          LightBinTest::SetUp();
          if (IsSkipped() || HasFatalFailure())
             return;
-         mShaders = Platform::FS::createNativeFS(SKELMORE_TEST_SOURCE_DIR "/lighting/advanced/shaders");
-         Varnok::FS::Mount("lightBinShaders", mShaders);
+         mountTestShaders();
          Con::evaluate("new ShaderData(LightConstantsShader) {"
                        " DXVertexShaderFile = \"lightBinShaders:/lightConstantsV.hlsl\";"
                        " DXPixelShaderFile = \"lightBinShaders:/lightConstantsP.hlsl\"; pixVersion = 3.0; };"
@@ -81,12 +80,6 @@ namespace lightBinTest
          for (const char* name : DeclaredNames)
             if (SimObject* object = Sim::findObject(name))
                object->deleteObject();
-         if (mShaders)
-         {
-            if (mShaders->getChangeNotifier())
-               mShaders->getChangeNotifier()->stopNotifier();
-            Varnok::FS::Unmount(mShaders);
-         }
          LightBinTest::TearDown();
       }
 
@@ -107,6 +100,5 @@ namespace lightBinTest
       static constexpr const char* DeclaredNames[] = {"AL_PointLightMaterial", "AL_SpotLightMaterial",
                                                       "AL_VectorLightMaterial", "LightConstantsShader",
                                                       "LightConstantsState"};
-      Varnok::FS::FileSystemRef mShaders;
    };
 }

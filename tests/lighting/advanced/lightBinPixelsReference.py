@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Checks the light buffer the light bin drew on the OpenGL back end.
+
+Standard input:
+  size N                     the buffers' width and height
+  frustum tanX tanY far      the view's half extents at distance 1 and its far distance
+  sun r g b dx dy dz         colour times brightness; the camera-space direction the sun shines along
+  point r g b px py pz ax ay range
+                             colour times brightness; camera-space position; $lightAttenuation; range
+  gbuffer HEX                the G-buffer's A8R8G8B8 bytes (B, G, R, A), rows from the top
+  light HEX                  the light buffer's A8R8G8B8 bytes
+Each pixel's normal and depth are decoded from the G-buffer as its packing states (R8G8B8A8: the
+normal's two stored components, depth in hi + lo / 255), the point is the pixel's camera ray (view axis
++y, z up; pixel centres on integer coordinates, as Direct3D 9 has them) at that depth, and the light
+buffer must hold
+  sum over lights of  colour * saturate(N . L) * attenuation
+with the sun's L = -direction and attenuation 1, the point light's L towards it and attenuation
+saturate(1 - ax d - ay d^2) within its range; stored in 8 bits, within two steps. Prints "ok" or the
+mismatches.
+"""
+import sys
+
+import numpy as np
+
+ENC_BIAS, DEC_SCALE = 1.4142135381698608, 2.8284270763397217
+
+values = {}
+for line in sys.stdin:
+    parts = line.split()
+    if parts:
+        values[parts[0]] = parts[1:]
+
+n = int(values['size'][0])
+tan_x, tan_y, far = map(float, values['frustum'])
+sun = np.array(values['sun'], dtype=float)
+point = np.array(values['point'], dtype=float)
+
+
+def channels(text):
+    raw = np.frombuffer(bytes.fromhex(text), dtype=np.uint8).reshape(n, n, 4).astype(np.float64)
+    return raw[:, :, [2, 1, 0, 3]] / 255.0
+
+
+gbuffer = channels(values['gbuffer'][0])
+light = channels(values['light'][0])
+
+xy = gbuffer[:, :, :2] * DEC_SCALE - ENC_BIAS
+sq = (xy * xy).sum(axis=2)
+planar = np.sqrt(np.clip(1.0 - sq / 4.0, 0.0, None))[:, :, None] * xy
+normal = np.stack([planar[:, :, 0], -1.0 + sq / 2.0, planar[:, :, 1]], axis=2)
+depth = gbuffer[:, :, 2] + gbuffer[:, :, 3] / 255.0
+
+# Direct3D 9 places pixel centres on integer coordinates: pixel x's ray passes through x / n of the view.
+centres = np.arange(n) / n
+ndc_x = centres[None, :] * 2.0 - 1.0
+ndc_y = 1.0 - centres[:, None] * 2.0
+ray = np.stack([np.broadcast_to(ndc_x * tan_x, (n, n)), np.ones((n, n)), np.broadcast_to(ndc_y * tan_y, (n, n))],
+               axis=2)
+surface = ray * (depth * far)[:, :, None]
+
+sun_color, sun_dir = sun[:3], sun[3:6]
+expected = sun_color[None, None, :] * np.clip((normal * -sun_dir).sum(axis=2), 0, 1)[:, :, None]
+
+color, position, att, reach = point[:3], point[3:6], point[6:8], point[8]
+to_light = position[None, None, :] - surface
+dist = np.linalg.norm(to_light, axis=2)
+nl = np.clip((normal * to_light).sum(axis=2) / np.maximum(dist, 1e-5), 0, 1)
+falloff = np.clip(1.0 - att[0] * dist - att[1] * dist * dist, 0, 1) * (dist <= reach)
+point_term = color[None, None, :] * (nl * falloff)[:, :, None]
+expected += point_term
+expected = np.clip(expected, 0, 1)
+
+bad = np.abs(light[:, :, :3] - expected) > 2.0 / 255.0
+if bad.any():
+    ys, xs = np.nonzero(bad.any(axis=2))
+    print('%d pixels differ' % len(ys))
+    for y, x in list(zip(ys, xs))[:10]:
+        print('pixel %d %d stored %s expected %s' % (x, y, light[y, x, :3], expected[y, x]))
+else:
+    print('ok: %d pixels lit by the sun, %d by the point light' %
+          ((expected.max(axis=2) > 0.02).sum(), (point_term.max(axis=2) > 0.02).sum()))
