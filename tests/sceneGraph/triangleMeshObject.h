@@ -1,5 +1,6 @@
 // A ghost of the scene whose world-space triangles are one indexed mesh, submitted to the pass as a
 // "Mesh" instance drawn with the material instance it is given; every vertex holds only its position.
+// addBox appends a box's triangles to such a list.
 #pragma once
 
 #include "gfx/gfxPrimitiveBuffer.h"
@@ -13,6 +14,16 @@
 
 #include <cstring>
 #include <vector>
+
+/// Appends a box's twelve triangles.
+inline void addBox(std::vector<Point3F>& out, const Point3F& lo, const Point3F& hi)
+{
+   const auto corner = [&](int i) { return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+   const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+   for (const auto& f : faces)
+      for (int t : {0, 1, 2, 0, 2, 3})
+         out.push_back(corner(f[t]));
+}
 
 class TriangleMeshObject : public SceneObject
 {

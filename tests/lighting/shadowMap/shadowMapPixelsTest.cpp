@@ -1,6 +1,7 @@
 // A spot light's map drawn for real on the OpenGL back end: a plane and a box seen from the light, each
 // texel the eye-space depth over the range, as numpy casts it through the texel centres.
 #include "shadowRenderFixture.h"
+#include "../../sceneGraph/triangleMeshObject.h"
 
 #include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/gfxShaderConstBuffer.h"
@@ -81,18 +82,6 @@ namespace
       GFXVertexLayout mLayout;
       std::vector<Point3F> mTriangles;
    };
-
-   /// A box's twelve triangles.
-   void addBox(std::vector<Point3F>& out, const Point3F& lo, const Point3F& hi)
-   {
-      const auto corner = [&](int i) {
-         return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-      };
-      const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-      for (const auto& f : faces)
-         for (int t : {0, 1, 2, 0, 2, 3})
-            out.push_back(corner(f[t]));
-   }
 
    class ShadowMapPixelsTest : public ShadowRenderTest
    {

@@ -23,17 +23,6 @@ using namespace pcD3D9Test;
 
 namespace
 {
-   void addBox(std::vector<Point3F>& out, const Point3F& lo, const Point3F& hi)
-   {
-      const auto corner = [&](int i) {
-         return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-      };
-      const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-      for (const auto& f : faces)
-         for (int t : {0, 1, 2, 0, 2, 3})
-            out.push_back(corner(f[t]));
-   }
-
    /// The R32F texels of a render-target texture, row by row.
    std::vector<F32> readTexels(GFXPCD3D9Device* device, GFXTextureObject* texture)
    {
