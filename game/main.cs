@@ -13,6 +13,8 @@ exec("scripts/shaders.cs");
 exec("materials/warningMaterial.cs");
 exec("materials/shadowMaterials.cs");
 exec("materials/lightMaterials.cs");
+exec("materials/projectedShadowMaterial.cs");
+exec("scripts/basicLighting.cs");
 exec("scripts/objects.cs");
 exec("scripts/packages.cs");
 exec("scripts/schedules.cs");

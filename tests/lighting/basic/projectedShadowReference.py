@@ -78,10 +78,11 @@ CASES = [
     ((0, 0, 0), (1, 1, 1), (-0.5, -0.5, 0), (0.5, 0.5, 2), [(0, (0, 0, 6), (0, 0, 0), 20, 1)]),
 ]
 
-for pos, scale, bmin, bmax, lights in CASES:
-    pos, scale, bmin, bmax = f32(pos), f32(scale), f32(bmin), f32(bmax)
-    lights = [(k, f32(p), f32(d), float(f32(r)), c) for k, p, d, r, c in lights]
-    inputs = list(pos) + list(scale) + list(bmin) + list(bmax) + [len(lights)]
-    for k, p, d, r, c in lights:
-        inputs += [k] + list(p) + list(d) + [r, c]
-    emit("shadow", inputs, shadow(pos, scale, bmin, bmax, lights))
+if __name__ == "__main__":
+    for pos, scale, bmin, bmax, lights in CASES:
+        pos, scale, bmin, bmax = f32(pos), f32(scale), f32(bmin), f32(bmax)
+        lights = [(k, f32(p), f32(d), float(f32(r)), c) for k, p, d, r, c in lights]
+        inputs = list(pos) + list(scale) + list(bmin) + list(bmax) + [len(lights)]
+        for k, p, d, r, c in lights:
+            inputs += [k] + list(p) + list(d) + [r, c]
+        emit("shadow", inputs, shadow(pos, scale, bmin, bmax, lights))
