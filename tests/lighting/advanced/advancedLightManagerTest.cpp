@@ -4,8 +4,6 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/objects/sim.h"
-#include "gfx/Null/gfxNullDevice.h"
-#include "gfx/Null/gfxNullTextureManager.h"
 #include "gfx/gfxShaderConstBuffer.h"
 #include "lighting/advanced/advancedLightManager.h"
 #include "lighting/iSceneLight.h"
@@ -23,6 +21,7 @@
 #include "sceneGraph/sceneState.h"
 
 #include "../testLightManager.h"
+#include "advancedLightTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -33,42 +32,10 @@
 #include <string>
 #include <vector>
 
+using advancedLightTest::ProbeDevice;
+
 namespace
 {
-   /// Null textures that report the size they were made with, as a hardware texture would.
-   class SizedTextureManager : public GFXNullTextureManager
-   {
-   protected:
-      GFXTextureObject* allocTexture(U32 height, U32 width, U32 depth, GFXFormat format, GFXTextureUsage* profile,
-                                     U32 numMipLevels, bool forceMips, S32 antialiasLevel,
-                                     GFXTextureObject* inTex) override
-      {
-         GFXTextureObject* texture = GFXNullTextureManager::allocTexture(
-            height, width, depth, format, profile, numMipLevels, forceMips, antialiasLevel, inTex);
-         texture->mTextureSize = GFXTextureExtent{S32(width), S32(height), S32(depth)};
-         return texture;
-      }
-   };
-
-   /// A null device that reports the pixel shader version and adapter type a test asks for, and shows
-   /// which texture stages were bound.
-   class ProbeDevice : public GFXNullDevice
-   {
-   public:
-      ProbeDevice()
-      {
-         delete mTextureManager;
-         mTextureManager = new SizedTextureManager;
-      }
-      F32 getPixelShaderVersion() const override { return pixelVersion; }
-      GFXAdapterType getAdapterType() override { return adapterType; }
-      bool stageBound(U32 stage) const { return mTextureDirty[stage]; }
-      GFXTextureObject* boundTexture(U32 stage) const { return mNewTexture[stage]; }
-
-      F32 pixelVersion = 3.0f;
-      GFXAdapterType adapterType = Direct3D9;
-   };
-
    class ProbeHandle : public GFXShaderConstHandle
    {
    public:

@@ -3,6 +3,7 @@
 #include "lighting/advanced/advancedLightManager.h"
 
 #include "gfx/gfxShaderConstBuffer.h"
+#include "lighting/advanced/advancedLightBinManager.h"
 #include "lighting/advanced/advancedLightingFeatures.h"
 #include "lighting/lightMapParams.h"
 #include "lighting/shadowMap/lightShadowMap.h"
@@ -13,6 +14,7 @@
 #include "platform/profiler.h"
 #include "sceneGraph/renderInstance/renderPrePassMgr.h"
 #include "sceneGraph/renderInstance/sceneDrawData.h"
+#include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
 
 const char* const AdvancedLightManager::ShadowVizTargetName = "AL_ShadowVizTexture";
@@ -53,6 +55,15 @@ AdvancedLightManager::AdvancedLightManager() : LightManager("Advanced Lighting",
 AdvancedLightManager::~AdvancedLightManager()
 {
    GFXDevice::getDeviceEventSignal().remove(this, &AdvancedLightManager::onDeviceEvent);
+   // Destroyed while active (at exit): the pipeline goes as a deactivation takes it down, and the scene
+   // graph, which deactivation lets go of, must not reach this manager again.
+   if (isActive())
+   {
+      SceneGraph* sceneManager = mSceneManager;
+      deactivate();
+      if (sceneManager)
+         sceneManager->forgetLightManager(this);
+   }
    releaseConstants();
    releaseMeshes();
 }
@@ -68,6 +79,11 @@ bool AdvancedLightManager::onDeviceEvent(GFXDeviceEventType event)
 RenderPrePassMgr* AdvancedLightManager::getPrePassRenderBin() const
 {
    return mPrePassRenderBin;
+}
+
+AdvancedLightBinManager* AdvancedLightManager::getLightBinManager() const
+{
+   return mLightBinManager;
 }
 
 bool AdvancedLightManager::isCompatible() const

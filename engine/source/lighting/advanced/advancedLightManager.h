@@ -21,6 +21,7 @@
 #include <memory>
 #include <unordered_map>
 
+class AdvancedLightBinManager;
 class LightingShaderConstants;
 class LightShadowMap;
 class RenderPrePassMgr;
@@ -47,6 +48,14 @@ public:
 
    /// Needs pixel shader 3.0.
    bool isCompatible() const override;
+   /// Installs the deferred pipeline on the scene graph's current render pass (see the .cpp).
+   void activate(SceneGraph* sceneManager) override;
+   /// Takes down everything activate installed, and the meshes and constants made since.
+   void deactivate() override;
+   /// Registers the light; point and spot lights are also queued in the light bin.
+   void registerGlobalLight(LightInfo* light, SimObject* owner) override;
+   /// Drops the lights and empties the light bin's queue.
+   void unregisterAllLights() override;
 
    void setLightInfo(ProcessedMaterial* material, const Material* materialDef, const SceneDrawData& drawData,
                      const SceneState* state, U32 pass, GFXShaderConstBuffer* shaderConsts) override;
@@ -82,6 +91,8 @@ public:
 
    /// The pre-pass bin while active.
    RenderPrePassMgr* getPrePassRenderBin() const;
+   /// The light bin while active.
+   AdvancedLightBinManager* getLightBinManager() const;
 
    /// The number of vertices and triangles of the cone.
    static constexpr U32 ConeVertexCount = 17;
@@ -95,6 +106,7 @@ private:
    void releaseConstants();
    bool onDeviceEvent(GFXDeviceEventType event);
 
+   SimObjectPtr<AdvancedLightBinManager> mLightBinManager;
    SimObjectPtr<RenderPrePassMgr> mPrePassRenderBin;
    std::unordered_map<const GFXShader*, std::unique_ptr<LightingShaderConstants>> mConstantLookup;
    GFXShaderRef mLastShader;
