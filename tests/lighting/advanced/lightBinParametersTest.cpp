@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +122,32 @@ TEST_F(LightParametersTest, TheVolumeTransformsCoverTheLightsReach)
       bin->setupLightDrawData(data, spot);
       SCOPED_TRACE("spot range " + std::to_string(c.in[16]) + " outer " + std::to_string(c.in[17]));
       expectMatrixNear(data.objTrans, c.out, 1e-4);
+   }
+
+   // The drawn cone holds every point the light reaches, for narrow and wide cones: points on the rim of
+   // the light's cone just inside its range lie, in the unit cone's space, inside the circle its
+   // 16-sided rim encloses at their depth.
+   for (F32 outer : {20.0f, 60.0f, 90.0f, 120.0f, 170.0f})
+   {
+      spot->transform = MatrixF(Point3F(0.3f, -0.2f, 0.7f), Point3F(4, -2, 9));
+      spot->range.set(10.0f, 0.0f, 0.0f);
+      spot->outerConeAngle = outer;
+      bin->setupLightDrawData(data, spot);
+      MatrixF toCone = data.objTrans;
+      ASSERT_TRUE(toCone.fullInverse());
+      const F32 half = outer * 0.5f * 3.14159265f / 180.0f;
+      for (F32 turn = 0.0f; turn < 6.2831f; turn += 0.3927f)
+      {
+         const Point3F side =
+            spot->transform.getRightVector() * std::cos(turn) + spot->transform.getUpVector() * std::sin(turn);
+         const Point3F rim =
+            spot->getPosition() + (spot->transform.getForwardVector() * std::cos(half) + side * std::sin(half)) * 9.99f;
+         Point3F local;
+         toCone.mulP(rim, &local);
+         SCOPED_TRACE("outer " + std::to_string(outer) + " turn " + std::to_string(turn));
+         EXPECT_GE(local.z, -1.0f);
+         EXPECT_LE(std::sqrt(local.x * local.x + local.y * local.y), -local.z * std::cos(3.14159265f / 16.0f) + 1e-4f);
+      }
    }
    // The sun and lights of no volume are drawn as they are.
    bin->setupLightDrawData(data, light(LightInfo::Vector));

@@ -10,8 +10,8 @@ Prints "KIND | inputs | outputs" lines (matrices row-major, 16 numbers, column v
                                               camera-space position
   pointxf  light(16) range                  | the unit sphere's transform: the light's, scaled by 1.01 x range
   spotxf   light(16) range outer            | the unit cone's transform: its -z axis along the light's forward
-                                              axis at the range, its x and y at 1.1 x range x sin(o/2), its apex
-                                              at the light
+                                              axis at the range, its x and y at 1.1 x range x tan(o/2) (the
+                                              light's cone at that distance), its apex at the light
   farquad  left right bottom top near far cameraToWorld(16)
                                             | the far-frustum quad's four vertices (position: eye-to-corner ray
                                               in world space; normal: view-space corner; uv), then the world
@@ -81,7 +81,7 @@ for reach in (1.0, 7.5, 40.0):
 
 for reach, outer in [(10, 60), (3, 120), (25, 20)]:
     light = transform()
-    w = 1.1 * reach * np.sin(np.radians(outer) / 2)
+    w = 1.1 * reach * np.tan(np.radians(outer) / 2)
     # The cone's own axes in the light's frame: x along the light's x, its -z along the light's forward (y).
     turn = np.array([[1, 0, 0], [0, 0, -1], [0, 1, 0]], dtype=float)
     m = np.eye(4)

@@ -24,6 +24,7 @@
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -296,9 +297,13 @@ void AdvancedLightBinManager::setupLightDrawData(SceneDrawData& drawData, LightI
       }
       case LightInfo::Spot:
       {
-         // The unit cone opens along -z: turn it to the light's +y and widen it to the outer cone.
+         // The unit cone opens along -z: turn it to the light's +y and widen it to the outer cone. The
+         // light's cone is r tan(outer / 2) wide at the volume's far end (a width of r sin(outer / 2) would
+         // leave out the rim of cones wider than about 50 degrees); 1.1 also covers the 16-sided rim
+         // inscribed in the circle. Half angles stop short of 90 degrees, where the cone has no end.
          const F32 range = light->range.x;
-         const F32 width = 1.1f * range * std::sin(light->outerConeAngle * 3.14159265358979f / 180.0f * 0.5f);
+         const F32 halfOuter = std::min(std::max(light->outerConeAngle * 0.5f, 0.0f), 89.0f);
+         const F32 width = 1.1f * range * std::tan(halfOuter * 3.14159265358979f / 180.0f);
          MatrixF cone(Point3F(-3.14159265358979f / 2.0f, 0.0f, 0.0f));
          cone.scale(Point3F(width, width, range));
          drawData.objTrans = light->transform * cone;
