@@ -6,6 +6,7 @@
 
 #include "lighting/lightMapParams.h"
 #include "lighting/shadowMap/shadowMapParams.h"
+#include "materials/baseMatInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -218,3 +219,48 @@ TEST_P(LightBinTargetsRenderTest, TheBufferIsClearedEachFrameUnlessThePrePassWro
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTargets, LightBinTargetsRenderTest, ::testing::Values(1u, 4u));
+
+namespace
+{
+   /// Says when the material manager's rebuild of every instance deletes it.
+   class WatchedHook : public MatInstanceHook
+   {
+   public:
+      explicit WatchedHook(bool* deleted) : mDeleted(deleted) {}
+      ~WatchedHook() override { *mDeleted = true; }
+      const MatInstanceHookType& getType() const override
+      {
+         static const MatInstanceHookType type("LightBinTestWatch");
+         return type;
+      }
+
+   private:
+      bool* mDeleted;
+   };
+}
+
+TEST_P(LightBinTargetsRenderTest, TheLightmapSwitchRebuildsMaterialsOnlyWhileTheManagerIsActive)
+{
+   const bool switches = GetParam() >= 2;
+   makeBin();
+   AdvancedLightBinManager::LightMaterialInfo* info = bin->getLightMaterial(LightInfo::Point, -1);
+   ASSERT_TRUE(info && info->matInstance);
+   bool rebuilt = false;
+   info->matInstance->addHook(new WatchedHook(&rebuilt));
+
+   bin->setAdvancedLightmapSupport(true);
+   EXPECT_FALSE(rebuilt) << "an inactive manager's materials are left alone";
+   bin->setAdvancedLightmapSupport(false);
+
+   // Activation itself rebuilds every material; watch from then on.
+   meshes.activate(graph);
+   ASSERT_TRUE(meshes.isActive());
+   rebuilt = false;
+   info->matInstance->addHook(new WatchedHook(&rebuilt));
+   bin->setAdvancedLightmapSupport(true);
+   EXPECT_EQ(rebuilt, switches);
+   meshes.deactivate();
+   // The hooks go with the bin's materials while the flag they set still exists.
+   bin->deleteObject();
+   bin = nullptr;
+}
