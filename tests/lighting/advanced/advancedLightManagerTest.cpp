@@ -58,7 +58,15 @@ namespace
    class ProbeShader : public GFXShader
    {
    public:
-      explicit ProbeShader(std::map<std::string, GFXShaderConstType> declared) : mDeclared(std::move(declared)) {}
+      explicit ProbeShader(std::map<std::string, GFXShaderConstType> declared, bool* destroyed = nullptr)
+         : mDeclared(std::move(declared)), mDestroyed(destroyed)
+      {
+      }
+      ~ProbeShader() override
+      {
+         if (mDestroyed)
+            *mDestroyed = true;
+      }
       StrongRefPtr<GFXShaderConstBuffer> allocConstBuffer() override { return nullptr; }
       const Vector<GFXShaderConstDesc>& getShaderConstDesc() const override { return mDescs; }
       GFXShaderConstHandle* getShaderConstHandle(const String& name) override
@@ -84,6 +92,7 @@ namespace
       std::map<std::string, GFXShaderConstType> mDeclared;
       std::map<std::string, std::unique_ptr<ProbeHandle>> mHandles;
       Vector<GFXShaderConstDesc> mDescs;
+      bool* mDestroyed;
    };
 
    /// A constant buffer that keeps, by constant name, the text of the last value set through a valid
@@ -303,6 +312,20 @@ TEST_F(AdvancedLightManagerTest, ConstantsAreMadeOncePerShaderAndDroppedWithTheM
    EXPECT_EQ(forA->getShader(), watched);
    manager.reset();
    second = nullptr;
+}
+
+TEST_F(AdvancedLightManagerTest, TheConstantsLetTheirShadersGoWithTheDevice)
+{
+   bool destroyed = false;
+   {
+      GFXShaderRef shader = new ProbeShader(forwardConstants(), &destroyed);
+      StrongRefPtr<ProbeConstBuffer> buffer = new ProbeConstBuffer(shader);
+      ASSERT_NE(manager->getLightingShaderConstants(buffer), nullptr);
+   }
+   EXPECT_FALSE(destroyed) << "held while the device lives";
+   device.release(); // the device is deleted by its own destruction
+   GFXDevice::destroy();
+   EXPECT_TRUE(destroyed);
 }
 
 TEST_F(AdvancedLightManagerTest, TheGBufferPassGetsNoLightConstants)

@@ -70,9 +70,13 @@ AdvancedLightManager::~AdvancedLightManager()
 
 bool AdvancedLightManager::onDeviceEvent(GFXDeviceEventType event)
 {
-   // The volume meshes belong to the device that made them; a new device gets new ones on request.
+   // The meshes and the shaders the constants hold belong to the device that made them; a new device
+   // gets new ones on request.
    if (event == DeviceDestroyed)
+   {
+      releaseConstants();
       releaseMeshes();
+   }
    return true;
 }
 

@@ -101,7 +101,8 @@ public:
    static constexpr U32 SphereLevel = 3;
 
 private:
-   /// Drops the meshes and the constants: what both deactivation and the device going away release.
+   /// What deactivation and the device going away release: the volume meshes, and the constants with the
+   /// shaders they hold.
    void releaseMeshes();
    void releaseConstants();
    bool onDeviceEvent(GFXDeviceEventType event);
