@@ -261,6 +261,28 @@ namespace
          return hook ? hook->getPrePassMatInstance() : nullptr;
       }
 
+      /// A mesh of a new instance of a new red material of the name, offered to the bin.
+      MeshRenderInst offeredMesh(const std::string& name)
+      {
+         Material* material = declare<Material>("Material", name, "diffuseColor[0] = \"1 0 0 1\";");
+         EXPECT_NE(material, nullptr);
+         MeshRenderInst inst = meshWith(material ? instanceOf(material) : nullptr);
+         bin->addElement(&inst);
+         return inst;
+      }
+
+      /// The state of the variant's first pass.
+      static const GFXStateBlockDesc* firstPassState(PrePassMatInstance* mat)
+      {
+         RenderPassData* pass = mat ? mat->getPass(0) : nullptr;
+         return pass && pass->mRenderStates[0] ? &pass->mRenderStates[0]->getDesc() : nullptr;
+      }
+
+      static bool writesColour(const GFXStateBlockDesc& desc)
+      {
+         return desc.colorWriteRed || desc.colorWriteGreen || desc.colorWriteBlue || desc.colorWriteAlpha;
+      }
+
       static ProcessedPrePassMaterial* processed(PrePassMatInstance* mat)
       {
          return mat ? dynamic_cast<ProcessedPrePassMaterial*>(mat->getProcessedMaterial()) : nullptr;
@@ -389,16 +411,39 @@ TEST_F(PrePassMaterialTest, StagesWriteDepthAndMarkTheStencilByLightingKind)
 TEST_F(PrePassMaterialTest, ADisabledBinsMaterialsWriteNoColour)
 {
    makeBin(false);
-   Material* material = declare<Material>("Material", "PrePassNoColour", "diffuseColor[0] = \"1 0 0 1\";");
-   ASSERT_NE(material, nullptr);
-   MeshRenderInst inst = meshWith(instanceOf(material));
-   bin->addElement(&inst);
+   MeshRenderInst inst = offeredMesh("PrePassNoColour");
+   const GFXStateBlockDesc* desc = firstPassState(variant(inst.matInst));
+   ASSERT_NE(desc, nullptr);
+   EXPECT_FALSE(writesColour(*desc));
+   EXPECT_TRUE(desc->zEnable);
+   EXPECT_TRUE(desc->zWriteEnable);
+}
+
+TEST_F(PrePassMaterialTest, AVariantThatOutlivesItsBinWritesNoColourAndANewBinReplacesIt)
+{
+   makeBin(true);
+   MeshRenderInst inst = offeredMesh("PrePassOrphan");
    PrePassMatInstance* pre = variant(inst.matInst);
    ASSERT_NE(pre, nullptr);
-   RenderPassData* pass = pre->getPass(0);
-   ASSERT_NE(pass, nullptr);
-   const GFXStateBlockDesc& desc = pass->mRenderStates[0]->getDesc();
-   EXPECT_FALSE(desc.colorWriteRed || desc.colorWriteGreen || desc.colorWriteBlue || desc.colorWriteAlpha);
-   EXPECT_TRUE(desc.zEnable);
-   EXPECT_TRUE(desc.zWriteEnable);
+
+   // A script may delete the bin while the variants it made stay on their material instances.
+   bin.reset();
+   EXPECT_EQ(pre->getBin(), nullptr);
+   // Reloading the material rebuilds every instance of it, the variant among them.
+   Con::evaluate("PrePassOrphan.reload();");
+   const GFXStateBlockDesc* desc = firstPassState(pre);
+   ASSERT_NE(desc, nullptr);
+   EXPECT_FALSE(writesColour(*desc)) << "without its bin there is no target to write colour to";
+
+   // A new bin replaces the orphan with a variant of its own, which writes colour into its target.
+   makeBin(true);
+   bin->addElement(&inst);
+   PrePassMatInstance* replaced = variant(inst.matInst);
+   ASSERT_NE(replaced, nullptr);
+   EXPECT_EQ(replaced->getBin(), bin.get());
+   desc = firstPassState(replaced);
+   ASSERT_NE(desc, nullptr);
+   EXPECT_TRUE(writesColour(*desc));
+   bin->addElement(&inst);
+   EXPECT_EQ(variant(inst.matInst), replaced) << "and keeps it";
 }

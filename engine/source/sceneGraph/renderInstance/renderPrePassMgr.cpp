@@ -179,7 +179,10 @@ S32 RenderPrePassMgr::addElement(RenderInst* inst)
    if (isHookedMeshType(inst))
    {
       BaseMatInstance* mat = static_cast<MeshRenderInst*>(inst)->matInst;
-      if (mat && !prePassHook(mat))
+      // A variant whose bin has been deleted since would be rebuilt without colour: replaced by our own.
+      const PrePassMatInstanceHook* hook = prePassHook(mat);
+      const PrePassMatInstance* variant = hook ? hook->getPrePassMatInstance() : nullptr;
+      if (mat && (!hook || (variant && !variant->getBin())))
          mat->addHook(new PrePassMatInstanceHook(mat, this));
    }
    return 0;
@@ -433,7 +436,8 @@ void ProcessedPrePassMaterial::determineFeatures(U32 stageNum, FeatureData& fd, 
 void ProcessedPrePassMaterial::setUserStateBlock(const GFXStateBlockDesc& desc)
 {
    GFXStateBlockDesc prePass = desc;
-   // Without a target nothing may reach the colour buffer that is bound instead.
+   // Without a target (a disabled bin, or one deleted since) nothing may reach the colour buffer that is
+   // bound instead.
    if (!mBin || mBin->getTargetChainLength() == 0)
    {
       prePass.colorWriteDefined = true;

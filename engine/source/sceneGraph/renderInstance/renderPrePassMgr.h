@@ -102,13 +102,14 @@ public:
    /// An instance of the material; init() builds it.
    PrePassMatInstance(Material& material, RenderPrePassMgr* bin);
 
+   /// Null once the bin is deleted: the instance stays on its material instance, which may outlive it.
    RenderPrePassMgr* getBin() const { return mBin; }
 
 protected:
    ProcessedMaterial* createShaderMaterial() override;
 
 private:
-   RenderPrePassMgr* mBin;
+   SimObjectPtr<RenderPrePassMgr> mBin;
 };
 
 class ProcessedPrePassMaterial : public ProcessedShaderMaterial
@@ -130,6 +131,6 @@ public:
    static bool isLightmappedSet(const FeatureSet& features, bool lightBufferMRT);
 
 private:
-   RenderPrePassMgr* mBin;
+   SimObjectPtr<RenderPrePassMgr> mBin; ///< null once the bin is deleted: drawn as a bin without target
    bool mIsLightmapped = false;
 };
