@@ -149,7 +149,8 @@ TEST_F(LightBinRenderTest, ALightInTheLightmapsGetsADarkeningPassOverLightmapped
    lightmap->shadowDarkenColor.set(0.25f, 0.5f, 0.75f, 1.0f);
    bin->addLight(point);
 
-   const std::vector<std::string> calls = drawing(renderFrame(diffuse.get()));
+   const std::vector<std::string> all = renderFrame(diffuse.get());
+   const std::vector<std::string> calls = drawing(all);
    // Mask 1 lights the surfaces the lightmaps do not hold; the extra pass multiplies the buffer (source
    // factor zero, destination source colour) where they do.
    std::vector<std::string> expected = clearedWithSun();
@@ -165,6 +166,13 @@ TEST_F(LightBinRenderTest, ALightInTheLightmapsGetsADarkeningPassOverLightmapped
                                       "D3DPERF_EndEvent()",
                                    });
    EXPECT_EQ(calls, expected);
+
+   // "$lightMapParams", the test shader's last register: (1, 1, 1, 1) while the light adds, the light's
+   // darkening colour for the extra pass.
+   const std::vector<std::string> constants = pcD3D9Test::callsWith(all, "SetPixelShaderConstantF(");
+   ASSERT_EQ(constants.size(), 3u);
+   EXPECT_TRUE(constants[1].ends_with("|1 1 1 1)")) << constants[1];
+   EXPECT_TRUE(constants[2].ends_with(", 1, 0.25 0.5 0.75 1)")) << constants[2];
 }
 
 TEST_F(LightBinRenderTest, TheSunOfAReflectionPassIsDrawnWithoutShadow)
