@@ -272,3 +272,28 @@ TEST_P(LightBinTargetsRenderTest, TheLightmapSwitchRebuildsMaterialsOnlyWhileThe
    bin->deleteObject();
    bin = nullptr;
 }
+
+TEST_F(LightBinRenderTest, TheLightBufferCoversTheWholeViewItLights)
+{
+   // Made as the advanced light manager makes it, with no size mode of the test's.
+   bin = new AdvancedLightBinManager(&meshes, ShadowMapManager::get(), GFXFormatR8G8B8A8);
+   ASSERT_TRUE(bin->registerObjectNamed(AdvancedLightBinManager::BinObjectName));
+   pass->addManager(bin);
+   sun();
+
+   // A view larger than the buffer's initial 256 x 256.
+   PlatformWindow* large = window(640, 360);
+   ASSERT_NE(large, nullptr);
+   GFXTarget* target = large->getGFXTarget();
+   const Point2I view = target->getSize();
+   ASSERT_EQ(view, Point2I(640, 360));
+   device->setActiveRenderTarget(target);
+   ASSERT_TRUE(device->beginScene());
+   bin->render(diffuse.get());
+   device->endScene();
+
+   EXPECT_EQ(bin->getTargetSize(), view);
+   GFXTextureObject* buffer = bin->getTargetTexture(0, -1);
+   ASSERT_NE(buffer, nullptr);
+   EXPECT_EQ(Point2I(S32(buffer->getWidth()), S32(buffer->getHeight())), view);
+}

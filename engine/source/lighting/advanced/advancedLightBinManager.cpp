@@ -103,6 +103,9 @@ AdvancedLightBinManager::AdvancedLightBinManager(LightManager* lightManager, Sha
      mShadowManager(shadowManager),
      mConditioner(new AdvancedLightBufferConditioner(lightBufferFormat, AdvancedLightBufferConditioner::RGB))
 {
+   // The buffer is sampled at each pixel's screen position, so it must cover the whole view: a fixed
+   // 256 x 256 buffer would leave everything beyond it unlit in a larger view.
+   setTargetSizeType(WindowSize);
    MatTextureTarget::registerTarget(TargetName, this);
 }
 
