@@ -1,5 +1,6 @@
 // A ghost of the scene whose world-space triangles are one indexed mesh, submitted to the pass as a
-// "Mesh" instance drawn with the material instance it is given; every vertex holds only its position.
+// "Mesh" instance drawn with the material instance it is given; every vertex holds its position and,
+// when given, its normal.
 // addBox appends a box's triangles to such a list.
 #pragma once
 
@@ -28,7 +29,9 @@ inline void addBox(std::vector<Point3F>& out, const Point3F& lo, const Point3F& 
 class TriangleMeshObject : public SceneObject
 {
 public:
-   TriangleMeshObject(BaseMatInstance* mat, const std::vector<Point3F>& triangles, const GFXVertexLayout* format)
+   /// With normals (one a vertex), each vertex's normal follows its position, as the PN* layouts have it.
+   TriangleMeshObject(BaseMatInstance* mat, const std::vector<Point3F>& triangles, const GFXVertexLayout* format,
+                      const std::vector<Point3F>* normals = nullptr)
       : mat(mat)
    {
       mTypeMask = StaticRenderedObjectType;
@@ -43,7 +46,11 @@ public:
       U8* out = static_cast<U8*>(vertices->lock(0, count));
       std::memset(out, 0, size_t(count) * stride);
       for (U32 i = 0; i < count; ++i)
+      {
          std::memcpy(out + size_t(i) * stride, &triangles[i], sizeof(Point3F));
+         if (normals)
+            std::memcpy(out + size_t(i) * stride + sizeof(Point3F), &(*normals)[i], sizeof(Point3F));
+      }
       vertices->unlock();
       primitives.set(GFX, count, 1, GFXBufferTypeStatic);
       U16* indices = primitives->lock(0, count);

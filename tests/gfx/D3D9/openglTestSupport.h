@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gfx/D3D9/d3d9.h"
+#include "gfx/D3D9/gfxD3D9TextureObject.h"
 #include "gfx/D3D9/recording/recordingResources.h"
 
 #include <cstdio>
@@ -53,6 +54,19 @@ namespace OpenGLTest
       }
       surface->Release();
       copy->Release();
+      return pixels;
+   }
+
+   /// The pixels of a render-target texture of the engine's Direct3D 9 device, as readTarget reads them.
+   inline std::vector<U8> readTexture(IDirect3DDevice9* device, GFXTextureObject* texture)
+   {
+      IDirect3DSurface9* surface = nullptr;
+      if (texture)
+         static_cast<GFXD3D9TextureObject*>(texture)->get2DTex()->GetSurfaceLevel(0, &surface);
+      if (!surface)
+         return {};
+      std::vector<U8> pixels = readTarget(device, surface);
+      surface->Release();
       return pixels;
    }
 

@@ -7,16 +7,20 @@ Standard input:
   sun r g b dx dy dz         colour times brightness; the camera-space direction the sun shines along
   point r g b px py pz ax ay range
                              colour times brightness; camera-space position; $lightAttenuation; range
+  spot r g b px py pz ax ay range dx dy dz sx sy
+                             (optional) as a point light, with the camera-space direction it points
+                             along and $lightSpotParams x and y
   gbuffer HEX                the G-buffer's A8R8G8B8 bytes (B, G, R, A), rows from the top
-  light HEX                  the light buffer's A8R8G8B8 bytes
+  lightformat r8|f16         (optional, r8 by default) how the light buffer stores its channels
+  light HEX                  the light buffer's bytes (A8R8G8B8, or four half floats R, G, B, A)
 Each pixel's normal and depth are decoded from the G-buffer as its packing states (R8G8B8A8: the
 normal's two stored components, depth in hi + lo / 255), the point is the pixel's camera ray (view axis
 +y, z up; pixel centres on integer coordinates, as Direct3D 9 has them) at that depth, and the light
 buffer must hold
   sum over lights of  colour * saturate(N . L) * attenuation
 with the sun's L = -direction and attenuation 1, the point light's L towards it and attenuation
-saturate(1 - ax d - ay d^2) within its range; stored in 8 bits, within two steps. Prints "ok" or the
-mismatches.
+saturate(1 - ax d - ay d^2) within its range, a spot light's that times
+saturate((dot(-L, direction) - sx) / sy); within two 8-bit steps. Prints "ok" or the mismatches.
 """
 import sys
 
@@ -33,7 +37,6 @@ for line in sys.stdin:
 n = int(values['size'][0])
 tan_x, tan_y, far = map(float, values['frustum'])
 sun = np.array(values['sun'], dtype=float)
-point = np.array(values['point'], dtype=float)
 
 
 def channels(text):
@@ -42,7 +45,10 @@ def channels(text):
 
 
 gbuffer = channels(values['gbuffer'][0])
-light = channels(values['light'][0])
+if values.get('lightformat', ['r8'])[0] == 'f16':
+    light = np.frombuffer(bytes.fromhex(values['light'][0]), dtype='<f2').reshape(n, n, 4).astype(np.float64)
+else:
+    light = channels(values['light'][0])
 
 xy = gbuffer[:, :, :2] * DEC_SCALE - ENC_BIAS
 sq = (xy * xy).sum(axis=2)
@@ -61,12 +67,23 @@ surface = ray * (depth * far)[:, :, None]
 sun_color, sun_dir = sun[:3], sun[3:6]
 expected = sun_color[None, None, :] * np.clip((normal * -sun_dir).sum(axis=2), 0, 1)[:, :, None]
 
-color, position, att, reach = point[:3], point[3:6], point[6:8], point[8]
-to_light = position[None, None, :] - surface
-dist = np.linalg.norm(to_light, axis=2)
-nl = np.clip((normal * to_light).sum(axis=2) / np.maximum(dist, 1e-5), 0, 1)
-falloff = np.clip(1.0 - att[0] * dist - att[1] * dist * dist, 0, 1) * (dist <= reach)
-point_term = color[None, None, :] * (nl * falloff)[:, :, None]
+
+
+def local_term(light_values):
+    color, position, att, reach = light_values[:3], light_values[3:6], light_values[6:8], light_values[8]
+    to_light = position[None, None, :] - surface
+    dist = np.linalg.norm(to_light, axis=2)
+    unit = to_light / np.maximum(dist, 1e-5)[:, :, None]
+    nl = np.clip((normal * unit).sum(axis=2), 0, 1)
+    falloff = np.clip(1.0 - att[0] * dist - att[1] * dist * dist, 0, 1) * (dist <= reach)
+    if len(light_values) > 9:
+        direction, params = light_values[9:12], light_values[12:14]
+        falloff *= np.clip(((-unit * direction).sum(axis=2) - params[0]) / max(params[1], 0.0001), 0, 1)
+    return color[None, None, :] * (nl * falloff)[:, :, None]
+
+
+terms = {kind: local_term(np.array(values[kind], dtype=float)) for kind in ('point', 'spot') if kind in values}
+point_term = sum(terms.values(), np.zeros_like(expected))
 expected += point_term
 expected = np.clip(expected, 0, 1)
 
@@ -77,5 +94,5 @@ if bad.any():
     for y, x in list(zip(ys, xs))[:10]:
         print('pixel %d %d stored %s expected %s' % (x, y, light[y, x, :3], expected[y, x]))
 else:
-    print('ok: %d pixels lit by the sun, %d by the point light' %
-          ((expected.max(axis=2) > 0.02).sum(), (point_term.max(axis=2) > 0.02).sum()))
+    print('ok: %d pixels lit by the sun' % (expected.max(axis=2) > 0.02).sum() +
+          ''.join(', %d by the %s light' % ((term.max(axis=2) > 0.02).sum(), kind) for kind, term in terms.items()))
