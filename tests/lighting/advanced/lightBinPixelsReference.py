@@ -28,48 +28,42 @@ import numpy as np
 
 ENC_BIAS, DEC_SCALE = 1.4142135381698608, 2.8284270763397217
 
-values = {}
-for line in sys.stdin:
-    parts = line.split()
-    if parts:
-        values[parts[0]] = parts[1:]
 
-n = int(values['size'][0])
-tan_x, tan_y, far = map(float, values['frustum'])
-sun = np.array(values['sun'], dtype=float)
+def read_input(stream):
+    """The input lines, by their first word."""
+    values = {}
+    for line in stream:
+        parts = line.split()
+        if parts:
+            values[parts[0]] = parts[1:]
+    return values
 
 
-def channels(text):
+def channels(text, n):
+    """An A8R8G8B8 buffer's bytes as R, G, B, A in 0..1, rows from the top."""
     raw = np.frombuffer(bytes.fromhex(text), dtype=np.uint8).reshape(n, n, 4).astype(np.float64)
     return raw[:, :, [2, 1, 0, 3]] / 255.0
 
 
-gbuffer = channels(values['gbuffer'][0])
-if values.get('lightformat', ['r8'])[0] == 'f16':
-    light = np.frombuffer(bytes.fromhex(values['light'][0]), dtype='<f2').reshape(n, n, 4).astype(np.float64)
-else:
-    light = channels(values['light'][0])
+def decode_gbuffer(gbuffer, n, tan_x, tan_y, far):
+    """Each pixel's camera-space normal and surface point."""
+    xy = gbuffer[:, :, :2] * DEC_SCALE - ENC_BIAS
+    sq = (xy * xy).sum(axis=2)
+    planar = np.sqrt(np.clip(1.0 - sq / 4.0, 0.0, None))[:, :, None] * xy
+    normal = np.stack([planar[:, :, 0], -1.0 + sq / 2.0, planar[:, :, 1]], axis=2)
+    depth = gbuffer[:, :, 2] + gbuffer[:, :, 3] / 255.0
 
-xy = gbuffer[:, :, :2] * DEC_SCALE - ENC_BIAS
-sq = (xy * xy).sum(axis=2)
-planar = np.sqrt(np.clip(1.0 - sq / 4.0, 0.0, None))[:, :, None] * xy
-normal = np.stack([planar[:, :, 0], -1.0 + sq / 2.0, planar[:, :, 1]], axis=2)
-depth = gbuffer[:, :, 2] + gbuffer[:, :, 3] / 255.0
-
-# Direct3D 9 places pixel centres on integer coordinates: pixel x's ray passes through x / n of the view.
-centres = np.arange(n) / n
-ndc_x = centres[None, :] * 2.0 - 1.0
-ndc_y = 1.0 - centres[:, None] * 2.0
-ray = np.stack([np.broadcast_to(ndc_x * tan_x, (n, n)), np.ones((n, n)), np.broadcast_to(ndc_y * tan_y, (n, n))],
-               axis=2)
-surface = ray * (depth * far)[:, :, None]
-
-sun_color, sun_dir = sun[:3], sun[3:6]
-expected = sun_color[None, None, :] * np.clip((normal * -sun_dir).sum(axis=2), 0, 1)[:, :, None]
+    # Direct3D 9 places pixel centres on integer coordinates: pixel x's ray passes through x / n of the view.
+    centres = np.arange(n) / n
+    ndc_x = centres[None, :] * 2.0 - 1.0
+    ndc_y = 1.0 - centres[:, None] * 2.0
+    ray = np.stack([np.broadcast_to(ndc_x * tan_x, (n, n)), np.ones((n, n)),
+                    np.broadcast_to(ndc_y * tan_y, (n, n))], axis=2)
+    return normal, ray * (depth * far)[:, :, None]
 
 
-
-def local_term(light_values):
+def local_term(light_values, normal, surface):
+    """The colour a point or spot light (values as on its input line) adds at each pixel."""
     color, position, att, reach = light_values[:3], light_values[3:6], light_values[6:8], light_values[8]
     to_light = position[None, None, :] - surface
     dist = np.linalg.norm(to_light, axis=2)
@@ -82,17 +76,39 @@ def local_term(light_values):
     return color[None, None, :] * (nl * falloff)[:, :, None]
 
 
-terms = {kind: local_term(np.array(values[kind], dtype=float)) for kind in ('point', 'spot') if kind in values}
-point_term = sum(terms.values(), np.zeros_like(expected))
-expected += point_term
-expected = np.clip(expected, 0, 1)
+def main():
+    values = read_input(sys.stdin)
+    n = int(values['size'][0])
+    tan_x, tan_y, far = map(float, values['frustum'])
+    sun = np.array(values['sun'], dtype=float)
 
-bad = np.abs(light[:, :, :3] - expected) > 2.0 / 255.0
-if bad.any():
-    ys, xs = np.nonzero(bad.any(axis=2))
-    print('%d pixels differ' % len(ys))
-    for y, x in list(zip(ys, xs))[:10]:
-        print('pixel %d %d stored %s expected %s' % (x, y, light[y, x, :3], expected[y, x]))
-else:
-    print('ok: %d pixels lit by the sun' % (expected.max(axis=2) > 0.02).sum() +
-          ''.join(', %d by the %s light' % ((term.max(axis=2) > 0.02).sum(), kind) for kind, term in terms.items()))
+    gbuffer = channels(values['gbuffer'][0], n)
+    if values.get('lightformat', ['r8'])[0] == 'f16':
+        light = np.frombuffer(bytes.fromhex(values['light'][0]), dtype='<f2').reshape(n, n, 4).astype(np.float64)
+    else:
+        light = channels(values['light'][0], n)
+    normal, surface = decode_gbuffer(gbuffer, n, tan_x, tan_y, far)
+
+    sun_color, sun_dir = sun[:3], sun[3:6]
+    expected = sun_color[None, None, :] * np.clip((normal * -sun_dir).sum(axis=2), 0, 1)[:, :, None]
+
+    terms = {kind: local_term(np.array(values[kind], dtype=float), normal, surface)
+             for kind in ('point', 'spot') if kind in values}
+    point_term = sum(terms.values(), np.zeros_like(expected))
+    expected += point_term
+    expected = np.clip(expected, 0, 1)
+
+    bad = np.abs(light[:, :, :3] - expected) > 2.0 / 255.0
+    if bad.any():
+        ys, xs = np.nonzero(bad.any(axis=2))
+        print('%d pixels differ' % len(ys))
+        for y, x in list(zip(ys, xs))[:10]:
+            print('pixel %d %d stored %s expected %s' % (x, y, light[y, x, :3], expected[y, x]))
+    else:
+        print('ok: %d pixels lit by the sun' % (expected.max(axis=2) > 0.02).sum() +
+              ''.join(', %d by the %s light' % ((term.max(axis=2) > 0.02).sum(), kind)
+                      for kind, term in terms.items()))
+
+
+if __name__ == '__main__':
+    main()
