@@ -70,7 +70,9 @@ new CustomMaterial(AL_PointLightMaterial)
    version = 2.0;
 };
 
+// A spot light's shadow map comes from the light manager in the light's own slot.
 new CustomMaterial(AL_SpotLightMaterial : AL_PointLightMaterial)
 {
    shader = "AL_SpotLightShader";
+   texture[1] = "$dynamiclight";
 };
