@@ -36,7 +36,6 @@
 #include "sceneGraph/renderInstance/renderMeshMgr.h"
 #include "sceneGraph/renderInstance/renderObjectMgr.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
-#include "sceneGraph/renderInstance/renderTexTargetBinManager.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
 #include "sceneGraph/sceneState.h"
@@ -388,24 +387,15 @@ namespace
    };
 
    /// Makes the mode the client scene graph's, as "setLightManager" does; false when it cannot run here.
-   /// A deferred mode also needs its light bin, and the light buffer the size of the view.
-   bool switchTo(const Mode& mode, bool* resizedLightBuffer)
+   /// A deferred mode also needs its light bin.
+   bool switchTo(const Mode& mode)
    {
       if (!gClientSceneGraph->setLightManagerByName(mode.managerName))
          return false;
       if (!mode.deferred)
          return true;
-      AdvancedLightBinManager* bin =
-         dynamic_cast<AdvancedLightBinManager*>(Sim::findObject(AdvancedLightBinManager::BinObjectName));
-      if (!bin)
-         return false;
-      // A light buffer of fixed size leaves the part of the view beyond it unlit.
-      if (bin->getTargetSizeType() == RenderTexTargetBinManager::FixedSize)
-      {
-         bin->setTargetSizeType(RenderTexTargetBinManager::WindowSize);
-         *resizedLightBuffer = true;
-      }
-      return true;
+      return dynamic_cast<AdvancedLightBinManager*>(Sim::findObject(AdvancedLightBinManager::BinObjectName)) !=
+             nullptr;
    }
 }
 
@@ -507,10 +497,9 @@ int main()
    const Mode modes[] = {{"advanced", "Advanced Lighting", true}, {"basic", "Basic Lighting", false}};
    FrameCheck checks[2][3];
    bool available[2] = {false, false};
-   bool resizedLightBuffer = false;
    for (U32 m = 0; m < 2; ++m)
    {
-      available[m] = switchTo(modes[m], &resizedLightBuffer);
+      available[m] = switchTo(modes[m]);
       if (!available[m])
          continue;
       for (U32 c = 0; c < 3; ++c)
@@ -524,7 +513,7 @@ int main()
    for (U32 run = 0; run < Runs; ++run)
       for (U32 m = 0; m < 2; ++m)
       {
-         if (!available[m] || !switchTo(modes[m], &resizedLightBuffer))
+         if (!available[m] || !switchTo(modes[m]))
             continue;
          for (U32 c = 0; c < 3; ++c)
          {
@@ -584,8 +573,6 @@ int main()
       if (agreement < 0.75)
          drew = false;
    }
-   if (resizedLightBuffer)
-      std::printf("note: the light bin kept a fixed-size light buffer; the bench sized it with the view\n");
 
    if (LightManager* active = gClientSceneGraph->getLightManager())
       active->deactivate();

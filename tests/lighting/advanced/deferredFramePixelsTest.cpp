@@ -46,12 +46,6 @@ namespace
          ASSERT_EQ(gClientSceneGraph->getRenderPass(), pass);
          ASSERT_EQ(manager->getPrePassRenderBin(), prePass) << "the fixture's pre-pass bin is reused";
          ASSERT_NE(manager->getLightBinManager(), nullptr);
-         // The light buffer as large as the view, texel for texel with the G-buffer: sized from the window,
-         // its targets made again (a new chain) so that the first frame sizes them.
-         AdvancedLightBinManager* lightBin = manager->getLightBinManager();
-         lightBin->setTargetSizeType(RenderTexTargetBinManager::WindowSize);
-         lightBin->setTargetChainLength(0);
-         lightBin->setTargetChainLength(1);
       }
 
       void TearDown() override
