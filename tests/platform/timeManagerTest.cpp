@@ -173,9 +173,16 @@ TEST(VirtualClock, AdvancesOnlyWhenTold)
 
 TEST(CalendarClock, CountsSecondsSince1970)
 {
-   const time_t before = time(nullptr);
+   // The same clock the engine reads: time() answers from a coarser one that can still show the previous
+   // second for a few milliseconds after it has turned.
+   const auto wallSeconds = [] {
+      timespec t;
+      clock_gettime(CLOCK_REALTIME, &t);
+      return t.tv_sec;
+   };
+   const time_t before = wallSeconds();
    const U32 now = Platform::getTime();
-   const time_t after = time(nullptr);
+   const time_t after = wallSeconds();
    EXPECT_GE(now, U32(before));
    EXPECT_LE(now, U32(after));
    EXPECT_GT(now, 1600000000u); // a date after September 2020, not a tick count
