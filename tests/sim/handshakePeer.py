@@ -17,7 +17,8 @@
         raw:HEX[@PORT]                  the bytes as they are; prints "raw sent"
       @PORT sends from a second socket bound to that port (default: localPort).
   silent <localPort> <seconds>
-      a server that never answers; prints "challenges N" and the sequences seen.
+      a server that never answers; prints "challenges N" and the sequences seen once no challenge has
+      come for that many seconds.
   server <localPort> <dropRequests> <seconds> [REASON] [body=<hex>:<bits>]
       answers challenges with the cookie 1 2 3 4; ignores the first dropRequests connect requests, then
       accepts (or, given a reason, rejects with it); prints what it received, and the disconnect when one
@@ -223,11 +224,14 @@ def run_silent(local_port, seconds):
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.bind(("127.0.0.1", local_port))
     seen = []
+    # The window restarts at each challenge, so a slow sender (a loaded machine) still has every
+    # challenge counted; the peer ends once the sender has fallen quiet for that long.
     end = time.time() + seconds
     while time.time() < end:
         reply = receive(s, max(0.0, end - time.time()))
         if reply and len(reply[0]) >= 5 and reply[0][0] == 26:
             seen.append(struct.unpack_from("<I", reply[0], 1)[0])
+            end = time.time() + seconds
     print("challenges %d" % len(seen))
     print("sequences %s" % " ".join(str(x) for x in sorted(set(seen))))
 

@@ -109,6 +109,13 @@ namespace
       return address;
    }
 
+   /// Waits until the peer program has bound its UDP port: a fixed pause is too short when the machine is
+   /// loaded and the first datagram would go nowhere.
+   void waitUntilBound(U16 port)
+   {
+      ASSERT_TRUE(loopback::pumpUntil([] {}, [port] { return loopback::isBoundUdp(port); }, 20));
+   }
+
    std::string hexWords(const U32 words[4])
    {
       char text[40];
@@ -352,7 +359,7 @@ TEST_F(NetInterfaceTest, AClientResendsItsRequestUntilAcceptedThenTimesOutWhenTh
 {
    const U16 serverPort = loopback::freePort(SOCK_DGRAM);
    loopback::Peer peer({Python, PeerScript, "server", std::to_string(serverPort), "1", "4"});
-   std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the peer's socket is bound
+   waitUntilBound(serverPort);
 
    ConsoleCapture capture;
    HandshakeTestConnection* client = new HandshakeTestConnection;
@@ -403,7 +410,7 @@ TEST_F(NetInterfaceTest, ARejectedOrUnacceptableClientIsToldWhyAndDeleted)
       if (c.reason)
          argv.push_back(c.reason);
       loopback::Peer peer(argv);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      waitUntilBound(serverPort);
 
       HandshakeTestConnection* client = new HandshakeTestConnection;
       ASSERT_TRUE(client->registerObject());
@@ -423,7 +430,7 @@ TEST_F(NetInterfaceTest, AServerThatNeverAnswersGetsFiveChallenges)
 {
    const U16 serverPort = loopback::freePort(SOCK_DGRAM);
    loopback::Peer peer({Python, PeerScript, "silent", std::to_string(serverPort), "3"});
-   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   waitUntilBound(serverPort);
 
    HandshakeTestConnection* client = new HandshakeTestConnection;
    ASSERT_TRUE(client->registerObject());
@@ -728,7 +735,7 @@ TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
 
    const U16 serverPort = loopback::freePort(SOCK_DGRAM);
    loopback::Peer peer({Python, PeerScript, "server", std::to_string(serverPort), "0", "4", "body=" + body});
-   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+   waitUntilBound(serverPort);
 
    ConsoleCapture capture;
    NetTestConnection* client = new NetTestConnection;
