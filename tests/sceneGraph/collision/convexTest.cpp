@@ -392,7 +392,7 @@ TEST(ContactFeature, ContactsStopAtSixtyFour)
 
 TEST(ContactFeature, EdgeContactsCarryTheSignedDistanceAndDirection)
 {
-   // Two edge features with no faces: nothing to be inside, so every edge contact counts as penetrating.
+   // Two edge features with no faces enclose nothing: their contact is a separation from b towards a.
    ContactFeature a, b;
    a.vertices = {Point3F(-1, 0, 0.2f), Point3F(1, 0, 0.2f)};
    a.edges.push_back({{0, 1}});
@@ -401,8 +401,8 @@ TEST(ContactFeature, EdgeContactsCarryTheSignedDistanceAndDirection)
    ContactList list;
    b.testEdge(&a, a.vertices[0], a.vertices[1], &list, 0.3f);
    ASSERT_EQ(list.count, 1u);
-   EXPECT_FLOAT_EQ(list.contacts[0].distance, -0.2f);
-   EXPECT_NEAR(list.contacts[0].normal.z, -1.0f, 1e-6f);
+   EXPECT_FLOAT_EQ(list.contacts[0].distance, 0.2f);
+   EXPECT_NEAR(list.contacts[0].normal.z, 1.0f, 1e-6f);
    EXPECT_EQ(list.contacts[0].point, Point3F(0, 0, 0.2f));
 
    // B a face: a's edge outside it is a separation with the direction from b to a.

@@ -46,7 +46,9 @@ void BoxConvex::addFace(const MatrixF& matrix, U32 face, ContactFeature* feature
    }
    for (U32 i = 0; i < 4; ++i)
       features->edges.push_back(ContactFeature::Edge{{c + i, c + (i + 1) % 4}});
+   // The column carries the owner's scale; the face's normal is its direction.
    Point3F normal = matrix.getColumn3F(S32(info.axis));
+   normal.normalize();
    if (info.negative)
       normal = -normal;
    features->faces.push_back(ContactFeature::Face{normal, {c, c + 1, c + 2}});

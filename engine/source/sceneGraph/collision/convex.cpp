@@ -458,6 +458,9 @@ void ContactFeature::testEdge(ContactFeature* a, const Point3F& start, const Poi
 
 bool ContactFeature::inVolume(const Point3F& p) const
 {
+   // A lone edge or vertex encloses nothing, so no point can be inside it.
+   if (faces.empty())
+      return false;
    for (const Face& face : faces)
       if (mDot(face.normal, p - vertices[face.vertex[0]]) > 0.0f)
          return false;

@@ -99,7 +99,7 @@ struct ContactFeature
    void testVertex(const Point3F& point, ContactList* list, bool flip, F32 tolerance);
    /// Contacts of the segment (start, end) of a with this set's edges.
    void testEdge(ContactFeature* a, const Point3F& start, const Point3F& end, ContactList* list, F32 tolerance);
-   /// Whether no face has the point strictly in front of it.
+   /// Whether the set has faces and none has the point strictly in front of it.
    bool inVolume(const Point3F& point) const;
 };
 
