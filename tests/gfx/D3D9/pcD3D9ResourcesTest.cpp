@@ -161,6 +161,33 @@ TEST_F(PCD3D9TextureTest, ADDSFileWhosePitchDiffersFromTheDevicesIsRefused)
    }
 }
 
+TEST_F(PCD3D9TextureTest, CompressedDDSFilesOfSidesNotAMultipleOfFourUploadWhole)
+{
+   makeDevice();
+   const struct
+   {
+      U32 width, height;
+      GFXFormat format;
+   } cases[] = {{6, 6, GFXFormatDXT1}, {10, 3, GFXFormatDXT5}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+      GBitmap* bitmap = numbered(c.width, c.height, GFXFormatR8G8B8A8);
+      DDSFile* dds = DDSFile::createFromBitmap(bitmap);
+      delete bitmap;
+      ASSERT_TRUE(dds && dds->compressDXT(c.format));
+      const U8* bits = dds->getSurfaceBits(0);
+      const std::vector<U8> blocks(bits, bits + dds->getSurfaceSize(0));
+      ConsoleCapture console;
+      GFXTexHandle texture(device->getTextureManager()->createTexture(dds, &StaticTestProfile, true));
+      ASSERT_FALSE(texture.isNull());
+      EXPECT_FALSE(console.contains("pitch mismatch"));
+      RecordingTexture* recording = recordingOf(texture);
+      ASSERT_NE(recording, nullptr);
+      EXPECT_EQ(recording->levels[0]->bytes, blocks);
+   }
+}
+
 TEST_F(PCD3D9TextureTest, VolumeDataFillsLevelZeroWithOneBytePerA8Voxel)
 {
    session().settings.pitchPadding = 3;

@@ -161,7 +161,9 @@ TEST(DDSFile, PitchAndSurfaceSizes)
       U32 width, height, level;
       U32 pitch, size;
    } cases[] = {
-      {GFXFormatDXT1, 6, 6, 0, 8, 8},     {GFXFormatDXT5, 1, 1, 0, 16, 16}, {GFXFormatDXT1, 16, 8, 0, 32, 64},
+      // A level whose side is not a multiple of 4 ends in a partial block.
+      {GFXFormatDXT1, 6, 6, 0, 16, 32},   {GFXFormatDXT5, 10, 3, 0, 48, 48}, {GFXFormatDXT1, 6, 6, 1, 8, 8},
+      {GFXFormatDXT5, 1, 1, 0, 16, 16}, {GFXFormatDXT1, 16, 8, 0, 32, 64},
       {GFXFormatDXT3, 16, 8, 1, 32, 32},  {GFXFormatDXT5, 16, 8, 3, 16, 16}, {GFXFormatDXT2, 8, 8, 0, 32, 64},
       {GFXFormatR8G8B8A8, 5, 3, 0, 20, 60}, {GFXFormatR8G8B8, 5, 3, 1, 6, 6},
    };
@@ -205,6 +207,10 @@ TEST_F(DDSReferenceTest, FilesImageMagickWritesReadLevelByLevelAsPilDecodesThem)
       {"dds-rgb", GFXFormatR8G8B8, 1},      {"dds-rgba", GFXFormatR8G8B8A8, 1},
       {"dds-dxt1-mips", GFXFormatDXT1, 4},  {"dds-dxt5-mips", GFXFormatDXT5, 4},
       {"dds-rgb-mips", GFXFormatR8G8B8, 4}, {"dds-rgba-mips", GFXFormatR8G8B8A8, 4},
+      // Full chains of sides that are not multiples of 4: 6x6, 3x3, 1x1 and 10x3, 5x1, 2x1, 1x1.
+      {"dds-dxt1-chain:6x6", GFXFormatDXT1, 3},  {"dds-dxt5-chain:6x6", GFXFormatDXT5, 3},
+      {"dds-dxt1-chain:10x3", GFXFormatDXT1, 4}, {"dds-dxt5-chain:10x3", GFXFormatDXT5, 4},
+      {"dds-dxt1-chain:1x1", GFXFormatDXT1, 1},  {"dds-dxt5-chain:1x1", GFXFormatDXT5, 1},
    };
    for (const auto& c : cases)
    {
@@ -217,6 +223,38 @@ TEST_F(DDSReferenceTest, FilesImageMagickWritesReadLevelByLevelAsPilDecodesThem)
       for (U32 level = 0; level < c.levels; ++level)
          EXPECT_EQ(levelRGBA(dds, level), pilDecode(path, "RGBA:" + std::to_string(level)).hex)
             << c.kind << " level " << level;
+
+      // Written back, the levels are the file's bytes and the linear size is the one ImageMagick wrote.
+      const std::string original = fileBytes(path), written = writeDDS(dds);
+      EXPECT_EQ(written.substr(128), original.substr(128)) << c.kind;
+      EXPECT_EQ(written.substr(20, 4), original.substr(20, 4)) << c.kind << ": the pitch or linear size";
+   }
+}
+
+TEST_F(DDSReferenceTest, OddSizedLevelsTheEngineCompressesReadInPil)
+{
+   const struct
+   {
+      U32 width, height;
+   } sizes[] = {{6, 6}, {10, 3}, {1, 1}};
+   for (const auto& size : sizes)
+   {
+      GBitmap bitmap(size.width, size.height, true, GFXFormatR8G8B8A8);
+      for (U32 y = 0; y < size.height; ++y)
+         for (U32 x = 0; x < size.width; ++x)
+            bitmap.setColor(x, y, ColorI(U8(x * 25), U8(y * 60), U8(255 - x * 20), U8(40 + y * 70)));
+      bitmap.extrudeMipLevels();
+      std::unique_ptr<DDSFile> rgba(DDSFile::createFromBitmap(&bitmap));
+      ASSERT_NE(rgba, nullptr);
+      for (GFXFormat format : {GFXFormatDXT1, GFXFormatDXT5})
+      {
+         DDSFile dds(*rgba);
+         ASSERT_TRUE(dds.compressDXT(format));
+         writeHost(temp / "odd.dds", writeDDS(dds));
+         for (U32 level = 0; level < dds.getMipLevels(); ++level)
+            EXPECT_EQ(pilDecode(temp / "odd.dds", "RGBA:" + std::to_string(level)).hex, levelRGBA(dds, level))
+               << size.width << "x" << size.height << " format " << format << " level " << level;
+      }
    }
 }
 

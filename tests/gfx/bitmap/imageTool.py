@@ -188,6 +188,9 @@ def make(kind, path):
     if name.startswith("gif"):
         open(path, "wb").write(gif_kind(kind))
         return
+    if name in ("dds-dxt1-chain", "dds-dxt5-chain"):
+        dds_chain(kind, path)
+        return
     im = image_of(kind)
     if name == "bmp24":
         im.save(path, "BMP")
@@ -233,6 +236,44 @@ def make(kind, path):
                 "DDS:" + path])
     else:
         raise SystemExit("unknown kind " + kind)
+
+
+def dds_chain_levels(kind):
+    """The source images of every level of a chain kind "dds-dxt?-chain:<w>x<h>", level 0 first."""
+    name, _, size = kind.partition(":")
+    width, height = (int(v) for v in size.split("x"))
+    channels, mode = (3, "RGB") if "dxt1" in name else (4, "RGBA")
+    levels = []
+    while True:
+        levels.append(Image.fromarray(source(kind + str(len(levels)), width, height, channels), mode))
+        if width == 1 and height == 1:
+            return levels
+        width, height = max(1, width // 2), max(1, height // 2)
+
+
+def dds_chain(kind, path):
+    """A DDS file with a full mip chain whose every level ImageMagick compressed on its own (ImageMagick
+    writes mip maps only for power-of-two sizes); the header is ImageMagick's level-0 header with the
+    mip count set."""
+    compression = "dxt1" if "dxt1" in kind else "dxt5"
+    block = 8 if compression == "dxt1" else 16
+    header, body = None, b""
+    for i, im in enumerate(dds_chain_levels(kind)):
+        tmp = "%s.%d.png" % (path, i)
+        im.save(tmp, "PNG")
+        magick([tmp, "-define", "dds:compression=" + compression, "-define", "dds:mipmaps=0",
+                "DDS:" + tmp + ".dds"])
+        data = open(tmp + ".dds", "rb").read()
+        assert data[84:88] == compression.upper().encode(), "ImageMagick chose another format"
+        w, h = im.size
+        assert len(data) - 128 == ((w + 3) // 4) * ((h + 3) // 4) * block
+        header = header or bytearray(data[:128])
+        body += data[128:]
+    levels = len(dds_chain_levels(kind))
+    struct.pack_into("<I", header, 8, struct.unpack_from("<I", header, 8)[0] | 0x20000)
+    struct.pack_into("<I", header, 28, levels)
+    struct.pack_into("<I", header, 108, 0x401008)
+    open(path, "wb").write(bytes(header) + body)
 
 
 def dump(width, height, data):

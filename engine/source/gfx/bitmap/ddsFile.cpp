@@ -36,8 +36,8 @@ namespace
 
    const char* const FourCCNames[] = {"DXT1", "DXT2", "DXT3", "DXT4", "DXT5"};
 
-   /// Blocks across a level: w / 4 for levels wider than 3, else one.
-   U64 blocks(U32 size) { return size > 3 ? size / 4 : 1; }
+   /// Blocks across a level side: a partial block at the end of a side is a whole block in the file.
+   U64 blocks(U32 size) { return getMax<U64>((U64(size) + 3) / 4, 1); }
 }
 
 DDSFile::SurfaceData::~SurfaceData()
