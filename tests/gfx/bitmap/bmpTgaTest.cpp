@@ -1,4 +1,4 @@
-// The BMP and TGA codecs against files PIL writes and reads.
+// The BMP and TGA codecs against files PIL and ImageMagick write and read.
 #include "console/consoleCapture.h"
 #include "imageTestSupport.h"
 
@@ -144,6 +144,30 @@ TEST_F(OwnCodecTest, TgaReaderMatchesPilAndRefusesMappedAndRleFiles)
    std::string bytes;
    EXPECT_FALSE(writeBytes(bitmap, "tga", bytes));
    EXPECT_TRUE(capture.contains("GBitmap::writeTGA - doesn't support writing tga files!"));
+}
+
+TEST_F(OwnCodecTest, TgaFilesOfEitherOriginLoadAsPilAndImageMagickShowThem)
+{
+   if (!magickAvailable())
+      GTEST_SKIP() << "ImageMagick is needed";
+   // ImageMagick marks the origin in the descriptor; PIL and ImageMagick's -auto-orient place the rows by
+   // it.
+   for (const char* kind : {"tga24-top", "tga24-bottom", "tga32-top", "tga32-bottom"})
+   {
+      const std::string path = temp / "ref.tga";
+      make(kind, path);
+      GBitmap bitmap;
+      ASSERT_TRUE(readFile(path, "tga", bitmap)) << kind;
+      const bool alpha = bitmap.getBytesPerPixel() == 4;
+      const Decoded pil = pilDecode(path, alpha ? "RGBA" : "RGB");
+      EXPECT_EQ(bitmap.getHeight(), pil.height);
+      EXPECT_EQ(pixelsHex(bitmap), pil.hex) << kind;
+      const ToolResult magick =
+         runTool({"/usr/bin/convert", path, "-auto-orient", "-depth", "8", alpha ? "rgba:-" : "rgb:-"});
+      ASSERT_EQ(magick.exitCode, 0);
+      EXPECT_EQ(pixelsHex(bitmap), hex(reinterpret_cast<const U8*>(magick.output.data()), magick.output.size()))
+         << kind;
+   }
 }
 
 TEST(TgaReader, SixteenBitFilesAreReadAsThreeBytesPerPixel)

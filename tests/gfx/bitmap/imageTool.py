@@ -35,6 +35,10 @@ def image_of(kind):
         return Image.fromarray(source(kind, 5, 3, 3), "RGB")
     if name in ("tga32", "rgba"):
         return Image.fromarray(source(kind, 4, 3, 4), "RGBA")
+    if name in ("tga24-top", "tga24-bottom"):
+        return Image.fromarray(source(kind, 5, 3, 3), "RGB")
+    if name in ("tga32-top", "tga32-bottom"):
+        return Image.fromarray(source(kind, 4, 3, 4), "RGBA")
     if name in ("png-grey8", "jpeg-grey", "png-grey-trns"):
         return Image.fromarray(source(kind, 6, 5, 1), "L")
     if name == "png-grey16":
@@ -202,6 +206,15 @@ def make(kind, path):
         open(path, "wb").write(bytes(data))
     elif name in ("tga24", "tga32"):
         im.save(path, "TGA")
+    elif name in ("tga24-top", "tga24-bottom", "tga32-top", "tga32-bottom"):
+        tmp = path + ".src.png"
+        im.save(tmp, "PNG")
+        kind_type = "TrueColor" if name.startswith("tga24") else "TrueColorAlpha"
+        origin = "TopLeft" if name.endswith("top") else "BottomLeft"
+        # ImageMagick writes the rows in the order it holds them and marks the origin bit as asked.
+        magick([tmp, "-type", kind_type, "-orient", origin, "-compress", "None", "TGA:" + path])
+        descriptor = open(path, "rb").read()[17]
+        assert bool(descriptor & 0x20) == (origin == "TopLeft"), "ImageMagick wrote another origin"
     elif name == "tga24id":
         im.save(path, "TGA", id_section=b"made by the tests")
     elif name == "tga24rle":

@@ -1,4 +1,5 @@
-// TGA files: uncompressed true-colour images read (24 and 32 bits); writing is not offered.
+// TGA files: uncompressed true-colour images read (24 and 32 bits) from either origin; writing is not
+// offered.
 #include "gfx/bitmap/loaders/imageFormats.h"
 
 #include "console/console.h"
@@ -10,6 +11,7 @@
 namespace
 {
    const U8 UncompressedTrueColour = 2;
+   const U8 TopOrigin = 0x20; ///< descriptor bit: the first row in the file is the top one
 
    bool readTGA(Stream& stream, GBitmap* bitmap)
    {
@@ -44,13 +46,15 @@ namespace
       }
       if (!bitmap->allocateBitmap(width, height, false, bpp == 4 ? GFXFormatR8G8B8A8 : GFXFormatR8G8B8))
          return false;
-      // A short file leaves the rows it lacks as allocated (white).
+      // Rows come bottom row first unless the descriptor says the origin is at the top. A short file
+      // leaves the rows it lacks as allocated (white).
+      const bool topFirst = (descriptor & TopOrigin) != 0;
       std::vector<U8> pixels(stride);
-      for (U32 y = height; y-- > 0;)
+      for (U32 i = 0; i < height; ++i)
       {
          if (!stream.readBytes(U32(stride), pixels.data()))
             break;
-         U8* row = bitmap->getAddress(0, S32(y));
+         U8* row = bitmap->getAddress(0, S32(topFirst ? i : height - 1 - i));
          std::memcpy(row, pixels.data(), stride);
          for (U32 x = 0; x < width; ++x, row += bpp)
          {
