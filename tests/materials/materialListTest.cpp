@@ -122,6 +122,29 @@ TEST(MaterialListFormat, BytesThatAreNoListAreRefused)
    }
 }
 
+TEST(MaterialListFormat, ATextNameWithANulByteRefusesTheListNamingItsLine)
+{
+   // The stored form ends a name at a NUL, so such a name could never read back as itself.
+   const struct
+   {
+      std::string bytes;
+      const char* error;
+   } cases[] = {
+      {std::string("one.png\nab\0cd.png\nthree.png\n", 28), "the name on line 2 holds a NUL byte"},
+      {std::string("one.png\r\ntwo.png\r\n\0", 19), "the name on line 3 holds a NUL byte"}, // at the end
+      {std::string("\0a.png\n", 7), "the name on line 1 holds a NUL byte"},
+   };
+   for (const auto& c : cases)
+   {
+      ConsoleCapture console;
+      MaterialList list;
+      EXPECT_FALSE(readBytes(list, c.bytes));
+      EXPECT_TRUE(list.empty());
+      ASSERT_EQ(console.errors().size(), 1u);
+      EXPECT_NE(console.errors()[0].find(c.error), std::string::npos) << console.errors()[0];
+   }
+}
+
 TEST(MaterialListFormat, WrittenListsReadInAnotherReaderAndBackInOurs)
 {
    MaterialList list;

@@ -11,6 +11,7 @@
 #include "materials/materialManager.h"
 #include "shaderGen/featureType.h"
 
+#include <cstring>
 #include <unordered_set>
 
 namespace
@@ -268,24 +269,37 @@ bool MaterialList::readBinary(Stream& stream)
 bool MaterialList::readText(Stream& stream, U8 firstByte)
 {
    // The first byte was not a version: it begins the first name. Lines end at LF; CRs are dropped; an
-   // empty line or the end of the stream ends the list.
+   // empty line or the end of the stream ends the list. A NUL inside a name refuses the list: the stored
+   // form ends names there, so such a name would not read back as itself.
    Vector<char> line;
+   U32 lineNumber = 1;
    U8 c = firstByte;
    bool more = true;
+   auto take = [&] {
+      if (std::memchr(line.address(), 0, line.size()))
+      {
+         Con::errorf("MaterialList::read - the name on line %u holds a NUL byte", lineNumber);
+         return false;
+      }
+      push_back(fileNamePart(String(line.address(), line.size())));
+      line.clear();
+      return true;
+   };
    while (more)
    {
       if (c == '\n')
       {
          if (line.empty())
             break;
-         push_back(fileNamePart(String(line.address(), line.size())));
-         line.clear();
+         if (!take())
+            return false;
+         lineNumber++;
       }
       else if (c != '\r')
          line.push_back(char(c));
       more = stream.read(&c);
    }
-   if (!more && !line.empty())
-      push_back(fileNamePart(String(line.address(), line.size())));
+   if (!more && !line.empty() && !take())
+      return false;
    return stream.getStatus() == Stream::Ok || stream.getStatus() == Stream::EOS;
 }

@@ -75,7 +75,7 @@ public:
    /// a short string holds: either would not read back as the same list.
    bool write(Stream& stream);
    /// Replaces the list with the one in the stream, in either form; names keep their file-name part
-   /// only. A failed read leaves the list empty.
+   /// only. A text name holding a NUL byte fails the read. A failed read leaves the list empty.
    bool read(Stream& stream);
 
 protected:
