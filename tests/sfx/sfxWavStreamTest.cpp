@@ -1,4 +1,5 @@
 // The RIFF WAVE reader against sox's own reading of generated files, and against hand-made faulty files.
+#include "console/consoleCapture.h"
 #include "sfx/sfxTestStreams.h"
 #include "sfx/sfxFileStream.h"
 #include "sfx/sfxVorbisStream.h"
@@ -102,6 +103,7 @@ namespace
       U32 samples;
       U32 dataSeed;  ///< the body pattern the data should show
       U32 dataBytes;
+      bool warns = false; ///< a warning line says what was ignored
    };
 
    TEST_F(WavStreamTest, FaultyFilesOpenOnlyWhenTheirDataCanBeTrusted)
@@ -118,6 +120,12 @@ namespace
          {"the last of two data chunks wins",
           R"({"chunks":[{"id":"fmt ","fields":[1,1,8000,8]},{"id":"data","bytes":10,"seed":1},{"id":"data","bytes":20,"seed":2}]})",
           true, SFXFormat(1, 8, 8000), 20, 2, 20},
+         {"a fmt chunk after the data keeps the data's format",
+          R"({"chunks":[{"id":"fmt ","fields":[1,1,8000,8]},{"id":"data","bytes":30,"seed":9},{"id":"fmt ","fields":[1,2,44100,16]}]})",
+          true, SFXFormat(1, 8, 8000), 30, 9, 30, true},
+         {"a fmt chunk between two data chunks changes neither",
+          R"({"chunks":[{"id":"fmt ","fields":[1,1,8000,8]},{"id":"data","bytes":10,"seed":1},{"id":"fmt ","fields":[1,2,8000,16]},{"id":"data","bytes":21,"seed":2}]})",
+          true, SFXFormat(1, 8, 8000), 21, 2, 21, true},
          {"short smpl chunk",
           R"({"chunks":[{"id":"fmt ","fields":[1,1,8000,8]},{"id":"smpl","bytes":10},{"id":"data","bytes":30,"seed":9}]})",
           true, SFXFormat(1, 8, 8000), 30, 9, 30},
@@ -160,8 +168,10 @@ namespace
       {
          SCOPED_TRACE(c.name);
          writeWav("bad.wav", c.json);
+         ConsoleCapture console;
          StreamPtr stream = openSound(virtualPath("bad.wav"));
          ASSERT_EQ(stream != nullptr, c.opens);
+         EXPECT_EQ(console.contains("SFXWavStream - ignoring a \"fmt \" chunk after the data chunk"), c.warns);
          if (!stream)
             continue;
          EXPECT_EQ(stream->getFormat(), c.format);

@@ -2,6 +2,7 @@
 // reads of the data chunk.
 #include "sfx/sfxWavStream.h"
 
+#include "console/console.h"
 #include "core/stream/stream.h"
 
 #include <algorithm>
@@ -81,7 +82,13 @@ bool SFXWavStream::_readHeader()
       // A body that claims more than is there holds only what is there.
       const U64 held = std::min<U64>(size, formEnd - bodyStart);
 
-      if (memcmp(id, "fmt ", 4) == 0)
+      if (memcmp(id, "fmt ", 4) == 0 && dataStart >= 0)
+      {
+         // The sample count was taken with the format in force at the data chunk; a later format
+         // would make the frames disagree with it.
+         Con::warnf("SFXWavStream - ignoring a \"fmt \" chunk after the data chunk");
+      }
+      else if (memcmp(id, "fmt ", 4) == 0)
       {
          U8 fields[16];
          havePCM = false;
