@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(MemStream, GrowsByWholeIncrements)
 {
    MemStream stream(1024);
@@ -12,14 +14,44 @@ TEST(MemStream, GrowsByWholeIncrements)
    EXPECT_EQ(stream.getPosition(), 10u);
    EXPECT_EQ(stream.getStatus(), Stream::EOS);
 
-   // An excess that is already a multiple of the increment still gets a whole extra increment.
+   // An excess that is already a multiple of the increment still gets a whole extra increment; a buffer
+   // that must grow at least doubles, and more when one write needs more.
    MemStream small(16);
-   char block[64] = {};
+   char block[200] = {};
    small.writeBytes(16, block);
    EXPECT_EQ(small.getBufferSize(), 32u);
    small.writeBytes(17, block);
-   EXPECT_EQ(small.getBufferSize(), 48u);
+   EXPECT_EQ(small.getBufferSize(), 64u);
    EXPECT_EQ(small.getStreamSize(), 33u);
+   small.writeBytes(200, block);
+   EXPECT_EQ(small.getBufferSize(), 240u);
+}
+
+TEST(MemStream, ManySmallWritesCopyTheBufferOnlyLogarithmicallyOften)
+{
+   // Writing a large image back row by row: fixed steps would move the buffer once per 4 KB written.
+   MemStream stream(4096);
+   const U32 total = 4u << 20;
+   U32 growths = 0, last = 0;
+   for (U32 written = 0; written < total; written += 4)
+   {
+      const U32 word = written * 2654435761u;
+      ASSERT_TRUE(stream.writeBytes(4, &word));
+      if (stream.getBufferSize() != last)
+      {
+         growths++;
+         last = stream.getBufferSize();
+      }
+   }
+   EXPECT_EQ(stream.getStreamSize(), total);
+   EXPECT_LE(growths, 16u);
+   const U8* bytes = static_cast<const U8*>(stream.getBuffer());
+   for (U32 at : {0u, 4096u, total / 2, total - 4})
+   {
+      U32 word;
+      std::memcpy(&word, bytes + at, 4);
+      EXPECT_EQ(word, at * 2654435761u) << at;
+   }
 }
 
 TEST(MemStream, FixedStreamsTakeOnlyWhatFits)

@@ -1,4 +1,5 @@
-// Memory streams: clipped reads, writes that grow by whole increments, and positions within the size.
+// Memory streams: clipped reads, writes that grow by whole increments (at least doubling), and positions
+// within the size.
 #include "core/stream/memStream.h"
 
 #include <algorithm>
@@ -66,10 +67,13 @@ bool MemStream::writeBytes(U32 size, const void* buffer)
    if (end > mBufferSize)
    {
       const U64 excess = end - mBufferSize;
-      const U64 grown = mGrowthIncrement
-                           ? U64(mBufferSize) + excess + (mGrowthIncrement - excess % mGrowthIncrement)
-                           : 0;
-      if (mGrowthIncrement && grown <= U32_MAX)
+      const U64 needed = mGrowthIncrement
+                            ? U64(mBufferSize) + excess + (mGrowthIncrement - excess % mGrowthIncrement)
+                            : 0;
+      // At least doubling keeps a long run of small writes linear: each byte is copied a bounded number
+      // of times however large the stream gets.
+      const U64 grown = std::min<U64>(std::max<U64>(needed, U64(mBufferSize) * 2), U32_MAX);
+      if (mGrowthIncrement && needed <= U32_MAX)
       {
          mBuffer = static_cast<U8*>(dRealloc(mBuffer, dsize_t(grown)));
          dMemset(mBuffer + mBufferSize, 0, dsize_t(grown - mBufferSize));

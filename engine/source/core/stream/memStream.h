@@ -6,7 +6,8 @@
 class MemStream : public Stream
 {
 public:
-   /// An empty stream that grows its own buffer in steps of growthIncrement bytes (0: never grows).
+   /// An empty stream that grows its own buffer by whole steps of growthIncrement bytes, at least doubling
+   /// it each time (0: never grows).
    MemStream(U32 growthIncrement, bool allowRead = true, bool allowWrite = true);
    /// A fixed stream over size bytes of buffer (not owned). A null buffer makes the stream allocate and
    /// own one of that size.
