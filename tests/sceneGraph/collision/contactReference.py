@@ -16,102 +16,33 @@ one against every face of the other (where the corner projects into the face) an
 against every edge of the other (where both closest points are inside the edges); a case is kept only
 when that agrees with the brute-force distance, so that its closest features are of one of those kinds.
 """
-import itertools
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../..", "support"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, "../..", "support")]
+from boxGeometry import brute_distance, corners, edges, faces, overlap  # noqa: E402
 from referenceOutput import emit, f32, rotation  # noqa: E402
 
 rng = np.random.default_rng(60114)
 TOLERANCE = 0.2
 
 
-def corners(half, m):
-    local = np.array([[sx * half[0], sy * half[1], sz * half[2]] for sz in (-1, 1) for sy in (-1, 1) for sx in (-1, 1)])
-    return local @ m[:3, :3].T + m[:3, 3]
-
-
-def edges(half, m):
-    c = corners(half, m)
-    return [(c[i], c[j]) for i, j in itertools.combinations(range(8), 2) if bin(i ^ j).count("1") == 1]
-
-
-def faces(half, m):
-    """(outward unit normal, centre, the two in-plane axes with their half lengths)."""
-    out = []
-    for axis in range(3):
-        for sign in (-1, 1):
-            n = sign * m[:3, axis]
-            centre = m[:3, 3] + n * half[axis]
-            others = [(m[:3, k], half[k]) for k in range(3) if k != axis]
-            out.append((n, centre, others))
-    return out
-
-
-def points_to_box(points, half, m):
-    local = (points - m[:3, 3]) @ m[:3, :3]
-    return np.linalg.norm(local - np.clip(local, -half, half), axis=1)
-
-
-def segment_distances(p0, p1, q0, q1):
-    """Distances between the segments p0[i]-p1[i] and q0[i]-q1[i], all pairs at once."""
-    d1, d2, r = p1 - p0, q1 - q0, p0 - q0
-    dot = lambda x, y: np.einsum("ij,ij->i", x, y)
-    a, e, f, c, b = dot(d1, d1), dot(d2, d2), dot(d2, r), dot(d1, r), dot(d1, d2)
-    denom = a * e - b * b
-    safe = np.where(denom > 1e-12, denom, 1.0)
-    s = np.where(denom > 1e-12, np.clip((b * f - c * e) / safe, 0, 1), 0.0)
-    t = (b * s + f) / e
-    s = np.where(t < 0, np.clip(-c / a, 0, 1), np.where(t > 1, np.clip((b - c) / a, 0, 1), s))
-    t = np.clip(t, 0, 1)
-    return np.linalg.norm((p0 + d1 * s[:, None]) - (q0 + d2 * t[:, None]), axis=1)
-
-
-def brute_distance(ha, ma, hb, mb):
-    best = min(points_to_box(corners(ha, ma), hb, mb).min(), points_to_box(corners(hb, mb), ha, ma).min())
-    ea, eb = np.array(edges(ha, ma)), np.array(edges(hb, mb))
-    pa = np.repeat(ea, len(eb), axis=0)
-    pb = np.tile(eb, (len(ea), 1, 1))
-    return min(best, segment_distances(pa[:, 0], pa[:, 1], pb[:, 0], pb[:, 1]).min())
-
-
-def overlap(ha, ma, hb, mb):
-    """Whether the boxes overlap, by the fifteen separating axes of two boxes."""
-    axes = [ma[:3, i] for i in range(3)] + [mb[:3, i] for i in range(3)]
-    axes += [np.cross(ma[:3, i], mb[:3, j]) for i in range(3) for j in range(3)]
-    ca, cb = corners(ha, ma), corners(hb, mb)
-    for axis in axes:
-        if np.linalg.norm(axis) < 1e-9:
-            continue
-        pa, pb = ca @ axis, cb @ axis
-        if pa.max() < pb.min() or pb.max() < pa.min():
-            return False
-    return True
-
-
 def candidates(ha, ma, hb, mb):
     """(distance, point on a, point on b, margin) of every vertex-face and edge-edge pair; the margin is
     how far the witnesses lie inside their features (relative to the feature size)."""
     out = []
-    for p in corners(ha, ma):
-        for n, centre, others in faces(hb, mb):
-            d = n @ (p - centre)
-            if d <= 0:
-                continue
-            inside = min(1 - abs((p - centre) @ u) / h for u, h in others)
-            if inside > 0:
-                out.append((d, p, p - d * n, inside))
-    for p in corners(hb, mb):
-        for n, centre, others in faces(ha, ma):
-            d = n @ (p - centre)
-            if d <= 0:
-                continue
-            inside = min(1 - abs((p - centre) @ u) / h for u, h in others)
-            if inside > 0:
-                out.append((d, p - d * n, p, inside))
+    for hp, mp, hf, mf, on_a in ((ha, ma, hb, mb, True), (hb, mb, ha, ma, False)):
+        for p in corners(hp, mp):
+            for n, centre, others in faces(hf, mf):
+                d = n @ (p - centre)
+                if d <= 0:
+                    continue
+                inside = min(1 - abs((p - centre) @ u) / h for u, h in others)
+                if inside > 0:
+                    out.append((d, p, p - d * n, inside) if on_a else (d, p - d * n, p, inside))
     for a0, a1 in edges(ha, ma):
         for b0, b1 in edges(hb, mb):
             u, w, r = a1 - a0, b1 - b0, a0 - b0

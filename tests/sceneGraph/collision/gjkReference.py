@@ -11,68 +11,17 @@ The distance of two separated boxes is the least of: each corner of one box clam
 (in that box's own frame), and the distance between every edge of one and every edge of the other.
 Overlap is decided by the fifteen separating axes of two boxes.
 """
-import itertools
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../..", "support"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, "../..", "support")]
+from boxGeometry import brute_distance, overlap  # noqa: E402
 from referenceOutput import emit, f32, rotation  # noqa: E402
 
 rng = np.random.default_rng(34117)
-
-
-def corners(half, m):
-    local = np.array([[sx * half[0], sy * half[1], sz * half[2]] for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)])
-    return local @ m[:3, :3].T + m[:3, 3]
-
-
-def edges(half, m):
-    c = corners(half, m)
-    # Corners differ in exactly one sign along an edge.
-    return [(c[i], c[j]) for i, j in itertools.combinations(range(8), 2) if bin(i ^ j).count("1") == 1]
-
-
-def point_to_box(p, half, m):
-    local = m[:3, :3].T @ (p - m[:3, 3])
-    return np.linalg.norm(local - np.clip(local, -half, half))
-
-
-def segment_distance(p0, p1, q0, q1):
-    d1, d2, r = p1 - p0, q1 - q0, p0 - q0
-    a, e, f = d1 @ d1, d2 @ d2, d2 @ r
-    c, b = d1 @ r, d1 @ d2
-    denom = a * e - b * b
-    s = np.clip((b * f - c * e) / denom, 0, 1) if denom > 1e-12 else 0.0
-    t = (b * s + f) / e
-    if t < 0:
-        t, s = 0.0, np.clip(-c / a, 0, 1)
-    elif t > 1:
-        t, s = 1.0, np.clip((b - c) / a, 0, 1)
-    return np.linalg.norm((p0 + d1 * s) - (q0 + d2 * t))
-
-
-def brute_distance(ha, ma, hb, mb):
-    best = min(point_to_box(p, hb, mb) for p in corners(ha, ma))
-    best = min(best, min(point_to_box(p, ha, ma) for p in corners(hb, mb)))
-    for ea in edges(ha, ma):
-        for eb in edges(hb, mb):
-            best = min(best, segment_distance(ea[0], ea[1], eb[0], eb[1]))
-    return best
-
-
-def overlap(ha, ma, hb, mb):
-    axes = [ma[:3, i] for i in range(3)] + [mb[:3, i] for i in range(3)]
-    axes += [np.cross(ma[:3, i], mb[:3, j]) for i in range(3) for j in range(3)]
-    ca, cb = corners(ha, ma), corners(hb, mb)
-    for axis in axes:
-        if np.linalg.norm(axis) < 1e-9:
-            continue
-        pa, pb = ca @ axis, cb @ axis
-        if pa.max() < pb.min() or pb.max() < pa.min():
-            return False
-    return True
 
 
 def placement(spread):
