@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,60 @@ TEST_F(D3D9DeviceTest, TwoSmallVolatileLocksShareOnePoolAndOneDeclaration)
       device->allocVertexBuffer(4, &other, other.getSizeInBytes(), GFXBufferTypeStatic);
    EXPECT_EQ(callsWith(session().takeCalls(), "CreateVertexDeclaration(").size(), 1u);
    EXPECT_EQ(device->getVertexDeclCount(), 2u);
+}
+
+TEST_F(D3D9DeviceTest, VolatileBuffersAndTheirPoolsOutliveTheLayoutsTheyWereMadeWith)
+{
+   // The first volatile buffer of a format brings its owner's layout, and a kept buffer is locked again
+   // each frame; the owner may be gone by then, the pool and the buffer stay.
+   auto owned = std::make_unique<GFXVertexLayout>();
+   owned->initPNT();
+   const U32 stride = owned->getSizeInBytes();
+   StrongRefPtr<GFXVertexBuffer> kept =
+      device->allocVertexBuffer(3, owned.get(), stride, GFXBufferTypeVolatile);
+   ASSERT_NE(kept->lock(0, 3), nullptr);
+   kept->unlock();
+   owned.reset();
+   session().takeCalls();
+
+   const struct
+   {
+      const char* what;
+      std::function<StrongRefPtr<GFXVertexBuffer>(GFXVertexLayout&)> buffer;
+      size_t newPools;
+   } cases[] = {
+      {"the kept buffer locked again", [&](GFXVertexLayout&) { return kept; }, 0},
+      {"the same format from another owner",
+       [&](GFXVertexLayout& l)
+       {
+          l.initPNT();
+          return StrongRefPtr<GFXVertexBuffer>(device->allocVertexBuffer(3, &l, stride, GFXBufferTypeVolatile));
+       },
+       0},
+      {"another format",
+       [&](GFXVertexLayout& l)
+       {
+          l.initPC();
+          return StrongRefPtr<GFXVertexBuffer>(
+             device->allocVertexBuffer(3, &l, l.getSizeInBytes(), GFXBufferTypeVolatile));
+       },
+       1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      GFXVertexLayout layoutNow;
+      StrongRefPtr<GFXVertexBuffer> buffer = c.buffer(layoutNow);
+      ASSERT_NE(buffer->lock(0, 3), nullptr);
+      buffer->unlock();
+      EXPECT_EQ(callsWith(session().takeCalls(), "CreateVertexBuffer(").size(), c.newPools);
+   }
+   GFXVertexLayout pnt;
+   pnt.initPNT();
+   GFXD3D9VertexBuffer* pool = device->findVBPool(&pnt);
+   ASSERT_NE(pool, nullptr);
+   EXPECT_EQ(pool->mVertexSize, stride);
+   EXPECT_EQ(static_cast<GFXD3D9VertexBuffer*>(kept.getPointer())->mVolatileStart, 4u) << "it drew from that pool";
 }
 
 TEST_F(D3D9DeviceTest, VolatileIndexLocksShareTheDynamicIndexBuffer)

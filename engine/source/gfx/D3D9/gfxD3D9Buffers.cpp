@@ -15,6 +15,11 @@ GFXD3D9VertexBuffer::GFXD3D9VertexBuffer(GFXD3D9Device* device, U32 numVerts, co
                                          U32 vertexSize, GFXBufferType bufferType)
    : GFXVertexBuffer(device, numVerts, layout, vertexSize, bufferType)
 {
+   if (bufferType == GFXBufferTypeVolatile && layout)
+   {
+      mLayoutCopy = *layout;
+      mVertexLayout = &mLayoutCopy;
+   }
 }
 
 GFXD3D9VertexBuffer::~GFXD3D9VertexBuffer()

@@ -6,6 +6,7 @@
 #include "gfx/D3D9/d3d9.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexLayout.h"
 
 class GFXD3D9Device;
 
@@ -37,6 +38,9 @@ public:
    U32 mFill = 0;
    /// Whether this is a volatile pool (which owns its storage) rather than a buffer locking from one.
    bool mIsPool = false;
+   /// The vertex format of a volatile buffer or pool, copied: each lock finds the pool by it, and pools
+   /// live as long as the device, long after the caller's layout may be gone.
+   GFXVertexLayout mLayoutCopy;
 };
 
 class GFXD3D9PrimitiveBuffer : public GFXPrimitiveBuffer
