@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -70,6 +71,31 @@ TEST_F(FontTest, SheetsHoldFifteenRowsOfSixteenPixels)
    EXPECT_EQ(sheetByte(font, spill), U8(0x100 + 225));
    EXPECT_EQ(sheetByte(font, spill, 16, 0), 0);
    EXPECT_EQ(font->getSheet(0)->getFormat(), GFXFormatA8);
+}
+
+TEST_F(FontTest, SheetTexturesGoWithTheirDeviceAndTheNextDeviceMakesThemFromTheImages)
+{
+   GFont* font = fake(squares(0x100, 40, 16));
+   for (U32 c = 0x100; c < 0x100 + 20; ++c)
+      ASSERT_TRUE(font->loadCharInfo(UTF16(c)));
+   GFXTexHandle old = font->getSheet(0);
+   ASSERT_TRUE(old);
+   EXPECT_EQ(old->getOwningDevice(), device);
+
+   GFXDevice::destroy();
+   EXPECT_EQ(old->getRefCount(), 1) << "the font let go of the old device's sheet";
+   old.free();
+   // Glyphs packed while there is no device reach the next device's sheet too.
+   for (U32 c = 0x100 + 20; c < 0x100 + 40; ++c)
+      ASSERT_TRUE(font->loadCharInfo(UTF16(c)));
+
+   device = new LoggingDevice;
+   GFXTexHandle sheet = font->getSheet(0);
+   ASSERT_TRUE(sheet);
+   EXPECT_EQ(sheet->getOwningDevice(), device);
+   ASSERT_NE(sheet->getBitmap(), nullptr);
+   EXPECT_EQ(std::memcmp(sheet->getBitmap()->getBits(), font->getSheetImage(0)->getBits(), 256 * 256), 0);
+   EXPECT_EQ(sheetByte(font, font->getCharInfo(0x100 + 39)), U8(0x100 + 39));
 }
 
 TEST_F(FontTest, AGlyphEndingOnTheSheetEdgeStartsANewRow)

@@ -54,6 +54,7 @@ namespace
 GFont::GFont() : mMutex(new Mutex)
 {
    std::fill(std::begin(mRemap), std::end(mRemap), -1);
+   GFXDevice::getDeviceEventSignal().notify(this, &GFont::onDeviceEvent, 0.5f);
 }
 
 GFont::~GFont()
@@ -65,9 +66,23 @@ GFont::~GFont()
    }
    for (PlatformFont::CharInfo& glyph : mGlyphs)
       delete[] glyph.pixels;
+   GFXDevice::getDeviceEventSignal().remove(this, &GFont::onDeviceEvent);
    releaseSheets();
    delete mPlatformFont;
    delete mMutex;
+}
+
+bool GFont::onDeviceEvent(GFXDeviceEventType event)
+{
+   if (event != DeviceDestroyed)
+      return true;
+   MutexHandle lock(mMutex);
+   for (Sheet& sheet : mSheets)
+   {
+      sheet.texture.free();
+      sheet.stale = true;
+   }
+   return true;
 }
 
 String GFont::getCacheFilePath(const char* directory, const char* faceName, U32 size, U32 charset)

@@ -6,6 +6,7 @@
 #include "core/resource.h"
 #include "core/util/path.h"
 #include "core/util/str.h"
+#include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureHandle.h"
 #include "platform/platformFont.h"
 
@@ -113,6 +114,8 @@ private:
    void releaseSheets();
    /// Makes or refreshes a sheet's texture from its image when a device is present.
    void uploadSheet(Sheet& sheet);
+   /// Lets the sheet textures go with the device that made them; the next device gets them from the images.
+   bool onDeviceEvent(GFXDeviceEventType event);
 
    Mutex* mMutex;
    PlatformFont* mPlatformFont = nullptr;
