@@ -68,6 +68,8 @@ public:
    virtual void attachTexture(RenderSlot slot, GFXTextureObject* texture, U32 mipLevel = 0, U32 zOffset = 0) = 0;
    /// Copies the antialiased attachments into their resolve textures.
    virtual void resolve() = 0;
+   /// Empties every slot, so that a target kept for later holds on to nothing it drew into.
+   void detachAll();
 };
 
 typedef StrongRefPtr<GFXTarget> GFXTargetRef;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +334,44 @@ TEST_F(ProjectedShadowRenderTest, AShadowThatStopsRenderingFreesItsTexture)
    const size_t sightings = shape->sightings.size();
    EXPECT_TRUE(renderShadow().empty());
    EXPECT_EQ(shape->sightings.size(), sightings);
+}
+
+TEST_F(ProjectedShadowRenderTest, AFreedTextureLeavesNothingBehindInTheKeptTarget)
+{
+   // The target is kept from render to render; what it drew into goes back to the pool with the texture,
+   // and once the pool is cleaned up nothing of it may be left alive.
+   ShapeBaseData data;
+   data.shadowSize = 64;
+   place(&data);
+   RecordedDecal* decal = decals.decals[0].get();
+   ASSERT_TRUE(frame()) << "the window holds its own surfaces from its first frame on";
+   const U32 before = session().liveObjects();
+   const struct
+   {
+      const char* what;
+      std::function<void()> free;
+   } cases[] = {
+      {"faded out", [&] { shape->setFade(0.00009f); EXPECT_FALSE(shadow->shouldRender(diffuse.get())); }},
+      {"too small", [&] { decal->pixelRadius = 0.0f; EXPECT_FALSE(shadow->shouldRender(diffuse.get())); }},
+      {"out of every light", [&] { lights.unregisterAllLights(); EXPECT_FALSE(shadow->update(diffuse.get())); }},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      shape->setFade(1.0f);
+      decal->pixelRadius = 100.0f;
+      lights.unregisterAllLights();
+      lights.registerGlobalLight(light.get(), nullptr);
+      ASSERT_TRUE(shadow->update(diffuse.get()));
+      renderShadow();
+      ASSERT_FALSE(shadow->getShadowTexture().isNull());
+      c.free();
+      EXPECT_TRUE(shadow->getShadowTexture().isNull());
+      Con::evaluate("cleanupTexturePool();");
+      // The device lets go of the shadow's surfaces once it draws into the window again.
+      ASSERT_TRUE(frame());
+      EXPECT_EQ(session().liveObjects(), before);
+   }
 }
 
 TEST_F(ProjectedShadowRenderTest, WithoutTheShadowPassNothingIsDrawnAndEachAttemptSaysSo)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace shadowTest;
 
 namespace
@@ -85,6 +87,36 @@ TEST_F(ShadowMapAgeingTest, AZombifyOrAReleaseOfAllDropsEveryMapsTexture)
    EXPECT_EQ(LightShadowMap::getUsedShadowMaps().size(), 1u);
    GFXTextureManager::getEventSignal().trigger(GFXTextureManager::ZombifyEvent);
    EXPECT_FALSE(first->hasShadowTex());
+}
+
+TEST_F(ShadowMapAgeingTest, AReleasedTextureLeavesNothingBehindInTheKeptTarget)
+{
+   // The render target stays with the map; the surfaces it drew into go with the texture, so that once the
+   // pool is cleaned up nothing of them is left alive.
+   cameraAt(Point3F(0, -5, 0));
+   LightShadowMap* map = spotMap();
+   ASSERT_TRUE(frame()) << "the window holds its own surfaces from its first frame on";
+   const U32 before = pcD3D9Test::session().liveObjects();
+   const struct
+   {
+      const char* what;
+      std::function<void()> release;
+   } cases[] = {
+      {"unused for a second", [&] { manualClock() += 1001; LightShadowMap::releaseUnusedTextures(); }},
+      {"all released", [] { LightShadowMap::releaseAllTextures(); }},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      renderMap(map);
+      ASSERT_TRUE(holdsTexture(map));
+      c.release();
+      EXPECT_FALSE(map->hasShadowTex());
+      Con::evaluate("cleanupTexturePool();");
+      // The device lets go of the map's surfaces once it draws into the window again.
+      ASSERT_TRUE(frame());
+      EXPECT_EQ(pcD3D9Test::session().liveObjects(), before);
+   }
 }
 
 TEST_F(ShadowMapAgeingTest, PriorityGrowsWithTheTimeSinceTheLastRenderAndShrinksWithSize)

@@ -107,10 +107,12 @@ ProjectedShadow::ProjectedShadow(SceneObject* object)
    mDecalData->screenEndRadius = 35.0f;
    mDecalData->material = "BL_ProjectedShadowMaterial";
    mDecalData->matInst = createShadowMaterial();
+   GFXDevice::getDeviceEventSignal().notify(this, &ProjectedShadow::_onDeviceEvent, 0.5f);
 }
 
 ProjectedShadow::~ProjectedShadow()
 {
+   GFXDevice::getDeviceEventSignal().remove(this, &ProjectedShadow::_onDeviceEvent);
    _releaseDecal();
    delete mDecalData;
    mShadowTexture.free();
@@ -141,6 +143,25 @@ GFXTexHandle ProjectedShadow::_getDepthTarget(U32 width, U32 height)
    return depth;
 }
 
+bool ProjectedShadow::_onDeviceEvent(GFXDeviceEventType event)
+{
+   if (event == DeviceDestroyed)
+   {
+      mRenderTarget = nullptr;
+      mShadowTexture.free();
+   }
+   return true;
+}
+
+void ProjectedShadow::_freeTexture()
+{
+   // The target is kept for the next render, but not what it drew into: the texture (back in the pool,
+   // perhaps someone else's next) and the depth buffer leave its slots with it.
+   if (mRenderTarget)
+      mRenderTarget->detachAll();
+   mShadowTexture.free();
+}
+
 void ProjectedShadow::_releaseDecal()
 {
    if (mDecalInstance)
@@ -155,19 +176,19 @@ bool ProjectedShadow::shouldRender(const SceneState* state)
       return false;
    if (mShapeBase && mShapeBase->getFadeVal() < FadeCutoff)
    {
-      mShadowTexture.free();
+      _freeTexture();
       return false;
    }
    if (!mDecalData)
    {
-      mShadowTexture.free();
+      _freeTexture();
       return false;
    }
    if (!mDecalInstance)
       return true;
    if (mDecalInstance->calcEndPixelRadius(state->getViewport()) <= mDecalInstance->calcPixelRadius(state))
       return true;
-   mShadowTexture.free();
+   _freeTexture();
    return false;
 }
 
@@ -176,7 +197,7 @@ bool ProjectedShadow::update(const SceneState* state)
    mWantsRender = true;
    if (!_updateDecal(state))
    {
-      mShadowTexture.free();
+      _freeTexture();
       mWantsRender = false;
       return false;
    }
@@ -344,7 +365,7 @@ void ProjectedShadow::_renderToTexture(F32 camDist, const SceneState* diffuseSta
    {
       if (size <= 0)
          Con::errorf("ProjectedShadow - a shadowSize of %d makes no shadow texture", size);
-      mShadowTexture.free();
+      _freeTexture();
       saved.restore(device);
       device->leaveDebugEvent();
       return;

@@ -5,6 +5,7 @@
 // the decal shows.
 #pragma once
 
+#include "gfx/gfxDevice.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "lighting/basic/shadowBase.h"
@@ -63,6 +64,10 @@ protected:
 
 private:
    void _releaseDecal();
+   /// Frees the shadow texture and empties the kept target's slots.
+   void _freeTexture();
+   /// Lets the texture and the target go with the device that made them; the next render makes them again.
+   bool _onDeviceEvent(GFXDeviceEventType event);
 
    F32 mRadius = 0.0f;
    MatrixF mShadowMatrix = MatrixF(true);

@@ -39,10 +39,12 @@ LightShadowMap::LightShadowMap(LightInfo* light) : mLight(light)
       mOcclusionQuery = device->createOcclusionQuery();
    smShadowMaps.push_back(this);
    GFXTextureManager::getEventSignal().notify(this, &LightShadowMap::_onTextureEvent, 0.5f);
+   GFXDevice::getDeviceEventSignal().notify(this, &LightShadowMap::_onDeviceEvent, 0.5f);
 }
 
 LightShadowMap::~LightShadowMap()
 {
+   GFXDevice::getDeviceEventSignal().remove(this, &LightShadowMap::_onDeviceEvent);
    GFXTextureManager::getEventSignal().remove(this, &LightShadowMap::_onTextureEvent);
    eraseMap(smShadowMaps, this);
    eraseMap(smUsedShadowMaps, this);
@@ -71,10 +73,24 @@ bool LightShadowMap::_onTextureEvent(U32 code)
    return true;
 }
 
+bool LightShadowMap::_onDeviceEvent(GFXDeviceEventType event)
+{
+   if (event != DeviceDestroyed)
+      return true;
+   releaseTextures();
+   mTarget = nullptr;
+   delete mOcclusionQuery;
+   mOcclusionQuery = nullptr;
+   return true;
+}
+
 // --- textures -------------------------------------------------------------------------------------------------
 
 void LightShadowMap::releaseTextures()
 {
+   // The target stays for the next render, but lets go of the surfaces it drew into.
+   if (mTarget)
+      mTarget->detachAll();
    mShadowMapTex = nullptr;
    mLastUpdate = 0;
    eraseMap(smUsedShadowMaps, this);
@@ -141,6 +157,9 @@ void LightShadowMap::updatePriority(const SceneState* state, U32 now)
 
 void LightShadowMap::preLightRender()
 {
+   // The query went with the device it was made on (or there was none when the map was made).
+   if (!mOcclusionQuery && GFX)
+      mOcclusionQuery = GFX->createOcclusionQuery();
    if (!mOcclusionQuery)
       return;
    mWasOccluded = mOcclusionQuery->getStatus(true) == GFXOcclusionQuery::Occluded;

@@ -11,6 +11,7 @@
 
 #include "core/util/tVector.h"
 #include "gfx/gfxCubemap.h"
+#include "gfx/gfxDevice.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "materials/matTextureTarget.h"
@@ -146,6 +147,8 @@ protected:
 
 private:
    bool _onTextureEvent(U32 code);
+   /// Lets everything made on the device go with it: the textures, the target and the query.
+   bool _onDeviceEvent(GFXDeviceEventType event);
 
    static Vector<LightShadowMap*> smShadowMaps;
    static Vector<LightShadowMap*> smUsedShadowMaps;

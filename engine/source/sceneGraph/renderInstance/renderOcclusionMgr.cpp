@@ -70,6 +70,25 @@ RenderOcclusionMgr::RenderOcclusionMgr(const String& renderInstType, F32 renderO
    : RenderBinManager(renderInstType, renderOrder, processAddOrder)
 {
    mRecordKind = RenderInstKind::Occluder;
+   GFXDevice::getDeviceEventSignal().notify(this, &RenderOcclusionMgr::_handleGFXEvent, 0.5f);
+}
+
+RenderOcclusionMgr::~RenderOcclusionMgr()
+{
+   GFXDevice::getDeviceEventSignal().remove(this, &RenderOcclusionMgr::_handleGFXEvent);
+}
+
+bool RenderOcclusionMgr::_handleGFXEvent(GFXDeviceEventType event)
+{
+   if (event == DeviceDestroyed)
+   {
+      mDebugSB = nullptr;
+      mQuerySB = nullptr;
+      mUnoccludedQuerySB = nullptr;
+      mBoxBuff = nullptr;
+      mSphereBuff = nullptr;
+   }
+   return true;
 }
 
 void RenderOcclusionMgr::consoleInit()

@@ -2,6 +2,7 @@
 // occlusion queries their producers own, so that those learn next frame how much of them was visible.
 #pragma once
 
+#include "gfx/gfxDevice.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxVertexBuffer.h"
 #include "sceneGraph/renderInstance/renderBinManager.h"
@@ -20,6 +21,7 @@ public:
 
    RenderOcclusionMgr();
    RenderOcclusionMgr(const String& renderInstType, F32 renderOrder, F32 processAddOrder);
+   ~RenderOcclusionMgr() override;
 
    static void consoleInit();
 
@@ -44,5 +46,8 @@ protected:
    U32 mSpherePrimCount = 0;
 
 private:
+   /// Lets the state blocks and buffers go with the device that made them; the next render makes them again.
+   bool _handleGFXEvent(GFXDeviceEventType event);
+
    bool mWarnedNoQuery = false;
 };
