@@ -2,6 +2,7 @@
 #include "sceneGraph/sceneObject.h"
 
 #include "console/consoleTypes.h"
+#include "lighting/sceneObjectLightingPlugin.h"
 #include "math/mathTypes.h"
 #include "platform/platformAssert.h"
 #include "platform/profiler.h"
@@ -31,6 +32,14 @@ SceneObject::SceneObject()
 
 SceneObject::~SceneObject()
 {
+   // A lighting plugin is deleted by its mode when the object is removed; an object freed without being
+   // removed (never registered, or deleted outright) takes its plugin along rather than leave it listed
+   // with a pointer to freed memory.
+   if (SceneObjectLightingPlugin* plugin = mLightPlugin)
+   {
+      mLightPlugin = nullptr;
+      delete plugin;
+   }
    // Likewise an object deleted while still in its zones (or owning zones) would leave references to it.
    if (SceneGraph* graph = mSceneManager)
    {

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -654,6 +655,42 @@ TEST_F(BasicLightManagerTest, PluginsFollowTheObjectsWhileTheBasicModeIsActive)
    EXPECT_EQ(before->getLightingPlugin(), nullptr);
 }
 
+TEST_F(BasicLightManagerTest, AnObjectDeletedWithoutLeavingTheSceneTakesItsPluginAlong)
+{
+   ASSERT_TRUE(activate());
+   const struct
+   {
+      const char* what;
+      std::function<void()> makeAndDelete;
+   } cases[] = {
+      {"a registered object deleted outright",
+       [this]
+       {
+          TypedObject* object = sceneObject(PlayerObjectType, true);
+          ASSERT_NE(object->getLightingPlugin(), nullptr);
+          SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, state.get());
+          delete object;
+       }},
+      {"an object that never joined the simulation",
+       [this]
+       {
+          TypedObject object(ItemObjectType, true);
+          ASSERT_TRUE(BasicSceneObjectPluginFactory::addLightPlugin(&object));
+          SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, state.get());
+       }},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      c.makeAndDelete();
+      EXPECT_TRUE(BasicSceneObjectLightingPlugin::getPluginList().empty());
+      // The next frame's shadow work has nothing of the freed object left to reach.
+      SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, state.get());
+      EXPECT_EQ(Con::getIntVariable("$BasicLightManagerStats::activePlugins"), 0);
+   }
+   manager->deactivate();
+}
+
 // --- the shadow budget ------------------------------------------------------------------------------------
 
 TEST_F(BasicLightManagerTest, FiveOneMillisecondShadowsRenderAFrameAndTheSkippedOnesComeNext)
@@ -686,6 +723,68 @@ TEST_F(BasicLightManagerTest, FiveOneMillisecondShadowsRenderAFrameAndTheSkipped
    renders.clear();
    SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, state.get());
    EXPECT_TRUE(renders.empty()) << "no shadow work while inactive";
+}
+
+TEST_F(BasicLightManagerTest, AScenePassDrawnWhileTheShadowsRenderDoesNoShadowWorkOfItsOwn)
+{
+   // A shadow whose render draws the scene (a filter or a reflection would) fires the pre-render signal
+   // from inside the shadow update; the test stops the nesting three deep should nothing else stop it.
+   class NestingShadow : public TestShadow
+   {
+   public:
+      NestingShadow(U32 id, std::vector<U32>* renders, const SceneState* frame)
+         : TestShadow(F32(id) * 0.01f, id, renders), frame(frame)
+      {
+      }
+      void render(F32 distance, const SceneState* state) override
+      {
+         TestShadow::render(distance, state);
+         static U32 depth = 0;
+         if (depth < 3)
+         {
+            ++depth;
+            SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, frame);
+            --depth;
+         }
+      }
+      const SceneState* frame;
+   };
+   class NestingPlugin : public BasicSceneObjectLightingPlugin
+   {
+   public:
+      NestingPlugin(SceneObject* object, U32 id, std::vector<U32>* renders, const SceneState* frame)
+         : BasicSceneObjectLightingPlugin(object), id(id), renders(renders), frame(frame)
+      {
+      }
+
+   protected:
+      ShadowBase* createShadow() override { return new NestingShadow(id, renders, frame); }
+
+   private:
+      U32 id;
+      std::vector<U32>* renders;
+      const SceneState* frame;
+   };
+
+   std::vector<U32> renders;
+   for (U32 i = 0; i < 20; ++i)
+      new NestingPlugin(&caster, i, &renders, state.get());
+   ASSERT_TRUE(activate());
+
+   SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, state.get());
+   EXPECT_EQ(renders, (std::vector<U32>{19, 18, 17, 16, 15})) << "one ranking, one budget";
+   for (BasicSceneObjectLightingPlugin* plugin : BasicSceneObjectLightingPlugin::getPluginList())
+      EXPECT_EQ(static_cast<TestShadow*>(plugin->getShadow())->updates, 1u) << "every shadow updated once";
+   EXPECT_EQ(Con::getIntVariable("$BasicLightManagerStats::activePlugins"), 20);
+   EXPECT_EQ(Con::getIntVariable("$BasicLightManagerStats::shadowsUpdated"), 5);
+   EXPECT_EQ(Con::getIntVariable("$BasicLightManagerStats::elapsedUpdateMs"), 5);
+
+   // The guard is only for the nesting: the next frame works as usual.
+   renders.clear();
+   gGameSeconds += 1;
+   SceneGraph::getPreRenderSignal().trigger(gClientSceneGraph, state.get());
+   EXPECT_EQ(renders, (std::vector<U32>{14, 13, 12, 11, 10}));
+   manager->deactivate();
 }
 
 TEST_F(BasicLightManagerTest, ShadowsRankByScoreEvenWhenScoresDifferByFractions)

@@ -231,6 +231,12 @@ static F32 shadowRank(const BasicSceneObjectLightingPlugin* plugin)
 
 void BasicLightManager::updateShadows(SceneGraph*, const SceneState* state)
 {
+   // A nested pass would rank and render the list the outer pass is walking and restart its timer, and
+   // a shadow that draws the scene would recurse without end.
+   if (mUpdatingShadows)
+      return;
+   mUpdatingShadows = true;
+
    Vector<BasicSceneObjectLightingPlugin*>& plugins = BasicSceneObjectLightingPlugin::getPluginList();
    for (U32 i = 0; i < plugins.size(); ++i)
       plugins[i]->updateShadow(state);
@@ -259,4 +265,5 @@ void BasicLightManager::updateShadows(SceneGraph*, const SceneState* state)
    smActiveShadowPlugins = S32(plugins.size());
    smShadowsUpdated = S32(rendered);
    smElapsedUpdateMs = S32(elapsed);
+   mUpdatingShadows = false;
 }

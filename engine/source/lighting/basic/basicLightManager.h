@@ -81,7 +81,9 @@ public:
    BaseMatInstance* getShadowMatInstance(BaseMatInstance* matInstance);
 
    /// Each frame before the scene draws: updates every plugin's shadow, ranks the plugins by score and
-   /// renders shadows, best first, until the budget is spent.
+   /// renders shadows, best first, until the budget is spent. A scene drawn while the shadows render
+   /// (a filter or reflection that draws the scene) fires the pre-render signal again: that nested call
+   /// does nothing.
    void updateShadows(SceneGraph* sceneGraph, const SceneState* state);
 
    /// Replaces the timer that measures the shadow budget; takes ownership (tests drive a manual one).
@@ -110,4 +112,5 @@ private:
    GFXShaderRef mLastShader;
    LightConstantSet* mLastConstants = nullptr;
    PlatformTimer* mShadowTimer;
+   bool mUpdatingShadows = false;
 };
