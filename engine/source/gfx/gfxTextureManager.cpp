@@ -261,9 +261,12 @@ GFXTextureObject* GFXTextureManager::findPooledTexture(U32 width, U32 height, GF
    auto range = mTexturePool.equal_range(profile);
    for (auto it = range.first; it != range.second; ++it)
    {
+      // Matched on the size it was made for: a device may give a texture another size (or, the null
+      // device, none at all), and the next request of that size must still find it.
       GFXTextureObject* texture = it->second.getPointer();
-      if (texture->getRefCount() == 1 && texture->getFormat() == format && texture->getWidth() == width &&
-          texture->getHeight() == height && texture->getMipLevels() == numMipLevels &&
+      if (texture->getRefCount() == 1 && texture->getFormat() == format &&
+          texture->mBitmapSize.x == S32(width) && texture->mBitmapSize.y == S32(height) &&
+          texture->getMipLevels() == numMipLevels &&
           texture->mAntialiasLevel == antialiasLevel)
          return texture;
    }

@@ -220,6 +220,42 @@ TEST_F(NullTextureTest, StatisticsListProfilesNewestFirstAndFlushZombifiesAndRes
    EXPECT_EQ(GFXDefaultPersistentProfile.activeCount, before);
 }
 
+TEST_F(NullTextureTest, AServerThatLoadsAndDropsTheSameTexturesStaysFlat)
+{
+   // What a dedicated server does all day: the same files and the same render textures made and let go.
+   imagetest::writeHost(temp / "server/skin.png", imageBytes(8, 8, 50, "png"));
+   ConsoleCapture quiet;
+   const auto count = [](auto* first, auto next)
+   {
+      U32 n = 0;
+      for (auto* walk = first; walk; walk = next(walk))
+         ++n;
+      return n;
+   };
+   const auto textures = [&] { return count(manager()->getFirstTexture(), [](GFXTextureObject* t) { return t->mNext; }); };
+   const auto resources = [&] { return count(GFX->getResourceListHead(), [](GFXResource* r) { return r->getNextResource(); }); };
+
+   const auto loadAndDrop = [](U32 times)
+   {
+      for (U32 i = 0; i < times; ++i)
+      {
+         GFXTexHandle skin("textures:/server/skin.png", &GFXDefaultStaticDiffuseProfile, "test");
+         GFXTexHandle target(64, 64, GFXFormatR8G8B8A8, &PostFxTargetProfile, "test");
+         GFXTexHandle depth(256, 256, GFXFormatD24S8, &ShadowMapZProfile, "test");
+         ASSERT_TRUE(skin.isValid() && target.isValid() && depth.isValid());
+      }
+   };
+   loadAndDrop(1);
+   const U32 texturesAfterOne = textures();
+   const U32 resourcesAfterOne = resources();
+   EXPECT_EQ(manager()->getPoolSize(), 2u);
+
+   loadAndDrop(10000);
+   EXPECT_EQ(manager()->getPoolSize(), 2u) << "each released render texture is the next one asked for";
+   EXPECT_EQ(textures(), texturesAfterOne);
+   EXPECT_EQ(resources(), resourcesAfterOne);
+}
+
 namespace
 {
    class LoggingTextureTest : public ::testing::Test
