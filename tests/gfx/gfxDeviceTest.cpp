@@ -248,6 +248,47 @@ TEST_F(DeviceTest, DrawsFromPrimitiveBuffersUseTheRecords)
                                                             "drawIndexedPrimitive 4 4 1 5 6 3"}));
 }
 
+TEST_F(DeviceTest, ADrawOfARecordThePrimitiveBufferLacksIsSkippedWithAnError)
+{
+   // Record indices come from content (a mesh's draw list), so a bad one is an error, not a fatal stop.
+   GFXPrimitiveBufferHandle pb;
+   pb.set(device, 6, 2, GFXBufferTypeStatic);
+   pb->mPrimitiveArray[0] = {GFXTriangleList, 0, 0, 0, 2, 4};
+   pb->mPrimitiveArray[1] = {GFXTriangleStrip, 4, 1, 6, 3, 5};
+   const struct
+   {
+      const char* what;
+      bool bound;
+      U32 index;
+      const char* error;
+   } cases[] = {
+      {"one past the last record", true, 2,
+       "GFXDevice::drawPrimitive - no primitive record 2 in the current primitive buffer (2 records); the draw is "
+       "skipped"},
+      {"far past it", true, 0xFFFFFFFFu,
+       "GFXDevice::drawPrimitive - no primitive record 4294967295 in the current primitive buffer (2 records); the "
+       "draw is skipped"},
+      {"no primitive buffer at all", false, 0,
+       "GFXDevice::drawPrimitive - no primitive record 0 in the current primitive buffer (0 records); the draw is "
+       "skipped"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      device->setPrimitiveBuffer(c.bound ? pb.getPointer() : nullptr);
+      device->updateStates();
+      device->takeCalls();
+      ConsoleCapture capture;
+      device->drawPrimitive(c.index);
+      EXPECT_TRUE(device->takeCalls().empty()) << "nothing is drawn";
+      EXPECT_EQ(capture.errors(), std::vector<std::string>{c.error});
+   }
+   // The next good record still draws.
+   device->setPrimitiveBuffer(pb);
+   device->drawPrimitive(1);
+   EXPECT_EQ(device->takeCalls(), (std::vector<std::string>{"preparePrimitiveBuffer 6", "drawIndexedPrimitive 4 4 1 5 6 3"}));
+}
+
 TEST_F(DeviceTest, FrameEventsAndStatistics)
 {
    sEvents.clear();

@@ -636,9 +636,12 @@ void GFXDevice::updateStates(bool forceAll)
 
 void GFXDevice::drawPrimitive(U32 index)
 {
+   // The index comes from content (a mesh's draw list): a bad one skips the draw.
    if (!mCurrentPrimitiveBuffer || index >= mCurrentPrimitiveBuffer->mPrimitiveCount)
    {
-      AssertISV(false, "GFXDevice::drawPrimitive - no primitive record of that index");
+      Con::errorf("GFXDevice::drawPrimitive - no primitive record %u in the current primitive buffer (%u records); "
+                  "the draw is skipped",
+                  index, mCurrentPrimitiveBuffer ? mCurrentPrimitiveBuffer->mPrimitiveCount : 0u);
       return;
    }
    if (mStateDirty)
