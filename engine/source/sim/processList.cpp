@@ -52,23 +52,20 @@ void ProcessObject::plJoin(ProcessObject* at)
    at->mPrev = last;
 }
 
-namespace
-{
-   /// Moves every member of head's ring onto temp's (temp must be a ring of one).
-   void moveRing(ProcessObject& head, ProcessObject& temp)
-   {
-      ProcessObject* first = head.getProcessNext();
-      if (first == &head)
-         return;
-      temp.plLinkBefore(first); // temp joins the members' ring in head's place...
-      head.plUnlink();          // ...and head leaves it empty
-   }
-}
-
 //-----------------------------------------------------------------------------
 // ProcessList
 
 ProcessList::ProcessList() = default;
+
+/// Moves every member of head's ring onto temp's (temp must be a ring of one).
+void ProcessList::moveRing(ProcessObject& head, ProcessObject& temp)
+{
+   ProcessObject* first = head.getProcessNext();
+   if (first == &head)
+      return;
+   temp.plLinkBefore(first); // temp joins the members' ring in head's place...
+   head.plUnlink();          // ...and head leaves it empty
+}
 
 ProcessList::~ProcessList()
 {
@@ -118,16 +115,9 @@ bool ProcessList::advanceTime(U32 timeDelta)
 void ProcessList::advanceObjects()
 {
    PROFILE_SCOPE(AdvanceObjects);
-   // Ticking from a ring of its own lets a tick add or remove objects (itself included) safely: an object
-   // removed from the temporary ring is simply not reached, one added to the list waits for the next tick.
-   ProcessObject pending;
-   moveRing(mHead, pending);
-   while (pending.getProcessNext() != &pending)
-   {
-      ProcessObject* object = pending.getProcessNext();
-      object->plLinkBefore(&mHead);
-      onTickObject(object);
-   }
+   // A tick may add or remove objects, itself included: a removed one is not ticked again this tick, an
+   // added one ticks from the next.
+   forEachObject([this](ProcessObject* object) { onTickObject(object); });
    mTotalTicks++;
 }
 
@@ -189,16 +179,4 @@ void ProcessList::dump()
       else
          Con::printf("---unknown object type, order guid %i", S32(walk->mOrderGUID));
    }
-}
-
-ProcessList& ProcessList::getServerProcessList()
-{
-   static ProcessList list;
-   return list;
-}
-
-ProcessList& ProcessList::getClientProcessList()
-{
-   static ProcessList list;
-   return list;
 }

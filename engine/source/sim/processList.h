@@ -1,6 +1,7 @@
 // ProcessList: turns variable frame times into fixed 32 ms simulation ticks and runs the objects it holds
 // once per tick, in an order where every object comes after the object it names as its after-object. The
-// process has two, the server's and the client's, which the main loop advances every time tick.
+// process has two, the server's and the client's, which the main loop advances every time tick; they are
+// the game framework's ServerProcessList and ClientProcessList (V3D/gameProcess.h).
 //
 // Objects live on a circular doubly linked ring through the list's sentinel; a lone object is a ring of
 // itself. Main thread only.
@@ -55,7 +56,7 @@ public:
    virtual void advanceObjects();
 
    /// Advances the list by timeDelta ms, running one tick per 32 ms boundary passed; true when one ran.
-   bool advanceTime(U32 timeDelta);
+   virtual bool advanceTime(U32 timeDelta);
    /// Sorts by order key, then places every object after its after-object.
    void orderList();
    /// Prints one line per object.
@@ -81,6 +82,12 @@ protected:
    virtual void onAdvanceObjects() { advanceObjects(); }
    /// One object's tick; nothing in the base.
    virtual void onTickObject(ProcessObject* object) { VARNOK_UNUSED(object); }
+   /// Calls visit on every object in list order. The list is walked from a ring of its own, so a visit
+   /// may add or remove objects (itself included): a removed one is not reached, an added one waits for
+   /// the next walk.
+   template <class Visit>
+   void forEachObject(Visit visit);
+   static void moveRing(ProcessObject& head, ProcessObject& temp);
 
    ProcessObject mHead;
    U32 mCurrentTag = 0;
@@ -92,3 +99,16 @@ protected:
    Signal<void()> mPreTick;
    Signal<void(U32)> mPostTick;
 };
+
+template <class Visit>
+void ProcessList::forEachObject(Visit visit)
+{
+   ProcessObject pending;
+   moveRing(mHead, pending);
+   while (pending.getProcessNext() != &pending)
+   {
+      ProcessObject* object = pending.getProcessNext();
+      object->plLinkBefore(&mHead);
+      visit(object);
+   }
+}
