@@ -1,0 +1,6 @@
+// The classes of the game object tests.
+#include "gameTestSupport.h"
+
+IMPLEMENT_CO_DATABLOCK_V1(TestGameData);
+IMPLEMENT_CO_NETOBJECT_V1(TestGameObject);
+IMPLEMENT_CONOBJECT(GameWire);

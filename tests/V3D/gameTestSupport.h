@@ -1,0 +1,224 @@
+// What the game object tests share: a small game object whose state is a few floats each move advances, its
+// datablock, a game connection on a wire the test controls (its packets carry the moves up, and the
+// acknowledgement with the control object's state down, the way a game connection's do), and a pair of them.
+#pragma once
+
+#include "V3D/gameBase.h"
+#include "V3D/gameConnection.h"
+#include "V3D/gameProcess.h"
+#include "V3D/move.h"
+#include "core/stream/bitStream.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class TestGameData : public GameBaseData
+{
+   typedef GameBaseData Parent;
+
+public:
+   DECLARE_CONOBJECT(TestGameData);
+};
+
+/// Moves advance position by x / 2 and heading by yaw; step is the last move's x / 2, plus 1 at the move
+/// the object diverges at (so that only that move's state differs). Counts what the lists call.
+class TestGameObject : public GameBase
+{
+   typedef GameBase Parent;
+
+public:
+   TestGameObject() = default;
+   /// Net flags of the process list's placement (NetOrdered, TickLast), before registration.
+   explicit TestGameObject(U32 placementFlags) { mNetFlags |= placementFlags; }
+
+   bool onAdd() override
+   {
+      if (!Parent::onAdd())
+         return false;
+      scriptOnAdd();
+      return true;
+   }
+   void onRemove() override
+   {
+      scriptOnRemove();
+      Parent::onRemove();
+   }
+   bool onNewDataBlock(GameBaseData* dataBlock) override
+   {
+      newDataBlockCalls++;
+      if (!Parent::onNewDataBlock(dataBlock))
+         return false;
+      scriptOnNewDataBlock();
+      return true;
+   }
+
+   void processTick(const Move* move) override
+   {
+      ticks++;
+      if (onTick)
+         onTick(this);
+      if (!move)
+         return;
+      processed.push_back(move->id);
+      position += move->x * 0.5f;
+      heading += move->yaw;
+      step = move->x * 0.5f + (move->id == divergeAt ? 1.0f : 0.0f);
+   }
+   void interpolateTick(F32 delta) override
+   {
+      interpolations++;
+      lastDelta = delta;
+   }
+   void advanceTime(F32 dt) override
+   {
+      advances++;
+      lastDt = dt;
+   }
+
+   void writePacketData(GameConnection*, BitStream* stream) override
+   {
+      stream->write(position);
+      stream->write(heading);
+      stream->write(step);
+   }
+   void readPacketData(GameConnection*, BitStream* stream) override
+   {
+      stream->read(&position);
+      stream->read(&heading);
+      stream->read(&step);
+   }
+
+   void setVelocity(const Point3F& v) override { velocity = v; }
+   Point3F getVelocity() const override { return velocity; }
+   void addTypeMask(U32 bits) { mTypeMask |= bits; }
+   /// Places the world box (the object has no transform of its own in these tests).
+   void setWorldBox(const Box3F& box) { mWorldBox = box; }
+
+   F32 position = 0.0f;
+   F32 heading = 0.0f;
+   F32 step = 0.0f;
+   U32 divergeAt = U32(-1);
+   Point3F velocity = Point3F(0.0f, 0.0f, 0.0f);
+
+   U32 ticks = 0;
+   U32 interpolations = 0;
+   U32 advances = 0;
+   U32 newDataBlockCalls = 0;
+   F32 lastDelta = -1.0f;
+   F32 lastDt = -1.0f;
+   std::vector<U32> processed;
+   std::function<void(TestGameObject*)> onTick;
+
+   DECLARE_CONOBJECT(TestGameObject);
+};
+
+/// A game connection whose packets wait in an outbox until the test delivers or drops them. The client's
+/// packets carry its moves; the server's the acknowledgement and, with a control object, that object's
+/// state, after which the client replays the moves not yet acknowledged.
+class GameWire : public GameConnection
+{
+   typedef GameConnection Parent;
+
+public:
+   NetResult sendPacket(BitStream* stream) override
+   {
+      outbox.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
+      return NetResult::Ok;
+   }
+
+   void writePacket(BitStream* stream, PacketNotify* note) override
+   {
+      if (isConnectionToServer())
+         mMoveList.writeMovePacket(stream);
+      else
+      {
+         mMoveList.writeAck(stream);
+         if (stream->writeFlag(sendControlState && getControlObject()))
+            getControlObject()->writePacketData(this, stream);
+      }
+      Parent::writePacket(stream, note);
+   }
+
+   void readPacket(BitStream* stream) override
+   {
+      if (isConnectionToServer())
+      {
+         mMoveList.readAck(stream);
+         if (stream->readFlag() && getControlObject())
+         {
+            getControlObject()->readPacketData(this, stream);
+            mMoveList.resetClientMoves();
+         }
+      }
+      else
+         mMoveList.readMovePacket(stream);
+      Parent::readPacket(stream);
+      if (isConnectionToServer())
+         ClientProcessList::get().clientCatchup(this);
+   }
+
+   /// Sends one packet now, when the window allows.
+   void send() { checkPacketSend(true); }
+   /// Delivers (or, where drop says so, loses) every waiting packet in order.
+   void flush(const std::function<bool()>& drop = {})
+   {
+      while (!outbox.empty())
+      {
+         std::vector<U8> bytes = std::move(outbox.front());
+         outbox.pop_front();
+         if (!drop || !drop())
+            deliver(std::move(bytes));
+      }
+   }
+   void deliver(std::vector<U8> bytes)
+   {
+      if (!peer)
+         return;
+      const S32 size = S32(bytes.size());
+      bytes.resize(BitStream::MaxPacketDataSize);
+      BitStream stream(bytes.data(), size);
+      peer->processRawPacket(&stream);
+   }
+
+   GameWire* peer = nullptr;
+   bool sendControlState = true;
+   std::deque<std::vector<U8>> outbox;
+
+   DECLARE_CONOBJECT(GameWire);
+};
+
+/// A client and a server game connection joined by wires, both established; the client is the process's
+/// connection to its server and the server is in the client group.
+inline void makeGamePair(GameWire** client, GameWire** server)
+{
+   *client = new GameWire;
+   *server = new GameWire;
+   (*client)->registerObject();
+   (*server)->registerObject();
+   (*client)->peer = *server;
+   (*server)->peer = *client;
+   (*client)->onConnectionEstablished(true);
+   (*server)->onConnectionEstablished(false);
+   (*client)->setEstablished();
+   (*server)->setEstablished();
+   // A packet of 30 moves needs more room than the default rate gives (and the rate fields hold 10 bits).
+   (*client)->setCurrentRate(32, 1000);
+   (*server)->setCurrentRate(32, 1000);
+}
+
+/// A registered client-side object (a ghost without a connection).
+inline TestGameObject* makeClientObject(U32 placementFlags = 0)
+{
+   auto* object = new TestGameObject(placementFlags);
+   object->markAsGhost(0);
+   object->registerObject();
+   return object;
+}
+
+inline TestGameObject* makeServerObject(U32 placementFlags = 0)
+{
+   auto* object = new TestGameObject(placementFlags);
+   object->registerObject();
+   return object;
+}
