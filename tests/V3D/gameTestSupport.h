@@ -7,7 +7,11 @@
 #include "V3D/gameConnection.h"
 #include "V3D/gameProcess.h"
 #include "V3D/move.h"
+#include "V3D/moveManager.h"
+#include "console/console.h"
 #include "core/stream/bitStream.h"
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -61,6 +65,7 @@ public:
       if (!move)
          return;
       processed.push_back(move->id);
+      moves.push_back(*move);
       position += move->x * 0.5f;
       heading += move->yaw;
       step = move->x * 0.5f + (move->id == divergeAt ? 1.0f : 0.0f);
@@ -89,6 +94,16 @@ public:
       stream->read(&step);
    }
 
+   void applyImpulse(const Point3F& at, const Point3F& impulse) override
+   {
+      impulsePosition = at;
+      impulseVector = impulse;
+   }
+   void applyRadialImpulse(const Point3F& origin, F32 radius, F32 magnitude) override
+   {
+      impulsePosition = origin;
+      impulseVector = Point3F(radius, magnitude, 0.0f);
+   }
    void setVelocity(const Point3F& v) override { velocity = v; }
    Point3F getVelocity() const override { return velocity; }
    void addTypeMask(U32 bits) { mTypeMask |= bits; }
@@ -100,6 +115,8 @@ public:
    F32 step = 0.0f;
    U32 divergeAt = U32(-1);
    Point3F velocity = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F impulsePosition = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F impulseVector = Point3F(0.0f, 0.0f, 0.0f);
 
    U32 ticks = 0;
    U32 interpolations = 0;
@@ -108,6 +125,7 @@ public:
    F32 lastDelta = -1.0f;
    F32 lastDt = -1.0f;
    std::vector<U32> processed;
+   std::vector<Move> moves;
    std::function<void(TestGameObject*)> onTick;
 
    DECLARE_CONOBJECT(TestGameObject);
@@ -158,6 +176,13 @@ public:
          ClientProcessList::get().clientCatchup(this);
    }
 
+   /// Ghosting on without the start-up the game connection's own work does.
+   void startGhosting()
+   {
+      mScoping = true;
+      mGhosting = true;
+   }
+
    /// Sends one packet now, when the window allows.
    void send() { checkPacketSend(true); }
    /// Delivers (or, where drop says so, loses) every waiting packet in order.
@@ -188,23 +213,38 @@ public:
    DECLARE_CONOBJECT(GameWire);
 };
 
+/// A scope object that puts the objects a test lists in scope.
+class TestScope : public NetObject
+{
+   typedef NetObject Parent;
+
+public:
+   void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*) override
+   {
+      for (NetObject* object : visible)
+         connection->objectInScope(object);
+   }
+   std::vector<NetObject*> visible;
+   DECLARE_CONOBJECT(TestScope);
+};
+
 /// A client and a server game connection joined by wires, both established; the client is the process's
 /// connection to its server and the server is in the client group.
-inline void makeGamePair(GameWire** client, GameWire** server)
+inline void makeGamePair(SimObjectPtr<GameWire>& client, SimObjectPtr<GameWire>& server)
 {
-   *client = new GameWire;
-   *server = new GameWire;
-   (*client)->registerObject();
-   (*server)->registerObject();
-   (*client)->peer = *server;
-   (*server)->peer = *client;
-   (*client)->onConnectionEstablished(true);
-   (*server)->onConnectionEstablished(false);
-   (*client)->setEstablished();
-   (*server)->setEstablished();
+   client = new GameWire;
+   server = new GameWire;
+   client->registerObject();
+   server->registerObject();
+   client->peer = server;
+   server->peer = client;
+   client->onConnectionEstablished(true);
+   server->onConnectionEstablished(false);
+   client->setEstablished();
+   server->setEstablished();
    // A packet of 30 moves needs more room than the default rate gives (and the rate fields hold 10 bits).
-   (*client)->setCurrentRate(32, 1000);
-   (*server)->setCurrentRate(32, 1000);
+   client->setCurrentRate(32, 1000);
+   server->setCurrentRate(32, 1000);
 }
 
 /// A registered client-side object (a ghost without a connection).
@@ -222,3 +262,53 @@ inline TestGameObject* makeServerObject(U32 placementFlags = 0)
    object->registerObject();
    return object;
 }
+
+/// A game pair whose connections each control their side's copy of one object, driven frame by frame.
+class GamePairTest : public ::testing::Test
+{
+protected:
+   void SetUp() override
+   {
+      MoveManager::init();
+      makeGamePair(client, server);
+      serverObject = makeServerObject();
+      clientObject = makeClientObject();
+      server->setControlObject(serverObject);
+      client->setControlObject(clientObject);
+   }
+   void TearDown() override
+   {
+      Con::setVariable("mvRightAction", "0");
+      Con::setVariable("mvYaw", "0");
+      for (SimObjectPtr<TestGameObject>* object : {&clientObject, &serverObject})
+         if (*object)
+            (*object)->deleteObject();
+      for (SimObjectPtr<GameWire>* connection : {&client, &server})
+         if (*connection)
+            (*connection)->deleteObject();
+   }
+
+   /// Input for the next move: each frame's differs.
+   void setInput(U32 frame)
+   {
+      Con::setFloatVariable("mvRightAction", F32(S32(frame % 7) - 3) / 4.0f);
+      Con::setFloatVariable("mvYaw", F32(frame % 5) / 8.0f);
+   }
+
+   /// One frame of 32 ms on both sides: the client collects and ticks a move and sends, the server ticks
+   /// and answers; drop decides for each packet whether the wire loses it.
+   void frame(const std::function<bool()>& drop = {})
+   {
+      ClientProcessList::get().advanceTime(32);
+      client->send();
+      client->flush(drop);
+      ServerProcessList::get().advanceTime(32);
+      server->send();
+      server->flush(drop);
+   }
+
+   SimObjectPtr<GameWire> client;
+   SimObjectPtr<GameWire> server;
+   SimObjectPtr<TestGameObject> serverObject;
+   SimObjectPtr<TestGameObject> clientObject;
+};
