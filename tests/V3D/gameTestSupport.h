@@ -25,6 +25,15 @@ public:
    DECLARE_CONOBJECT(TestGameData);
 };
 
+/// A datablock of no game object's class.
+class TestPlainData : public SimDataBlock
+{
+   typedef SimDataBlock Parent;
+
+public:
+   DECLARE_CONOBJECT(TestPlainData);
+};
+
 /// Moves advance position by x / 2 and heading by yaw; step is the last move's x / 2, plus 1 at the move
 /// the object diverges at (so that only that move's state differs). Counts what the lists call.
 class TestGameObject : public GameBase
@@ -51,7 +60,7 @@ public:
    bool onNewDataBlock(GameBaseData* dataBlock) override
    {
       newDataBlockCalls++;
-      if (!Parent::onNewDataBlock(dataBlock))
+      if (refuseDataBlocks || !Parent::onNewDataBlock(dataBlock))
          return false;
       scriptOnNewDataBlock();
       return true;
@@ -81,16 +90,20 @@ public:
       lastDt = dt;
    }
 
+   /// The heading only when it is not 0, so that the state's length in bits varies.
    void writePacketData(GameConnection*, BitStream* stream) override
    {
       stream->write(position);
-      stream->write(heading);
+      if (stream->writeFlag(heading != 0.0f))
+         stream->write(heading);
       stream->write(step);
    }
    void readPacketData(GameConnection*, BitStream* stream) override
    {
       stream->read(&position);
-      stream->read(&heading);
+      heading = 0.0f;
+      if (stream->readFlag())
+         stream->read(&heading);
       stream->read(&step);
    }
 
@@ -114,6 +127,7 @@ public:
    F32 heading = 0.0f;
    F32 step = 0.0f;
    U32 divergeAt = U32(-1);
+   bool refuseDataBlocks = false;
    Point3F velocity = Point3F(0.0f, 0.0f, 0.0f);
    Point3F impulsePosition = Point3F(0.0f, 0.0f, 0.0f);
    Point3F impulseVector = Point3F(0.0f, 0.0f, 0.0f);

@@ -218,7 +218,8 @@ void GameBase::readPacketData(GameConnection*, BitStream*) {}
 
 U32 GameBase::getPacketDataChecksum(GameConnection* connection)
 {
-   // One buffer for every object: bit writes OR into it, so the bytes written are cleared afterwards.
+   // One buffer for every object. The last byte written can hold bits the writer never set, which must be
+   // clear for the CRC, so the bytes written are cleared again afterwards.
    static U8 buffer[BitStream::MaxPacketDataSize];
    BitStream stream(buffer, S32(sizeof(buffer)));
    writePacketData(connection, &stream);
@@ -284,7 +285,9 @@ U32 GameBase::packUpdate(NetConnection*, U32 mask, BitStream* stream)
       stream->write(mObjScale.y);
       stream->write(mObjScale.z);
    }
-   if (stream->writeFlag((mask & DataBlockMask) && mDataBlock))
+   // Only ids of the datablock range fit the field; any other would name some other datablock.
+   const bool sendDataBlock = mDataBlock && SimDataBlock::isDataBlockId(mDataBlock->getId());
+   if (stream->writeFlag((mask & DataBlockMask) && sendDataBlock))
    {
       stream->writeRangedU32(mDataBlock->getId(), DataBlockIdFirst, DataBlockIdLast);
       if (stream->writeFlag((mNetFlags & NetOrdered) != 0))
