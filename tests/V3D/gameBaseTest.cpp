@@ -638,3 +638,28 @@ TEST(GameBase, OverlappingZonesMultiplyGravityAndAddForces)
    GameBase::queryLiquidAndZones(&other, &query);
    EXPECT_EQ(query.gravityScale, 1.0f);
 }
+
+TEST(GameBase, ADatablockIsReceivedUntilItIsPreloaded)
+{
+   GameBaseData data;
+   EXPECT_FALSE(data.isReceived());
+   std::vector<U8> buffer(8);
+   BitStream out(buffer.data(), S32(buffer.size()));
+   data.packData(&out);
+   EXPECT_EQ(out.getCurPos(), 0u); // the category stays on the server
+   BitStream in(buffer.data(), S32(buffer.size()));
+   data.unpackData(&in);
+   EXPECT_TRUE(data.isReceived());
+   String error;
+   EXPECT_TRUE(data.preload(false, error));
+   EXPECT_FALSE(data.isReceived());
+}
+
+TEST(GameBase, AnEditMarksTheEditedStateForSending)
+{
+   SimObjectPtr<TestGameObject> object = makeServerObject();
+   NetObject::collapseDirtyList();
+   object->inspectPostApply();
+   EXPECT_NE(object->getDirtyMask() & GameBase::ExtendedInfoMask, 0u);
+   object->deleteObject();
+}
