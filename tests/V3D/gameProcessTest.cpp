@@ -317,11 +317,7 @@ namespace
          BitStream in(buffer.data(), S32(out.getPosition()));
          server->getMoveList()->readMovePacket(&in);
          // The sender's moves count as acknowledged once they are read.
-         std::vector<U8> ack(8);
-         BitStream ackStream(ack.data(), S32(ack.size()));
-         ackStream.writeInt(S32(sender.getFirstMoveIndex() + sender.getQueueLength()), 32);
-         ackStream.setCurPos(0);
-         sender.readAck(&ackStream);
+         acknowledge(sender, sender.getFirstMoveIndex() + sender.getQueueLength());
       }
 
       MoveList sender;

@@ -261,6 +261,16 @@ inline void makeGamePair(SimObjectPtr<GameWire>& client, SimObjectPtr<GameWire>&
    server->setCurrentRate(32, 1000);
 }
 
+/// What a client's move list does with a server's acknowledgement that every move below index was consumed.
+inline void acknowledge(MoveList& list, U32 index)
+{
+   std::vector<U8> buffer(8);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   stream.writeInt(S32(index), 32);
+   stream.setCurPos(0);
+   list.readAck(&stream);
+}
+
 /// A registered client-side object (a ghost without a connection).
 inline TestGameObject* makeClientObject(U32 placementFlags = 0)
 {

@@ -187,11 +187,7 @@ TEST(MoveList, TheClientQueuesAtMostFortySixMoves)
    EXPECT_EQ(list->getQueueLength(), 46u);
 
    // An acknowledgement makes room again.
-   std::vector<U8> buffer(8);
-   BitStream ack(buffer.data(), S32(buffer.size()));
-   ack.writeInt(10, 32);
-   ack.setCurPos(0);
-   list->readAck(&ack);
+   acknowledge(*list, 10);
    EXPECT_EQ(list->getQueueLength(), 36u);
    EXPECT_EQ(list->getFirstMoveIndex(), 10u);
    EXPECT_EQ(list->getLastClientMove(), 10u);
@@ -207,11 +203,7 @@ TEST(MoveList, AnAcknowledgementPastTheQueueEmptiesIt)
    MoveList* list = connection.getMoveList();
    for (U32 i = 0; i < 3; ++i)
       list->pushMove(NullMove);
-   std::vector<U8> buffer(8);
-   BitStream ack(buffer.data(), S32(buffer.size()));
-   ack.writeInt(S32(0xF0000000u), 32);
-   ack.setCurPos(0);
-   list->readAck(&ack);
+   acknowledge(*list, 0xF0000000u);
    EXPECT_EQ(list->getQueueLength(), 0u);
    EXPECT_EQ(list->getFirstMoveIndex(), 0xF0000000u);
    Move* moves = nullptr;

@@ -366,11 +366,7 @@ TEST(MoveDemoState, RoundTrips)
    // Five moves acknowledged and gone; four queued, two of them ticked.
    for (U32 i = 0; i < 5; ++i)
       list->pushMove(NullMove);
-   std::vector<U8> ack(8);
-   BitStream ackStream(ack.data(), S32(ack.size()));
-   ackStream.writeInt(5, 32);
-   ackStream.setCurPos(0);
-   list->readAck(&ackStream);
+   acknowledge(*list, 5);
    for (const Move& move : sampleMoves())
       list->pushMove(move);
    list->clearMoves(2);
