@@ -1,8 +1,8 @@
 // Shader data declared in script and compiled on the recording back end: the macros its defines make and
 // how they reach the compiler, one cached shader per set of extra macros, the pixel version, the files
-// each device family takes, failures that cache nothing, recompiling in place on "reload" and on a light
-// manager's activation, the sampler constants named by samplerNames, and a named target's conditioner
-// called by the macros the target gives.
+// each device family takes, failures that cache nothing, recompiling in place on "reload" and, for the
+// shaders in use, on a light manager's activation, the sampler constants named by samplerNames, and a
+// named target's conditioner called by the macros the target gives.
 #include "../gfx/D3D9/d3d9TestDevice.h"
 #include "../lighting/testLightManager.h"
 #include "console/consoleCapture.h"
@@ -299,18 +299,22 @@ TEST_F(ShaderDataTest, AMissingFileGivesNullAndCachesNothing)
    EXPECT_EQ(data->getShader(macros({{"OTHER", ""}})), nullptr);
 }
 
-TEST_F(ShaderDataTest, ReloadAndALightManagerActivationRecompileEveryCachedShaderInPlace)
+TEST_F(ShaderDataTest, ReloadAndALightManagerActivationRecompileTheShadersInUseInPlace)
 {
    makeDevice();
    ShaderData* a = declare("defines = \"TINT=1;USE_TINT\"; pixVersion = 3.0;");
    ShaderData* b = declare("defines = \"TINT=0;USE_TINT\"; pixVersion = 2.0;", "SD2");
    ASSERT_TRUE(a && b);
-   GFXShader* shaders[] = {a->getShader(), a->getShader(macros({{"EXTRA", ""}})), b->getShader()};
+   // Held by their users, as materials and post effects hold theirs.
+   const GFXShaderRef shaders[] = {a->getShader(), a->getShader(macros({{"EXTRA", ""}})), b->getShader()};
    for (GFXShader* shader : shaders)
    {
       ASSERT_NE(d3d9(shader), nullptr);
       EXPECT_EQ(shader->getReloadKey(), 0u);
    }
+   // Held by nothing but the cache, as the light shaders of a mode that was just switched off.
+   WeakRefPtr<GFXShader> unused = b->getShader(macros({{"UNUSED", ""}}));
+   ASSERT_FALSE(unused.isNull());
    auto sawMacro = [](GFXShader* shader) {
       for (const GFXShaderMacro& macro : d3d9(shader)->getCompileMacros())
          if (macro.name == "VARNOK_TEST_LIGHTING")
@@ -328,6 +332,10 @@ TEST_F(ShaderDataTest, ReloadAndALightManagerActivationRecompileEveryCachedShade
          EXPECT_TRUE(sawMacro(shader)) << "compiled again with the new global macro";
       }
       EXPECT_EQ(a->getShader(), shaders[0]) << "the same object stays cached";
+      EXPECT_TRUE(unused.isNull()) << "dropped, not compiled";
+      GFXShader* again = b->getShader(macros({{"UNUSED", ""}}));
+      ASSERT_NE(d3d9(again), nullptr);
+      EXPECT_TRUE(sawMacro(again)) << "compiled afresh when asked for";
 
       // Deactivating is no reason to compile.
       manager.deactivate();
@@ -335,10 +343,13 @@ TEST_F(ShaderDataTest, ReloadAndALightManagerActivationRecompileEveryCachedShade
          EXPECT_EQ(shader->getReloadKey(), 1u);
    }
 
-   // The script's "reload" recompiles only that object's shaders.
+   // The script's "reload" recompiles only that object's shaders, held or not.
+   WeakRefPtr<GFXShader> cachedOnly = b->getShader(macros({{"UNUSED", ""}}));
    Con::evaluate("SD2.reload();");
    EXPECT_EQ(shaders[0]->getReloadKey(), 1u);
    EXPECT_EQ(shaders[2]->getReloadKey(), 2u);
+   ASSERT_FALSE(cachedOnly.isNull());
+   EXPECT_EQ(cachedOnly->getReloadKey(), 1u);
    EXPECT_FALSE(sawMacro(shaders[2])) << "the macro left with the light manager";
    EXPECT_EQ(b->getShader(), shaders[2]);
 }

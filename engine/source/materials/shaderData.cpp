@@ -192,6 +192,20 @@ void ShaderData::reloadShaders()
          it.value()->reload();
 }
 
+void ShaderData::reloadShadersInUse()
+{
+   for (auto it = mShaders.begin(); it != mShaders.end();)
+   {
+      if (!it.value() || it.value()->getRefCount() <= 1)
+         it = mShaders.erase(it);
+      else
+      {
+         it.value()->reload();
+         ++it;
+      }
+   }
+}
+
 void ShaderData::clearCache()
 {
    mShaders.clear();
@@ -202,8 +216,10 @@ void ShaderData::onLightManagerActivate(const char* managerId, bool activating)
    VARNOK_UNUSED(managerId);
    if (!activating)
       return;
+   // The light shaders of a mode just switched off are unused by now and often need what only that
+   // mode provides; recompiling them would fail.
    for (ShaderData* data : allShaderData())
-      data->reloadShaders();
+      data->reloadShadersInUse();
 }
 
 bool ShaderData::onDeviceEvent(GFXDeviceEventType event)

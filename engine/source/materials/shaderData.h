@@ -1,8 +1,9 @@
 // ShaderData: a hand-written shader declared in script: a pair of shader files for each device family, a
 // pixel-shader version and macro definitions. It compiles one device shader per set of extra macros and
 // keeps each in its cache, so custom materials, post effects and renderers that ask again get the same
-// object. Cached shaders recompile in place on "reload" and whenever a light manager is activated (the
-// lighting mode's global macros changed); they are dropped when the device goes away. Main thread only.
+// object. Cached shaders recompile in place on "reload"; when a light manager is activated (the lighting
+// mode's global macros changed) the ones in use recompile and the others are dropped, to be compiled when
+// next asked for. They are dropped when the device goes away. Main thread only.
 #pragma once
 
 #include "console/objects/simObject.h"
@@ -44,10 +45,14 @@ public:
    const String& getSamplerName(U32 index) const;
    /// Recompiles every cached shader in place: users keep their pointers.
    void reloadShaders();
+   /// Recompiles in place the cached shaders that something besides the cache holds, and drops the rest:
+   /// a shader no one uses is not compiled for a lighting mode that may lack what it needs.
+   void reloadShadersInUse();
 
    /// Every registered ShaderData, in registration order.
    static const Vector<ShaderData*>& getAllShaderData();
-   /// What reloads all shader data when a light manager switches on (subscribed at order 0.5).
+   /// What reloads the shaders in use of all shader data when a light manager switches on (subscribed at
+   /// order 0.5).
    static void onLightManagerActivate(const char* managerId, bool activating);
 
    // --- persistent fields

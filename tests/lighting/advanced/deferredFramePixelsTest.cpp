@@ -54,12 +54,9 @@ namespace
             object->removeFromScene();
          objects.clear();
          mat.reset();
+         // The pre-pass bin it reused stays the fixture's.
          if (manager)
-         {
-            // The deactivation deletes the pre-pass bin it reused.
             manager->deactivate();
-            prePass = nullptr;
-         }
          if (SimObject* surface = Sim::findObject("DeferredFrameSurface"))
             surface->deleteObject();
          LightMaterialsTest::TearDown();

@@ -456,8 +456,9 @@ TEST_F(BasicLightManagerTest, APrePassBinWithATargetChainTurnsOnDeferredFog)
       EXPECT_EQ(manager->getPrePassBin(), nullptr);
       if (prePass)
       {
-         EXPECT_EQ(Sim::findObject(prePassId), nullptr) << "deactivation deletes the pre-pass bin";
-         EXPECT_EQ(pass->getManagerCount(), 1u) << "and it left its pass";
+         // The bin is the pass's, not the mode's.
+         EXPECT_EQ(Sim::findObject(prePassId), prePass) << "deactivation leaves the pre-pass bin";
+         EXPECT_EQ(pass->getManagerCount(), 2u) << "in its pass";
       }
       pass->deleteObject();
    }

@@ -336,7 +336,7 @@ TEST_F(ShadowMapPassTest, ThePassDrawsThroughItsOwnBins)
 {
    ShadowRenderPassManager* rpm = shadows->getShadowMapPass()->getRenderPass();
    ASSERT_NE(rpm, nullptr);
-   EXPECT_EQ(Sim::findObject("ShadowRenderPassManager"), rpm);
+   EXPECT_EQ(Sim::findObject("AL_ShadowRenderPassManager"), rpm);
    EXPECT_EQ(rpm->getGroup(), Sim::getRootGroup());
    struct Bin
    {
@@ -396,7 +396,7 @@ TEST_F(ShadowMapPassTest, DeactivationStopsThePassAndReleasesEveryTexture)
    shadows->deactivate();
    EXPECT_FALSE(shadows->isActive());
    EXPECT_EQ(shadows->getShadowMapPass(), nullptr);
-   EXPECT_EQ(Sim::findObject("ShadowRenderPassManager"), nullptr);
+   EXPECT_EQ(Sim::findObject("AL_ShadowRenderPassManager"), nullptr);
    EXPECT_FALSE(mapOf(light)->hasShadowTex());
 
    // No longer subscribed: a diffuse view renders no shadows.

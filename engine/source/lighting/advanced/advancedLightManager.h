@@ -89,7 +89,7 @@ public:
    /// object (which also unregisters the visualisation target).
    static LightShadowMap* getShadowVizTarget(SimObject* object);
 
-   /// The pre-pass bin while active.
+   /// The pre-pass bin while active: the render pass's own, or one made for it when it had none.
    RenderPrePassMgr* getPrePassRenderBin() const;
    /// The light bin while active.
    AdvancedLightBinManager* getLightBinManager() const;
@@ -109,6 +109,8 @@ private:
 
    SimObjectPtr<AdvancedLightBinManager> mLightBinManager;
    SimObjectPtr<RenderPrePassMgr> mPrePassRenderBin;
+   /// The pre-pass bin is one this manager made; a bin it found in the pass belongs to whoever made it.
+   bool mMadePrePassBin = false;
    std::unordered_map<const GFXShader*, std::unique_ptr<LightingShaderConstants>> mConstantLookup;
    GFXShaderRef mLastShader;
    LightingShaderConstants* mLastConstants = nullptr;

@@ -62,13 +62,19 @@ void AdvancedLightManager::activate(SceneGraph* sceneManager)
       Con::errorf("AdvancedLightManager::activate - no render pass to add the deferred bins to");
    else
    {
+      RenderPrePassMgr* made = mMadePrePassBin ? mPrePassRenderBin.getObject() : nullptr;
       RenderPrePassMgr* prePass = findPrePassBin(pass);
-      if (!prePass)
+      const bool making = !prePass;
+      if (making)
       {
          prePass = new RenderPrePassMgr(true, format, RenderPassManager::RIT_PrePass);
          prePass->registerObject();
          pass->addManager(prePass);
       }
+      // Activated again on another pass: the bin made for the old one gives way.
+      if (made && made != prePass)
+         made->deleteObject();
+      mMadePrePassBin = making || prePass == made;
       mPrePassRenderBin = prePass;
       MaterialManager::get()->setUsingPrePass(true);
       // Right after the G-buffer is written.
@@ -91,11 +97,11 @@ void AdvancedLightManager::deactivate()
       lightBin->deleteObject();
       mLightBinManager = nullptr;
    }
-   if (RenderPrePassMgr* prePass = mPrePassRenderBin)
-   {
+   // A pre-pass bin that was in the pass already stays there for whoever made it.
+   if (RenderPrePassMgr* prePass = mPrePassRenderBin; prePass && mMadePrePassBin)
       prePass->deleteObject();
-      mPrePassRenderBin = nullptr;
-   }
+   mPrePassRenderBin = nullptr;
+   mMadePrePassBin = false;
    ShadowMapManager::get()->deactivate();
    releaseConstants();
    releaseMeshes();

@@ -163,11 +163,8 @@ void BasicLightManager::deactivate()
    mLastShader = nullptr;
    mConstantLookup.clear();
 
-   if (RenderBinManager* prePass = mPrePassBin)
-   {
-      mPrePassBin = nullptr;
-      prePass->deleteObject();
-   }
+   // The pre-pass bin was found in the pass, not made here: it stays for whoever made it.
+   mPrePassBin = nullptr;
 
    GFXShader::removeGlobalMacro(BasicLightingMacro);
    SceneGraph::getPreRenderSignal().remove(this, &BasicLightManager::updateShadows);

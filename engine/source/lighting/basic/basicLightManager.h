@@ -62,8 +62,8 @@ public:
    /// Registers the forward lighting features, finds the pre-pass bin, announces "VARNOK_BASIC_LIGHTING",
    /// follows the scene's pre-render signal with the shadow updates and tells the activate signal.
    void activate(SceneGraph* sceneManager) override;
-   /// Undoes activate: empties the constant cache, deletes the pre-pass bin, removes the macro, stops the
-   /// shadow updates and tells the activate signal.
+   /// Undoes activate: empties the constant cache, lets go of the pre-pass bin (it made none, so it deletes
+   /// none), removes the macro, stops the shadow updates and tells the activate signal.
    void deactivate() override;
 
    /// The four-light constants of the draw's lights through the handles cached for the buffer's shader.

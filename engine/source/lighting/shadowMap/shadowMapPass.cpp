@@ -22,12 +22,14 @@
 #include <algorithm>
 
 const String ShadowMapPass::PassTypeName("ShadowMap");
+// Not the class's own name: an object named after its class would link its class's namespace to itself.
+const char* const ShadowMapPass::RenderPassName = "AL_ShadowRenderPassManager";
 
 ShadowMapPass::ShadowMapPass(LightManager* lightManager, ShadowMapManager* shadowManager)
    : mTimer(PlatformTimer::create()), mLightManager(lightManager), mShadowManager(shadowManager)
 {
    ShadowRenderPassManager* pass = new ShadowRenderPassManager;
-   pass->assignName("ShadowRenderPassManager");
+   pass->assignName(RenderPassName);
    pass->registerObject();
    Sim::getRootGroup()->addObject(pass);
    mShadowRPM = pass;

@@ -23,10 +23,12 @@ class ShadowMapPass
 public:
    /// The pass's type name, "ShadowMap".
    static const String PassTypeName;
+   /// The name of the render pass object, "AL_ShadowRenderPassManager".
+   static const char* const RenderPassName;
    /// Shadow rendering per frame in milliseconds; checked after each map, so the last one may overrun.
    static constexpr U32 TimeBudgetMs = 8;
 
-   /// Makes and registers the render pass "ShadowRenderPassManager" with its mesh, interior and terrain
+   /// Makes and registers the render pass RenderPassName with its mesh, interior and terrain
    /// bins, and binds the shadow console variables.
    ShadowMapPass(LightManager* lightManager, ShadowMapManager* shadowManager);
    /// Deletes the render pass (unless a script did already).
