@@ -52,7 +52,7 @@ namespace
       {"alphaTestDepth20", Layout::PNT, 2.0f, "0",
        {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_AlphaTest, &MFT_DepthOut}},
       {"alphaTest30", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_AlphaTest}},
-      // Visibility without a colour feature starts from the interpolated shading.
+      // Visibility without a colour feature starts from opaque white.
       {"visibility", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_Visibility}},
       // A material of a colour alone passes nothing between the halves: the pixel half's input is empty.
       {"diffuseColorAlone", Layout::PNT, 3.0f, "0", {&MFT_VertTransform, &MFT_DiffuseColor}},
@@ -99,7 +99,12 @@ TEST(TexturingFeatures, NamesBlendsAndResourceCounts)
       {"Detail", make<DetailFeatHLSL>, ShaderFeature::Mul, {}, 1, 1},
       {"Diffuse Color", make<DiffuseFeatureHLSL>, ShaderFeature::None, {}, 0, 0},
       {"Color Multiply", make<ColorMultiplyFeatHLSL>, ShaderFeature::None, {}, 0, 0},
-      {"Specular Map", make<SpecularMapHLSL>, ShaderFeature::Add, {}, 1, 0},
+      // The specular map passes "texCoord" itself unless a feature that passes it is there.
+      {"Specular Map", make<SpecularMapHLSL>, ShaderFeature::Add, {}, 1, 1},
+      {"Specular Map", make<SpecularMapHLSL>, ShaderFeature::Add, {&MFT_DiffuseMap}, 1, 0},
+      {"Specular Map", make<SpecularMapHLSL>, ShaderFeature::Add, {&MFT_NormalMap}, 1, 0},
+      {"Specular Map", make<SpecularMapHLSL>, ShaderFeature::Add, {&MFT_Parallax}, 1, 0},
+      {"Specular Map", make<SpecularMapHLSL>, ShaderFeature::Add, {&MFT_DetailMap}, 1, 1},
       {"Alpha Test", make<AlphaTestHLSL>, ShaderFeature::None, {}, 0, 0},
       {"Glow Mask", make<GlowMaskHLSL>, ShaderFeature::None, {}, 0, 0},
       {"Visibility", make<VisibilityFeatHLSL>, ShaderFeature::None, {}, 0, 0},

@@ -321,6 +321,16 @@ void ShaderGen::processFeatures(Vector<GFXShaderMacro>& macros, bool macrosOnly,
       feature->reset();
       mOutput->addStatement(new EchoOp("   \r\n"));
    }
+   // A vertex half must output a position; without a feature that places the vertex it stays where the
+   // vertex buffer puts it, and the halves pass at least that (a connector with nothing in it does not
+   // compile).
+   if (vertex && !macrosOnly && mComponentFactory)
+      if (LangElement* position = mComponentFactory->createDefaultPosition(mComponents))
+      {
+         mOutput->addStatement(new EchoOp("   // Untransformed Position\r\n"));
+         mOutput->addStatement(position);
+         mOutput->addStatement(new EchoOp("   \r\n"));
+      }
    if (mComponents.size() > 1)
       static_cast<ShaderConnector*>(mComponents[1])->sortVars();
 }

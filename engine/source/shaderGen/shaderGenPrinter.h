@@ -4,8 +4,12 @@
 
 #include "platform/platform.h"
 
+#include "core/util/tVector.h"
+
 class GFXVertexLayout;
+class LangElement;
 class ParamsDef;
+class ShaderComponent;
 class ShaderConnector;
 class Stream;
 
@@ -36,4 +40,8 @@ public:
    virtual ShaderConnector* createConnector() = 0;
    virtual ParamsDef* createVertexParamsDef() = 0;
    virtual ParamsDef* createPixelParamsDef() = 0;
+   /// When no feature of a vertex half placed the vertex: its position element added to the connector and
+   /// the statement that writes the input position there untransformed, so that the half still outputs a
+   /// position; null when a position is there already or nothing can be written.
+   virtual LangElement* createDefaultPosition(Vector<ShaderComponent*>& components) = 0;
 };

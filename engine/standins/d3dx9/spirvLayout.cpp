@@ -393,14 +393,24 @@ bool layOutSpirv(std::vector<U32>& words, const SpirvLayoutRequest& request, std
          continue;
       if (module.hasDecoration(var.id, -1, spv::DecorationBuiltIn))
          continue;
+      const std::string semantic = module.semanticOf(var.id);
       std::string name;
       U32 index;
-      splitSemantic(module.semanticOf(var.id), &name, &index);
+      splitSemantic(semantic, &name, &index);
       bool known;
       const D3DDECLUSAGE usage = usageOf(name, &known);
       const S32 location = known ? D3DXSemanticLocation(usage, index) : -1;
       if (location >= 0)
          decorate(var.id, spv::DecorationLocation, U32(location));
+      else if (output || !request.vertexStage)
+      {
+         // Between the stages a value travels in a register of its semantic; one without kept the
+         // compiler's own location, which the other stage numbers differently and others may share.
+         auto varName = module.names.find(var.id);
+         *error = "'" + (varName == module.names.end() ? std::string("?") : varName->second) + "' has the semantic '" +
+                  semantic + "', which names no register a value passes between the stages in";
+         return false;
+      }
    }
 
    if (!added.empty())

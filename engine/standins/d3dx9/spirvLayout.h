@@ -17,7 +17,7 @@ struct SpirvLayoutRequest
 };
 
 /// Rewrites the module's decorations in place; false (with the reason) when its constants do not fit the
-/// registers.
+/// registers, or a value passed between the stages has a semantic without a register.
 bool layOutSpirv(std::vector<U32>& words, const SpirvLayoutRequest& request, std::string* error);
 
 /// The upper-case semantic split into its name and index ("TEXCOORD3" -> "TEXCOORD", 3).

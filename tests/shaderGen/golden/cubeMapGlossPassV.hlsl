@@ -17,7 +17,7 @@ struct VertData
 struct ConnectData
 {
    float4 hpos            : POSITION;
-   float2 texCoord        : TEXCOORD0;
+   float2 out_texCoord    : TEXCOORD0;
    float3 reflectVec      : TEXCOORD1;
 };
 
@@ -37,7 +37,7 @@ ConnectData main( VertData IN,
    OUT.hpos = mul(modelview, float4(IN.position.xyz,1));
    
    // Reflect Cube
-   OUT.texCoord = IN.texCoord;
+   OUT.out_texCoord = IN.texCoord;
    float3 cubeVertPos = mul(cubeTrans, IN.position).xyz;
    float3 cubeNormal = normalize( mul(cubeTrans, normalize(IN.normal)).xyz );
    float3 eyeToVert = cubeVertPos - cubeEyePos;

@@ -8,7 +8,6 @@
 
 struct ConnectData
 {
-   float4 shading         : COLOR;
 };
 
 
@@ -30,7 +29,7 @@ Fragout main( ConnectData IN,
    // Vert Position
    
    // Visibility
-   OUT.col = IN.shading;
+   OUT.col = float4(1, 1, 1, 1);
    OUT.col.w *= visibility;
    
 

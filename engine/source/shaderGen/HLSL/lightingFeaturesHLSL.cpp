@@ -353,10 +353,9 @@ void ReflectCubeFeatHLSL::processVert(Vector<ShaderComponent*>& componentList, c
    MultiLine* block = new MultiLine;
    if (!hasGlossSource(featureData.features) && hasGlossSource(featureData.materialFeatures))
    {
-      // Another pass of the stage has the gloss texture; this one samples it itself.
-      Var* input = findInputVar("texCoord");
-      Var* texCoord = newTexCoordElement(componentList, "texCoord", "OUT", "float2", true);
-      block->addStatement(new GenOp("   @ = @;\r\n", texCoord, input));
+      // Another pass of the stage has the gloss texture; this one samples it itself, through the
+      // coordinate a specular map of the pass may have passed already.
+      passTexCoord("texCoord", "float2", true, false, block, componentList);
    }
 
    Var* cubeTrans = newUniform("cubeTrans", "float3x3", 1);

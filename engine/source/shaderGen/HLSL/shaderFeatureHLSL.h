@@ -48,7 +48,8 @@ public:
    Var* passWorldPosition(Vector<ShaderComponent*>& componentList, MultiLine* block);
    Var* getInWorldPosition(Vector<ShaderComponent*>& componentList);
 
-   // Small helpers that conditioners, which are no HLSL features, share with the features.
+   // Small helpers that conditioners and the component factory, which are no HLSL features, share with
+   // the features.
    /// The oldest variable named name, of any structure, or null.
    static Var* findVar(const char* name);
    /// A new uniform constant of a group (1 to 3).
@@ -61,6 +62,11 @@ public:
    /// the components have no connector.
    static Var* newTexCoordElement(Vector<ShaderComponent*>& componentList, const char* name, const char* structName,
                                   const char* type, bool mapsToSampler, S32 numRegisters = -1);
+   /// The vertex position input: "inPosition" when a feature made one, else "position".
+   static Var* getInputPosition();
+   /// A new element of another kind (Position, Color...) of the connector, or null without one.
+   static Var* newConnectorElement(Vector<ShaderComponent*>& componentList, ElementKind kind, const char* name,
+                                   const char* structName, const char* type);
 
 protected:
    /// The colour variable of a target ("col", "col1"), made in structure "OUT" when absent.
@@ -68,11 +74,6 @@ protected:
    /// Declares the coordinate input four-component, as the texture matrix needs, and returns "texMat",
    /// made in constant group 3 when absent.
    static Var* useTexMatrix(Var* input);
-   /// The vertex position input: "inPosition" when a feature made one, else "position".
-   static Var* getInputPosition();
-   /// A new element of another kind (Position, Color...) of the connector, or null without one.
-   static Var* newConnectorElement(Vector<ShaderComponent*>& componentList, ElementKind kind, const char* name,
-                                   const char* structName, const char* type);
 
 private:
    Var* passToTangent(Vector<ShaderComponent*>& componentList, MultiLine* block, const char* name,

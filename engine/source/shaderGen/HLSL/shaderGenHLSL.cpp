@@ -4,6 +4,7 @@
 #include "core/stream/stream.h"
 #include "gfx/gfxVertexLayout.h"
 #include "shaderGen/HLSL/shaderCompHLSL.h"
+#include "shaderGen/HLSL/shaderFeatureHLSL.h"
 #include "shaderGen/langElement.h"
 
 #include <cstring>
@@ -157,4 +158,17 @@ ParamsDef* ShaderGenComponentFactoryHLSL::createVertexParamsDef()
 ParamsDef* ShaderGenComponentFactoryHLSL::createPixelParamsDef()
 {
    return new PixelParamsDefHLSL;
+}
+
+LangElement* ShaderGenComponentFactoryHLSL::createDefaultPosition(Vector<ShaderComponent*>& components)
+{
+   ShaderConnector* connector = components.size() > 1 ? dynamic_cast<ShaderConnector*>(components[1]) : nullptr;
+   Var* position = ShaderFeatureHLSL::getInputPosition();
+   if (!connector || !position)
+      return nullptr;
+   for (const Var* element : connector->getElements())
+      if (element->semantic == "POSITION")
+         return nullptr;
+   Var* hpos = ShaderFeatureHLSL::newConnectorElement(components, ElementKind::Position, "hpos", "OUT", "float4");
+   return hpos ? new GenOp("   @ = float4(@.xyz, 1);\r\n", hpos, position) : nullptr;
 }

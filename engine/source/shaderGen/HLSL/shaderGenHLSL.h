@@ -25,4 +25,6 @@ public:
    ShaderConnector* createConnector() override;
    ParamsDef* createVertexParamsDef() override;
    ParamsDef* createPixelParamsDef() override;
+   /// "hpos" of "OUT", written from the input position with w = 1.
+   LangElement* createDefaultPosition(Vector<ShaderComponent*>& components) override;
 };

@@ -153,6 +153,21 @@ void ColorMultiplyFeatHLSL::processPix(Vector<ShaderComponent*>&, const FeatureD
 // Specular map
 //-----------------------------------------------------------------------------
 
+void SpecularMapHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData)
+{
+   MultiLine* block = new MultiLine;
+   passTexCoord("texCoord", "float2", true, animatesTexCoords(featureData), block, componentList);
+   output = block;
+}
+
+ShaderFeature::Resources SpecularMapHLSL::getResourceCounts(const FeatureData& featureData)
+{
+   const FeatureSet& features = featureData.features;
+   const bool coordinatePassed = features.hasFeature(MFT_DiffuseMap) || features.hasFeature(MFT_NormalMap) ||
+                                 features.hasFeature(MFT_Parallax);
+   return {1, coordinatePassed ? 0u : 1u};
+}
+
 void SpecularMapHLSL::processPix(Vector<ShaderComponent*>& componentList, const FeatureData&)
 {
    Var* texCoord = getInTexCoord("texCoord", "float2", true, componentList);
@@ -192,16 +207,17 @@ void GlowMaskHLSL::processPix(Vector<ShaderComponent*>&, const FeatureData&)
       output = new GenOp("   @.rgb = 0;\r\n", col);
 }
 
-void VisibilityFeatHLSL::processPix(Vector<ShaderComponent*>& componentList, const FeatureData&)
+void VisibilityFeatHLSL::processPix(Vector<ShaderComponent*>&, const FeatureData&)
 {
    Var* visibility = newUniform("visibility", "float", 3);
    MultiLine* block = new MultiLine;
    Var* col = findVar("col");
    if (!col)
    {
+      // No feature of the pass made a colour, and none of the vertex half passes one: the surface is
+      // white, as an unlit, untextured one is.
       col = getColorTarget(DefaultTarget);
-      Var* shading = newConnectorElement(componentList, ElementKind::Color, "shading", "IN", "float4");
-      block->addStatement(new GenOp("   @ = @;\r\n", col, shading));
+      block->addStatement(new GenOp("   @ = float4(1, 1, 1, 1);\r\n", col));
    }
    block->addStatement(new GenOp("   @.w *= @;\r\n", col, visibility));
    output = block;

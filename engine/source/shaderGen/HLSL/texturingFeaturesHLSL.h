@@ -89,8 +89,11 @@ public:
 class SpecularMapHLSL : public ShaderFeatureHLSL
 {
 public:
+   /// Passes "texCoord" unless an earlier feature of the pass did: the pixel half reads it either way.
+   void processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData) override;
    void processPix(Vector<ShaderComponent*>& componentList, const FeatureData& featureData) override;
-   Resources getResourceCounts(const FeatureData&) override { return {1, 0}; }
+   /// One texture; a texture coordinate of its own only when no feature that passes "texCoord" is there.
+   Resources getResourceCounts(const FeatureData& featureData) override;
    void bindPassTextures(const MaterialStageData& stageData, const FeatureSet& stageFeatures, RenderPassData& pass,
                          U32& texIndex) override;
    String getName() override { return "Specular Map"; }
@@ -115,7 +118,7 @@ public:
    String getName() override { return "Glow Mask"; }
 };
 
-/// Scales the colour's alpha by "visibility"; without a colour it starts from the interpolated shading.
+/// Scales the colour's alpha by "visibility"; without a colour it starts from opaque white.
 class VisibilityFeatHLSL : public ShaderFeatureHLSL
 {
 public:
