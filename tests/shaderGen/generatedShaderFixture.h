@@ -177,8 +177,8 @@ namespace shadergentest
       /// The generated file of the last request ("_V.hlsl" or "_P.hlsl").
       std::string generated(const char* suffix)
       {
-         const String key = layout.getDescription() + features.features.getDescription();
-         return slurp("shadergen:/" + std::string(ShaderGen::getCacheName(key.utf8()).utf8()) + suffix);
+         const String key = ShaderGen::getCacheKey(features, layout, nullptr);
+         return slurp("shadergen:/" + std::string(ShaderGen::getCacheName(key).utf8()) + suffix);
       }
 
       /// Both files of the row equal their golden copies, and the pair compiled.

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The shader cache's file names from an outside lookup8 (the 64-bit hash of the core's hash reference).
 Reads key texts from standard input, one per line as Python string literals, and prints for each the name
-the cache must use: "%x%x" of the hash's high and low 32 bits (level 0)."""
+the cache must use: the hash's high and low 32 bits (level 0), each as eight hexadecimal digits."""
 import ast
 import os
 import sys
@@ -13,4 +13,4 @@ for line in sys.stdin:
     if line.strip():
         key = ast.literal_eval(line).encode("utf-8")
         h = lookup8(key, 0)
-        print("%x%x" % (h >> 32, h & 0xFFFFFFFF))
+        print("%08x%08x" % (h >> 32, h & 0xFFFFFFFF))

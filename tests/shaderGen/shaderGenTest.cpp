@@ -15,6 +15,9 @@
 #include "gfx/gfxShaderConstBuffer.h"
 #include "gfx/gfxVertexLayout.h"
 #include "shaderGen/HLSL/shaderFeatureHLSL.h"
+#include "shaderGen/HLSL/texturingFeaturesHLSL.h"
+#include "core/util/hashFunction.h"
+#include "sceneGraph/renderInstance/linearEyeDepthConditioner.h"
 #include "shaderGen/HLSL/shaderGenHLSLInit.h"
 #include "shaderGen/conditionerFeature.h"
 #include "shaderGen/featureMgr.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,10 +262,7 @@ namespace
 
       std::string keyOf(const Vector<GFXShaderMacro>* macros = nullptr)
       {
-         String key = layout.getDescription() + features.features.getDescription();
-         if (macros)
-            GFXShaderMacro::stringize(*macros, &key);
-         return key.utf8();
+         return ShaderGen::getCacheKey(features, layout, macros).utf8();
       }
 
       std::unique_ptr<ShaderGen> generator;
@@ -361,6 +362,89 @@ TEST_F(ShaderGenTest, CacheNamesAreTheLookup8OfTheKey)
    // An empty macro list is no macro list.
    Vector<GFXShaderMacro> none;
    EXPECT_EQ(request(&none).getPointer(), plain.getPointer());
+}
+
+TEST_F(ShaderGenTest, CacheNamesKeepEveryDigitOfBothHalvesOfTheHash)
+{
+   // Keys whose hash has a high or a low word below 0x10000000: printed without their leading zeros, the
+   // two words of one hash could read as those of another.
+   std::vector<std::string> keys;
+   for (U32 i = 0; keys.size() < 4 && i < 10000; ++i)
+   {
+      const std::string key = "key " + std::to_string(i);
+      const U64 hash = hashBytes64(key.c_str(), U32(key.size()), 0);
+      if (U32(hash >> 32) < 0x10000000u || U32(hash) < 0x10000000u)
+         keys.push_back(key);
+   }
+   ASSERT_EQ(keys.size(), 4u);
+   std::vector<std::string> names;
+   for (const std::string& key : keys)
+   {
+      names.push_back(ShaderGen::getCacheName(key.c_str()).utf8());
+      EXPECT_EQ(names.back().size(), 16u) << key;
+   }
+   EXPECT_EQ(pythonCacheNames(keys), names);
+}
+
+TEST_F(ShaderGenTest, WhatChangesTheTextChangesTheCacheName)
+{
+   makeDevice();
+   startGenerator();
+   writeMountFile("shadergen:/shaders/common/varnok.hlsl",
+                  fstest::readHostFile(std::string(SKELMORE_TEST_SOURCE_DIR) + "/../game/shaders/common/varnok.hlsl"));
+   FeatureManager& registry = FeatureManager::instance();
+   ConditionerFeature* depth = nullptr;
+   struct Case
+   {
+      const char* what;
+      std::vector<const MaterialFeatureType*> features;
+      std::function<void()> change, restore;
+   };
+   const Case cases[] = {
+      {"the buffer format of the pass's conditioner",
+       {&MFT_VertTransform, &MFT_EyeSpaceDepthOut, &MFT_PrePassConditioner},
+       [&] { depth->setBufferFormat(GFXFormatR16F); },
+       [&] { depth->setBufferFormat(GFXFormatR8G8B8A8); }},
+      {"the feature registered for a type, of the same name",
+       {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_GlowMask},
+       [&] { registry.registerFeature(MFT_GlowMask, new NamedFeatureHLSL("Glow Mask")); },
+       [&] { registry.registerFeature(MFT_GlowMask, new GlowMaskHLSL); }},
+      {"where the fog is computed",
+       {&MFT_VertTransform, &MFT_DiffuseMap, &MFT_Fog},
+       [] { Con::setVariable("$useVertexFog", "1"); },
+       [] { Con::setVariable("$useVertexFog", "0"); }},
+      {"the gloss texture of the material's other pass",
+       {&MFT_VertTransform, &MFT_CubeMap},
+       [this] { features.materialFeatures.addFeature(MFT_DiffuseMap); },
+       [this] { features.materialFeatures.clear(); }},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      depth = new LinearEyeDepthConditioner(GFXFormatR8G8B8A8);
+      registry.registerFeature(MFT_PrePassConditioner, depth);
+      Con::setVariable("$useVertexFog", "0");
+      features.features.clear();
+      features.materialFeatures.clear();
+      for (const MaterialFeatureType* type : c.features)
+         features.features.addFeature(*type);
+
+      GFXShaderRef before = request();
+      const std::string beforeName = ShaderGen::getCacheName(keyOf().c_str()).utf8();
+      c.change();
+      GFXShaderRef after = request();
+      const std::string afterName = ShaderGen::getCacheName(keyOf().c_str()).utf8();
+      ASSERT_TRUE(before && after);
+      EXPECT_NE(before.getPointer(), after.getPointer()) << "another shader";
+      ASSERT_NE(beforeName, afterName);
+      EXPECT_NE(slurp("shadergen:/" + beforeName + "_P.hlsl") + slurp("shadergen:/" + beforeName + "_V.hlsl"),
+                slurp("shadergen:/" + afterName + "_P.hlsl") + slurp("shadergen:/" + afterName + "_V.hlsl"))
+         << "of another text";
+      c.restore();
+      EXPECT_EQ(request().getPointer(), before.getPointer()) << "the first one is still cached";
+      registry.unregisterFeature(MFT_PrePassConditioner);
+   }
+   Con::setVariable("$useVertexFog", "");
 }
 
 TEST_F(ShaderGenTest, AFailedCompileCachesNothingAndTheNextRequestWritesBothFilesAgain)

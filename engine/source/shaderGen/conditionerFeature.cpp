@@ -89,6 +89,11 @@ const String& ConditionerFeature::getMethodName(S32 method)
    return method == UnconditionMethod ? mUnconditionMethodName : mConditionMethodName;
 }
 
+String ConditionerFeature::getCacheKey(const FeatureData& featureData)
+{
+   return ShaderFeature::getCacheKey(featureData) + String::ToString(" format %d", getBufferFormat());
+}
+
 ConditionerMethodDependency* ConditionerFeature::getMethodDependency(S32 method)
 {
    if (method != ConditionMethod && method != UnconditionMethod)

@@ -36,6 +36,8 @@ public:
    BlendOp getPassBlendOp() override { return None; }
 
    virtual S32 getBufferFormat() const { return mBufferFormat; }
+   /// The class, the name and the buffer format, which decide the packing code.
+   String getCacheKey(const FeatureData& featureData) override;
    /// Stores the format; true when it equals the one held before.
    virtual bool setBufferFormat(S32 format);
    /// A block that names the buffer format in a comment and writes the conditioned input into the

@@ -4,6 +4,8 @@
 #include "materials/renderPassData.h"
 #include "shaderGen/shaderDependency.h"
 
+#include <typeinfo>
+
 void ShaderFeature::processVert(Vector<ShaderComponent*>&, const FeatureData&)
 {
    output = nullptr;
@@ -12,6 +14,11 @@ void ShaderFeature::processVert(Vector<ShaderComponent*>&, const FeatureData&)
 void ShaderFeature::processPix(Vector<ShaderComponent*>&, const FeatureData&)
 {
    output = nullptr;
+}
+
+String ShaderFeature::getCacheKey(const FeatureData&)
+{
+   return String(typeid(*this).name()) + " " + getName();
 }
 
 void ShaderFeature::addDependency(const ShaderDependency* dependency)

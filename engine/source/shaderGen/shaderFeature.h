@@ -96,6 +96,11 @@ public:
    }
    /// The name shown in the comments of generated shaders.
    virtual String getName() = 0;
+   /// What, besides the feature set and the device, decides the code this feature writes for the
+   /// feature data: part of the generator's cache key. The base gives the feature's class and name,
+   /// which fix its code and the files it includes; a feature whose code follows other state (its own
+   /// settings, a console variable, a named target, the material's other passes) adds that state.
+   virtual String getCacheKey(const FeatureData& featureData);
    /// Appends the dependency unless an equal one is present already.
    virtual void addDependency(const ShaderDependency* dependency);
    /// Takes that very dependency out of the array, for dependencies that live shorter than the feature.

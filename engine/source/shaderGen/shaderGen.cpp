@@ -141,21 +141,35 @@ void ShaderGen::flushShaders()
    mProcShaders.clear();
 }
 
+String ShaderGen::getCacheKey(const FeatureData& featureData, const GFXVertexLayout& vertexFormat,
+                              const Vector<GFXShaderMacro>* macros)
+{
+   String key = vertexFormat.getDescription() + featureData.features.getDescription();
+   // The features write for the device's language and shader model, and some follow state of their own
+   // (a conditioner's buffer format, a console variable, a named target): a change of any of it is
+   // another text, so another name.
+   GFXDevice* device = GFXDevice::get();
+   key += String::ToString("adapter %d, pixel shaders %g\n", device ? S32(device->getAdapterType()) : -1,
+                           device ? device->getPixelShaderVersion() : 0.0f);
+   FeatureManager& registry = FeatureManager::instance();
+   const FeatureSet& features = featureData.features;
+   for (U32 i = 0; i < features.getCount(); ++i)
+      if (const MaterialFeatureType* type = features.getAt(i))
+         if (ShaderFeature* feature = registry.getByType(*type))
+            key += feature->getCacheKey(featureData) + "\n";
+   if (macros && !macros->empty())
+      GFXShaderMacro::stringize(*macros, &key);
+   return key;
+}
+
 String ShaderGen::getCacheName(const String& key)
 {
    const U64 hash = hashBytes64(key.utf8(), key.length(), 0);
-   // "%x%x" of the high and the low word, without a formatted print on every cache hit.
+   // Each word in eight digits: without the padding, two hashes could print alike ("1" "23" and "12" "3").
    char text[17];
-   U32 length = 0;
-   for (U32 word : {U32(hash >> 32), U32(hash)})
-   {
-      S32 shift = 28;
-      while (shift > 0 && ((word >> shift) & 0xF) == 0)
-         shift -= 4;
-      for (; shift >= 0; shift -= 4)
-         text[length++] = "0123456789abcdef"[(word >> shift) & 0xF];
-   }
-   return String(text, length);
+   for (U32 i = 0; i < 16; ++i)
+      text[i] = "0123456789abcdef"[(hash >> (60 - 4 * i)) & 0xF];
+   return String(text, 16);
 }
 
 GFXShaderRef ShaderGen::getShader(const FeatureData& featureData, const GFXVertexLayout* vertexFormat,
@@ -173,10 +187,7 @@ GFXShaderRef ShaderGen::getShader(const FeatureData& featureData, const GFXVerte
       return nullptr;
    }
 
-   String key = vertexFormat->getDescription() + featureData.features.getDescription();
-   if (macros && !macros->empty())
-      GFXShaderMacro::stringize(*macros, &key);
-   const String cacheName = getCacheName(key);
+   const String cacheName = getCacheName(getCacheKey(featureData, *vertexFormat, macros));
 
    auto entry = mProcShaders.find(cacheName);
    if (entry == mProcShaders.end())

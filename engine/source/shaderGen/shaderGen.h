@@ -1,8 +1,8 @@
 // ShaderGen: turns a feature set and a vertex format into a vertex and pixel shader pair. The features
 // registered for the set's types write the code; the files go to the "shadergen:" mount (memory, or the
 // directory "$pref::video::shaderGenPath" names), are compiled through the device, and the compiled
-// shader is cached under a name made from a 64-bit hash of the request, so each distinct request is
-// generated and compiled once.
+// shader is cached under a name made from a 64-bit hash of everything that shapes the two files (see
+// getCacheKey), so each distinct pair is generated and compiled once.
 //
 // One generator serves the process (instance()). It hooks the device event signal when made, initialises
 // itself on the first device-initialised event whose adapter type has an initialiser, and empties its
@@ -63,7 +63,12 @@ public:
    void flushShaders();
    bool onDeviceEvent(GFXDeviceEventType code);
 
-   /// The cache name of a key text: "%x%x" of the hash's high and low 32 bits.
+   /// The text a request is cached under: the vertex format's and the feature set's descriptions, the
+   /// device's adapter type and pixel shader version, what each registered feature of the set says its
+   /// code depends on (ShaderFeature::getCacheKey), then the macros (each "name=value;" or "name;").
+   static String getCacheKey(const FeatureData& featureData, const GFXVertexLayout& vertexFormat,
+                             const Vector<GFXShaderMacro>* macros);
+   /// The cache name of a key text: the hash's high and low 32 bits, each as eight hexadecimal digits.
    static String getCacheName(const String& key);
 
    /// Owned; an earlier printer (factory) is deleted.

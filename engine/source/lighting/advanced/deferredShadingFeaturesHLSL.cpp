@@ -65,6 +65,14 @@ void TargetMethodDependency::refresh(ShaderFeature& feature, bool wanted, Vector
    feature.addDependency(current);
 }
 
+String TargetMethodDependency::getCacheKey(const FeatureData& featureData) const
+{
+   ConditionerFeature* conditioner = nullptr;
+   if (MatTextureTarget* target = MatTextureTarget::findTargetByName(mTargetName))
+      conditioner = target->getTargetConditioner();
+   return mTargetName + ": " + (conditioner ? conditioner->getCacheKey(featureData) : String("none"));
+}
+
 void TargetMethodDependency::drop(ShaderFeature& feature)
 {
    if (mHeld)
@@ -75,6 +83,11 @@ void TargetMethodDependency::drop(ShaderFeature& feature)
 //-----------------------------------------------------------------------------
 // Deferred RT lighting
 //-----------------------------------------------------------------------------
+
+String DeferredRTLightingFeatHLSL::getCacheKey(const FeatureData& featureData)
+{
+   return RTLightingFeatHLSL::getCacheKey(featureData) + " " + mLightInfo.getCacheKey(featureData);
+}
 
 void DeferredRTLightingFeatHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData)
 {
@@ -173,6 +186,12 @@ namespace
    {
       return features.hasFeature(MFT_PixSpecular) && !features.hasFeature(MFT_SpecularMap);
    }
+}
+
+String DeferredBumpFeatHLSL::getCacheKey(const FeatureData& featureData)
+{
+   return BumpFeatHLSL::getCacheKey(featureData) +
+          (featureData.materialFeatures.hasFeature(MFT_NormalsOut) ? " normals written by the stage" : "");
 }
 
 void DeferredBumpFeatHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData)
@@ -308,6 +327,11 @@ void DeferredPixelSpecularHLSL::processPix(Vector<ShaderComponent*>& componentLi
 //-----------------------------------------------------------------------------
 // Deferred Minnaert shading
 //-----------------------------------------------------------------------------
+
+String DeferredMinnaertHLSL::getCacheKey(const FeatureData& featureData)
+{
+   return ShaderFeatureHLSL::getCacheKey(featureData) + " " + mPrePass.getCacheKey(featureData);
+}
 
 void DeferredMinnaertHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData)
 {

@@ -30,6 +30,9 @@ public:
    void drop(ShaderFeature& feature);
    /// The macro's name ("lightinfoUncondition").
    const String& getMacroName() const { return mMacroName; }
+   /// The target's name and the cache key of its conditioner now ("none" without one): the method a
+   /// pixel shader prints follows it.
+   String getCacheKey(const FeatureData& featureData) const;
 
 private:
    String mTargetName;
@@ -53,6 +56,8 @@ public:
    void bindPassTextures(const MaterialStageData& stageData, const FeatureSet& stageFeatures, RenderPassData& pass,
                          U32& texIndex) override;
    String getName() override { return "Deferred RT Lighting"; }
+   /// With the light buffer's packing.
+   String getCacheKey(const FeatureData& featureData) override;
 
    /// The slot the light buffer took in the current pass; its uniform is "rtParams" and that number.
    S32 lightInfoTexIndex = 0;
@@ -72,6 +77,8 @@ public:
    void bindPassTextures(const MaterialStageData& stageData, const FeatureSet& stageFeatures, RenderPassData& pass,
                          U32& texIndex) override;
    String getName() override { return "Bumpmap [Deferred]"; }
+   /// With whether the material's other passes write the normals themselves.
+   String getCacheKey(const FeatureData& featureData) override;
 };
 
 /// The highlight from the light buffer's specular term, raised to the material's power.
@@ -100,6 +107,8 @@ public:
    void bindPassTextures(const MaterialStageData& stageData, const FeatureSet& stageFeatures, RenderPassData& pass,
                          U32& texIndex) override;
    String getName() override { return "Minnaert Shading [Deferred]"; }
+   /// With the G-buffer's packing.
+   String getCacheKey(const FeatureData& featureData) override;
 
 private:
    TargetMethodDependency mPrePass;

@@ -15,8 +15,30 @@ namespace
    const F64 DecodeScale = 2.8284270763397217;
 }
 
-GBufferConditionerHLSL::GBufferConditionerHLSL(S32 bufferFormat, bool useEncoding) : ConditionerFeature(bufferFormat)
+GBufferConditionerHLSL::GBufferConditionerHLSL(S32 bufferFormat, bool useEncoding)
+   : ConditionerFeature(bufferFormat), useEncoding(useEncoding)
 {
+   takeFormat(bufferFormat);
+}
+
+bool GBufferConditionerHLSL::setBufferFormat(S32 format)
+{
+   const bool same = ConditionerFeature::setBufferFormat(format);
+   // The packing follows the format the buffer has now.
+   takeFormat(format);
+   return same;
+}
+
+String GBufferConditionerHLSL::getCacheKey(const FeatureData& featureData)
+{
+   return ConditionerFeature::getCacheKey(featureData) + String::ToString(" encoding %d", encoding);
+}
+
+void GBufferConditionerHLSL::takeFormat(S32 bufferFormat)
+{
+   encoding = Raw;
+   isFloatFormat = false;
+   depthBits = 0;
    switch (bufferFormat)
    {
       case GFXFormatR8G8B8A8:

@@ -27,6 +27,10 @@ public:
    void processVert(Vector<ShaderComponent*>& componentList, const FeatureData& featureData) override;
    void processPix(Vector<ShaderComponent*>& componentList, const FeatureData& featureData) override;
    String getName() override { return "GBuffer Conditioner"; }
+   /// Stores the format and packs for it from now on.
+   bool setBufferFormat(S32 format) override;
+   /// The conditioner's key and the normal's encoding.
+   String getCacheKey(const FeatureData& featureData) override;
 
    S32 getEncoding() const { return encoding; }
    bool getIsFloatFormat() const { return isFloatFormat; }
@@ -46,7 +50,10 @@ protected:
 private:
    /// 2^depthBits - 1, the scale of the low half of a split depth.
    unsigned long long depthScale() const;
+   /// The encoding, float flag and depth bits of a buffer format.
+   void takeFormat(S32 bufferFormat);
 
+   bool useEncoding = true;
    S32 encoding = Raw;
    bool isFloatFormat = false;
    S32 depthBits = 0;

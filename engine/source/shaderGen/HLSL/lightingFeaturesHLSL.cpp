@@ -141,6 +141,12 @@ U32 BakedLightFeatHLSL::getOutputTargetMask(const FeatureData& featureData) cons
    return featureData.features.hasFeature(MFT_LightbufferMRT) ? RenderTarget1 : DefaultTarget;
 }
 
+String BakedLightFeatHLSL::getCacheKey(const FeatureData& featureData)
+{
+   return ShaderFeatureHLSL::getCacheKey(featureData) +
+          (LightingFeatures::lightBufferHoldsLightmaps() ? " into a light buffer with lightmaps" : "");
+}
+
 Var* BakedLightFeatHLSL::getDeferredLightColor(const FeatureData& featureData)
 {
    return featureData.features.hasFeature(MFT_RTLighting) ? findVar("d_lightcolor") : nullptr;
@@ -311,6 +317,13 @@ void VertLitHLSL::processPix(Vector<ShaderComponent*>& componentList, const Feat
 //-----------------------------------------------------------------------------
 // Cube-map reflection
 //-----------------------------------------------------------------------------
+
+String ReflectCubeFeatHLSL::getCacheKey(const FeatureData& featureData)
+{
+   const FeatureSet& others = featureData.materialFeatures;
+   return ShaderFeatureHLSL::getCacheKey(featureData) + (hasGlossSource(others) ? " gloss in the stage" : "") +
+          (others.hasFeature(MFT_RTLighting) ? " lit stage" : "");
+}
 
 ShaderFeature::Resources ReflectCubeFeatHLSL::getResourceCounts(const FeatureData& featureData)
 {

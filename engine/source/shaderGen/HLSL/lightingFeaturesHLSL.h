@@ -51,6 +51,8 @@ class BakedLightFeatHLSL : public ShaderFeatureHLSL
 {
 public:
    U32 getOutputTargetMask(const FeatureData& featureData) const override;
+   /// Whether the light buffer holds the lightmaps, which changes what deferred passes write.
+   String getCacheKey(const FeatureData& featureData) override;
 
 protected:
    /// The light buffer's colour that the deferred lighting left in "d_lightcolor", when the pass runs
@@ -115,4 +117,6 @@ public:
    void bindPassTextures(const MaterialStageData& stageData, const FeatureSet& stageFeatures, RenderPassData& pass,
                          U32& texIndex) override;
    String getName() override { return "Reflect Cube"; }
+   /// What the material's other passes hold that the code reads: a gloss texture, per-pixel lighting.
+   String getCacheKey(const FeatureData& featureData) override;
 };

@@ -30,6 +30,11 @@ bool FogFeatHLSL::usesVertexFog()
    return !GFX || GFX->getPixelShaderVersion() < 3.0f;
 }
 
+String FogFeatHLSL::getCacheKey(const FeatureData& featureData)
+{
+   return ShaderFeatureHLSL::getCacheKey(featureData) + (usesVertexFog() ? " per vertex" : " per pixel");
+}
+
 void FogFeatHLSL::processVert(Vector<ShaderComponent*>& componentList, const FeatureData&)
 {
    MultiLine* block = new MultiLine;

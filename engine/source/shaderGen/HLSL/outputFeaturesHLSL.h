@@ -21,6 +21,8 @@ public:
    BlendOp getPassBlendOp() override { return LerpAlpha; }
    Resources getResourceCounts(const FeatureData&) override { return {0, 1}; }
    String getName() override { return "Fog"; }
+   /// Which of the two halves computes the fog.
+   String getCacheKey(const FeatureData& featureData) override;
 
 private:
    ShaderIncludeDependency mLibrary;
