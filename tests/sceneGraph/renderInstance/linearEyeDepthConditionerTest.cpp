@@ -74,6 +74,8 @@ namespace
                                  "1.0 / (255.0 * 255.0), 1.0 / (255.0 * 255.0 * 255.0)));\r\n";
    const char* const FromRed = "   // depth conditioner: float texture\r\n"
                                "   _ppDepth.w = bufferSample.r;\r\n";
+   const char* const AsStored = "   // depth conditioner: no conditioning\r\n"
+                                "   _ppDepth.w = bufferSample.r;\r\n";
 
    using LinearEyeDepthConditionerTest = ElementListTest;
 
@@ -98,8 +100,9 @@ TEST_F(LinearEyeDepthConditionerTest, MethodsByFormat)
       {GFXFormatR8G8B8A8, Packing, "_ppDepth", std::string(Cleared) + Unpacking, "_ppDepth"},
       {GFXFormatR16F, NoConditioning, "unconditionedOutput", std::string(Cleared) + FromRed, "_ppDepth"},
       {GFXFormatR32F, NoConditioning, "unconditionedOutput", std::string(Cleared) + FromRed, "_ppDepth"},
-      // Other formats leave the depth where it is, and the unconditioned value is the cleared one.
-      {GFXFormatR16G16B16A16, NoConditioning, "unconditionedOutput", Cleared, "_ppDepth"},
+      // Other formats keep the depth as it was written, and it is read back from the first channel.
+      {GFXFormatR16G16B16A16, NoConditioning, "unconditionedOutput", std::string(Cleared) + AsStored, "_ppDepth"},
+      {GFXFormatR10G10B10A2, NoConditioning, "unconditionedOutput", std::string(Cleared) + AsStored, "_ppDepth"},
       {GFXFormat_COUNT, NoConditioning, "unconditionedOutput", "", "bufferSample"},
    };
    for (const Case& c : cases)

@@ -49,10 +49,8 @@ def hit(origin, direction, triangles):
 def depthProblem(kind, texel, depth):
     """What is wrong with a decoded texel for the depth, or None."""
     unconditioned, stored = float(texel[0]), float(texel[1])
-    if kind == 'unorm16':
-        # Stored as it is; the Uncondition method of this format leaves the depth at 1.
-        bad = abs(stored - depth) > TOLERANCE or unconditioned != 1.0
-    elif kind == 'float':
+    if kind in ('unorm16', 'float'):
+        # Stored as it is, and read back as it is.
         bad = abs(stored - depth) > TOLERANCE or abs(unconditioned - depth) > TOLERANCE
     else:
         # The first byte is the first base-255 digit of depth * 255/256.

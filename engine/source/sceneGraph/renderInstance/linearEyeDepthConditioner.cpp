@@ -76,6 +76,12 @@ LangElement* LinearEyeDepthConditioner::buildUnconditionBody(Var* input, MultiLi
             .utf8(),
          depth, input));
    }
+   else
+   {
+      // Every other format holds the depth as the Condition method left it, in each channel.
+      block->addStatement(new EchoOp("   // depth conditioner: no conditioning\r\n"));
+      block->addStatement(new GenOp("   @.w = @.r;\r\n", depth, input));
+   }
    return depth;
 }
 
