@@ -185,7 +185,7 @@ TEST_F(BlurOpTest, TheQuadIsShiftedHalfATexelAndEachPassDrawsIntoTheOtherTexture
       return text;
    };
    const U32 texSize = registerOf("$texSize"), dimension = registerOf("$blurDimension");
-   EXPECT_EQ(uploaded(texSize, first).substr(0, 4), "256 ");
+   EXPECT_EQ(uploaded(texSize, first).substr(0, 8), "256 128 ") << "both extents";
    EXPECT_EQ(uploaded(dimension, first).substr(0, 4), "1 0 ");
    EXPECT_EQ(uploaded(dimension, second).substr(0, 4), "0 1 ");
 
@@ -202,79 +202,85 @@ TEST_F(BlurOpTest, TheSourceComesBackBlurredAcrossThenDownAsPythonComputes)
    makeDevice(64, 64);
    Con::setVariable("$pref::Video::D3D9Backend", "");
    ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
-   constexpr U32 Size = 16;
-   BlurOp blur;
-   const auto bytesOf = [](const GBitmap& bitmap) {
-      return std::vector<U8>(bitmap.getBits(), bitmap.getBits() + Size * Size * 4);
-   };
-   const auto read = [&bytesOf](GFXTextureObject* texture) {
-      GBitmap back(Size, Size, false, GFXFormatR8G8B8A8);
-      EXPECT_TRUE(texture->copyToBmp(&back));
-      return bytesOf(back);
-   };
-
-   // Distinct opaque texels.
-   GBitmap* pattern = new GBitmap(Size, Size, false, GFXFormatR8G8B8A8);
-   for (U32 y = 0; y < Size; ++y)
-      for (U32 x = 0; x < Size; ++x)
-         pattern->setColor(x, y, ColorI(U8((x * 37 + y * 11) % 256), U8((x * x * 3 + y * 29) % 256),
-                                        U8(((x ^ y) * 16) % 256), 255));
-   const GBitmap expectedSource(*pattern);
-   GFXTexHandle patternTexture(pattern, &BlurPatternProfile, true, "pattern");
-   GFXTexHandle source = target(Size, Size, "source"), scratch = target(Size, Size, "scratch");
-   ASSERT_FALSE(patternTexture.isNull() || source.isNull() || scratch.isNull());
-
-   // The pattern copied into the source texel for texel.
-   auto surfaceOf = [](GFXTextureObject* texture) {
-      IDirect3DSurface9* surface = nullptr;
-      static_cast<GFXD3D9TextureObject*>(texture)->get2DTex()->GetSurfaceLevel(0, &surface);
-      return surface;
-   };
-   IDirect3DSurface9* from = surfaceOf(patternTexture);
-   IDirect3DSurface9* to = surfaceOf(source);
-   ASSERT_TRUE(from && to);
-   EXPECT_EQ(device->getDevice()->StretchRect(from, nullptr, to, nullptr, D3DTEXF_POINT), D3D_OK);
-   from->Release();
-   to->Release();
-
-   EXPECT_EQ(read(source), bytesOf(expectedSource)) << "the source holds the pattern before the blur";
-
-   ASSERT_TRUE(blur.init("BlurDepthShader", Size, Size));
-   device->setActiveRenderTarget(primary());
-   ASSERT_TRUE(device->beginScene());
-   blur.process(source, scratch);
-   device->setActiveRenderTarget(primary());
-   device->endScene();
-
-   using OpenGLTest::hex;
-   const std::vector<U8> input = bytesOf(expectedSource);
-   std::ostringstream request;
-   request << Size << ' ' << Size << ' ' << hex(input) << '\n';
-   const ToolResult python = runTool({"/usr/bin/python3", Reference}, request.str());
-   ASSERT_EQ(python.exitCode, 0);
-   std::istringstream lines(python.output);
-   std::string horizontalHex, verticalHex;
-   ASSERT_TRUE(std::getline(lines, horizontalHex) && std::getline(lines, verticalHex));
-
-   const struct
+   // Square, wide and tall: each pass steps one texel along its own axis.
+   const Point2I sizes[] = {Point2I(16, 16), Point2I(16, 8), Point2I(8, 16)};
+   for (const Point2I& size : sizes)
    {
-      const char* what;
-      std::vector<U8> actual;
-      std::string expected;
-   } passes[] = {{"scratch after the horizontal pass", read(scratch), horizontalHex},
-                 {"source after the vertical pass", read(source), verticalHex}};
-   for (const auto& pass : passes)
-   {
-      SCOPED_TRACE(pass.what);
-      ASSERT_EQ(pass.expected.size(), pass.actual.size() * 2);
-      U32 wrong = 0;
-      for (size_t i = 0; i < pass.actual.size(); ++i)
+      const U32 width = U32(size.x), height = U32(size.y);
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      BlurOp blur;
+      const auto bytesOf = [&](const GBitmap& bitmap) {
+         return std::vector<U8>(bitmap.getBits(), bitmap.getBits() + width * height * 4);
+      };
+      const auto read = [&](GFXTextureObject* texture) {
+         GBitmap back(width, height, false, GFXFormatR8G8B8A8);
+         EXPECT_TRUE(texture->copyToBmp(&back));
+         return bytesOf(back);
+      };
+
+      // Distinct opaque texels.
+      GBitmap* pattern = new GBitmap(width, height, false, GFXFormatR8G8B8A8);
+      for (U32 y = 0; y < height; ++y)
+         for (U32 x = 0; x < width; ++x)
+            pattern->setColor(x, y, ColorI(U8((x * 37 + y * 11) % 256), U8((x * x * 3 + y * 29) % 256),
+                                           U8(((x ^ y) * 16) % 256), 255));
+      const GBitmap expectedSource(*pattern);
+      GFXTexHandle patternTexture(pattern, &BlurPatternProfile, true, "pattern");
+      GFXTexHandle source = target(width, height, "source"), scratch = target(width, height, "scratch");
+      ASSERT_FALSE(patternTexture.isNull() || source.isNull() || scratch.isNull());
+
+      // The pattern copied into the source texel for texel.
+      auto surfaceOf = [](GFXTextureObject* texture) {
+         IDirect3DSurface9* surface = nullptr;
+         static_cast<GFXD3D9TextureObject*>(texture)->get2DTex()->GetSurfaceLevel(0, &surface);
+         return surface;
+      };
+      IDirect3DSurface9* from = surfaceOf(patternTexture);
+      IDirect3DSurface9* to = surfaceOf(source);
+      ASSERT_TRUE(from && to);
+      EXPECT_EQ(device->getDevice()->StretchRect(from, nullptr, to, nullptr, D3DTEXF_POINT), D3D_OK);
+      from->Release();
+      to->Release();
+
+      EXPECT_EQ(read(source), bytesOf(expectedSource)) << "the source holds the pattern before the blur";
+
+      ASSERT_TRUE(blur.init("BlurDepthShader", S32(width), S32(height)));
+      device->setActiveRenderTarget(primary());
+      ASSERT_TRUE(device->beginScene());
+      blur.process(source, scratch);
+      device->setActiveRenderTarget(primary());
+      device->endScene();
+
+      using OpenGLTest::hex;
+      const std::vector<U8> input = bytesOf(expectedSource);
+      std::ostringstream request;
+      request << width << ' ' << height << ' ' << hex(input) << '\n';
+      const ToolResult python = runTool({"/usr/bin/python3", Reference}, request.str());
+      ASSERT_EQ(python.exitCode, 0);
+      std::istringstream lines(python.output);
+      std::string horizontalHex, verticalHex;
+      ASSERT_TRUE(std::getline(lines, horizontalHex) && std::getline(lines, verticalHex));
+
+      const struct
       {
-         const int expected = std::stoi(pass.expected.substr(i * 2, 2), nullptr, 16);
-         if (std::abs(int(pass.actual[i]) - expected) > 1 && ++wrong <= 8)
-            ADD_FAILURE() << "texel (" << (i / 4) % Size << ", " << i / 4 / Size << ") channel " << i % 4 << " is "
-                          << int(pass.actual[i]) << ", python says " << expected;
+         const char* what;
+         std::vector<U8> actual;
+         std::string expected;
+      } passes[] = {{"scratch after the horizontal pass", read(scratch), horizontalHex},
+                    {"source after the vertical pass", read(source), verticalHex}};
+      for (const auto& pass : passes)
+      {
+         SCOPED_TRACE(pass.what);
+         ASSERT_EQ(pass.expected.size(), pass.actual.size() * 2);
+         U32 wrong = 0;
+         for (size_t i = 0; i < pass.actual.size(); ++i)
+         {
+            const int expected = std::stoi(pass.expected.substr(i * 2, 2), nullptr, 16);
+            if (std::abs(int(pass.actual[i]) - expected) > 1 && ++wrong <= 8)
+               ADD_FAILURE() << "texel (" << (i / 4) % width << ", " << i / 4 / width << ") channel " << i % 4
+                             << " is " << int(pass.actual[i]) << ", python says " << expected;
+         }
+         EXPECT_EQ(wrong, 0u);
       }
-      EXPECT_EQ(wrong, 0u);
    }
 }

@@ -100,7 +100,8 @@ void BlurOp::process(GFXTextureObject* source, GFXTextureObject* scratch)
    device->setProjectionMatrix(identity);
 
    mShaderConsts->set(mModelViewSC, identity);
-   mShaderConsts->set(mTexSizeSC, F32(mWidth));
+   // Both extents: a pass down a target that is not square steps by its own texel height.
+   mShaderConsts->set(mTexSizeSC, Point2F(F32(mWidth), F32(mHeight)));
    device->setShader(mShader);
    device->setShaderConstBuffer(mShaderConsts);
    device->setStateBlock(mStateBlock);

@@ -2,9 +2,9 @@
 // a horizontal pass from the source into a scratch texture of the same size, then a vertical pass back
 // into the source. The off-screen target bins soften their targets with it.
 //
-// The shader is content. It receives "$modelview" (identity), "$texSize" (the width, as a float) and
-// "$blurDimension" ((1, 0) for the horizontal pass, (0, 1) for the vertical one), reads the texture on
-// sampler 0 with clamped linear filtering, and draws with depth test and depth writes off.
+// The shader is content. It receives "$modelview" (identity), "$texSize" (the width and the height, as
+// a float2) and "$blurDimension" ((1, 0) for the horizontal pass, (0, 1) for the vertical one), reads the
+// texture on sampler 0 with clamped linear filtering, and draws with depth test and depth writes off.
 #pragma once
 
 #include "core/util/str.h"
