@@ -262,3 +262,100 @@ TEST_F(ShadowMapPixelsTest, EachSplitOfADirectionalLightsMapFillsItsCellWithItsO
       drawn += v < 1.0f ? 1 : 0;
    EXPECT_GT(drawn, Size * Size) << "the splits cover the ground";
 }
+
+namespace
+{
+   /// The bytes of the floats as hexadecimal text, little-endian as the machine holds them.
+   std::string floatsHex(const std::vector<F32>& values)
+   {
+      static const char digits[] = "0123456789abcdef";
+      std::string out;
+      const auto* bytes = reinterpret_cast<const U8*>(values.data());
+      for (size_t i = 0; i < values.size() * sizeof(F32); ++i)
+      {
+         out += digits[bytes[i] >> 4];
+         out += digits[bytes[i] & 15];
+      }
+      return out;
+   }
+}
+
+// The sun's shadow where a ray cast puts it: a box on the ground, the camera near the world's origin and
+// far from it, and the map's own constants (those a light shader gets) used to look the ground up.
+TEST_F(ShadowMapPixelsTest, ADirectionalLightsMapShadowsTheGroundWhereARayCastDoes)
+{
+   // Only the caster of each case draws into the map. The bins are deleted last: the device's buffer
+   // pools may still know their vertex layouts until then.
+   pass->removeManager(bin);
+   std::vector<DepthBin*> used;
+
+   const struct
+   {
+      const char* what;
+      Point3F eye;
+   } cases[] = {{"near the origin", Point3F(2, -20, 6)}, {"far from the origin", Point3F(700, -450, 6)}};
+   constexpr U32 Size = 256;
+   constexpr S32 Splits = 2;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      // A box 16 ahead of the camera and a little to its right; the sun from behind and the left.
+      const Point3F lo = c.eye + Point3F(1, 14, -6), hi = c.eye + Point3F(5, 18, -1);
+      std::vector<Point3F> box;
+      addBox(box, lo, hi);
+      auto* caster = new DepthBin(shader, box);
+      ASSERT_TRUE(caster->registerObject());
+      pass->addManager(caster);
+
+      cameraAt(c.eye);
+      LightInfo* sun = light(LightInfo::Vector);
+      const Point3F direction = Point3F(0.35f, 0.45f, -0.82f) / Point3F(0.35f, 0.45f, -0.82f).len();
+      sun->setDirection(direction);
+      ShadowMapParams* params = paramsOf(lights.back());
+      params->numSplits = Splits;
+      params->texSize = Size;
+      params->logWeight = 0.5f;
+      params->shadowDistance = 40.0f;
+      auto* map = static_cast<PSSMLightShadowMap*>(params->getOrCreateShadowMap());
+      renderMap(map);
+
+      IDirect3DSurface9* surface = nullptr;
+      static_cast<GFXD3D9TextureObject*>(map->getTexture())->get2DTex()->GetSurfaceLevel(0, &surface);
+      ASSERT_NE(surface, nullptr);
+      const std::vector<F32> atlas = read(surface, Size * Splits, Size);
+      surface->Release();
+      ASSERT_EQ(atlas.size(), size_t(Size * Splits * Size));
+
+      std::ostringstream in;
+      in.precision(9);
+      in << "camera " << c.eye.x << ' ' << c.eye.y << ' ' << c.eye.z << " 0 1 0 1\n";
+      in << "sun " << direction.x << ' ' << direction.y << ' ' << direction.z << "\n";
+      in << "box " << lo.x << ' ' << lo.y << ' ' << lo.z << ' ' << hi.x << ' ' << hi.y << ' ' << hi.z << "\n";
+      in << "worldToLightProj";
+      for (U32 i = 0; i < 16; ++i)
+         in << ' ' << map->getWorldToLightProj()[i];
+      in << "\nrange " << sun->range.x << "\n";
+      in << "atlas " << Size * Splits << ' ' << Size << ' ' << 1.0f / Splits << " 1\n";
+      for (S32 i = 0; i < Splits; ++i)
+         in << "split " << i << ' ' << map->getSplitDist(U32(i)) << ' ' << map->getSplitDist(U32(i) + 1) << ' '
+            << map->getScaleProj(U32(i)).x << ' ' << map->getScaleProj(U32(i)).y << ' ' << map->getOffsetProj(U32(i)).x
+            << ' ' << map->getOffsetProj(U32(i)).y << ' ' << map->getFarPlaneScale(U32(i)) << ' '
+            << F32(i) / Splits << " 0\n";
+      in << "texels " << floatsHex(atlas) << "\n";
+      const ToolResult verdict =
+         runTool({"/usr/bin/python3", SKELMORE_TEST_SOURCE_DIR "/lighting/shadowMap/sunShadowReference.py"}, in.str());
+      EXPECT_EQ(verdict.exitCode, 0);
+      EXPECT_EQ(verdict.output.rfind("ok ", 0), 0u) << verdict.output;
+      U32 shadowed = 0, lit = 0;
+      std::sscanf(verdict.output.c_str(), "ok %u %u", &shadowed, &lit);
+      EXPECT_GT(shadowed, 100u) << "the box shadows some of the ground in view";
+      EXPECT_GT(lit, 1000u);
+
+      pass->removeManager(caster);
+      used.push_back(caster);
+      lights.clear();
+   }
+   pass->addManager(bin);
+   for (DepthBin* caster : used)
+      caster->deleteObject();
+}

@@ -167,11 +167,13 @@ def pssm(args, quiet=False):
     camera = np.linalg.inv(world)
 
     lo, hi = transform_box(camera, [-dist] * 3, [dist] * 3)
+    centre = (lo + hi) / 2
     orient = orient_from_dir(d)
-    lo, hi = transform_box(orient @ rotation_x(-np.pi / 2), lo, hi)
+    # The world box's extents in the light's space, z along the light.
+    lo, hi = transform_box(np.linalg.inv(orient @ rotation_x(-np.pi / 2)), lo, hi)
     depth = hi[2] - lo[2]
     light = orient.copy()
-    light[:3, 3] = (lo + hi) / 2 + d * (-0.5 * depth - 1)
+    light[:3, 3] = centre + d * (-0.5 * depth - 1)
     radius = max((hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2)
     projection = orthographic(-radius, radius, -radius, radius, 1.0, depth)
     light_view = np.linalg.inv(light)

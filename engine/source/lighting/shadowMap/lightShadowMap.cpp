@@ -204,20 +204,23 @@ void LightShadowMap::calcLightMatrices(MatrixF& outLightMatrix)
       ShadowMapParams* params = getParams();
       if (!params)
          return;
-      // The camera's view: the box around it that the shadows cover, seen from the light.
+      // The box around the camera that the shadows cover, in the world.
       MatrixF cameraTransform = device->getWorldMatrix();
       cameraTransform.inverse();
       const F32 s = params->shadowDistance;
       Box3F box(-s, -s, -s, s, s, s);
       cameraTransform.mul(box);
 
+      // Its extents seen from the light: the world box taken into the light's space (z along the
+      // light). The light-to-world matrix would turn the box's place round the origin as well, and the
+      // map would cover somewhere else than the camera once the camera is away from the origin.
       const Point3F direction = mLight->getDirection();
       const MatrixF orient = MathUtils::createOrientFromDir(direction);
       static const MatrixF rotateX(Point3F(M_HALFPI_F, 0.0f, 0.0f));
-      const MatrixF lightSpace = orient * rotateX;
-      lightSpace.mul(box);
-
+      MatrixF worldToLight = orient * rotateX;
+      worldToLight.inverse();
       const Point3F centre = box.getCenter();
+      worldToLight.mul(box);
       const F32 depth = box.maxExtents.z - box.minExtents.z;
       const Point3F position = centre + direction * (-0.5f * depth - 1.0f);
       outLightMatrix = orient;
