@@ -3,8 +3,8 @@
 // are compiled, then the other mode comes on, again and again. Neither mode may print an error doing so,
 // and neither may take away a render bin it did not make.
 #include "../console/consoleCapture.h"
-#include "../core/fsTestSupport.h"
 #include "../shaderGen/deviceShaderGenFixture.h"
+#include "gameContent.h"
 #include "console/objects/sim.h"
 #include "console/objects/simSet.h"
 #include "lighting/advanced/advancedLightBinManager.h"
@@ -12,7 +12,6 @@
 #include "lighting/advanced/lightMatInstance.h"
 #include "lighting/basic/basicLightManager.h"
 #include "materials/shaderData.h"
-#include "platform/platformVolume.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/renderInstance/renderPrePassMgr.h"
 #include "sceneGraph/sceneGraph.h"
@@ -39,17 +38,10 @@ namespace
          DeviceShaderGenTest::SetUp();
          if (IsSkipped() || HasFatalFailure())
             return;
-         mGame = Platform::FS::createNativeFS(SKELMORE_SOURCE_DIR "/game");
-         Varnok::FS::Mount("modeSwitchGame", mGame);
-         mCwd = Varnok::FS::GetCwd();
-         Varnok::FS::SetCwd(Varnok::Path("modeSwitchGame:/"));
+         game = std::make_unique<GameContent>("modeSwitchGame");
          before = groupNames();
          for (const char* script : ContentScripts)
-         {
-            const std::string text = fstest::readHostFile(std::string(SKELMORE_SOURCE_DIR "/game/") + script);
-            ASSERT_FALSE(text.empty()) << script;
-            Con::evaluate(text.c_str(), false, script);
-         }
+            ASSERT_TRUE(game->run(script)) << script;
          Con::evaluate("new RenderPassManager(DiffuseRenderPassManager);"
                        "DiffuseRenderPassManager.addManager(new RenderMeshMgr() { renderOrder = 0.5; });");
          diffuse = dynamic_cast<RenderPassManager*>(Sim::findObject("DiffuseRenderPassManager"));
@@ -71,13 +63,7 @@ namespace
             for (auto it = made.rbegin(); it != made.rend(); ++it)
                if (SimObject* object = Sim::findObject(it->c_str()))
                   object->deleteObject();
-            if (mGame)
-            {
-               Varnok::FS::SetCwd(mCwd);
-               if (mGame->getChangeNotifier())
-                  mGame->getChangeNotifier()->stopNotifier();
-               Varnok::FS::Unmount(mGame);
-            }
+            game.reset();
          }
          DeviceShaderGenTest::TearDown();
          advanced.reset();
@@ -126,8 +112,7 @@ namespace
       RenderPassManager* diffuse = nullptr;
       std::unique_ptr<AdvancedLightManager> advanced;
       std::vector<std::string> before;
-      Varnok::FS::FileSystemRef mGame;
-      Varnok::Path mCwd;
+      std::unique_ptr<GameContent> game;
    };
 }
 

@@ -91,8 +91,9 @@ namespace shadergentest
          d3d->SetSamplerState(sampler, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
       }
 
-      /// Draws the quad (position, normal +z, both texture coordinates running 0 to 1, VertexColour) with the shader
-      /// and its constants on the cleared target, and reads the whole target back; empty on failure.
+      /// Draws the quad (position, normal +z, tangent +x, binormal +y, both texture coordinates running 0 to 1,
+      /// VertexColour) with the shader and its constants on the cleared target, and reads the whole target
+      /// back; empty on failure.
       std::vector<U8> drawQuad(GFXShader* shader, GFXShaderConstBuffer* constants)
       {
          struct Vertex
@@ -102,12 +103,16 @@ namespace shadergentest
             F32 u, v;
             F32 u2, v2;
             D3DCOLOR colour;
+            F32 tx, ty, tz;
+            F32 bx, by, bz;
          };
          static const D3DVERTEXELEMENT9 layout[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                                     {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
                                                     {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
                                                     {0, 32, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
                                                     {0, 40, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                                    {0, 44, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+                                                    {0, 56, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
                                                     D3DDECL_END};
          IDirect3DDevice9* d3d = device->getDevice();
          device->setShader(shader);
@@ -122,10 +127,10 @@ namespace shadergentest
 
          const F32 left = 2.0f * 0.5f / Target - 1.0f, right = 2.0f * (Size + 0.5f) / Target - 1.0f;
          const D3DCOLOR c = D3DCOLOR_ARGB(VertexColour[3], VertexColour[2], VertexColour[1], VertexColour[0]);
-         const Vertex quad[4] = {{left, -left, 0.5f, 0, 0, 1, 0, 0, 0, 0, c},
-                                 {right, -left, 0.5f, 0, 0, 1, 1, 0, 1, 0, c},
-                                 {left, -right, 0.5f, 0, 0, 1, 0, 1, 0, 1, c},
-                                 {right, -right, 0.5f, 0, 0, 1, 1, 1, 1, 1, c}};
+         const Vertex quad[4] = {{left, -left, 0.5f, 0, 0, 1, 0, 0, 0, 0, c, 1, 0, 0, 0, 1, 0},
+                                 {right, -left, 0.5f, 0, 0, 1, 1, 0, 1, 0, c, 1, 0, 0, 0, 1, 0},
+                                 {left, -right, 0.5f, 0, 0, 1, 0, 1, 0, 1, c, 1, 0, 0, 0, 1, 0},
+                                 {right, -right, 0.5f, 0, 0, 1, 1, 1, 1, 1, c, 1, 0, 0, 0, 1, 0}};
          if (!mVB &&
              d3d->CreateVertexBuffer(sizeof(quad), D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &mVB, nullptr) != D3D_OK)
             return {};

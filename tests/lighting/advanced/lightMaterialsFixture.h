@@ -4,7 +4,7 @@
 #pragma once
 
 #include "../../console/consoleCapture.h"
-#include "../../core/fsTestSupport.h"
+#include "../gameContent.h"
 #include "lightBinFixture.h"
 #include "console/objects/sim.h"
 #include "lighting/advanced/advancedLightingFeatures.h"
@@ -13,6 +13,7 @@
 #include "shaderGen/HLSL/shaderGenHLSLInit.h"
 #include "shaderGen/shaderGen.h"
 
+#include <memory>
 #include <string>
 
 namespace lightBinTest
@@ -37,13 +38,8 @@ namespace lightBinTest
             GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
          ASSERT_TRUE(ShaderGen::instance().isInitialized());
 
-         mGame = Platform::FS::createNativeFS(SKELMORE_SOURCE_DIR "/game");
-         Varnok::FS::Mount("lightBinGame", mGame);
-         mCwd = Varnok::FS::GetCwd();
-         Varnok::FS::SetCwd(Varnok::Path("lightBinGame:/"));
-         const std::string script = fstest::readHostFile(SKELMORE_SOURCE_DIR "/game/materials/lightMaterials.cs");
-         ASSERT_FALSE(script.empty());
-         Con::evaluate(script.c_str());
+         game = std::make_unique<GameContent>("lightBinGame");
+         ASSERT_TRUE(game->run("materials/lightMaterials.cs"));
          for (const char* name : ContentNames)
             ASSERT_NE(Sim::findObject(name), nullptr) << name;
 
@@ -69,13 +65,7 @@ namespace lightBinTest
             prePass->deleteObject();
          prePass = nullptr;
          AdvancedLightingFeatures::unregisterDeferredFeatures();
-         if (mGame)
-         {
-            Varnok::FS::SetCwd(mCwd);
-            if (mGame->getChangeNotifier())
-               mGame->getChangeNotifier()->stopNotifier();
-            Varnok::FS::Unmount(mGame);
-         }
+         game.reset();
          LightBinTest::TearDown();
       }
 
@@ -86,7 +76,6 @@ namespace lightBinTest
 
       ConsoleCapture console;
       RenderPrePassMgr* prePass = nullptr;
-      Varnok::FS::FileSystemRef mGame;
-      Varnok::Path mCwd;
+      std::unique_ptr<GameContent> game;
    };
 }

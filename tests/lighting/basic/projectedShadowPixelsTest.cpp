@@ -21,9 +21,10 @@
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
 #include "support/runTool.h"
-#include "../../core/fsTestSupport.h"
+#include "../gameContent.h"
 #include "shadowTestObjects.h"
 
+#include <memory>
 #include <sstream>
 
 using namespace pcD3D9Test;
@@ -62,16 +63,9 @@ namespace
          ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
          DecalManager::set(&decals);
          // The game's content, run with the game's directory as the current one, as when it runs.
-         mGame = Platform::FS::createNativeFS(SKELMORE_SOURCE_DIR "/game");
-         Varnok::FS::Mount("shadowGame", mGame);
-         mCwd = Varnok::FS::GetCwd();
-         Varnok::FS::SetCwd(Varnok::Path("shadowGame:/"));
+         game = std::make_unique<GameContent>("shadowGame");
          for (const char* script : {"scripts/basicLighting.cs", "materials/projectedShadowMaterial.cs"})
-         {
-            const std::string text = fstest::readHostFile(std::string(SKELMORE_SOURCE_DIR "/game/") + script);
-            ASSERT_FALSE(text.empty()) << script;
-            Con::evaluate(text.c_str());
-         }
+            ASSERT_TRUE(game->run(script)) << script;
       }
 
       void releaseScene() override
@@ -89,14 +83,7 @@ namespace
             if (SimObject* object = Sim::findObject(name))
                object->deleteObject();
          DecalManager::set(nullptr);
-         if (mGame)
-         {
-            Varnok::FS::SetCwd(mCwd);
-            if (mGame->getChangeNotifier())
-               mGame->getChangeNotifier()->stopNotifier();
-            Varnok::FS::Unmount(mGame);
-            mGame = nullptr;
-         }
+         game.reset();
       }
 
       /// The frame's camera: at (0, -30, 5) looking along +y, and the diffuse state made from it.
@@ -191,8 +178,7 @@ namespace
       std::vector<Point3F> triangles;
       const Point3F lightAt = Point3F(2.6f, -1.5f, 9.0f);
       const F32 range = 40.0f;
-      Varnok::FS::FileSystemRef mGame;
-      Varnok::Path mCwd;
+      std::unique_ptr<GameContent> game;
    };
 }
 

@@ -1,7 +1,7 @@
 // The two-pass blur with the game's own blur shader: what it refuses, the half-texel quad and the two
 // passes in the recording back end's log, and the blurred pixels on the OpenGL back end against python.
 #include "../../console/consoleCapture.h"
-#include "../../core/fsTestSupport.h"
+#include "../gameContent.h"
 #include "../../gfx/D3D9/openglTestSupport.h"
 #include "../../gfx/D3D9/pcD3D9Fixture.h"
 #include "console/objects/sim.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
 using namespace pcD3D9Test;
@@ -37,13 +38,8 @@ namespace
          if (IsSkipped())
             return;
          // The game's shader declarations, with the game's directory as the current one as when it runs.
-         mGame = Platform::FS::createNativeFS(SKELMORE_SOURCE_DIR "/game");
-         Varnok::FS::Mount("blurGame", mGame);
-         mCwd = Varnok::FS::GetCwd();
-         Varnok::FS::SetCwd(Varnok::Path("blurGame:/"));
-         const std::string script = fstest::readHostFile(SKELMORE_SOURCE_DIR "/game/scripts/shaders.cs");
-         ASSERT_FALSE(script.empty());
-         Con::evaluate(script.c_str());
+         game = std::make_unique<GameContent>("blurGame");
+         ASSERT_TRUE(game->run("scripts/shaders.cs"));
          ASSERT_NE(Sim::findObject("BlurDepthShader"), nullptr);
       }
 
@@ -52,13 +48,7 @@ namespace
          for (const char* name : {"BlurDepthShader", "NotAShader", "BrokenBlur"})
             if (SimObject* object = Sim::findObject(name))
                object->deleteObject();
-         if (mGame)
-         {
-            Varnok::FS::SetCwd(mCwd);
-            if (mGame->getChangeNotifier())
-               mGame->getChangeNotifier()->stopNotifier();
-            Varnok::FS::Unmount(mGame);
-         }
+         game.reset();
          PCD3D9DeviceTest::TearDown();
       }
 
@@ -67,8 +57,7 @@ namespace
          return GFXTexHandle(width, height, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, name);
       }
 
-      Varnok::FS::FileSystemRef mGame;
-      Varnok::Path mCwd;
+      std::unique_ptr<GameContent> game;
    };
 }
 

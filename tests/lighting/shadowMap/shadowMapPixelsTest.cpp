@@ -99,6 +99,21 @@ namespace
          return texels;
       }
 
+      /// Renders a split map of fewer than four splits and reads its atlas, the splits side by side; empty
+      /// when the map has no texture.
+      std::vector<F32> renderAtlas(PSSMLightShadowMap* map, U32 size, S32 splits)
+      {
+         renderMap(map);
+         IDirect3DSurface9* surface = nullptr;
+         if (map->getTexture())
+            static_cast<GFXD3D9TextureObject*>(map->getTexture())->get2DTex()->GetSurfaceLevel(0, &surface);
+         if (!surface)
+            return {};
+         std::vector<F32> atlas = read(surface, size * U32(splits), size);
+         surface->Release();
+         return atlas;
+      }
+
       /// Compares texels with the reference's depths for the scene.
       void expectDepths(const std::vector<F32>& texels, U32 n, std::vector<std::string> args)
       {
@@ -234,13 +249,7 @@ TEST_F(ShadowMapPixelsTest, EachSplitOfADirectionalLightsMapFillsItsCellWithItsO
    params->shadowDistance = 40.0f;
    auto* map = static_cast<PSSMLightShadowMap*>(params->getOrCreateShadowMap());
    const Point3F d = sun->getDirection();
-   renderMap(map);
-
-   IDirect3DSurface9* surface = nullptr;
-   static_cast<GFXD3D9TextureObject*>(map->getTexture())->get2DTex()->GetSurfaceLevel(0, &surface);
-   ASSERT_NE(surface, nullptr);
-   const std::vector<F32> atlas = read(surface, Size * Splits, Size);
-   surface->Release();
+   const std::vector<F32> atlas = renderAtlas(map, Size, Splits);
    ASSERT_EQ(atlas.size(), size_t(Size * Splits * Size));
    // The reference prints the cells one after the other.
    std::vector<F32> cells;
@@ -317,13 +326,7 @@ TEST_F(ShadowMapPixelsTest, ADirectionalLightsMapShadowsTheGroundWhereARayCastDo
       params->logWeight = 0.5f;
       params->shadowDistance = 40.0f;
       auto* map = static_cast<PSSMLightShadowMap*>(params->getOrCreateShadowMap());
-      renderMap(map);
-
-      IDirect3DSurface9* surface = nullptr;
-      static_cast<GFXD3D9TextureObject*>(map->getTexture())->get2DTex()->GetSurfaceLevel(0, &surface);
-      ASSERT_NE(surface, nullptr);
-      const std::vector<F32> atlas = read(surface, Size * Splits, Size);
-      surface->Release();
+      const std::vector<F32> atlas = renderAtlas(map, Size, Splits);
       ASSERT_EQ(atlas.size(), size_t(Size * Splits * Size));
 
       std::ostringstream in;
