@@ -125,16 +125,11 @@ namespace
    {
       Setup& s = setup();
       std::unordered_map<std::string, GFXShader*> cache;
-      String key = s.layout.getDescription() + s.data.features.getDescription();
-      GFXShaderMacro::stringize(s.macros, &key);
-      cache[key.utf8()] = s.shader.getPointer();
+      cache[ShaderGen::getCacheKey(s.data, s.layout, &s.macros).utf8()] = s.shader.getPointer();
       for (auto _ : state)
       {
          // The same work on the caller's side: the key text put together, then looked up.
-         std::string text = s.layout.getDescription().utf8();
-         text += s.data.features.getDescription().utf8();
-         for (const GFXShaderMacro& macro : s.macros)
-            text += std::string(macro.name.utf8()) + "=" + macro.value.utf8() + ";";
+         const std::string text = ShaderGen::getCacheKey(s.data, s.layout, &s.macros).utf8();
          benchmark::DoNotOptimize(cache.find(text)->second);
       }
    }
