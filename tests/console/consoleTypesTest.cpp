@@ -75,7 +75,15 @@ TEST(ConsoleTypes, IntegerTypes)
                                    {{"-1"}, "0xffffffff"},
                                    {{"-2"}, "0xfffffffe"},
                                    {{"0x1FFFFFFFF"}, "0xffffffff"}});
-   checkCases<F32>(TypeF32, {{{"1.5"}, "1.5"}, {{"1e7"}, "1e+07"}, {{"abc"}, "0"}, {{"-0.25"}, "-0.25"}});
+   // Whole values below 2^53 print in integer form; every other value as "%g".
+   checkCases<F32>(TypeF32, {{{"1.5"}, "1.5"},
+                             {{"1e7"}, "10000000"},
+                             {{"16777216"}, "16777216"},
+                             {{"1234567.5"}, "1.23457e+06"},
+                             {{"0.1"}, "0.1"},
+                             {{"1e20"}, "1e+20"},
+                             {{"abc"}, "0"},
+                             {{"-0.25"}, "-0.25"}});
 }
 
 TEST(ConsoleTypes, BoolFollowsTheConsoleRule)
@@ -274,6 +282,12 @@ TEST(ConsoleTypes, LongVectorsAreWrittenInFull)
    for (S32 i = 0; i < 500; ++i)
       numbers += (i ? " " : "") + std::to_string(-2147483647 + i);
    EXPECT_EQ(roundTrip<Vector<S32>>(TypeS32Vector, {numbers.c_str()}), numbers);
+
+   // Floats whose texts are as long as they get.
+   std::string floats;
+   for (S32 i = 0; i < 500; ++i)
+      floats += (i ? " " : "") + std::string(i % 2 ? "-1.17549e-38" : "-16777216");
+   EXPECT_EQ(roundTrip<Vector<F32>>(TypeF32Vector, {floats.c_str()}), floats);
 }
 
 // --- enumerations and flags ------------------------------------------------------------------------------

@@ -283,6 +283,7 @@ TEST(Namespace, ResultsOfEachKindBecomeText)
    ns->addCommand(ste("nb"), [](SimObject*, S32, const char**) { return false; }, "", 1, 1);
    ns->addCommand(ste("fl"), [](SimObject*, S32, const char**) -> F32 { return 1.25f; }, "", 1, 1);
    ns->addCommand(ste("big"), [](SimObject*, S32, const char**) -> F32 { return 1.0e7f; }, "", 1, 1);
+   ns->addCommand(ste("huge"), [](SimObject*, S32, const char**) -> F32 { return 1.5e20f; }, "", 1, 1);
    ns->addCommand(ste("v"), [](SimObject*, S32, const char**) {}, "", 1, 1);
    ns->addCommand(ste("s"), [](SimObject*, S32, const char**) -> const char* { return nullptr; }, "", 1, 1);
 
@@ -291,7 +292,8 @@ TEST(Namespace, ResultsOfEachKindBecomeText)
    EXPECT_EQ(call(ns, "b"), "1");
    EXPECT_EQ(call(ns, "nb"), "0");
    EXPECT_EQ(call(ns, "fl"), "1.25");
-   EXPECT_EQ(call(ns, "big"), "1e+07");
+   EXPECT_EQ(call(ns, "big"), "10000000");
+   EXPECT_EQ(call(ns, "huge"), "1.5e+20");
    EXPECT_EQ(call(ns, "v"), "");
    EXPECT_EQ(call(ns, "s"), "");
 }

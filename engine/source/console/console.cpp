@@ -433,7 +433,7 @@ void Con::setIntVariable(const char* name, S32 value)
 void Con::setFloatVariable(const char* name, F32 value)
 {
    char text[32];
-   dSprintf(text, sizeof(text), "%g", double(value));
+   ScriptNumbers::formatFloat(text, F64(value));
    setVariable(name, text);
 }
 
@@ -561,7 +561,7 @@ char* Con::getIntArg(S32 arg)
 char* Con::getFloatArg(F64 arg)
 {
    char* buffer = getArgBuffer(32);
-   dSprintf(buffer, 32, "%g", arg);
+   ScriptNumbers::formatFloat(buffer, arg);
    return buffer;
 }
 

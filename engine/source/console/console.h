@@ -191,7 +191,7 @@ namespace Con
    /// Space for one argument text of a call that native code builds; argument buffers taken one after the
    /// other do not overlap each other or a later return buffer, until the next script call starts.
    char* getArgBuffer(U32 bufferSize);
-   /// "%d" / "%g" of a number, or a copy of a text, in an argument buffer.
+   /// The text of a number (as script values print), or a copy of a text, in an argument buffer.
    char* getIntArg(S32 arg);
    char* getFloatArg(F64 arg);
    char* getStringArg(const char* arg);

@@ -80,7 +80,7 @@ namespace
       // Back to a fresh text variable; an owned text buffer stays for reuse, emptied.
       entry->type = Dictionary::Entry::TypeInternalString;
       entry->ival = 0;
-      entry->fval = 0.0f;
+      entry->fval = 0.0;
       entry->dataPtr = nullptr;
       entry->sval[0] = 0;
       entry->nextEntry = sFreeEntries;
@@ -113,11 +113,11 @@ S32 Dictionary::Entry::getIntValue()
    return ScriptNumbers::textToS32(getStringValue());
 }
 
-F32 Dictionary::Entry::getFloatValue()
+F64 Dictionary::Entry::getFloatValue()
 {
    if (type < 0)
       return fval;
-   return dAtof(getStringValue());
+   return ScriptNumbers::textToFloat(getStringValue());
 }
 
 const char* Dictionary::Entry::getStringValue()
@@ -125,9 +125,17 @@ const char* Dictionary::Entry::getStringValue()
    switch (type)
    {
    case TypeInternalInt:
-      return Con::getData(TypeS32, &ival, 0);
+   {
+      char* text = Con::getReturnBuffer(16);
+      ScriptNumbers::formatS32(text, ival);
+      return text;
+   }
    case TypeInternalFloat:
-      return Con::getData(TypeF32, &fval, 0);
+   {
+      char* text = Con::getReturnBuffer(32);
+      ScriptNumbers::formatFloat(text, fval);
+      return text;
+   }
    case TypeInternalString:
       return sval;
    case TypeInternalNumberText:
@@ -156,30 +164,23 @@ void Dictionary::Entry::setIntValue(S32 val)
    // The text buffer stays (unused while the variable holds a number) for the next text stored here: a
    // parameter that a call sets to a number would otherwise allocate again on every call.
    ival = val;
-   fval = F32(val);
+   fval = F64(val);
    type = TypeInternalInt;
 }
 
-void Dictionary::Entry::setFloatValue(F32 val)
+void Dictionary::Entry::setFloatValue(F64 val)
 {
    if (type >= 0)
    {
       char text[32];
-      dSprintf(text, sizeof(text), "%g", double(val));
+      ScriptNumbers::formatFloat(text, val);
       const char* argv[1] = {text};
       Con::setData(type, dataPtr, 0, 1, argv);
       return;
    }
    fval = val;
    // Through 64 bits, like the interpreter's float-to-integer conversion; out-of-range values saturate.
-   if (val != val)
-      ival = 0;
-   else if (val >= 9.2e18f)
-      ival = S32(S64_MAX);
-   else if (val <= -9.2e18f)
-      ival = S32(S64_MIN);
-   else
-      ival = S32(S64(val));
+   ival = S32(ScriptNumbers::floatToS64(val));
    type = TypeInternalFloat; // the text buffer stays, as in setIntValue
 }
 
@@ -206,7 +207,7 @@ void Dictionary::Entry::setNumberText(const char* value, S32 number)
    if (value && type < 0 && copyShortText(value))
    {
       ival = number;
-      fval = F32(number);
+      fval = F64(number);
       type = TypeInternalString;
       return;
    }
@@ -238,7 +239,7 @@ void Dictionary::Entry::storeText(const char* value, const S32* number)
       if (number)
       {
          ival = *number;
-         fval = F32(*number);
+         fval = F64(*number);
       }
       else
          ScriptNumbers::textToNumbers(sval, &ival, &fval);
@@ -250,13 +251,13 @@ void Dictionary::Entry::storeText(const char* value, const S32* number)
    if (number)
    {
       ival = *number;
-      fval = F32(*number);
+      fval = F64(*number);
    }
    else if (len < 256)
       ScriptNumbers::textToNumbers(value, &ival, &fval);
    else
    {
-      fval = 0.0f;
+      fval = 0.0;
       ival = 0;
    }
    type = TypeInternalString;
@@ -572,6 +573,13 @@ void Dictionary::deleteVariables(const char* pattern)
 
 namespace
 {
+   String floatText(F64 value)
+   {
+      char text[32];
+      ScriptNumbers::formatFloat(text, value);
+      return String(text);
+   }
+
    // One exported line without its line end. Lines are never cut, so long values survive a round trip.
    String exportLine(Dictionary::Entry* entry)
    {
@@ -580,7 +588,7 @@ namespace
       case Dictionary::Entry::TypeInternalInt:
          return String::ToString("%s = %d;", entry->name, entry->ival);
       case Dictionary::Entry::TypeInternalFloat:
-         return String::ToString("%s = %g;", entry->name, double(entry->fval));
+         return String::ToString("%s = %s;", entry->name, floatText(entry->fval).utf8());
       default:
          return String::ToString("%s = \"", entry->name) + Con::escapedText(entry->getStringValue()) + "\";";
       }
@@ -660,10 +668,10 @@ void Dictionary::exportVariables(const char* pattern, Vector<String>* names, Vec
       switch (entry->type)
       {
       case Entry::TypeInternalInt:
-         values->push_back(String::ToString("%u", U32(entry->ival)));
+         values->push_back(String::ToString("%d", entry->ival));
          break;
       case Entry::TypeInternalFloat:
-         values->push_back(String::ToString("%g", double(entry->fval)));
+         values->push_back(floatText(entry->fval));
          break;
       default:
          values->push_back(Con::escapedText(entry->getStringValue()));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/consoleObject.h"
+#include "console/interpreter/scriptNumbers.h"
 
 namespace
 {
@@ -689,7 +690,7 @@ const char* Namespace::Entry::execute(S32 argc, const char** argv, ExprEvalState
       dSprintf(sNumericResult, sizeof(sNumericResult), "%d", S32(result.integer));
       return sNumericResult;
    case NativeResult::Float:
-      dSprintf(sNumericResult, sizeof(sNumericResult), "%g", result.number);
+      ScriptNumbers::formatFloat(sNumericResult, result.number);
       return sNumericResult;
    case NativeResult::Nothing:
    default:

@@ -200,7 +200,7 @@ public:
       S32 type = TypeInternalString;
       char* sval;
       S32 ival = 0;
-      F32 fval = 0.0f;
+      F64 fval = 0.0; ///< the full value of a number; integers and texts read as floats through it
       U32 bufferLen = 0;
       void* dataPtr = nullptr;
 
@@ -210,10 +210,10 @@ public:
       Entry& operator=(const Entry&) = delete;
 
       S32 getIntValue();
-      F32 getFloatValue();
+      F64 getFloatValue();
       const char* getStringValue();
       void setIntValue(S32 val);
-      void setFloatValue(F32 val);
+      void setFloatValue(F64 val);
       void setStringValue(const char* value);
       /// setStringValue of a text known to be the "%d" text of number (it is not parsed again).
       void setNumberText(const char* value, S32 number);
@@ -226,7 +226,7 @@ public:
             return;
          }
          ival = number;
-         fval = F32(number);
+         fval = F64(number);
          type = TypeInternalNumberText;
       }
       /// Frees the text buffer, returning to the shared empty text.

@@ -337,8 +337,8 @@ ConsoleType(TypeF32, F32, "float")
 
 ConsoleGetType(TypeF32)
 {
-   char* result = Con::getReturnBuffer(256);
-   dSprintf(result, 256, "%g", double(*static_cast<F32*>(dptr)));
+   char* result = Con::getReturnBuffer(32);
+   ScriptNumbers::formatFloat(result, F64(*static_cast<F32*>(dptr)));
    return result;
 }
 
@@ -406,15 +406,13 @@ ConsoleType(TypeF32Vector, Vector<F32>, "floatList")
 ConsoleGetType(TypeF32Vector)
 {
    const Vector<F32>* vec = static_cast<Vector<F32>*>(dptr);
-   const U32 size = 15 * vec->size() + 16;
-   char* result = Con::getReturnBuffer(size);
+   // A value's text and its separator take at most 32 bytes.
+   char* result = Con::getReturnBuffer(32 * vec->size() + 1);
    U32 length = 0;
    for (F32 value : *vec)
    {
-      const S32 written = dSprintf(result + length, size - length, "%g ", double(value));
-      if (written < 0)
-         break; // full: the cut value is dropped below
-      length += U32(written);
+      length += ScriptNumbers::formatFloat(result + length, F64(value));
+      result[length++] = ' ';
    }
    result[length ? length - 1 : 0] = 0;
    return result;

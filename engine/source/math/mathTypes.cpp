@@ -9,6 +9,8 @@
 #include "math/mMatrix.h"
 #include "math/mRect.h"
 
+#include <initializer_list>
+
 namespace
 {
    constexpr U32 ReturnBufferSize = 256;
@@ -21,6 +23,21 @@ namespace
       va_start(args, fmt);
       dVsprintf(buffer, ReturnBufferSize, fmt, args);
       va_end(args);
+      return buffer;
+   }
+
+   /// Numbers as script values print them (whole ones in integer form), separated by spaces.
+   char* formatNumbers(std::initializer_list<F64> values)
+   {
+      char* buffer = Con::getReturnBuffer(U32(32 * values.size() + 1));
+      U32 length = 0;
+      for (F64 value : values)
+      {
+         if (length)
+            buffer[length++] = ' ';
+         length += ScriptNumbers::formatFloat(buffer + length, value);
+      }
+      buffer[length] = 0;
       return buffer;
    }
 
@@ -73,7 +90,7 @@ ConsoleType(TypePoint3F, Point3F, "Point3F")
 ConsoleGetType(TypePoint3F)
 {
    const Point3F* p = static_cast<const Point3F*>(dptr);
-   return formatReturn("%g %g %g", p->x, p->y, p->z);
+   return formatNumbers({p->x, p->y, p->z});
 }
 
 ConsoleSetType(TypePoint3F)
@@ -89,7 +106,7 @@ ConsoleSetType(TypePoint3F)
 
 const char* toConsoleString(const Point3F& point)
 {
-   return formatReturn("%g %g %g", point.x, point.y, point.z);
+   return formatNumbers({point.x, point.y, point.z});
 }
 
 bool fromConsoleString(Point3F& point, const char* text)
@@ -104,7 +121,7 @@ ConsoleType(TypePoint4F, Point4F, "Point4F")
 ConsoleGetType(TypePoint4F)
 {
    const Point4F* p = static_cast<const Point4F*>(dptr);
-   return formatReturn("%g %g %g %g", p->x, p->y, p->z, p->w);
+   return formatNumbers({p->x, p->y, p->z, p->w});
 }
 
 ConsoleSetType(TypePoint4F)
@@ -145,7 +162,7 @@ ConsoleType(TypeRectF, RectF, "RectF")
 ConsoleGetType(TypeRectF)
 {
    const RectF* r = static_cast<const RectF*>(dptr);
-   return formatReturn("%g %g %g %g", r->point.x, r->point.y, r->extent.x, r->extent.y);
+   return formatNumbers({r->point.x, r->point.y, r->extent.x, r->extent.y});
 }
 
 ConsoleSetType(TypeRectF)
@@ -167,8 +184,8 @@ ConsoleGetType(TypeMatrixPosition)
 {
    const F32* m = static_cast<const MatrixF*>(dptr)->m;
    if (m[15] != 1.0f)
-      return formatReturn("%g %g %g %g", m[3], m[7], m[11], m[15]);
-   return formatReturn("%g %g %g", m[3], m[7], m[11]);
+      return formatNumbers({m[3], m[7], m[11], m[15]});
+   return formatNumbers({m[3], m[7], m[11]});
 }
 
 ConsoleSetType(TypeMatrixPosition)
@@ -195,7 +212,7 @@ ConsoleGetType(TypeMatrixRotation)
 {
    AngAxisF aa(*static_cast<const MatrixF*>(dptr));
    aa.axis.normalize();
-   return formatReturn("%g %g %g %g", aa.axis.x, aa.axis.y, aa.axis.z, mRadToDeg(aa.angle));
+   return formatNumbers({aa.axis.x, aa.axis.y, aa.axis.z, mRadToDeg(aa.angle)});
 }
 
 ConsoleSetType(TypeMatrixRotation)
@@ -226,8 +243,8 @@ ConsoleType(TypeBox3F, Box3F, "Box3F")
 ConsoleGetType(TypeBox3F)
 {
    const Box3F* b = static_cast<const Box3F*>(dptr);
-   return formatReturn("%g %g %g %g %g %g", b->minExtents.x, b->minExtents.y, b->minExtents.z, b->maxExtents.x,
-                       b->maxExtents.y, b->maxExtents.z);
+   return formatNumbers({b->minExtents.x, b->minExtents.y, b->minExtents.z, b->maxExtents.x, b->maxExtents.y,
+                         b->maxExtents.z});
 }
 
 ConsoleSetType(TypeBox3F)

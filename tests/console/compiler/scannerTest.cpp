@@ -97,8 +97,9 @@ TEST(Scanner, TokensAndValues)
       {"%a % %b", "var(%a) % var(%b)"},
       {"%= $= !$x", "%= $= ! var($x)"},
       {"0x 012 4294967296 0x1F 0XfF 0xFFFFFFFF 0x1FFFFFFFF", "int(0) ident(x) int(12) int(2147483647) int(31) int(255) int(-1) int(-1)"},
-      {"1.5e3 5e3 2E-2 7e+1", "float(1500) float(5000) float(0.0199999996) float(70)"},
-      {"0.1", "float(0.100000001)"},
+      {"1.5e3 5e3 2E-2 7e+1", "float(1500) float(5000) float(0.02) float(70)"},
+      // Float constants keep the value their digits give as a 64-bit float.
+      {"0.1 16777217.5 1e300", "float(0.10000000000000001) float(16777217.5) float(1.0000000000000001e+300)"},
       {"1. .5 1e 1e+ 1.5.3", "int(1) . . int(5) int(1) ident(e) int(1) ident(e) + float(1.5) . int(3)"},
       {"12abc", "int(12) ident(abc)"},
       {"NL TAB SPC @ NLx", "concat(10) concat(9) concat(32) concat(0) ident(nlx)"},

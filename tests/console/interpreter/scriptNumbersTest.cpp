@@ -28,50 +28,36 @@ TEST(ScriptNumbers, TextToIntegerIsBaseTenClampedTo32Bits)
    EXPECT_EQ(textToS32(nullptr), 0);
 }
 
-TEST(ScriptNumbers, TextToFloatMatchesTheCLibraryAt32BitPrecision)
+TEST(ScriptNumbers, TextToFloatMatchesTheCLibraryAtFullPrecision)
 {
    const char* texts[] = {"", "1", "-1", "0.1", "3.14159265358979", "1e30", "1e39", "-1e39", "  12abc", "0x1p4",
                           "inf", "-inf", ".5", "123456789", "16777217", "999999999999999999", "1234567890123456789",
-                          "+7", "-", "x"};
+                          "9007199254740993", "+7", "-", "x", "1e400"};
    for (const char* text : texts)
-   {
-      const F64 expected = F64(F32(std::strtod(text, nullptr)));
-      EXPECT_EQ(textToFloat(text), expected) << text;
-   }
+      EXPECT_EQ(textToFloat(text), std::strtod(text, nullptr)) << text;
    EXPECT_TRUE(std::isnan(textToFloat("nan")));
 
-   std::mt19937 random(7);
-   std::uniform_int_distribution<S64> digits(-99999999999LL, 99999999999LL);
+   std::mt19937_64 random(7);
+   std::uniform_int_distribution<S64> digits(-999999999999999999LL, 999999999999999999LL);
    for (int i = 0; i < 2000; ++i)
    {
-      const std::string text = std::to_string(digits(random));
-      EXPECT_EQ(textToFloat(text.c_str()), F64(F32(std::strtod(text.c_str(), nullptr)))) << text;
+      const std::string text = std::to_string(digits(random) >> (i % 60));
+      EXPECT_EQ(textToFloat(text.c_str()), std::strtod(text.c_str(), nullptr)) << text;
    }
 }
 
 TEST(ScriptNumbers, BothValuesAtOnceAgreeWithEachConversion)
 {
    const char* texts[] = {"", "0", "-0", "7", "-7", "123456789", "1234567890", "-999999999", "2147483648", "12x",
-                          "1.5", "-", "  3", "+4", "1e3", "0x10", "99999999999"};
+                          "1.5", "-", "  3", "+4", "1e3", "0x10", "99999999999", "16777217"};
    for (const char* text : texts)
    {
       S32 intValue = -1;
-      F32 floatValue = -1.0f;
+      F64 floatValue = -1.0;
       textToNumbers(text, &intValue, &floatValue);
       EXPECT_EQ(intValue, textToS32(text)) << text;
-      EXPECT_EQ(floatValue, F32(textToFloat(text))) << text;
+      EXPECT_EQ(floatValue, textToFloat(text)) << text;
    }
-}
-
-TEST(ScriptNumbers, NarrowingTo32BitsRoundsAndOverflowsToInfinity)
-{
-   EXPECT_EQ(toF32(0.1), 0.1f);
-   EXPECT_EQ(toF32(F64(F32_MAX)), F32_MAX);
-   EXPECT_EQ(toF32(1e300), HUGE_VALF);
-   EXPECT_EQ(toF32(-1e300), -HUGE_VALF);
-   // Just below the halfway point to 2^128 still rounds to the largest float.
-   EXPECT_EQ(toF32(std::nextafter(0x1.ffffffp127, 0.0)), F32_MAX);
-   EXPECT_EQ(toF32(0x1.ffffffp127), HUGE_VALF);
 }
 
 TEST(ScriptNumbers, FloatToIntegerSaturates)
@@ -119,25 +105,68 @@ TEST(ScriptNumbers, FormattingMatchesPrintf)
       EXPECT_EQ(length, printed("%d", value).size());
    }
 
-   const F64 specials[] = {0.0, -0.0, 1.0, -1.0, 0.5, 999999.0, 1000000.0, -1000000.0, 999999.5, 1e-5, 1e30,
-                           3.0e9, INFINITY, -INFINITY, 0.1 + 0.2, 123456.0, 1234567.0, 2147483648.0};
-   for (F64 value : specials)
+   for (S64 value : {S64(0), S64(-1), S64(2147483648LL), S64(-2147483649LL), S64(9007199254740991LL), S64_MAX,
+                     S64_MIN})
    {
-      const U32 length = formatFloat(out, value);
-      EXPECT_EQ(std::string(out), printed("%g", value)) << value;
-      EXPECT_EQ(length, printed("%g", value).size());
+      char wide[32];
+      const U32 length = formatS64(wide, value);
+      EXPECT_EQ(std::string(wide), printed("%lld", (long long)value));
+      EXPECT_EQ(length, printed("%lld", (long long)value).size());
    }
+}
 
-   std::mt19937 random(11);
-   std::uniform_real_distribution<F64> wide(-2e6, 2e6);
-   std::uniform_int_distribution<S32> whole(-1500000, 1500000);
-   for (int i = 0; i < 5000; ++i)
+TEST(ScriptNumbers, WholeFloatsBelowTwoToTheFiftyThirdPrintAsIntegers)
+{
+   struct Case
    {
-      const F64 a = wide(random);
-      const F64 b = F64(whole(random));
-      formatFloat(out, a);
-      EXPECT_EQ(std::string(out), printed("%g", a));
-      formatFloat(out, b);
-      EXPECT_EQ(std::string(out), printed("%g", b));
+      F64 value;
+      const char* text;
+   };
+   const F64 twoTo53 = 9007199254740992.0;
+   const Case cases[] = {
+      {0.0, "0"},          {-0.0, "0"},          {1000000.0, "1000000"},         {1000001.0, "1000001"},
+      {-2500000.0, "-2500000"},                  {16777217.0, "16777217"},        {2147483648.0, "2147483648"},
+      {1e15, "1000000000000000"},                {twoTo53 - 1, "9007199254740991"},
+      {-(twoTo53 - 1), "-9007199254740991"},     {twoTo53, "9.0072e+15"},         {twoTo53 + 2, "9.0072e+15"},
+      {-twoTo53, "-9.0072e+15"},                 {1e20, "1e+20"},                 {1.5e20, "1.5e+20"},
+      {0.1, "0.1"},        {1.0 / 3.0, "0.333333"},                  {1e-7, "1e-07"}, {1234567.5, "1.23457e+06"},
+      {999999.5, "1e+06"}, {INFINITY, "inf"},   {-INFINITY, "-inf"},
+   };
+   char out[32];
+   for (const Case& c : cases)
+   {
+      const U32 length = formatFloat(out, c.value);
+      EXPECT_EQ(std::string(out), c.text) << c.value;
+      EXPECT_EQ(length, std::string(c.text).size());
+   }
+   formatFloat(out, NAN);
+   EXPECT_EQ(std::string(out), "nan");
+   formatFloat(out, -NAN);
+   EXPECT_EQ(std::string(out), "-nan");
+}
+
+TEST(ScriptNumbers, EveryWholeNumberBelowTwoToTheFiftyThirdComesBackFromItsText)
+{
+   // Whole numbers read back exactly through the C library; every other number prints as "%g" does.
+   std::mt19937_64 random(11);
+   std::uniform_int_distribution<S64> whole(-9007199254740991LL, 9007199254740991LL);
+   std::uniform_real_distribution<F64> wide(-2e6, 2e6);
+   char out[32];
+   char expected[64];
+   for (int i = 0; i < 20000; ++i)
+   {
+      const F64 value = F64(whole(random) >> (i % 53));
+      formatFloat(out, value);
+      EXPECT_EQ(std::strtod(out, nullptr), value) << out;
+      std::snprintf(expected, sizeof(expected), "%.0f", value);
+      EXPECT_EQ(std::string(out), value == 0 ? "0" : expected);
+
+      const F64 fraction = wide(random);
+      if (fraction != std::floor(fraction))
+      {
+         formatFloat(out, fraction);
+         std::snprintf(expected, sizeof(expected), "%g", fraction);
+         EXPECT_EQ(std::string(out), expected);
+      }
    }
 }

@@ -202,8 +202,16 @@ TEST(StringStack, NumbersStayBesideTheirTextsOnlyWhileTheTextsStayUnchanged)
    ASSERT_TRUE(s->setFloatValue(7.0));
    ASSERT_TRUE(s->getCurrentNumber(&number));
    EXPECT_EQ(number, 7);
-   // Texts that are not the "%d" of an integer carry none.
-   for (F64 value : {7.5, -0.0, 1e6, 1e30})
+   // Whole floats in the 32-bit range are written as the "%d" of their integer; -0 is written "0".
+   for (F64 value : {1e6, -2147483648.0, 2147483647.0, -0.0})
+   {
+      ASSERT_TRUE(s->setFloatValue(value));
+      ASSERT_TRUE(s->getCurrentNumber(&number)) << value;
+      EXPECT_EQ(F64(number), value);
+      EXPECT_EQ(std::to_string(number), s->getStringValue());
+   }
+   // Texts that are not the "%d" of a 32-bit integer carry none.
+   for (F64 value : {7.5, 2147483648.0, -2147483649.0, 1e15, 1e30})
    {
       ASSERT_TRUE(s->setFloatValue(value));
       EXPECT_FALSE(s->getCurrentNumber(&number)) << value;

@@ -26,7 +26,7 @@ echo("~0 = " @ ~0);
 echo("6 & 3 = " @ (6 & 3) @ ", 6 | 3 = " @ (6 | 3) @ ", 6 ^ 3 = " @ (6 ^ 3));
 echo("!0 = " @ !0 @ ", !5 = " @ !5);
 
-// Floats: 64-bit arithmetic, "%g" output, 32-bit variables.
+// Floats: 64-bit arithmetic and variables; whole numbers below 2^53 print in integer form, others as "%g".
 echo("7 / 2 = " @ 7 / 2);
 echo("1 / 0 = " @ 1 / 0 @ ", -1 / 0 = " @ -1 / 0);
 echo("1000000 * 10 = " @ 1000000 * 10);

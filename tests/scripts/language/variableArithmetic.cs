@@ -32,7 +32,7 @@ while (%count > 0)
 }
 echo("loops: " @ %down @ " steps, ended at " @ %x);
 
-// Increments and compound assignments round to 32-bit floats, as every float store does.
+// Increments and compound assignments keep the full 64-bit value, as every float store does.
 %f = 16777216;
 %f++;
 %g = 0.1;

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/compiler/identTable.h"
 #include "console/interpreter/opcodes.h"
+#include "console/interpreter/scriptNumbers.h"
 #include "core/dataChunker.h"
 
 #include <new>
@@ -125,8 +126,8 @@ U32 ConstantStringTable::add(S32 value)
 
 U32 ConstantStringTable::add(F64 value)
 {
-   char buffer[64];
-   dSprintf(buffer, sizeof(buffer), "%g", value);
+   char buffer[32];
+   ScriptNumbers::formatFloat(buffer, value);
    return add(buffer);
 }
 
@@ -272,7 +273,7 @@ namespace Compiler
 
    F64 constantNumber(const char* text, StringTableEntry fileName, S32 line)
    {
-      const F64 value = F64(F32(dAtof(text)));
+      const F64 value = ScriptNumbers::textToFloat(text);
       if (value != 0)
          return value;
       if (dStricmp(text, "true") == 0)

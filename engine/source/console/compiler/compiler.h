@@ -40,7 +40,7 @@ public:
    /// The offset of an equal entry with the same tagged flag (compared with or without case), else of a new
    /// entry appended at the end.
    U32 add(const char* text, bool caseSensitive = true, bool tag = false);
-   /// The "%d" / "%g" text of a number, entered case-sensitively.
+   /// The text of a number as scripts print it, entered case-sensitively.
    U32 add(S32 value);
    U32 add(F64 value);
    /// The offset of the untagged entry that equals text exactly, or U32_MAX.

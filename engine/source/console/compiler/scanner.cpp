@@ -382,7 +382,7 @@ namespace Scanner
             return IntConst;
          }
          std::string text(s.buffer + start, end - start);
-         value->floatValue = F64(F32(dAtod(text.c_str())));
+         value->floatValue = dAtod(text.c_str());
          return FloatConst;
       }
 

@@ -258,7 +258,7 @@ namespace
       if (entry->type == Dictionary::Entry::TypeInternalInt || entry->type == Dictionary::Entry::TypeInternalFloat)
       {
          entry->ival = value;
-         entry->fval = F32(value);
+         entry->fval = F64(value);
          entry->type = Dictionary::Entry::TypeInternalInt;
       }
       else
@@ -266,19 +266,12 @@ namespace
    }
 
    /// A float stored in a variable (as Dictionary::Entry::setFloatValue does).
-   inline void storeVariableFloat(Dictionary::Entry* entry, F32 value)
+   inline void storeVariableFloat(Dictionary::Entry* entry, F64 value)
    {
       if (entry->type == Dictionary::Entry::TypeInternalInt || entry->type == Dictionary::Entry::TypeInternalFloat)
       {
          entry->fval = value;
-         if (value != value)
-            entry->ival = 0;
-         else if (value >= 9.2e18f)
-            entry->ival = S32(S64_MAX);
-         else if (value <= -9.2e18f)
-            entry->ival = S32(S64_MIN);
-         else
-            entry->ival = S32(S64(value));
+         entry->ival = S32(ScriptNumbers::floatToS64(value));
          entry->type = Dictionary::Entry::TypeInternalFloat;
       }
       else
@@ -984,7 +977,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                case Opcode::SaveVarFloat:
                   ++ip;
                   if (state.currentVariable)
-                     storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(floatResult));
+                     storeVariableFloat(state.currentVariable, floatResult);
                   DROP_IF_NEXT(FloatToNone, sFloatTop);
                   NEXT;
                case Opcode::FloatToString:
@@ -1168,7 +1161,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          saveVarFloat:
             NEED_FLOAT(1);
             if (state.currentVariable)
-               storeVariableFloat(state.currentVariable, ScriptNumbers::toF32(sFloatStack[sFloatTop]));
+               storeVariableFloat(state.currentVariable, sFloatStack[sFloatTop]);
             DROP_IF_NEXT(FloatToNone, sFloatTop);
             NEXT;
          OPCODE(SaveVarString)
@@ -1311,7 +1304,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(StringToFloat)
          {
             S32 number;
-            floatOperand = STR.getCurrentNumber(&number) ? F64(F32(number)) : ScriptNumbers::textToFloat(STR.getStringValue());
+            floatOperand = STR.getCurrentNumber(&number) ? F64(number) : ScriptNumbers::textToFloat(STR.getStringValue());
             goto floatOperandReady;
          }
          OPCODE(StringToNone)
@@ -1507,7 +1500,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (numbered && code[ip] == Opcode::StringToFloat)
                {
                   currentIp = ip++;
-                  floatOperand = F64(F32(resultNumber));
+                  floatOperand = F64(resultNumber);
                   goto floatOperandReady;
                }
                NEXT;

@@ -1,8 +1,10 @@
 // The conversions between script text and numbers that the interpreter and its string stack share.
 //
-// Script values are text. Integers read from text are 32-bit (clamped), floats read from text are rounded
-// to 32-bit precision; integers are written "%d", floats "%g". These run on every numeric use of a text, so
-// the common shapes (plain decimal integers) take a short path that gives exactly the C library's result.
+// Script values are text. Integers read from text are 32-bit (clamped), floats read from text keep the full
+// 64-bit value; integers are written "%d", floats in integer form when they are whole and below 2^53 in
+// magnitude (so that every such value comes back from its text unchanged), else "%g". These run on every
+// numeric use of a text, so the common shapes (plain decimal integers) take a short path that gives exactly
+// the C library's result.
 #pragma once
 
 #include "platform/platform.h"
@@ -50,20 +52,7 @@ namespace ScriptNumbers
       return S32(value);
    }
 
-   /// A 64-bit float narrowed to 32-bit precision with round-to-nearest; values that round beyond the 32-bit
-   /// range become infinities.
-   inline F32 toF32(F64 value)
-   {
-      constexpr F64 roundsToInfinity = 0x1.ffffffp127; // halfway between the largest float and 2^128
-      if (value >= roundsToInfinity)
-         return HUGE_VALF;
-      if (value <= -roundsToInfinity)
-         return -HUGE_VALF;
-      return F32(value);
-   }
-
-   /// The C library's decimal conversion of a text (hexadecimal, "inf" and "nan" included), then rounded to
-   /// 32-bit precision.
+   /// The C library's decimal conversion of a text (hexadecimal, "inf" and "nan" included).
    inline F64 textToFloat(const char* text)
    {
       if (!text)
@@ -81,14 +70,15 @@ namespace ScriptNumbers
       const char next = *p;
       const bool plain = p != digits && !(next >= '0' && next <= '9') && next != '.' && next != 'e' &&
                          next != 'E' && next != 'x' && next != 'X';
+      // Converting the exact integer rounds as the C library rounds its digits.
       if (plain)
-         return F64(F32(negative ? -F64(value) : F64(value)));
-      return F64(toF32(std::strtod(text, nullptr)));
+         return negative ? -F64(value) : F64(value);
+      return std::strtod(text, nullptr);
    }
 
-   /// Both values of a text at once, as textToS32 and textToFloat (narrowed to 32 bits) give them; a plain
-   /// decimal integer is read only once.
-   inline void textToNumbers(const char* text, S32* intValue, F32* floatValue)
+   /// Both values of a text at once, as textToS32 and textToFloat give them; a plain decimal integer is read
+   /// only once.
+   inline void textToNumbers(const char* text, S32* intValue, F64* floatValue)
    {
       const char* p = text;
       if (*p == '-')
@@ -101,11 +91,11 @@ namespace ScriptNumbers
       {
          value = text[0] == '-' ? -value : value;
          *intValue = value;
-         *floatValue = F32(value);
+         *floatValue = F64(value);
          return;
       }
       *intValue = textToS32(text);
-      *floatValue = F32(textToFloat(text));
+      *floatValue = textToFloat(text);
    }
 
    /// Truncation to a 64-bit integer that saturates: NaN gives 0, values beyond the range give the limits.
@@ -154,23 +144,58 @@ namespace ScriptNumbers
       return length;
    }
 
-   /// True when "%g" prints value as the "%d" text of an integer (whole numbers below a million, but -0),
-   /// which goes to whole.
-   inline bool printsAsWhole(F64 value, S32* whole)
+   /// Whole numbers of smaller magnitude are written as integers: each of them is exactly a 64-bit float, so
+   /// its digits read back to the same value. Beyond it neighbouring floats are 2 or more apart.
+   constexpr F64 ExactIntegerLimit = 9007199254740992.0; // 2^53
+
+   /// The decimal digits of value into out (at least 21 bytes); returns the length.
+   inline U32 formatS64(char* out, S64 value)
    {
-      if (!(value > -1000000.0 && value < 1000000.0))
-         return false;
-      *whole = S32(value);
-      return F64(*whole) == value && !(*whole == 0 && std::signbit(value));
+      if (value >= S32_MIN && value <= S32_MAX)
+         return formatS32(out, S32(value));
+      U64 magnitude = value < 0 ? U64(0) - U64(value) : U64(value);
+      char digits[20];
+      U32 count = 0;
+      while (magnitude)
+      {
+         digits[count++] = char('0' + magnitude % 10);
+         magnitude /= 10;
+      }
+      U32 length = 0;
+      if (value < 0)
+         out[length++] = '-';
+      while (count)
+         out[length++] = digits[--count];
+      out[length] = 0;
+      return length;
    }
 
-   /// "%g" of value into out (at least 32 bytes); returns the length.
+   /// True when value is written in integer form (whole, below 2^53 in magnitude); whole receives it. -0 is
+   /// the integer 0.
+   inline bool isWholeNumber(F64 value, S64* whole)
+   {
+      if (!(value > -ExactIntegerLimit && value < ExactIntegerLimit))
+         return false;
+      *whole = S64(value);
+      return F64(*whole) == value;
+   }
+
+   /// True when value is written as the "%d" text of a 32-bit integer, which goes to whole.
+   inline bool printsAsS32(F64 value, S32* whole)
+   {
+      if (!(value > -2147483649.0 && value < 2147483648.0))
+         return false;
+      *whole = S32(value);
+      return F64(*whole) == value;
+   }
+
+   /// The text of a float into out (at least 32 bytes): integer form for whole numbers below 2^53 in
+   /// magnitude, "%g" for every other value; returns the length.
    inline U32 formatFloat(char* out, F64 value)
    {
-      // Whole numbers below a million print as their digits under "%g"; others go to the C library.
-      S32 whole;
-      if (printsAsWhole(value, &whole))
-         return formatS32(out, whole);
+      S64 whole;
+      if (isWholeNumber(value, &whole))
+         return formatS64(out, whole);
       const int length = std::snprintf(out, 32, "%g", value);
       return length < 0 ? 0 : (length > 31 ? 31 : U32(length));
    }

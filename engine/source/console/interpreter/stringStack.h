@@ -63,7 +63,7 @@ public:
    bool setStringValue(const char* text, U32 length);
    /// "%d" of value.
    bool setIntValue(S32 value);
-   /// "%g" of value.
+   /// The text of a float (ScriptNumbers::formatFloat).
    bool setFloatValue(F64 value);
 
    /// The integer whose "%d" text S.cur is, when S.cur was written as one (by setIntValue, by setFloatValue
@@ -224,7 +224,7 @@ inline bool StringStack::setFloatValue(F64 value)
    if (!fits(U64(mStart) + 34))
       return false;
    S32 whole;
-   if (ScriptNumbers::printsAsWhole(value, &whole))
+   if (ScriptNumbers::printsAsS32(value, &whole))
    {
       mLength = ScriptNumbers::formatS32(mBuffer + mStart, whole);
       setCurrentNumber(whole);
