@@ -120,6 +120,27 @@ TEST(MathTypes, PointsAndRectsInBothDirections)
    EXPECT_EQ(get(TypeRectF, rf), "1 2 3 4.25");
 }
 
+TEST(MathTypes, IntegersInOneTextClampAndWholeFloatsPrintAsIntegers)
+{
+   Point2I p2i;
+   set(TypePoint2I, p2i, {"4294967297 -99999999999"});
+   EXPECT_EQ(get(TypePoint2I, p2i), "2147483647 -2147483648");
+   RectI ri(1, 1, 1, 1);
+   set(TypeRectI, ri, {"3000000000 -3000000000 5 x"});
+   EXPECT_EQ(get(TypeRectI, ri), "2147483647 -2147483648 5 1");
+
+   // Whole values below 2^53 in integer form, every other value as "%g".
+   Point3F p3;
+   set(TypePoint3F, p3, {"16777216 -2500000 1048576.5"});
+   EXPECT_EQ(get(TypePoint3F, p3), "16777216 -2500000 1.04858e+06");
+   Point4F p4;
+   set(TypePoint4F, p4, {"1000000 1e20 0.1 -0"});
+   EXPECT_EQ(get(TypePoint4F, p4), "1000000 1e+20 0.1 0");
+   Box3F box;
+   set(TypeBox3F, box, {"-3000000 0 0 3000000 1 2"});
+   EXPECT_EQ(get(TypeBox3F, box), "-3000000 0 0 3000000 1 2");
+}
+
 TEST(MathTypes, ShortTextsKeepTheRestAndWrongCountsChangeNothing)
 {
    ConsoleCapture console;

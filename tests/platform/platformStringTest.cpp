@@ -62,3 +62,47 @@ TEST(PlatformString, CaseConversionTouchesOnlyAsciiLetters)
    dStrlwr(text);
    EXPECT_STREQ(text, "ab\xC9z");
 }
+
+TEST(PlatformString, IntegerTextsClampToThe32BitRange)
+{
+   struct Case
+   {
+      const char* text;
+      S32 value;
+   };
+   const Case cases[] = {
+      {"42", 42},   {"  -17x", -17},  {"", 0},        {"abc", 0},           {"2147483647", S32_MAX},
+      {"2147483648", S32_MAX},        {"4294967297", S32_MAX},              {"-2147483648", S32_MIN},
+      {"-2147483649", S32_MIN},       {"99999999999999999999999", S32_MAX}, {"-99999999999", S32_MIN},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(dAtoi(c.text), c.value) << c.text;
+}
+
+TEST(PlatformString, ScannedIntegersClampAndStopAtTheFirstThatDoesNotConvert)
+{
+   struct Case
+   {
+      const char* text;
+      U32 read;
+      S32 values[3]; ///< what the three targets hold afterwards (each starts at 7)
+   };
+   const Case cases[] = {
+      {"1 2 3", 3, {1, 2, 3}},
+      {"4294967297 -99999999999 5", 3, {S32_MAX, S32_MIN, 5}},
+      {" \t-4\n+5 6 7", 3, {-4, 5, 6}},
+      {"1 x 3", 1, {1, 7, 7}},
+      {"1-2", 2, {1, -2, 7}},
+      {"", 0, {7, 7, 7}},
+      {"12.9 4", 1, {12, 7, 7}},
+   };
+   for (const Case& c : cases)
+   {
+      S32 a = 7, b = 7, d = 7;
+      S32* const targets[] = {&a, &b, &d};
+      EXPECT_EQ(dScanS32s(c.text, targets, 3), c.read) << c.text;
+      EXPECT_EQ(a, c.values[0]) << c.text;
+      EXPECT_EQ(b, c.values[1]) << c.text;
+      EXPECT_EQ(d, c.values[2]) << c.text;
+   }
+}

@@ -89,7 +89,8 @@ namespace
 
    bool readIntAt(const char* text, S32* value)
    {
-      return dSscanf(text, "%d", value) == 1;
+      S32* const values[] = {value};
+      return dScanS32s(text, values, 1) == 1;
    }
 
    bool readFloatAt(const char* text, F32* value)
@@ -637,7 +638,8 @@ ConsoleSetType(TypeColorI)
    if (argc == 1)
    {
       S32 c[4] = {0, 0, 0, 255};
-      const S32 read = dSscanf(argv[0], "%d %d %d %d", &c[0], &c[1], &c[2], &c[3]);
+      S32* const values[] = {&c[0], &c[1], &c[2], &c[3]};
+      const U32 read = dScanS32s(argv[0], values, 4);
       color->set(U8(c[0]), U8(c[1]), U8(c[2]), read == 4 ? U8(c[3]) : U8(255));
    }
    else if (argc == 3)
@@ -726,7 +728,8 @@ bool parseValueFromString(const String& text, Point2I* value)
 {
    if (text.find('.') < 0)
    {
-      dSscanf(text.utf8(), "%d %d", &value->x, &value->y);
+      S32* const values[] = {&value->x, &value->y};
+      dScanS32s(text.utf8(), values, 2);
       return true;
    }
    F32 c[2] = {F32(value->x), F32(value->y)};

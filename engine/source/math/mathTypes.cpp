@@ -57,7 +57,10 @@ ConsoleSetType(TypePoint2I)
 {
    Point2I* p = static_cast<Point2I*>(dptr);
    if (argc == 1)
-      dSscanf(argv[0], "%d %d", &p->x, &p->y);
+   {
+      S32* const values[] = {&p->x, &p->y};
+      dScanS32s(argv[0], values, 2);
+   }
    else if (argc == 2)
       p->set(ScriptNumbers::textToS32(argv[0]), ScriptNumbers::textToS32(argv[1]));
    else
@@ -148,7 +151,10 @@ ConsoleSetType(TypeRectI)
 {
    RectI* r = static_cast<RectI*>(dptr);
    if (argc == 1)
-      dSscanf(argv[0], "%d %d %d %d", &r->point.x, &r->point.y, &r->extent.x, &r->extent.y);
+   {
+      S32* const values[] = {&r->point.x, &r->point.y, &r->extent.x, &r->extent.y};
+      dScanS32s(argv[0], values, 4);
+   }
    else if (argc == 4)
       r->set(ScriptNumbers::textToS32(argv[0]), ScriptNumbers::textToS32(argv[1]), ScriptNumbers::textToS32(argv[2]),
              ScriptNumbers::textToS32(argv[3]));

@@ -86,6 +86,22 @@ U32 dScanfConversionCount(const char* fmt)
    return count;
 }
 
+U32 dScanS32s(const char* text, S32* const* values, U32 count)
+{
+   if (!text)
+      return 0;
+   for (U32 i = 0; i < count; ++i)
+   {
+      char* end = nullptr;
+      const long long value = std::strtoll(text, &end, 10);
+      if (end == text)
+         return i;
+      *values[i] = dClampToS32(value);
+      text = end;
+   }
+   return count;
+}
+
 S32 dVsprintf(char* buf, dsize_t size, const char* fmt, va_list args)
 {
    if (size == 0)

@@ -63,7 +63,19 @@ inline S32 dSscanf(const char* text, const char* fmt, Pointers... pointers)
 #pragma GCC diagnostic pop
 }
 
-inline S32 dAtoi(const char* s) { return (S32)std::strtol(s, nullptr, 10); }
+/// A 64-bit integer clamped to the 32-bit range.
+inline S32 dClampToS32(long long value)
+{
+   return value > S32_MAX ? S32_MAX : (value < S32_MIN ? S32_MIN : S32(value));
+}
+
+/// Base-10 value of a text as a 32-bit integer; values beyond the range clamp to its limits.
+inline S32 dAtoi(const char* s) { return dClampToS32(std::strtoll(s, nullptr, 10)); }
+
+/// Reads up to count base-10 integers separated by white space, as sscanf's "%d %d ..." reads them but
+/// clamped to the 32-bit range instead of wrapping. Stops at the first that does not convert (the rest keep
+/// their values); returns how many were read.
+U32 dScanS32s(const char* text, S32* const* values, U32 count);
 inline F64 dAtod(const char* s) { return std::strtod(s, nullptr); }
 inline F32 dAtof(const char* s) { return (F32)std::strtod(s, nullptr); }
 

@@ -31,7 +31,8 @@ bool PersistenceSyntax::splitArrayName(const String& text, String& name, U32& ar
    if (!open)
       return false;
    S32 index = 0;
-   if (dSscanf(open, "[%d]", &index) == 1 && index >= 0)
+   S32* const values[] = {&index};
+   if (dScanS32s(open + 1, values, 1) == 1 && index >= 0)
       arrayPos = U32(index);
    name = String(text.utf8(), U32(open - text.utf8()));
    hasArrayPos = true;
