@@ -59,7 +59,7 @@ namespace
             case Scanner::Variable: out += "var(" + lower(v.string) + ")"; break;
             case Scanner::TypeName: std::snprintf(b, sizeof(b), "type(%d)", v.intValue); out += b; break;
             case Scanner::IntConst: std::snprintf(b, sizeof(b), "int(%d)", v.intValue); out += b; break;
-            case Scanner::FloatConst: std::snprintf(b, sizeof(b), "float(%.9g)", v.floatValue); out += b; break;
+            case Scanner::FloatConst: std::snprintf(b, sizeof(b), "float(%.17g)", v.floatValue); out += b; break;
             case Scanner::StringConst: out += "str(" + quoted(v.string) + ")"; break;
             case Scanner::TagConst: out += "tag(" + quoted(v.string) + ")"; break;
             case Scanner::DocBlock: out += "doc(" + quoted(v.string) + ")"; break;
@@ -123,8 +123,11 @@ TEST(Scanner, TokensAndValues)
       {"\"say \\\"hi\\\"\"", "str(say \"hi\")"},
       {"\"abc", "illegal ident(abc)"},
       {"\"a\nb\"", "illegal ident(a) ident(b) illegal"},
-      {"ab\xff" "cd", "ident(abcd)"},
-      {"a\n\xff" "b c", "ident(a)"},
+      // 0xFF is a byte like any other: it cannot begin a token, wherever it stands.
+      {"ab\xff" "cd", "ident(ab) illegal ident(cd)"},
+      {"a\n\xff" "b c", "ident(a) illegal ident(b) ident(c)"},
+      {"\xff", "illegal"},
+      {"\"a\xff\" // \xff\nb", "str(a\xff) ident(b)"},
       {"# ` \\ \x01", "illegal illegal illegal illegal"},
    };
    for (const ScanCase& c : cases)

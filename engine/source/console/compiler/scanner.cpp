@@ -110,15 +110,15 @@ namespace Scanner
             if (!c)
                break;
             ++s.readPos;
-            if (U8(c) == 0xFF)
-               break; // consumed, not copied; ends the chunk
+            // Every byte reaches the matcher, 0xFF too: one that cannot begin a token is an illegal token
+            // (a syntax error), never the end of the text.
             s.buffer[s.length + count++] = c;
             if (c == '\n')
                break;
          }
          if (!count)
          {
-            // An empty chunk (the text's end, or a 0xFF first) ends the input.
+            // An empty chunk is the text's end.
             s.atEnd = true;
             return false;
          }
