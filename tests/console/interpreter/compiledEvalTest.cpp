@@ -5,6 +5,7 @@
 #include "console/consoleCapture.h"
 #include "console/consoleInternal.h"
 #include "console/interpreter/opcodes.h"
+#include "console/objects/simObject.h"
 #include "console/interpreter/stringStack.h"
 #include "platform/platformAssert.h"
 #include "platform/platformPaths.h"
@@ -49,6 +50,21 @@ ConsoleFunction(evalTestEval, const char*, 2, 2, "(script)")
 ConsoleToolFunction(evalTestToolOnly, const char*, 1, 1, "()")
 {
    return "tool ran";
+}
+
+ConsoleMethod(SimObject, evalTestHalf, F32, 3, 3, "(value)")
+{
+   return F32(dAtof(argv[2]) / 2);
+}
+
+ConsoleMethod(SimObject, evalTestIsNamed, bool, 2, 2, "()")
+{
+   return object->getName() != nullptr;
+}
+
+ConsoleMethod(SimObject, evalTestDouble, S32, 3, 3, "(value)")
+{
+   return dAtoi(argv[2]) * 2;
 }
 
 namespace
@@ -119,6 +135,31 @@ TEST(Interpreter, NativeNumbersFeedTheNextInstructionWithoutText)
    EXPECT_EQ(run("%x = evalTestInt(16777217); return %x;"), "16777217");
    EXPECT_EQ(run("return evalTestFloat() @ \"\";"), "2.5");
    EXPECT_EQ(run("%b = evalTestBool(); return %b;"), "1");
+}
+
+TEST(Interpreter, AnEvaluatedBareCallReturnsItsResultOfEveryKind)
+{
+   ASSERT_NE(run("return new SimObject(EvalTestTarget);"), "");
+   struct Case
+   {
+      const char* text;
+      const char* result;
+   };
+   const Case cases[] = {
+      {"EvalTestTarget.evalTestIsNamed();", "1"},
+      {"EvalTestTarget.evalTestHalf(5);", "2.5"},
+      {"EvalTestTarget.evalTestHalf(3000000);", "1500000"},
+      {"EvalTestTarget.evalTestDouble(-21);", "-42"},
+      {"EvalTestTarget.getName();", "EvalTestTarget"},
+      {"evalTestBool();", "1"},
+      {"evalTestFloat();", "2.5"},
+      {"evalTestInt(-12);", "-12"},
+      {"evalTestWrap(\"w\");", "<w>"},
+      {"EvalTestTarget.evalTestHalf(1); echo(\"after\");", ""},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(run(c.text), c.result) << c.text;
+   run("EvalTestTarget.delete();");
 }
 
 TEST(Interpreter, ParametersAndLocalsGivenNumbersReadAsTheirTexts)

@@ -1510,7 +1510,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                goto callEnds;
 
             // A native result goes where the next instruction wants it: a number used as a number never
-            // becomes text, and a result nothing uses is dropped.
+            // becomes text. A number nothing uses still becomes S.cur, which an evaluated text returns
+            // when the call was its last statement.
             const Namespace::Entry::NativeResult result =
                entry->callNative(state.thisObject, S32(callArgc), callArgv);
             STRING_POP_OP(STR.popFrame());
@@ -1534,7 +1535,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      INT_PUSH(ScriptNumbers::floatToS64(result.number));
                   else if (next == Opcode::StringToFloat)
                      FLOAT_PUSH(result.number);
-                  else if (next != Opcode::StringToNone)
+                  else
                   {
                      STRING_OP(STR.setFloatValue(result.number));
                      break;
@@ -1546,7 +1547,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                      INT_PUSH(result.integer);
                   else if (next == Opcode::StringToFloat)
                      FLOAT_PUSH(F64(result.integer));
-                  else if (next != Opcode::StringToNone)
+                  else
                   {
                      STRING_OP(STR.setIntValue(S32(result.integer)));
                      break;
