@@ -185,6 +185,12 @@ TEST_F(FileFunctions, FullRelativeAndJoinedPaths)
    EXPECT_EQ(call({"pathConcat", "/root/game", "../other"}), "/root/other");
    EXPECT_NE(call({"getExecutableName"}), "");
    EXPECT_EQ(call({"getMainDotCsDir"}).substr(0, 1), "/");
+   // A wrong call shows how each is called, under its own name.
+   ConsoleCapture capture;
+   call({"getExecutableName", "extra"});
+   call({"getMainDotCsDir", "extra"});
+   EXPECT_TRUE(capture.contains("usage: getExecutableName()"));
+   EXPECT_TRUE(capture.contains("usage: getMainDotCsDir()"));
 }
 
 TEST_F(FileFunctions, DirectoryListsAreRelativeAndTabSeparated)
