@@ -213,13 +213,33 @@ TEST(ConsoleOutput, TimeStampsCountFromTheFirstStampedLine)
    EXPECT_EQ(capture.all()[1].text, "plain");
 }
 
-TEST(ConsoleOutput, LongMessagesAreCutAtTheLineBuffer)
+TEST(ConsoleOutput, LongLinesComeOutWholeThenTheNextLine)
 {
    ConsoleCapture capture;
-   const std::string text(10000, 'x');
-   Con::printf("%s", text.c_str());
-   ASSERT_EQ(capture.all().size(), 1u);
-   EXPECT_EQ(capture.all()[0].text.size(), 4095u);
+   const U32 logStart = logSize();
+   std::vector<std::string> printed;
+   // Around the size of the line buffer, and far beyond it; each line ends in a mark.
+   for (size_t length : {size_t(4094), size_t(4095), size_t(4096), size_t(100000)})
+      printed.push_back(std::string(length - 1, 'x') + "$");
+   for (const std::string& text : printed)
+      Con::printf("%s", text.c_str());
+   Con::printf("next %d", 1);
+   // A long text of two lines reaches consumers as it was printed and the log buffer as two lines.
+   const std::string first(6000, 'a'), second(6000, 'b');
+   Con::warnf("%s\n%s", first.c_str(), second.c_str());
+
+   std::vector<std::string> expected = printed;
+   expected.push_back("next 1");
+   expected.push_back(first + "\n" + second);
+   EXPECT_EQ(capture.texts(), expected);
+
+   std::vector<std::string> logged;
+   for (const LogLine& line : logFrom(logStart))
+      logged.push_back(line.text);
+   expected.pop_back();
+   expected.push_back(first);
+   expected.push_back(second);
+   EXPECT_EQ(logged, expected);
 }
 
 TEST(ConsoleOutput, SetLogModeStoresTheMode)

@@ -253,19 +253,32 @@ void Con::_printf(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, cons
       offset = stamp < 0 ? LineBufferSize - 1 : offset + U32(stamp);
    }
 
-   dVsprintf(buffer + offset, LineBufferSize - offset, fmt, args);
+   // A line longer than the buffer is formatted again into memory of its own size: lines are never cut.
+   char* line = buffer;
+   va_list again;
+   va_copy(again, args);
+   const int length = std::vsnprintf(buffer + offset, LineBufferSize - offset, fmt, args);
+   if (length < 0)
+      buffer[offset] = 0;
+   else if (U32(length) >= LineBufferSize - offset)
+   {
+      line = static_cast<char*>(dMalloc(dsize_t(offset) + U32(length) + 1));
+      dMemcpy(line, buffer, offset);
+      std::vsnprintf(line + offset, dsize_t(length) + 1, fmt, again);
+   }
+   va_end(again);
 
    Vector<ConsumerCallback>& list = consumers();
    for (U32 i = 0; i < list.size(); ++i)
-      list[i](U32(level), buffer);
+      list[i](U32(level), line);
 
    if (gLogBufferEnabled || sLogMode != 0)
    {
-      for (char* p = buffer; *p; ++p)
+      for (char* p = line; *p; ++p)
          if (*p == '\t')
             *p = '^';
 
-      char* piece = buffer;
+      char* piece = line;
       while (piece)
       {
          char* end = dStrchr(piece, '\n');
@@ -290,6 +303,8 @@ void Con::_printf(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, cons
       }
    }
 
+   if (line != buffer)
+      dFree(line);
    sActive = true;
 }
 
