@@ -11,8 +11,10 @@
 #include "console/iCallMethod.h"
 #include "console/objects/simEvents.h"
 #include "console/objects/simObject.h"
+#include "console/interpreter/consoleExec.h"
 #include "console/interpreter/scriptNumbers.h"
 #include "console/interpreter/stringStack.h"
+#include "platform/platformVolume.h"
 #include "platform/threads/thread.h"
 
 namespace Con
@@ -738,6 +740,39 @@ void Con::reportMethodObjectMismatch(const char* className, const char* methodNa
 
 // --- script file names -----------------------------------------------------------------------------------
 
+namespace
+{
+   /// What "~/" stands for in a script of the given name: its mod directory, the first directory below the
+   /// main script directory, written as the name writes it. A relative name counts from the main script
+   /// directory, so that is its first directory; a full name ("host:/...", "/...") is placed through its
+   /// host file. False when the script lies in no mod directory.
+   bool modDirectoryOf(const char* script, String* prefix)
+   {
+      const char* slash = dStrchr(script, '/');
+      if (!slash)
+         return false;
+      const bool full = slash == script || slash[-1] == ':';
+      if (!full)
+      {
+         *prefix = String(script, U32(slash - script));
+         return true;
+      }
+      const String host = Platform::FS::getHostPath(script);
+      const char* mod = Con::getModNameFromPath(host.utf8());
+      if (!mod)
+         return false;
+      // The host path goes on after its mod directory ("/rest") as the name does.
+      const char* tail = host.utf8() + dStrlen(ConsoleExec::mainScriptDirectory()) + 1 + dStrlen(mod);
+      const dsize_t nameLength = dStrlen(script);
+      const dsize_t tailLength = dStrlen(tail);
+      if (nameLength > tailLength && dStrcmp(script + nameLength - tailLength, tail) == 0)
+         *prefix = String(script, U32(nameLength - tailLength));
+      else
+         *prefix = String(host.utf8(), U32(tail - host.utf8()));
+      return true;
+   }
+}
+
 bool Con::expandScriptFilename(char* buffer, U32 size, const char* name)
 {
    if (!buffer || !size)
@@ -746,12 +781,19 @@ bool Con::expandScriptFilename(char* buffer, U32 size, const char* name)
       name = "";
 
    const char* script = sScriptHooks.currentScriptFileName ? sScriptHooks.currentScriptFileName() : nullptr;
-   const char* prefixEnd = nullptr;
+   String prefix;
    const char* rest = name;
    if (script && (dStrncmp(name, "~/", 2) == 0 || dStrncmp(name, "./", 2) == 0))
    {
-      prefixEnd = name[0] == '~' ? dStrchr(script, '/') : dStrrchr(script, '/');
-      if (!prefixEnd)
+      bool found = false;
+      if (name[0] == '~')
+         found = modDirectoryOf(script, &prefix);
+      else if (const char* slash = dStrrchr(script, '/'))
+      {
+         prefix = String(script, U32(slash - script));
+         found = true;
+      }
+      if (!found)
       {
          Con::errorf("Illegal CodeBlock path detected (no mod directory): %s", script);
          buffer[0] = 0;
@@ -760,7 +802,7 @@ bool Con::expandScriptFilename(char* buffer, U32 size, const char* name)
       rest = name + 1;
    }
 
-   const dsize_t prefixLength = prefixEnd ? dsize_t(prefixEnd - script) : 0;
+   const dsize_t prefixLength = prefix.length();
    const dsize_t restLength = dStrlen(rest);
    if (prefixLength + restLength + 1 > size)
    {
@@ -768,7 +810,7 @@ bool Con::expandScriptFilename(char* buffer, U32 size, const char* name)
       buffer[0] = 0;
       return false;
    }
-   dMemmove(buffer, script, prefixLength);
+   dMemmove(buffer, prefix.utf8(), prefixLength);
    dMemmove(buffer + prefixLength, rest, restLength + 1);
    return true;
 }

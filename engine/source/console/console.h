@@ -248,8 +248,9 @@ namespace Con
    /// The first directory of a path below the main script directory (interned), or null.
    const char* getModNameFromPath(const char* path);
 
-   /// Expands "~/" (the running script's first directory) and "./" (its own directory) at the start of
-   /// name into buffer; false with buffer emptied when the result does not fit or cannot be formed.
+   /// Expands "~/" (the running script's mod directory: the first directory below the main script
+   /// directory) and "./" (its own directory) at the start of name into buffer; false with buffer emptied
+   /// when the result does not fit or cannot be formed.
    bool expandScriptFilename(char* buffer, U32 size, const char* name);
 
    /// Shortens a full file name to its script-relative form in buffer: under the path of the expando

@@ -300,6 +300,12 @@ TEST(ConsoleExecFunctions, ModNamesAndCompiledFileDirectories)
    EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", "scripts/client/init.cs"), "scripts");
    EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", "init.cs"), "");
    EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", ""), "");
+   // A full path names a mod only inside the main script directory.
+   const std::string mainDir = Platform::getMainDotCsDir();
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", (mainDir + "/mods/a/b.cs").c_str()), "mods");
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", (mainDir + "/b.cs").c_str()), "");
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", (mainDir + "Elsewhere/mods/b.cs").c_str()), "");
+   EXPECT_STREQ(Con::executefGlobal2("getModNameFromPath", "/elsewhere/mods/b.cs"), "");
    EXPECT_STREQ(Con::executefGlobal2("getDSOPath", "scripts/client/init.cs"), "scripts/client");
    EXPECT_STREQ(Con::executefGlobal2("getDSOPath", "game:init.cs"), "game:");
    EXPECT_STREQ(Con::executefGlobal2("getDSOPath", "init.cs"), "");

@@ -113,16 +113,20 @@ TEST_F(FileObjects, WriteAppendAndReadBack)
 
 TEST_F(FileObjects, AScriptRelativeNameIsTheSameFileForReadingAndWriting)
 {
+   // The directory is the start-up script's, as in the running game: "~/" is the script's mod directory.
+   const std::string mainDir = Platform::getMainDotCsDir();
+   Platform::setMainDotCsDir(dir().c_str());
    const std::string scriptName = root() + ":/mod/scripts/init.cs";
    RunningScript script(scriptName.c_str());
-   ASSERT_EQ(call({"openForWrite", "~/saved/state.txt"}), "1");
+   EXPECT_EQ(call({"openForWrite", "~/saved/state.txt"}), "1");
    call({"writeLine", "remembered"});
    call({"close"});
-   EXPECT_EQ(read("saved/state.txt"), "remembered\r\n");
-   ASSERT_EQ(call({"openForRead", "~/saved/state.txt"}), "1");
+   EXPECT_EQ(read("mod/saved/state.txt"), "remembered\r\n");
+   EXPECT_EQ(call({"openForRead", "~/saved/state.txt"}), "1");
    EXPECT_EQ(call({"readLine"}), "remembered");
-   ASSERT_EQ(call({"openForRead", "./../../saved/state.txt"}), "1");
+   EXPECT_EQ(call({"openForRead", "./../saved/state.txt"}), "1");
    EXPECT_EQ(call({"readLine"}), "remembered");
+   Platform::setMainDotCsDir(mainDir.c_str());
 }
 
 TEST_F(FileObjects, WriteObjectWritesTheTextForm)

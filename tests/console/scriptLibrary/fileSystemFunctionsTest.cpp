@@ -237,6 +237,45 @@ TEST(ScriptFilenames, AScriptWithoutADirectoryCannotExpand)
    EXPECT_TRUE(capture.contains("Illegal CodeBlock path detected (no mod directory): init.cs"));
 }
 
+TEST_F(FileFunctions, TildeIsTheModDirectoryBelowTheStartUpScriptsDirectory)
+{
+   // The directory is the start-up script's; "~/" is the first directory below it that holds the running
+   // script, written as the script's name writes it.
+   const std::string mainDir = Platform::getMainDotCsDir();
+   Platform::setMainDotCsDir(dir().c_str());
+   struct Case
+   {
+      std::string script;
+      std::string expanded; ///< "" when the script lies in no mod directory
+   };
+   const std::string hostDir = "host:" + dir();
+   const Case cases[] = {
+      {hostDir + "/mod/scripts/client/init.cs", hostDir + "/mod/data/x.png"},
+      {dir() + "/mod/init.cs", dir() + "/mod/data/x.png"},
+      {root() + ":/mod/scripts/init.cs", root() + ":/mod/data/x.png"},
+      {"game/scripts/client/init.cs", "game/data/x.png"},
+      {hostDir + "/main.cs", ""},
+      {"host:/elsewhere/mod/init.cs", ""},
+   };
+   for (const Case& c : cases)
+   {
+      RunningScript script(c.script.c_str());
+      ConsoleCapture capture;
+      EXPECT_EQ(call({"expandFilename", "~/data/x.png"}), c.expanded) << c.script;
+      if (c.expanded.empty())
+         EXPECT_TRUE(capture.contains("Illegal CodeBlock path detected (no mod directory): " + c.script))
+            << c.script;
+   }
+   const std::string modScript = hostDir + "/mod/scripts/init.cs";
+   RunningScript script(modScript.c_str());
+   EXPECT_EQ(call({"expandFilename", "./y.cs"}), hostDir + "/mod/scripts/y.cs");
+   // The mod name of a volume's path is that of the host file it names.
+   EXPECT_EQ(call({"getModNameFromPath", modScript.c_str()}), "mod");
+   EXPECT_EQ(call({"getModNameFromPath", (root() + ":/mod/a.cs").c_str()}), "mod");
+   EXPECT_EQ(call({"getModNameFromPath", "host:/elsewhere/mod/a.cs"}), "");
+   Platform::setMainDotCsDir(mainDir.c_str());
+}
+
 TEST(ScriptFilenames, CollapseWithTheExpandos)
 {
    Con::setScriptPathExpando("game", "c:/proj/game");

@@ -139,7 +139,8 @@ namespace
 
 const char* ConsoleExec::mainScriptDirectory()
 {
-   return Platform::getExecutablePath();
+   // The start-up script's directory once the program has started it; the executable's until then.
+   return Platform::getMainDotCsDir();
 }
 
 bool ConsoleExec::isToolScriptRunning()
@@ -183,18 +184,29 @@ const char* Con::getModNameFromPath(const char* path)
 {
    if (!path || !path[0])
       return nullptr;
+   // A volume's path ("host:/x/y") is placed by the host file it names.
+   String host;
+   const char* slash = dStrchr(path, '/');
+   if (slash && slash > path && slash[-1] == ':')
+   {
+      host = Platform::FS::getHostPath(path);
+      if (host.isEmpty())
+         return nullptr;
+      path = host.utf8();
+   }
    const char* rest = path;
    if (Platform::isFullPath(path))
    {
       const char* base = ConsoleExec::mainScriptDirectory();
       const dsize_t length = dStrlen(base);
-      if (dStrnicmp(path, base, length) != 0)
+      // Inside the directory, not in a sibling whose name merely starts the same.
+      if (dStrnicmp(path, base, length) != 0 || (length && base[length - 1] != '/' && path[length] != '/'))
          return nullptr;
       rest = path + length;
       if (*rest)
          ++rest; // the separator after the directory
    }
-   const char* slash = dStrchr(rest, '/');
+   slash = dStrchr(rest, '/');
    // A directory name of 1024 characters or more is no mod directory.
    if (!slash || slash - rest >= 1024)
       return nullptr;
