@@ -222,9 +222,10 @@ bool MaterialList::write(Stream& stream)
    for (U32 i = 0; i < mMaterialNames.size(); ++i)
    {
       const U32 length = mMaterialNames[i].length();
-      if (length == 0 || length > 255)
+      if ((length == 0 && !mEmptyNamesAllowed) || length > 255)
       {
-         Con::errorf("MaterialList::write - name %u is %u bytes long; a stored name holds 1 to 255", i, length);
+         Con::errorf("MaterialList::write - name %u is %u bytes long; a stored name holds %u to 255", i, length,
+                     mEmptyNamesAllowed ? 0u : 1u);
          return false;
       }
    }
@@ -259,7 +260,7 @@ bool MaterialList::readBinary(Stream& stream)
    {
       char name[256];
       stream.readString(name);
-      if (stream.getStatus() != Stream::Ok || !name[0])
+      if (stream.getStatus() != Stream::Ok || (!name[0] && !mEmptyNamesAllowed))
          return false;
       push_back(fileNamePart(name));
    }

@@ -71,14 +71,19 @@ public:
    const FeatureSet& getFeatures() const { return mFeatures; }
    const GFXVertexLayout* getVertexFormat() const { return mVertexFormat; }
 
-   /// Writes the current form. Fails, writing nothing, when a name is empty or longer than the 255 bytes
-   /// a short string holds: either would not read back as the same list.
+   /// Writes the current form. Fails, writing nothing, when a name is longer than the 255 bytes a short
+   /// string holds, or empty in a list that does not take empty names: either would not read back as
+   /// the same list.
    bool write(Stream& stream);
    /// Replaces the list with the one in the stream, in either form; names keep their file-name part
    /// only. A text name holding a NUL byte fails the read. A failed read leaves the list empty.
    bool read(Stream& stream);
 
 protected:
+   /// Lists whose entries may stand for nothing (a shape's placeholders of animated materials) store and
+   /// read empty names; other lists refuse them.
+   bool mEmptyNamesAllowed = false;
+
    /// Whether an entry other than index holds the instance.
    bool isHeldElsewhere(const BaseMatInstance* instance, U32 index) const;
 
