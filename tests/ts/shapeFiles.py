@@ -1,0 +1,908 @@
+#!/usr/bin/python3
+"""Shape files (".dts"), sequence files (".dsq") and shape material lists, written and read independently
+of the engine, straight from their byte layouts.
+
+  shapeFiles.py fixture-shape NAME VERSION [TWEAKS]
+                                               writes a built-in shape (see SHAPES) in that file version;
+                                               TWEAKS, a JSON object, sets fields by path first
+                                               ({"meshes.0.shareIndex": 0})
+  shapeFiles.py fixture-dsq NAME VERSION       writes a built-in sequence file (see SEQUENCE_FILES)
+  shapeFiles.py material-list VERSION          writes the material list given as JSON on standard input
+  shapeFiles.py read-shape                     reads a current-version shape file from standard input and
+                                               prints it as JSON (floats as their 32-bit patterns)
+  shapeFiles.py compare-shape EXPECTED         reads a shape file from standard input and prints "same" when
+                                               it holds what the JSON file EXPECTED describes, else the
+                                               differences
+  shapeFiles.py read-material-list VERSION     reads a material list from standard input, prints JSON
+  shapeFiles.py shape-fields PATH...           reads a shape file from standard input and prints, a line
+                                               each, the fields at the paths ("meshes.0.radius") as JSON
+
+Floats that the reader reports are integers: the bits of the 32-bit float, so that values compare exactly.
+"""
+import json
+import math
+import struct
+import sys
+
+CURRENT = 26
+
+
+def bits(x):
+    return struct.unpack("<I", struct.pack("<f", x))[0]
+
+
+def flt(b):
+    return struct.unpack("<f", struct.pack("<I", b))[0]
+
+
+def set_words(members):
+    words = [0] * 64
+    for m in members:
+        words[m // 32] |= 1 << (m % 32)
+    used = 0
+    for i, w in enumerate(words):
+        if w:
+            used = i + 1
+    return words[:used]
+
+
+def set_bytes(members):
+    words = set_words(members)
+    return struct.pack("<II", 0, len(words)) + b"".join(struct.pack("<I", w) for w in words)
+
+
+# --- writing --------------------------------------------------------------------------------------------
+
+class Streams:
+    """The three streams of a packed shape buffer and their shared checkpoint counter."""
+
+    def __init__(self):
+        self.w = bytearray()
+        self.h = bytearray()
+        self.b = bytearray()
+        self.count16 = 0
+        self.checkpoints = 0
+
+    def u32(self, *values):
+        for v in values:
+            self.w += struct.pack("<I", v & 0xFFFFFFFF)
+
+    def s32(self, *values):
+        for v in values:
+            self.w += struct.pack("<i", v)
+
+    def f32(self, *values):
+        for v in values:
+            self.w += struct.pack("<f", v)
+
+    def u16(self, *values):
+        for v in values:
+            self.h += struct.pack("<H", v & 0xFFFF)
+            self.count16 += 1
+
+    def s16(self, *values):
+        for v in values:
+            self.h += struct.pack("<h", v)
+            self.count16 += 1
+
+    def u8(self, *values):
+        for v in values:
+            self.b.append(v & 0xFF)
+
+    def checkpoint(self):
+        self.u32(self.checkpoints)
+        self.u16(self.checkpoints)
+        self.u8(self.checkpoints)
+        self.checkpoints += 1
+
+    def packed(self):
+        h = bytes(self.h) + b"\0" * (len(self.h) % 4)
+        b = bytes(self.b) + b"\0" * ((4 - len(self.b) % 4) % 4)
+        start16 = len(self.w) // 4
+        start8 = start16 + len(h) // 4
+        body = bytes(self.w) + h + b
+        return len(body) // 4, start16, start8, body
+
+
+def write_sequence(seq, version, with_name):
+    out = bytearray()
+    if with_name:
+        out += struct.pack("<i", seq["nameIndex"])
+    if version >= 22:
+        out += struct.pack("<I", seq.get("flags", 0))
+    out += struct.pack("<if", seq["keyframeCount"], seq.get("duration", 1.0))
+    if version < 22:
+        flags = seq.get("flags", 0)
+        out += bytes([1 if flags & 0x8 else 0, 1 if flags & 0x10 else 0, 1 if flags & 0x20 else 0])
+    out += struct.pack("<iii", seq.get("priority", 0), seq.get("firstGroundFrame", 0), seq.get("groundFrameCount", 0))
+    if version >= 22:
+        out += struct.pack("<iii", seq.get("firstRotation", 0), seq.get("firstTranslation", 0), seq.get("firstScale", 0))
+    else:
+        out += struct.pack("<i", seq.get("firstRotation", 0))
+    out += struct.pack("<iiii", seq.get("firstObjectState", 0), seq.get("firstDecalState", 0),
+                       seq.get("firstTrigger", 0), seq.get("triggerCount", 0))
+    out += struct.pack("<f", seq.get("sourceStart", 0.0))
+    out += set_bytes(seq.get("rotationNodes", []))
+    if version >= 22:
+        out += set_bytes(seq.get("translationNodes", [])) + set_bytes(seq.get("scaleNodes", []))
+    for key in ("decalObjects", "animatedIfls", "visibilityObjects", "frameObjects", "materialFrameObjects"):
+        out += set_bytes(seq.get(key, []))
+    return bytes(out)
+
+
+def write_material_list(ml, version):
+    names = ml.get("names", [])
+    n = len(names)
+    out = bytearray(struct.pack("<BI", 1, n))
+    for name in names:
+        data = name.encode("utf-8")
+        out += struct.pack("<B", len(data)) + data
+
+    def column(key, fmt, default):
+        values = ml.get(key, [default(i) for i in range(n)])
+        return b"".join(struct.pack(fmt, v) for v in values)
+
+    out += column("flags", "<I", lambda i: 0)
+    out += column("a", "<i", lambda i: i)
+    out += column("b", "<i", lambda i: -1)
+    out += column("c", "<i", lambda i: -1)
+    if version == 25:
+        out += column("skipped", "<I", lambda i: 0xDEAD0000 + i)
+    out += column("factorsA", "<f", lambda i: 1.0)
+    if version > 20:
+        out += column("factorsB", "<f", lambda i: 1.0)
+    return bytes(out)
+
+
+def write_rigid(s, m, version):
+    shared = m.get("shareIndex", -1) >= 0
+    s.checkpoint()
+    s.s32(m.get("frameCount", 1), m.get("materialFrameCount", 1), m.get("shareIndex", -1))
+    s.f32(*m.get("bounds", [0, 0, 0, 1, 1, 1]))
+    s.f32(*m.get("center", [0.5, 0.5, 0.5]))
+    s.s32(m.get("radius", 1))
+    positions = m.get("positions", [])
+    n = m.get("n", len(positions))
+    s.u32(n)
+    if not shared:
+        for p in positions:
+            s.f32(*p)
+    uvs = m.get("texCoords", [])
+    s.u32(m.get("t", len(uvs)))
+    if not shared:
+        for uv in uvs:
+            s.f32(*uv)
+    if version >= 26:
+        uv2 = m.get("texCoords2", [])
+        s.u32(len(uv2))
+        if not shared:
+            for uv in uv2:
+                s.f32(*uv)
+        colors = m.get("colors", [])
+        s.u32(len(colors))
+        if not shared:
+            for c in colors:
+                s.w += bytes(c)
+    if not shared:
+        normals = m.get("normals", [[0, 0, 1]] * n)
+        for nrm in normals:
+            s.f32(*nrm)
+        if version >= 22:
+            s.u8(*([7] * n))
+    prims = m.get("primitives", [])
+    s.u32(len(prims))
+    if version >= 26:
+        for start, count, material in prims:
+            s.s32(start, count)
+            s.u32(material)
+    else:
+        for start, count, material in prims:
+            s.u16(start, count)
+        for start, count, material in prims:
+            s.u32(material)
+    indices = m.get("indices", [])
+    s.u32(len(indices))
+    if version >= 26:
+        s.u32(*indices)
+    else:
+        s.u16(*indices)
+    legacy = m.get("legacy", [])
+    s.u32(len(legacy))
+    s.u16(*legacy)
+    s.s32(m.get("verticesPerFrame", n))
+    s.u32(m.get("flags", 0))
+    s.checkpoint()
+
+
+def write_skin(s, m, version):
+    shared = m.get("shareIndex", -1) >= 0
+    initial = m.get("initialPositions", [])
+    s.u32(len(initial))
+    if not shared:
+        for p in initial:
+            s.f32(*p)
+        for nrm in m.get("initialNormals", [[0, 0, 1]] * len(initial)):
+            s.f32(*nrm)
+        if version >= 22:
+            s.u8(*([9] * len(initial)))
+    offsets = m.get("boneOffsets", [])
+    s.u32(len(offsets))
+    if not shared:
+        for matrix in offsets:
+            s.f32(*matrix)
+    vi = m.get("vertexIndices", [])
+    s.u32(len(vi))
+    if not shared:
+        s.s32(*vi)
+        s.s32(*m.get("boneIndices", []))
+        s.f32(*m.get("weights", []))
+    nodes = m.get("boneNodes", [])
+    s.u32(len(nodes))
+    if not shared:
+        s.s32(*nodes)
+    s.checkpoint()
+
+
+def write_sorted(s, m):
+    records = m.get("sortRecords", [])
+    s.u32(len(records))
+    for r in records:
+        s.u32(*r)
+    for lst in m.get("sortLists", [[], [], [], []]):
+        s.u32(len(lst))
+        s.s32(*lst)
+    s.u32(m.get("sortFlag", 0))
+    s.checkpoint()
+
+
+def write_decal(s, m, version):
+    if version < 20:
+        s.checkpoint()
+        s.u32(*([0] * 15))
+    prims = m.get("primitives", [[0, 3, 0]])
+    s.u32(len(prims))
+    for start, count, material in prims:
+        s.u16(start, count)
+        s.u32(material)
+    indices = m.get("indices", [0, 1, 2])
+    s.u32(len(indices))
+    s.u16(*indices)
+    if version < 20:
+        s.u32(0, 0, 0)
+        s.checkpoint()
+    starts = m.get("startPrimitives", [0, 1])
+    s.u32(len(starts))
+    s.u32(*starts)
+    s.u32(*([0x11] * (4 * len(starts))))
+    s.u32(*([0x22] * (4 * len(starts))))
+    s.u32(m.get("material", 0))
+    s.checkpoint()
+
+
+def write_mesh(s, m, version, with_type=True):
+    t = m["type"]
+    if with_type:
+        s.u32(t)
+    if t not in (0, 1, 2, 3):
+        return
+    if t == 2:
+        write_decal(s, m, version)
+        return
+    write_rigid(s, m, version)
+    if t == 1:
+        write_skin(s, m, version)
+    elif t == 3:
+        write_sorted(s, m)
+
+
+def pack_billboard(equator, polar, angle_units, level, dimension, poles):
+    return (equator & 0x7F) | (polar & 0x3F) << 7 | (angle_units & 0x3F) << 13 | (level & 0xF) << 19 | \
+        (dimension & 0xFF) << 23 | (poles & 1) << 31
+
+
+def write_shape(spec, version):
+    s = Streams()
+    nodes, objects = spec.get("nodes", []), spec.get("objects", [])
+    sub = spec.get("subshapes", [])
+    rotations, translations = spec.get("animRotations", []), spec.get("animTranslations", [])
+    details, meshes, names = spec.get("details", []), spec.get("meshes", []), spec.get("names", [])
+    ground_t, ground_r = spec.get("groundTranslations", []), spec.get("groundRotations", [])
+    skins = spec.get("skins", [])
+
+    s.u32(len(nodes), len(objects), spec.get("decals", 0), len(sub), len(spec.get("ifls", [])))
+    if version < 22:
+        assert len(rotations) == len(translations)
+        s.u32(len(nodes) + len(rotations))
+    else:
+        s.u32(len(rotations), len(translations), len(spec.get("uniformScales", [])),
+              len(spec.get("alignedScales", [])), len(spec.get("arbitraryFactors", [])))
+    if version >= 24:
+        s.u32(len(ground_t))
+    s.u32(len(spec.get("objectStates", [])), spec.get("decalStates", 0), len(spec.get("triggers", [])),
+          len(details), len(meshes))
+    if version < 23:
+        s.u32(len(skins))
+    s.u32(len(names))
+    s.s32(spec.get("smallestVisibleSize", 0), spec.get("smallestVisibleDetail", 0))
+    s.checkpoint()
+    s.f32(spec.get("radius", 1.0), spec.get("secondaryRadius", 1.0), *spec.get("center", [0, 0, 0]))
+    s.f32(*spec.get("bounds", [-1, -1, -1, 1, 1, 1]))
+    s.checkpoint()
+    for node in nodes:
+        s.s32(*node)
+    s.checkpoint()
+    for obj in objects:
+        s.s32(*obj)
+    s.checkpoint()
+    s.u32(*([0xDEC] * (5 * spec.get("decals", 0))))
+    s.checkpoint()
+    for ifl in spec.get("ifls", []):
+        s.s32(*ifl)
+    s.checkpoint()
+    s.s32(*[x[0] for x in sub])
+    s.s32(*[x[1] for x in sub])
+    s.s32(*([0] * len(sub)))
+    s.checkpoint()
+    s.s32(*[x[2] for x in sub])
+    s.s32(*[x[3] for x in sub])
+    s.s32(*([0] * len(sub)))
+    s.checkpoint()
+    for q in spec.get("defaultRotations", [[0, 0, 0, 32767]] * len(nodes)):
+        s.s16(*q)
+    for t in spec.get("defaultTranslations", [[0, 0, 0]] * len(nodes)):
+        s.f32(*t)
+    for t in translations:
+        s.f32(*t)
+    for q in rotations:
+        s.s16(*q)
+    s.checkpoint()
+    if version >= 22:
+        s.f32(*spec.get("uniformScales", []))
+        for v in spec.get("alignedScales", []):
+            s.f32(*v)
+        for v in spec.get("arbitraryFactors", []):
+            s.f32(*v)
+        for q in spec.get("arbitraryRotations", []):
+            s.s16(*q)
+        s.checkpoint()
+    if version >= 24:
+        for t in ground_t:
+            s.f32(*t)
+        for q in ground_r:
+            s.s16(*q)
+        s.checkpoint()
+    for vis, frame, mat in spec.get("objectStates", []):
+        s.f32(vis)
+        s.s32(frame, mat)
+    s.checkpoint()
+    s.u32(*([0x5747] * spec.get("decalStates", 0)))
+    s.checkpoint()
+    for state, pos in spec.get("triggers", []):
+        s.u32(state)
+        s.f32(pos)
+    s.checkpoint()
+    for d in details:
+        # name, subshape, objectDetail, size, meanError, peakError, polygonCount, then the imposter words
+        s.s32(d[0], d[1], d[2])
+        s.f32(d[3], d[4], d[5])
+        s.s32(d[6])
+        if version >= 26:
+            s.s32(d[7], d[8], d[9], d[10])
+            s.f32(d[11])
+            s.s32(d[12])
+    s.checkpoint()
+    for m in meshes:
+        write_mesh(s, m, version)
+    s.checkpoint()
+    for name in names:
+        s.u8(*name.encode("utf-8"))
+        s.u8(0)
+    s.checkpoint()
+    if version < 23:
+        s.s32(*spec.get("detailFirstSkin", []))
+        s.s32(*spec.get("detailSkinCount", []))
+        s.checkpoint()
+        for m in skins:
+            write_mesh(s, dict(m, type=1), version, with_type=False)
+        s.checkpoint()
+
+    size, start16, start8, body = s.packed()
+    word = (version & 0xFF) | (spec.get("ignoredBits", 0) & 0xFF) << 8 | (spec.get("exporter", 0) & 0xFFFF) << 16
+    out = bytearray(struct.pack("<IIII", word, size, start16, start8)) + body
+    out += struct.pack("<I", len(spec.get("sequences", [])))
+    for seq in spec.get("sequences", []):
+        out += write_sequence(seq, version, True)
+    out += write_material_list(spec.get("materials", {}), version)
+    return bytes(out)
+
+
+def write_dsq(spec, version):
+    out = bytearray(struct.pack("<I", spec.get("versionWord", version)))
+
+    def name(text):
+        data = text.encode("utf-8")
+        return struct.pack("<I", len(data)) + data
+
+    out += struct.pack("<I", len(spec["nodes"]))
+    for n in spec["nodes"]:
+        out += name(n)
+    out += struct.pack("<II", 0, 0)
+    if version >= 22:
+        for key, fmt in (("rotations", "<hhhh"), ("translations", "<fff"), ("uniformScales", "<f"),
+                         ("alignedScales", "<fff")):
+            values = spec.get(key, [])
+            out += struct.pack("<I", len(values))
+            for v in values:
+                out += struct.pack(fmt, *(v if isinstance(v, list) else [v]))
+        arb_r, arb_f = spec.get("arbitraryRotations", []), spec.get("arbitraryFactors", [])
+        out += struct.pack("<I", len(arb_r))
+        out += b"".join(struct.pack("<hhhh", *q) for q in arb_r) + b"".join(struct.pack("<fff", *f) for f in arb_f)
+        gt, gr = spec.get("groundTranslations", []), spec.get("groundRotations", [])
+        out += struct.pack("<I", len(gt))
+        out += b"".join(struct.pack("<fff", *t) for t in gt) + b"".join(struct.pack("<hhhh", *q) for q in gr)
+    else:
+        pairs = list(zip(spec["rotations"], spec["translations"]))
+        out += struct.pack("<I", len(pairs))
+        for q, t in pairs:
+            out += struct.pack("<hhhh", *q) + struct.pack("<fff", *t)
+    out += struct.pack("<II", 0, len(spec["sequences"]))
+    for seq in spec["sequences"]:
+        out += name(seq["name"]) + write_sequence(seq, version, False)
+    triggers = spec.get("triggers", [])
+    out += struct.pack("<I", len(triggers))
+    for state, pos in triggers:
+        out += struct.pack("<If", state, pos)
+    return bytes(out)
+
+
+# --- reading ----------------------------------------------------------------------------------------------
+
+class Reader:
+    """The three streams of a current-version packed buffer, each read within its own words."""
+
+    def __init__(self, body, start16, start8):
+        self.body = body
+        self.w, self.w_end = 0, start16 * 4
+        self.h, self.h_end = start16 * 4, start8 * 4
+        self.b, self.b_end = start8 * 4, len(body)
+        self.checkpoints = []
+
+    def u32(self, n=None):
+        count = 1 if n is None else n
+        assert self.w + 4 * count <= self.w_end, "32-bit stream overrun"
+        values = list(struct.unpack_from("<%dI" % count, self.body, self.w))
+        self.w += 4 * count
+        return values[0] if n is None else values
+
+    def s32(self, n=None):
+        values = [v - (1 << 32) if v & 0x80000000 else v for v in self.u32(1 if n is None else n)]
+        return values[0] if n is None else values
+
+    def s16(self, n):
+        assert self.h + 2 * n <= self.h_end, "16-bit stream overrun"
+        values = list(struct.unpack_from("<%dh" % n, self.body, self.h))
+        self.h += 2 * n
+        return values
+
+    def u8(self, n):
+        assert self.b + n <= self.b_end, "8-bit stream overrun"
+        values = list(self.body[self.b:self.b + n])
+        self.b += n
+        return values
+
+    def checkpoint(self):
+        w = self.u32()
+        h = struct.unpack_from("<H", self.body, self.h)[0]
+        self.h += 2
+        b = self.body[self.b]
+        self.b += 1
+        self.checkpoints.append((w, h, b))
+
+    def groups(self, n, size, reader=None):
+        flat = (reader or self.u32)(n * size)
+        return [flat[i * size:(i + 1) * size] for i in range(n)]
+
+
+def read_set(data, at):
+    reserved, count = struct.unpack_from("<II", data, at)
+    words = list(struct.unpack_from("<%dI" % count, data, at + 8))
+    members = [32 * w + b for w, word in enumerate(words) for b in range(32) if word >> b & 1]
+    minimal = count == 0 or words[-1] != 0
+    return members, at + 8 + 4 * count, minimal and reserved == 0
+
+
+SEQUENCE_INTS = ("flags", "keyframeCount", "duration", "priority", "firstGroundFrame", "groundFrameCount",
+                 "firstRotation", "firstTranslation", "firstScale", "firstObjectState", "firstDecalState",
+                 "firstTrigger", "triggerCount", "sourceStart")
+SEQUENCE_SETS = ("rotationNodes", "translationNodes", "scaleNodes", "decalObjects", "animatedIfls",
+                 "visibilityObjects", "frameObjects", "materialFrameObjects")
+
+
+def read_sequence(data, at):
+    values = struct.unpack_from("<iIiIiiiiiiiiiiI", data, at)
+    seq = {"nameIndex": values[0]}
+    seq.update(dict(zip(SEQUENCE_INTS, values[1:])))
+    at += 60
+    minimal = True
+    for key in SEQUENCE_SETS:
+        seq[key], at, ok = read_set(data, at)
+        minimal = minimal and ok
+    return seq, at, minimal
+
+
+def read_material_list(data, at, version):
+    assert data[at] == 1, "material list form"
+    n = struct.unpack_from("<I", data, at + 1)[0]
+    at += 5
+    names = []
+    for _ in range(n):
+        length = data[at]
+        names.append(data[at + 1:at + 1 + length].decode("utf-8"))
+        at += 1 + length
+
+    def column(fmt):
+        nonlocal at
+        values = list(struct.unpack_from("<%d%s" % (n, fmt), data, at))
+        at += 4 * n
+        return values
+
+    ml = {"names": names, "flags": column("I"), "a": column("i"), "b": column("i"), "c": column("i")}
+    if version == 25:
+        column("I")
+    ml["factorsA"] = column("I")
+    ml["factorsB"] = column("I") if version > 20 else [bits(1.0)] * n
+    return ml, at
+
+
+def read_mesh(r, meshes, index):
+    t = r.u32()
+    if t == 4:
+        return None
+    assert t in (0, 1, 3), "mesh type %d" % t
+    r.checkpoint()
+    m = {"type": t}
+    m["frameCount"], m["materialFrameCount"], m["shareIndex"] = r.s32(3)
+    m["bounds"], m["center"] = r.u32(6), r.u32(3)
+    m["radius"] = r.s32()
+    share = m["shareIndex"]
+    source = meshes[share] if share >= 0 else None
+    assert share < index and (share < 0 or source is not None), "share index %d of mesh %d" % (share, index)
+
+    def column(count, size, key, source_key=None):
+        if source is not None:
+            return [list(x) for x in source[source_key or key][:count]]
+        return r.groups(count, size)
+
+    n = r.u32()
+    positions_key = "initialPositions" if source is not None and source["type"] == 1 else "positions"
+    normals_key = "initialNormals" if source is not None and source["type"] == 1 else "normals"
+    m["positions"] = column(n, 3, "positions", positions_key)
+    m["texCoords"] = column(r.u32(), 2, "texCoords")
+    t2, c = r.u32(), None
+    m["texCoords2"] = r.groups(t2, 2) if source is None else []
+    c = r.u32()
+    m["colors"] = [list(struct.pack("<I", x)) for x in r.u32(c)] if source is None else []
+    m["normals"] = column(n, 3, "normals", normals_key)
+    if source is None:
+        m["encodedNormals"] = r.u8(n)
+    p = r.u32()
+    m["primitives"] = r.groups(p, 3)
+    m["indices"] = r.u32(r.u32())
+    legacy = r.u32()
+    assert legacy == 0, "legacy count written"
+    m["verticesPerFrame"] = r.s32()
+    m["flags"] = r.u32()
+    r.checkpoint()
+    if t == 1:
+        k = r.u32()
+        if source is None:
+            m["initialPositions"] = r.groups(k, 3)
+            m["initialNormals"] = r.groups(k, 3)
+            m["initialEncodedNormals"] = r.u8(k)
+        else:
+            m["initialPositions"] = [list(x) for x in source[positions_key][:k]]
+            m["initialNormals"] = [list(x) for x in source[normals_key][:k]]
+        b = r.u32()
+        m["boneOffsets"] = r.groups(b, 16) if source is None else source["boneOffsets"][:b]
+        k = r.u32()
+        if source is None:
+            m["vertexIndices"], m["boneIndices"], m["weights"] = r.s32(k), r.s32(k), r.u32(k)
+        else:
+            for key in ("vertexIndices", "boneIndices", "weights"):
+                m[key] = source[key][:k]
+        j = r.u32()
+        m["boneNodes"] = r.s32(j) if source is None else source["boneNodes"][:j]
+        r.checkpoint()
+    elif t == 3:
+        m["sortRecords"] = r.groups(r.u32(), 8)
+        m["sortLists"] = [r.s32(r.u32()) for _ in range(4)]
+        m["sortFlag"] = r.u32()
+        r.checkpoint()
+    return m
+
+
+def read_shape(data):
+    word, size, start16, start8 = struct.unpack_from("<IIII", data, 0)
+    version = word & 0xFF
+    assert version == CURRENT, "version %d" % version
+    body = data[16:16 + 4 * size]
+    r = Reader(body, start16, start8)
+    shape = {"version": version, "exporter": struct.unpack("<h", struct.pack("<H", word >> 16))[0]}
+    counts = r.u32(17)
+    (nodes, objects, decals, subshapes, ifls, rots, trans, uniform, aligned, arbitrary, ground, states, decal_states,
+     triggers, details, meshes, names) = counts
+    assert decals == 0 and decal_states == 0, "legacy decals written"
+    shape["smallestVisibleSize"], shape["smallestVisibleDetail"] = r.s32(2)
+    r.checkpoint()
+    shape["radius"], shape["secondaryRadius"] = r.u32(2)
+    shape["center"], shape["bounds"] = r.u32(3), r.u32(6)
+    r.checkpoint()
+    shape["nodes"] = r.groups(nodes, 5, r.s32)
+    r.checkpoint()
+    shape["objects"] = r.groups(objects, 6, r.s32)
+    r.checkpoint()
+    r.checkpoint()
+    shape["ifls"] = r.groups(ifls, 5, r.s32)
+    r.checkpoint()
+    shape["subshapeNodeStart"], shape["subshapeObjectStart"] = r.s32(subshapes), r.s32(subshapes)
+    assert r.s32(subshapes) == [0] * subshapes
+    r.checkpoint()
+    shape["subshapeNodeCount"], shape["subshapeObjectCount"] = r.s32(subshapes), r.s32(subshapes)
+    assert r.s32(subshapes) == [0] * subshapes
+    r.checkpoint()
+    shape["defaultRotations"] = r.groups(nodes, 4, r.s16)
+    shape["defaultTranslations"] = r.groups(nodes, 3)
+    shape["animTranslations"] = r.groups(trans, 3)
+    shape["animRotations"] = r.groups(rots, 4, r.s16)
+    r.checkpoint()
+    shape["animUniformScales"] = r.u32(uniform)
+    shape["animAlignedScales"] = r.groups(aligned, 3)
+    shape["animArbitraryScaleFactors"] = r.groups(arbitrary, 3)
+    shape["animArbitraryScaleRotations"] = r.groups(arbitrary, 4, r.s16)
+    r.checkpoint()
+    shape["groundTranslations"] = r.groups(ground, 3)
+    shape["groundRotations"] = r.groups(ground, 4, r.s16)
+    r.checkpoint()
+    shape["objectStates"] = [[v[0], *[x - (1 << 32) if x & 0x80000000 else x for x in v[1:]]]
+                             for v in r.groups(states, 3)]
+    r.checkpoint()
+    r.checkpoint()
+    shape["triggers"] = r.groups(triggers, 2)
+    r.checkpoint()
+    shape["details"] = [[x - (1 << 32) if x & 0x80000000 and i not in (3, 4, 5, 11) else x for i, x in enumerate(d)]
+                        for d in r.groups(details, 13)]
+    r.checkpoint()
+    shape["meshes"] = []
+    for i in range(meshes):
+        shape["meshes"].append(read_mesh(r, shape["meshes"], i))
+    r.checkpoint()
+    shape["names"] = []
+    for _ in range(names):
+        end = body.index(b"\0", r.b, r.b_end)
+        shape["names"].append(body[r.b:end].decode("utf-8"))
+        r.b = end + 1
+    r.checkpoint()
+
+    at = 16 + 4 * size
+    count = struct.unpack_from("<I", data, at)[0]
+    at += 4
+    shape["sequences"], minimal = [], True
+    for _ in range(count):
+        seq, at, ok = read_sequence(data, at)
+        shape["sequences"].append(seq)
+        minimal = minimal and ok
+    shape["materials"], at = read_material_list(data, at, version)
+
+    used16 = (r.h - start16 * 4) // 2
+    used8 = r.b - start8 * 4
+    shape["file"] = {
+        "checkpointsInOrder": all(c == (i, i, i) for i, c in enumerate(r.checkpoints)),
+        "checkpoints": len(r.checkpoints),
+        "words": [start16, start8 - start16, size - start8],
+        "streamsExact": r.w == r.w_end and start8 - start16 == (used16 + 1) // 2 and size - start8 == (used8 + 3) // 4,
+        "setsMinimal": minimal,
+        "bytesLeft": len(data) - at,
+    }
+    return shape
+
+
+def differences(expected, actual, path=""):
+    if isinstance(expected, dict) and isinstance(actual, dict):
+        out = []
+        for key in expected:
+            if key not in actual:
+                out.append("%s.%s missing" % (path, key))
+            else:
+                out += differences(expected[key], actual[key], "%s.%s" % (path, key))
+        return out
+    if isinstance(expected, list) and isinstance(actual, list):
+        if len(expected) != len(actual):
+            return ["%s: %d entries, read %d" % (path, len(expected), len(actual))]
+        out = []
+        for i, (e, a) in enumerate(zip(expected, actual)):
+            out += differences(e, a, "%s[%d]" % (path, i))
+        return out
+    return [] if expected == actual else ["%s: expected %r, read %r" % (path, expected, actual)]
+
+
+# --- fixtures ---------------------------------------------------------------------------------------------
+
+Q = 32767
+
+
+def legacy_shape(version):
+    """A two-node shape with the legacy records of its version: decals before 20 and after, ground frames
+    among the keyframes before 22 (and in arrays from 24), separately stored skins before 23, 16-bit
+    primitives and a packed billboard detail before 26."""
+    old_ground = version < 22
+    rotations = [[0, 0, 1000 * i, Q] for i in range(4)]
+    translations = [[float(i), 0.0, 0.5] for i in range(4)]
+    spec = {
+        "exporter": 3,
+        "nodes": [[0, -1, -1, -1, -1], [1, 0, -1, -1, -1]],
+        "objects": [[2, 2, 0, 1, -1, 0]],
+        "subshapes": [[0, 0, 2, 1]],
+        "decals": 1,
+        "decalStates": 2,
+        "defaultRotations": [[0, 0, 0, Q], [0, Q, 0, 0]],
+        "defaultTranslations": [[0, 0, 0], [0, 0, 2]],
+        "objectStates": [[1.0, 0, 0], [0.5, 1, 0], [0.25, 2, 0]],
+        "triggers": [[0x80000001, 0.5]],
+        "details": [[3, 0, 0, 64.0, 0.0, 0.0, 0, 0, 0, 0, 0, 0.0, 0],
+                    [4, 0, 1, 16.0, 0.0, 0.0, 0, 0, 0, 0, 0, 0.0, 0],
+                    [5, -1, pack_billboard(8, 4, 32, 2, 64, 1) - (1 << 32), 4.0, 0.0, 0.0, 0,
+                     64, 2, 8, 4, 0.7853982, 1]],
+        "names": ["root", "arm", "box", "detail64", "detail16", "bb4", "walk", "anim.ifl"],
+        "smallestVisibleSize": 4,
+        "smallestVisibleDetail": 2,
+        "materials": {"names": ["wood.png", "anim.ifl"], "flags": [0x1, 0x08000000], "a": [0, 1], "b": [-1, 5],
+                      "c": [-1, -1], "factorsA": [0.5, 2.0], "factorsB": [3.0, 4.0]},
+        "ifls": [[7, 1, 0, 0, 0]],
+    }
+    if version >= 26:
+        spec["details"][2][2] = -1
+    big = version == 25
+    box = {"type": 0, "positions": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+           "texCoords": [[0, 0], [1, 0], [1, 1], [0, 1]], "normals": [[0, 0, 1]] * 4,
+           "primitives": [[0, 4, 0x40000000]], "indices": [0, 1, 3, 2], "legacy": [5, 6], "radius": 2}
+    if big:
+        # A record whose 16-bit values lie above the signed range.
+        count = 40001
+        box = {"type": 0, "positions": [[i * 0.001, 0, 0] for i in range(count)], "texCoords": [],
+               "normals": [[0, 0, 1]] * count,
+               "primitives": [[0, 3, 0], [33000, 3, 0]], "indices": [0, 1, 2] + [0] * 32997 + [40000, 1, 2],
+               "radius": 2}
+    spec["meshes"] = [box, {"type": 2}] if version < 23 else [box, {"type": 4}]
+    spec["objects"][0][1] = 2
+    if version < 23:
+        spec["skins"] = [
+            {"positions": [], "initialPositions": [[0, 0, 0], [0, 0, 1], [1, 0, 0]],
+             "initialNormals": [[0, 0, 1]] * 3, "boneOffsets": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]] * 2,
+             "vertexIndices": [0, 1, 2], "boneIndices": [0, 1, 1], "weights": [1.0, 0.5, 0.5], "boneNodes": [0, 1],
+             "primitives": [[0, 3, 0]], "indices": [0, 1, 2]},
+            {"positions": [], "initialPositions": [[0, 0, 0], [0, 0, 2], [2, 0, 0]],
+             "initialNormals": [[0, 0, 1]] * 3, "boneOffsets": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]],
+             "vertexIndices": [0, 1, 2], "boneIndices": [0, 0, 0], "weights": [1.0, 1.0, 1.0], "boneNodes": [1],
+             "primitives": [[0, 3, 0]], "indices": [0, 1, 2]},
+        ]
+        spec["detailFirstSkin"] = [0, 1, -1]
+        spec["detailSkinCount"] = [1, 1, 0]
+    walk = {"nameIndex": 6, "keyframeCount": 2, "duration": 2.0, "flags": 0x10 | 0x8, "priority": 3,
+            "groundFrameCount": 2, "firstTrigger": 0, "triggerCount": 1, "firstObjectState": 1,
+            "rotationNodes": [1], "translationNodes": [1], "visibilityObjects": [0], "sourceStart": 0.25}
+    if old_ground:
+        # Keyframes counted after the two node defaults: the node's two keyframes, then two ground frames.
+        spec["animRotations"] = rotations
+        spec["animTranslations"] = translations
+        walk.update(firstRotation=2, firstTranslation=2, firstGroundFrame=4)
+    else:
+        spec["animRotations"] = rotations[:2]
+        spec["animTranslations"] = translations[:2]
+        walk.update(firstRotation=0, firstTranslation=0, firstScale=0, flags=walk["flags"] | 0x1,
+                    scaleNodes=[1])
+        spec["uniformScales"] = [1.5, 2.5]
+        if version >= 24:
+            spec["groundTranslations"] = translations[2:]
+            spec["groundRotations"] = rotations[2:]
+            walk["firstGroundFrame"] = 0
+        else:
+            # 22 and 23 keep ground frames among the keyframes without the node offset.
+            spec["animRotations"] = rotations
+            spec["animTranslations"] = translations
+            walk["groundFrameCount"] = 0
+    spec["sequences"] = [walk]
+    return spec
+
+
+SHAPES = {"legacy": legacy_shape}
+
+
+def arm_dsq(version):
+    """Two sequences over three file nodes: "left arm" (the shape's left_arm), "tail" (no such node) and
+    "root"; each sequence has its own keyframes, triggers and ground frames."""
+    spec = {
+        "nodes": ["left arm", "tail", "root"],
+        "sequences": [
+            {"name": "wave", "keyframeCount": 2, "duration": 1.0, "flags": 0x10, "priority": 1,
+             "rotationNodes": [0, 1, 2], "translationNodes": [0, 2], "firstRotation": 0, "firstTranslation": 0,
+             "firstGroundFrame": 0, "groundFrameCount": 1, "firstTrigger": 0, "triggerCount": 1,
+             "visibilityObjects": [0], "firstObjectState": 3},
+            {"name": "point", "keyframeCount": 3, "duration": 1.5, "priority": 2,
+             "rotationNodes": [0], "translationNodes": [1, 2], "firstRotation": 6, "firstTranslation": 4,
+             "firstGroundFrame": 1, "groundFrameCount": 2, "firstTrigger": 1, "triggerCount": 2},
+        ],
+        "triggers": [[0x80000001, 0.5], [0x2, 0.25], [0x80000004, 0.75]],
+    }
+    # Rotation i is (0, 0, i, Q); translation i is (i, 0, 0): the test reads back which entries went where.
+    rotation_count, translation_count = 9, 10
+    if version >= 22:
+        spec["rotations"] = [[0, 0, i, Q] for i in range(rotation_count)]
+        spec["translations"] = [[float(i), 0.0, 0.0] for i in range(translation_count)]
+        spec["groundTranslations"] = [[100.0 + i, 0.0, 0.0] for i in range(3)]
+        spec["groundRotations"] = [[0, 100 + i, 0, Q] for i in range(3)]
+        spec["sequences"][1]["flags"] = 0x2
+        spec["sequences"][1]["scaleNodes"] = [0]
+        spec["alignedScales"] = [[2.0 + i, 1.0, 1.0] for i in range(4)]
+        spec["sequences"][1]["firstScale"] = 1
+    else:
+        # Before 22 rotations and translations come in pairs (the node defaults first) and the ground frames
+        # lie among them.
+        count = 16
+        spec["rotations"] = [[0, 0, i, Q] for i in range(count)]
+        spec["translations"] = [[float(i), 0.0, 0.0] for i in range(count)]
+        spec["sequences"][0].update(firstRotation=3, firstGroundFrame=12)
+        spec["sequences"][1].update(firstRotation=9, firstGroundFrame=13)
+    return spec
+
+
+SEQUENCE_FILES = {"arm": arm_dsq}
+
+
+def main():
+    command = sys.argv[1]
+    if command == "fixture-shape":
+        version = int(sys.argv[3])
+        spec = SHAPES[sys.argv[2]](version)
+        for path, value in (json.loads(sys.argv[4]) if len(sys.argv) > 4 else {}).items():
+            keys = path.split(".")
+            target = spec
+            for key in keys[:-1]:
+                target = target[int(key)] if isinstance(target, list) else target[key]
+            last = keys[-1]
+            if isinstance(target, list):
+                target[int(last)] = value
+            else:
+                target[last] = value
+        sys.stdout.buffer.write(write_shape(spec, version))
+    elif command == "fixture-dsq":
+        version = int(sys.argv[3])
+        spec = SEQUENCE_FILES[sys.argv[2]](version)
+        if len(sys.argv) > 4:
+            spec["versionWord"] = int(sys.argv[4], 0)
+        sys.stdout.buffer.write(write_dsq(spec, version))
+    elif command == "material-list":
+        sys.stdout.buffer.write(write_material_list(json.load(sys.stdin), int(sys.argv[2])))
+    elif command == "read-material-list":
+        ml, at = read_material_list(sys.stdin.buffer.read(), 0, int(sys.argv[2]))
+        print(json.dumps(ml, sort_keys=True))
+    elif command == "read-shape":
+        print(json.dumps(read_shape(sys.stdin.buffer.read()), sort_keys=True))
+    elif command == "shape-fields":
+        shape = read_shape(sys.stdin.buffer.read())
+        for path in sys.argv[2:]:
+            value = shape
+            for key in path.split("."):
+                value = value[int(key)] if isinstance(value, list) else value[key]
+            print(json.dumps(value, sort_keys=True, separators=(",", ":")))
+    elif command == "compare-shape":
+        with open(sys.argv[2]) as f:
+            expected = json.load(f)
+        shape = read_shape(sys.stdin.buffer.read())
+        diffs = differences(expected, shape)
+        print("same" if not diffs else "\n".join(diffs[:40]))
+    else:
+        raise SystemExit("unknown command " + command)
+
+
+if __name__ == "__main__":
+    main()
