@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -376,6 +377,24 @@ namespace shapetest
       while (!result.empty() && result.back() == '\n')
          result.pop_back();
       return result;
+   }
+
+   std::vector<double> numbersIn(const std::string& text)
+   {
+      std::vector<double> out;
+      const char* at = text.c_str();
+      while (*at)
+      {
+         if ((*at >= '0' && *at <= '9') || ((*at == '-' || *at == '.') && at[1] >= '0' && at[1] <= '9'))
+         {
+            char* end = nullptr;
+            out.push_back(std::strtod(at, &end));
+            at = end;
+         }
+         else
+            ++at;
+      }
+      return out;
    }
 
    std::string firstDifference(const std::string& a, const std::string& b)

@@ -32,6 +32,9 @@ namespace shapetest
    /// "same" when shapeFiles.py reads bytes as the shape describe gives, else the differences.
    std::string compareWithFile(TSShape& shape, const std::string& bytes);
 
+   /// Every number in a text, in order (for reading a script's JSON output of known shape).
+   std::vector<double> numbersIn(const std::string& text);
+
    /// Where two texts first differ, with a little of each around it ("" when they are the same): for
    /// comparing descriptions without printing them whole.
    std::string firstDifference(const std::string& a, const std::string& b);
