@@ -177,9 +177,10 @@ bool TSShape::addSequence(const Varnok::Path& path, const String& from, const St
          renameSequence(getName(sequences.last().nameIndex), "__dummy__");
          renameSequence("__dummy__", name);
       }
-      for (S32 i = S32(sequences.size()) - 1; i >= S32(before); --i)
+      const S32 lastImported = S32(sequences.size()) - 1;
+      for (S32 i = lastImported; i >= S32(before); --i)
       {
-         const S32 nameIndex = S32(i) == S32(sequences.size()) - 1 ? findName(name) : sequences[i].nameIndex;
+         const S32 nameIndex = i == lastImported ? findName(name) : sequences[i].nameIndex;
          bool taken = false;
          for (U32 j = 0; j < sequences.size() && !taken; ++j)
             taken = S32(j) != i && nameIndex >= 0 && sequences[j].nameIndex == nameIndex;
