@@ -68,7 +68,7 @@ void TSShape::readIflMaterials(const String& directory)
       const String mapped = MaterialManager::get()->getMapEntry(iflName);
       BaseMatInstance* instance = mapped.isEmpty() ? nullptr : MaterialManager::get()->createMatInstance(mapped);
       bool instanceTaken = false;
-      U32 total = 0;
+      U64 total = 0; // wide enough that end times never wrap back
       for (;;)
       {
          char line[512];
