@@ -64,6 +64,8 @@ packages=(
   glslang-dev glslang-tools libspirv-cross-c-shared-dev spirv-tools
   # the triangle-order optimiser's benchmark peer
   libmeshoptimizer-dev
+  # the shape loader's benchmark peer (Assimp reading the same meshes as binary glTF)
+  libassimp-dev
   # the lit-area benchmark's peer (GEOS polygon differences)
   libgeos-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 using namespace shapetest;
@@ -150,6 +151,23 @@ TEST(SequenceImport, SequenceFilesOfBothLayoutsMatchTheModel)
    }
 }
 
+TEST(SequenceImport, NamesOfAnyLengthAreReadWithinTheFile)
+{
+   const std::string longName(300, 'n');
+   auto shape = armShape();
+   shape->names[2] = String(longName.c_str()).intern();
+   ASSERT_TRUE(importBytes(*shape, shapeFiles({"fixture-dsq", "arm", "26", "-",
+                                               R"({"nodes": ["left arm", "tail", ")" + longName + R"("]})"})));
+   EXPECT_TRUE(shape->sequences[0].rotationNodes.test(2)) << "the file's third node is the shape's long-named one";
+   // A name longer than what is left of the file is refused.
+   std::string bytes = shapeFiles({"fixture-dsq", "arm", "26"});
+   const U32 huge = 0x7FFFFFFF;
+   std::memcpy(&bytes[8], &huge, 4);
+   auto other = armShape();
+   ConsoleCapture console;
+   EXPECT_FALSE(importBytes(*other, bytes));
+}
+
 TEST(SequenceImport, ImportsAfterEarlierOnesOffsetTheirTriggersAndGroundFrames)
 {
    Descriptions files;
@@ -185,7 +203,19 @@ TEST(SequenceImport, FilesItCannotReadAreRefusedWithTheirMessage)
       EXPECT_TRUE(shape->sequences.empty());
    }
 
-   // Cut anywhere, or with a keyframe count of 0, the file is refused and the shape keeps what it had.
+   // Keyframe counts of 0 and blocks past the file's arrays are refused.
+   for (const char* tweaks : {R"({"sequences.1.keyframeCount": 0})", R"({"sequences.1.firstRotation": 7})",
+                              R"({"sequences.0.firstGroundFrame": 3})", R"({"sequences.1.triggerCount": 3})",
+                              R"({"sequences.1.firstScale": 2})"})
+   {
+      auto shape = armShape();
+      ConsoleCapture console;
+      EXPECT_FALSE(importBytes(*shape, shapeFiles({"fixture-dsq", "arm", "26", "-", tweaks}))) << tweaks;
+      EXPECT_EQ(console.errors(), std::vector<std::string>{"TSShape::importSequence: bad sequence file arm.dsq."});
+      EXPECT_TRUE(shape->sequences.empty());
+   }
+
+   // Cut anywhere, the file is refused and the shape keeps what it had.
    const std::string good = shapeFiles({"fixture-dsq", "arm", "26"});
    for (size_t cut = 4; cut < good.size(); cut += 7)
    {

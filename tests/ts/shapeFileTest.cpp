@@ -220,3 +220,48 @@ TEST(ShapeFile, TooManyNodesForAnIndexSetAreRefused)
    shape->defaultTranslations.setSize(2048);
    EXPECT_TRUE(read(write(*shape))) << "2048 nodes fit";
 }
+
+TEST(ShapeFile, SharingIsWrittenOnlyWhereItReadsBackTheSame)
+{
+   struct Case
+   {
+      const char* what;
+      void (*change)(TSShape&);
+   } cases[] = {
+      {"the source is an empty slot", [](TSShape& s) { s.meshes[4]->shareIndex = 2; }},
+      {"the source comes later", [](TSShape& s) { s.meshes[4]->shareIndex = 5; }},
+      {"the source is stored as empty, being in no object", [](TSShape& s) {
+          s.objects[0].meshCount = 0; // slots 0..2 belong to no object now
+       }},
+      {"the arrays differ", [](TSShape& s) {
+          TSMesh& mesh = *s.meshes[4];
+          mesh.refillForWrite();
+          mesh.positions[1].z = 0.5f;
+          mesh.vertexData.setReady(false);
+          mesh.prepareVertexArray();
+       }},
+   };
+   for (const Case& c : cases)
+   {
+      auto shape = makeRichShape();
+      c.change(*shape);
+      const std::string bytes = write(*shape);
+      EXPECT_EQ(fileFields(bytes, {"meshes.4.shareIndex"}), std::vector<std::string>{"-1"}) << c.what;
+      auto again = read(bytes);
+      ASSERT_TRUE(again) << c.what;
+      again->meshes[4]->refillForWrite();
+      shape->meshes[4]->refillForWrite();
+      EXPECT_TRUE(again->meshes[4]->positions == shape->meshes[4]->positions) << c.what;
+   }
+}
+
+TEST(ShapeFile, EveryVertexGetsOneStoredNormal)
+{
+   // A sorted mesh keeps its vectors: two normals for four positions are stored as four, the last two 0.
+   auto shape = makeRichShape();
+   shape->meshes[3]->normals.setSize(2);
+   const std::string bytes = write(*shape);
+   EXPECT_EQ(fileFields(bytes, {"meshes.3.normals", "file.streamsExact"}),
+             (std::vector<std::string>{"[[1065353216,0,0],[1065353216,0,0],[0,0,0],[0,0,0]]", "true"}));
+   EXPECT_TRUE(read(bytes));
+}

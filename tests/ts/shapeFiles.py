@@ -6,7 +6,10 @@ of the engine, straight from their byte layouts.
                                                writes a built-in shape (see SHAPES) in that file version;
                                                TWEAKS, a JSON object, sets fields by path first
                                                ({"meshes.0.shareIndex": 0})
-  shapeFiles.py fixture-dsq NAME VERSION       writes a built-in sequence file (see SEQUENCE_FILES)
+  shapeFiles.py fixture-dsq NAME VERSION [WORD [TWEAKS]]
+                                               writes a built-in sequence file (see SEQUENCE_FILES), with
+                                               another version word when WORD is not "-", and TWEAKS
+                                               applied as for shapes
   shapeFiles.py material-list VERSION          writes the material list given as JSON on standard input
   shapeFiles.py read-shape                     reads a current-version shape file from standard input and
                                                prints it as JSON (floats as their 32-bit patterns)
@@ -858,27 +861,33 @@ def arm_dsq(version):
 SEQUENCE_FILES = {"arm": arm_dsq}
 
 
+def tweak(spec, text):
+    """Sets fields of a fixture by path ("sequences.0.keyframeCount") from a JSON object."""
+    for path, value in json.loads(text).items():
+        keys = path.split(".")
+        target = spec
+        for key in keys[:-1]:
+            target = target[int(key)] if isinstance(target, list) else target[key]
+        last = keys[-1]
+        if isinstance(target, list):
+            target[int(last)] = value
+        else:
+            target[last] = value
+
+
 def main():
     command = sys.argv[1]
     if command == "fixture-shape":
         version = int(sys.argv[3])
         spec = SHAPES[sys.argv[2]](version)
-        for path, value in (json.loads(sys.argv[4]) if len(sys.argv) > 4 else {}).items():
-            keys = path.split(".")
-            target = spec
-            for key in keys[:-1]:
-                target = target[int(key)] if isinstance(target, list) else target[key]
-            last = keys[-1]
-            if isinstance(target, list):
-                target[int(last)] = value
-            else:
-                target[last] = value
+        tweak(spec, sys.argv[4] if len(sys.argv) > 4 else "{}")
         sys.stdout.buffer.write(write_shape(spec, version))
     elif command == "fixture-dsq":
         version = int(sys.argv[3])
         spec = SEQUENCE_FILES[sys.argv[2]](version)
-        if len(sys.argv) > 4:
+        if len(sys.argv) > 4 and sys.argv[4] != "-":
             spec["versionWord"] = int(sys.argv[4], 0)
+        tweak(spec, sys.argv[5] if len(sys.argv) > 5 else "{}")
         sys.stdout.buffer.write(write_dsq(spec, version))
     elif command == "material-list":
         sys.stdout.buffer.write(write_material_list(json.load(sys.stdin), int(sys.argv[2])))

@@ -242,3 +242,38 @@ TEST(ShapeLegacy, SkippedDetailsAreReadButNotKept)
    EXPECT_EQ(skipped->details[0].objectDetail, 1);
    EXPECT_EQ(skipped->details[1].objectDetail, 1);
 }
+
+TEST(ShapeLegacy, SkippingStopsAtABillboardOrMissingDetail)
+{
+   auto shape = makeRichShape();
+   const std::string bytes = write(*shape);
+   // The smallest visible detail is the billboard (2): a skip of 5 is cut to it, and a billboard has no
+   // meshes to skip. With the smallest visible detail past the details, the file is refused.
+   for (S32 skip : {2, 5})
+   {
+      Con::setIntVariable("$pref::TS::skipLoadDLs", skip);
+      auto read = shapetest::read(bytes);
+      Con::setIntVariable("$pref::TS::skipLoadDLs", 0);
+      ASSERT_TRUE(read) << skip;
+      for (U32 slot : {0u, 1u, 3u, 4u, 5u})
+         EXPECT_TRUE(read->meshes[slot]) << skip << " " << slot;
+   }
+}
+
+TEST(ShapeLegacy, OldSkinsOutsideEveryDetailEndTheRegrouping)
+{
+   // The second skin lies in no detail's range: it goes to no object, and the regrouping ends.
+   ConsoleCapture console;
+   auto shape = read(legacy(22, R"({"detailFirstSkin": [0, -1, -1], "detailSkinCount": [1, 0, 0]})"));
+   ASSERT_TRUE(shape) << console.text();
+   ASSERT_EQ(shape->objects.size(), 2u);
+   EXPECT_EQ(shape->objects[1].meshCount, 1);
+   ASSERT_EQ(shape->meshes.size(), 4u);
+   EXPECT_TRUE(shape->meshes[2]);
+   EXPECT_EQ(shape->meshes[3], nullptr);
+   // No skin in any range: nothing is regrouped, and the skins belong to no object.
+   auto none = read(legacy(22, R"({"detailFirstSkin": [-1, -1, -1], "detailSkinCount": [0, 0, 0]})"));
+   ASSERT_TRUE(none);
+   EXPECT_EQ(none->objects.size(), 1u);
+   EXPECT_EQ(compareWithFile(*none, write(*none)), "same");
+}

@@ -156,7 +156,8 @@ void TSMesh::readRigidRecord(const ReadContext& context)
    const U32 legacy = buffer.read32();
    buffer.skip16(legacy);
    verticesPerFrame = buffer.readS32();
-   typeAndFlags |= buffer.read32();
+   // The record's type decides what the mesh is: type bits in its flags word are not taken.
+   typeAndFlags |= buffer.read32() & ~U32(TypeMask);
    buffer.readCheckpoint();
    if (buffer.failed())
       return;
