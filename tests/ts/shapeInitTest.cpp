@@ -309,3 +309,29 @@ TEST_F(IflFrames, FrameListsBecomeFrameEntriesAndEndTimes)
    shape->readIflMaterials(String(root().c_str()) + ":/art");
    EXPECT_EQ(shape->materialList->size(), 7u);
 }
+
+TEST(ShapeInit, TheSharedVertexLayoutFollowsTheMeshes)
+{
+   // One mesh with colours makes every record 64 bytes with the colour and second coordinates.
+   auto shape = makeRichShape();
+   EXPECT_EQ(shape->vertexSize, 64u);
+   EXPECT_EQ(shape->vertexLayout.getElementCount(), 8u);
+   EXPECT_TRUE(shape->vertexLayout.hasColor());
+   TSMesh& body = *shape->meshes[0];
+   EXPECT_EQ(body.vertexLayout, &shape->vertexLayout);
+   EXPECT_EQ(body.vertexData.vertSize(), 64u);
+   const Point3F tangent = body.vertexData.getTangent(2);
+   const F32 handedness = body.vertexData.getTangentW(2);
+   EXPECT_EQ(shape->meshes[3]->vertexData.isReady(), false) << "sorted meshes get no vertex records";
+
+   // Without it the records shrink to 48 bytes, and are built again with what they held.
+   delete shape->meshes[5];
+   shape->meshes[5] = nullptr;
+   shape->init();
+   EXPECT_EQ(shape->vertexSize, 48u);
+   EXPECT_EQ(shape->vertexLayout.getElementCount(), 5u);
+   EXPECT_EQ(body.vertexData.vertSize(), 48u);
+   EXPECT_EQ(body.vertexData.getTangent(2), tangent);
+   EXPECT_EQ(body.vertexData.getTangentW(2), handedness);
+   EXPECT_EQ(body.vertexData.getTexCoord(3), Point2F(1, 1));
+}

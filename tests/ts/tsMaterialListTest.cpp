@@ -6,6 +6,7 @@
 #include "../materials/recordingMaterial.h"
 #include "core/stream/memStream.h"
 #include "ts/tsMaterialList.h"
+#include "ts/tsShape.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +192,18 @@ TEST_F(TSMaterialListTextures, SetMaterialShowsATextureOrChangesNothing)
    ASSERT_TRUE(mList.getMaterialInst(0));
    EXPECT_EQ(mList.getMaterialInst(0)->getMaterial(), Sim::findObject("Rock"));
    EXPECT_EQ(mList.getFlags(0), 0x1u);
+}
+
+TEST_F(TSMaterialListTextures, PreloadingLoadsTexturesBesideTheShape)
+{
+   writeImage("art/wood.png", "brown");
+   TSShape shape;
+   EXPECT_TRUE(shape.preloadMaterialList(Varnok::Path("anywhere/x.dts"))) << "no list, nothing missing";
+   shape.materialList = new TSMaterialList;
+   shape.materialList->push_back("wood.png", 0);
+   shape.materialList->push_back("", TSMaterialList::IflPlaceholder);
+   EXPECT_TRUE(shape.preloadMaterialList(Varnok::Path(String(root().c_str()) + ":/art/x.dts")));
+   EXPECT_TRUE(shape.materialList->getDiffuseTexture(0));
+   shape.materialList->push_back("missing.png", 0);
+   EXPECT_FALSE(shape.preloadMaterialList(Varnok::Path(String(root().c_str()) + ":/art/x.dts")));
 }

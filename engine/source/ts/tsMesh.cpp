@@ -256,8 +256,13 @@ void TSMesh::refillAttributes(bool positionsToo)
       }
    }
    texCoords.setSize(vertexCount);
+   tangents.setSize(vertexCount);
    for (U32 i = 0; i < vertexCount; ++i)
+   {
       texCoords[i] = vertexData.getTexCoord(i);
+      const Point3F t = vertexData.getTangent(i);
+      tangents[i] = Point4F(t.x, t.y, t.z, vertexData.getTangentW(i));
+   }
    const bool wide = vertexData.vertSize() >= 64;
    colors.setSize(hasColors && wide ? vertexCount : 0);
    for (U32 i = 0; i < colors.size(); ++i)

@@ -217,7 +217,8 @@ protected:
    virtual U32 indexedVertexCount() const { return positions.size(); }
    /// Refuses (fails the buffer) a record whose indices reach past its vertices.
    void checkIndices(const ReadContext& context) const;
-   /// Refills texture coordinates, colours and, with positionsToo, positions and normals from vertexData.
+   /// Refills texture coordinates, tangents, colours and, with positionsToo, positions and normals from
+   /// vertexData.
    void refillAttributes(bool positionsToo);
    /// Reads the rigid record without checking indices or making tangents.
    void readRigidRecord(const ReadContext& context);

@@ -89,6 +89,8 @@ void TSMesh::joinStrips(const Vector<Primitive>& prims, const Vector<U32>& indic
 {
    outPrims.clear();
    outIndices.clear();
+   // Connectors add at most three entries a primitive (fans may add more, which growing covers).
+   outIndices.reserve(indices.size() + 3 * prims.size());
    Vector<U32> side;
    Source src;
    bool open = false;
@@ -145,6 +147,8 @@ void TSMesh::keepPrimitives(const Vector<Primitive>& prims, const Vector<U32>& i
 {
    outPrims.clear();
    outIndices.clear();
+   outPrims.reserve(prims.size());
+   outIndices.reserve(indices.size());
    Vector<U32> side;
    Source src;
    bool any = false;

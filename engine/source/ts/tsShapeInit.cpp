@@ -195,7 +195,13 @@ void TSShape::computeTranslucentStarts()
 
 bool TSShape::preloadMaterialList(const Varnok::Path& shapePath)
 {
-   return materialList ? materialList->loadTextures(shapePath.getPath()) : true;
+   if (!materialList)
+      return true;
+   // The shape's directory, with its volume.
+   Varnok::Path directory = shapePath;
+   directory.setFileName("");
+   directory.setExtension("");
+   return materialList->loadTextures(directory.getFullPath());
 }
 
 void TSShape::computeBounds(S32 detail, Box3F& box) const
