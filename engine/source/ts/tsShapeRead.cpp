@@ -212,6 +212,9 @@ bool TSShape::buildFromBuffer(ShapeBuffer& buffer, S32 version)
        numTriggers < 0 || numDetails < 0 || numMeshes < 0 || numSkins < 0 || numNames < 0 ||
        numNodes > maxIndexed || numObjects > maxIndexed || numIflMaterials > maxIndexed)
       return false;
+   // Every mesh and old skin takes at least a word of the 32-bit stream.
+   if (U64(numMeshes) + U64(numSkins) > buffer.remaining32())
+      return false;
 
    radius = buffer.readF32();
    secondaryRadius = buffer.readF32();
@@ -314,8 +317,8 @@ bool TSShape::buildFromBuffer(ShapeBuffer& buffer, S32 version)
       return false;
 
    // Meshes: the structure they hang on is checked first, so that skipping can rely on it.
-   meshes.setSize(U32(numMeshes) <= buffer.remaining32() ? U32(numMeshes) : 0);
-   if (S32(meshes.size()) != numMeshes || !checkStructure())
+   meshes.setSize(U32(numMeshes));
+   if (!checkStructure())
       return false;
    const S32 skipDetail = getMax(getMin(smallestVisibleDetail, getSkipLoadDetails()), 0);
    TSMesh::ShareTables shares;
