@@ -29,8 +29,9 @@ inline int fuzzShapeTarget(const uint8_t* data, size_t size)
    auto again = std::make_unique<TSShape>();
    if (!again->read(written))
       return 1;
-   const bool same = again->meshes.size() >= shape->meshes.size() && again->sequences.size() == shape->sequences.size() &&
-                     again->names.size() == shape->names.size() && again->nodes.size() == shape->nodes.size() &&
-                     again->materialList && again->materialList->size() == shape->materialList->size();
+   const bool same = again->meshes.size() >= shape->meshes.size() &&
+                     again->sequences.size() == shape->sequences.size() && again->names.size() == shape->names.size() &&
+                     again->nodes.size() == shape->nodes.size() && again->materialList &&
+                     again->materialList->size() == shape->materialList->size();
    return same ? 0 : 1;
 }

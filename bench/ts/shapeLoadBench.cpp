@@ -102,7 +102,8 @@ namespace
    void writeGlb(const std::vector<Grid>& grids, const std::string& path)
    {
       std::string bin, accessors, views, meshes, nodes;
-      auto addView = [&](const void* data, size_t bytes, int target) {
+      auto addView = [&](const void* data, size_t bytes, int target)
+      {
          while (bin.size() % 4)
             bin += '\0';
          const size_t offset = bin.size();
@@ -113,7 +114,8 @@ namespace
          return index;
       };
       size_t accessorCount = 0;
-      auto addAccessor = [&](size_t view, size_t count, const char* type, int componentType, const std::string& extra) {
+      auto addAccessor = [&](size_t view, size_t count, const char* type, int componentType, const std::string& extra)
+      {
          accessors += std::string(accessors.empty() ? "" : ",") + "{\"bufferView\":" + std::to_string(view) +
                       ",\"componentType\":" + std::to_string(componentType) + ",\"count\":" + std::to_string(count) +
                       ",\"type\":\"" + type + "\"" + extra + "}";
@@ -131,13 +133,17 @@ namespace
                hi[c] = std::max(hi[c], g.positions[3 * v + c]);
             }
          char range[160];
-         std::snprintf(range, sizeof(range), ",\"min\":[%g,%g,%g],\"max\":[%g,%g,%g]", lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
-         const size_t p = addAccessor(addView(g.positions.data(), g.positions.size() * 4, 34962), n, "VEC3", 5126, range);
+         std::snprintf(range, sizeof(range), ",\"min\":[%g,%g,%g],\"max\":[%g,%g,%g]", lo[0], lo[1], lo[2], hi[0],
+                       hi[1], hi[2]);
+         const size_t p =
+            addAccessor(addView(g.positions.data(), g.positions.size() * 4, 34962), n, "VEC3", 5126, range);
          const size_t nr = addAccessor(addView(g.normals.data(), g.normals.size() * 4, 34962), n, "VEC3", 5126, "");
          const size_t uv = addAccessor(addView(g.uvs.data(), g.uvs.size() * 4, 34962), n, "VEC2", 5126, "");
-         const size_t ix = addAccessor(addView(g.indices.data(), g.indices.size() * 4, 34963), g.indices.size(), "SCALAR", 5125, "");
-         meshes += std::string(meshes.empty() ? "" : ",") + "{\"primitives\":[{\"attributes\":{\"POSITION\":" +
-                   std::to_string(p) + ",\"NORMAL\":" + std::to_string(nr) + ",\"TEXCOORD_0\":" + std::to_string(uv) +
+         const size_t ix =
+            addAccessor(addView(g.indices.data(), g.indices.size() * 4, 34963), g.indices.size(), "SCALAR", 5125, "");
+         meshes += std::string(meshes.empty() ? "" : ",") +
+                   "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(p) +
+                   ",\"NORMAL\":" + std::to_string(nr) + ",\"TEXCOORD_0\":" + std::to_string(uv) +
                    "},\"indices\":" + std::to_string(ix) + ",\"mode\":4}]}";
          nodes += std::string(nodes.empty() ? "" : ",") + "{\"mesh\":" + std::to_string(i) + "}";
       }
@@ -148,7 +154,8 @@ namespace
          nodeList += (i ? "," : "") + std::to_string(i);
       std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[" + nodeList +
                          "]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "],\"accessors\":[" + accessors +
-                         "],\"bufferViews\":[" + views + "],\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}]}";
+                         "],\"bufferViews\":[" + views +
+                         "],\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}]}";
       while (json.size() % 4)
          json += ' ';
       std::ofstream out(path, std::ios::binary);

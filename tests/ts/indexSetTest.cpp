@@ -122,69 +122,69 @@ TEST(IndexSet, RandomOperationsMatchAPlainArrayOfFlags)
          const S32 bound = S32(random() % 2049);
          switch (random() % 11)
          {
-         case 0:
-            set.add(index);
-            model[index] = true;
-            break;
-         case 1:
-            set.remove(index);
-            model[index] = false;
-            break;
-         case 2:
-            set.clearBelow(bound);
-            std::fill(model.begin(), model.begin() + bound, false);
-            break;
-         case 3:
-            set.setBelow(bound);
-            std::fill(model.begin(), model.begin() + bound, true);
-            break;
-         case 4:
-         {
-            const bool value = random() % 2;
-            set.insertAt(index, value);
-            for (S32 i = 2047; i > index; --i)
-               model[i] = model[i - 1];
-            model[index] = value;
-            break;
-         }
-         case 5:
-            set.removeAt(index);
-            for (S32 i = index; i < 2047; ++i)
-               model[i] = model[i + 1];
-            model[2047] = false;
-            break;
-         case 6:
-            other.add(index);
-            otherModel[index] = true;
-            set.unionWith(other);
-            for (S32 i = 0; i < 2048; ++i)
-               model[i] = model[i] || otherModel[i];
-            break;
-         case 7:
-            set.intersectWith(other);
-            for (S32 i = 0; i < 2048; ++i)
-               model[i] = model[i] && otherModel[i];
-            break;
-         case 8:
-            set.subtract(other);
-            for (S32 i = 0; i < 2048; ++i)
-               model[i] = model[i] && !otherModel[i];
-            break;
-         case 9:
-            other.remove(index);
-            otherModel[index] = false;
-            break;
-         default:
-         {
-            // Whole ranges at word edges, where the shifts carry bits across words.
-            const S32 edge = 32 * S32(random() % 64);
-            for (S32 i = getMax(edge - 2, 0); i < getMin(edge + 2, 2048); ++i)
+            case 0:
+               set.add(index);
+               model[index] = true;
+               break;
+            case 1:
+               set.remove(index);
+               model[index] = false;
+               break;
+            case 2:
+               set.clearBelow(bound);
+               std::fill(model.begin(), model.begin() + bound, false);
+               break;
+            case 3:
+               set.setBelow(bound);
+               std::fill(model.begin(), model.begin() + bound, true);
+               break;
+            case 4:
             {
-               set.add(i);
-               model[i] = true;
+               const bool value = random() % 2;
+               set.insertAt(index, value);
+               for (S32 i = 2047; i > index; --i)
+                  model[i] = model[i - 1];
+               model[index] = value;
+               break;
             }
-            break;
-         }
+            case 5:
+               set.removeAt(index);
+               for (S32 i = index; i < 2047; ++i)
+                  model[i] = model[i + 1];
+               model[2047] = false;
+               break;
+            case 6:
+               other.add(index);
+               otherModel[index] = true;
+               set.unionWith(other);
+               for (S32 i = 0; i < 2048; ++i)
+                  model[i] = model[i] || otherModel[i];
+               break;
+            case 7:
+               set.intersectWith(other);
+               for (S32 i = 0; i < 2048; ++i)
+                  model[i] = model[i] && otherModel[i];
+               break;
+            case 8:
+               set.subtract(other);
+               for (S32 i = 0; i < 2048; ++i)
+                  model[i] = model[i] && !otherModel[i];
+               break;
+            case 9:
+               other.remove(index);
+               otherModel[index] = false;
+               break;
+            default:
+            {
+               // Whole ranges at word edges, where the shifts carry bits across words.
+               const S32 edge = 32 * S32(random() % 64);
+               for (S32 i = getMax(edge - 2, 0); i < getMin(edge + 2, 2048); ++i)
+               {
+                  set.add(i);
+                  model[i] = true;
+               }
+               break;
+            }
          }
 
          S32 count = 0, first = 2048, pastLast = 0;
@@ -236,8 +236,8 @@ TEST(IndexSet, StoredFormsThatAreNoSetFailTheRead)
       std::vector<S32> members;
    } cases[] = {
       {{7, 3, 1, 0, 0x80000000}, true, {0, 95}}, // the reserved word is ignored; words past the count clear
-      {{0, 64}, false, {}},                        // the count promises words that are not there
-      {{0, 65}, false, {}},                        // more words than a set has
+      {{0, 64}, false, {}},                      // the count promises words that are not there
+      {{0, 65}, false, {}},                      // more words than a set has
       {{0, 0xFFFFFFFF}, false, {}},
       {{0}, false, {}},
    };

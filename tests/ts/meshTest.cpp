@@ -148,24 +148,45 @@ TEST(MeshPrimitives, JoiningStripsOfOneMaterial)
       std::vector<U32> words;
    } cases[] = {
       {"strips of 4 and 5 join with two connectors",
-       Stored().add(Strip, {0, 1, 2, 3}).add(Strip, {10, 11, 12, 13, 14}), 1,
-       {{0, 1, 2, 3, 3, 10, 10, 11, 12, 13, 14}}, {Strip}},
+       Stored().add(Strip, {0, 1, 2, 3}).add(Strip, {10, 11, 12, 13, 14}),
+       1,
+       {{0, 1, 2, 3, 3, 10, 10, 11, 12, 13, 14}},
+       {Strip}},
       {"a third strip after an odd length takes three connectors",
-       Stored().add(Strip, {0, 1, 2, 3}).add(Strip, {10, 11, 12, 13, 14}).add(Strip, {20, 21, 22}), 1,
-       {{0, 1, 2, 3, 3, 10, 10, 11, 12, 13, 14, 14, 14, 20, 20, 21, 22}}, {Strip}},
+       Stored().add(Strip, {0, 1, 2, 3}).add(Strip, {10, 11, 12, 13, 14}).add(Strip, {20, 21, 22}),
+       1,
+       {{0, 1, 2, 3, 3, 10, 10, 11, 12, 13, 14, 14, 14, 20, 20, 21, 22}},
+       {Strip}},
       {"a strip of two entries adds nothing to its group", Stored().add(Strip, {5, 6}), 1, {{}}, {Strip}},
       {"another material word starts another group",
-       Stored().add(Strip, {0, 1, 2}).add(Strip | 1, {3, 4, 5}).add(Strip | 1, {6, 7, 8}), 1,
-       {{0, 1, 2}, {3, 4, 5, 5, 5, 6, 6, 7, 8}}, {Strip, Strip | 1}},
-      {"triangle lists join in whole triples", Stored().add(2, {0, 1, 2, 3}).add(2, {4, 5, 6}), 1,
-       {{0, 1, 2, 4, 5, 6}}, {2}},
+       Stored().add(Strip, {0, 1, 2}).add(Strip | 1, {3, 4, 5}).add(Strip | 1, {6, 7, 8}),
+       1,
+       {{0, 1, 2}, {3, 4, 5, 5, 5, 6, 6, 7, 8}},
+       {Strip, Strip | 1}},
+      {"triangle lists join in whole triples",
+       Stored().add(2, {0, 1, 2, 3}).add(2, {4, 5, 6}),
+       1,
+       {{0, 1, 2, 4, 5, 6}},
+       {2}},
       {"short strips wait in a triangle list after their group, without the strip bit",
-       Stored().add(Strip, {0, 1, 2, 3, 4, 5}).add(Strip, {6, 7, 8}).add(Strip, {9, 10, 11, 12}).add(Strip | 1, {1, 2, 3, 4, 5, 6}), 4,
-       {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11, 11, 10, 12}, {1, 2, 3, 4, 5, 6}}, {Strip, 0, Strip | 1}},
-      {"a fan turns into the triangles it draws", Stored().add(Fan | 3, {0, 1, 2, 3, 4}), 1,
-       {{0, 1, 2, 0, 2, 3, 0, 3, 4}}, {3}},
-      {"a fan joins the triangle lists of its material", Stored().add(3, {7, 8, 9}).add(Fan | 3, {0, 1, 2, 2}), 1,
-       {{7, 8, 9, 0, 1, 2}}, {3}},
+       Stored()
+          .add(Strip, {0, 1, 2, 3, 4, 5})
+          .add(Strip, {6, 7, 8})
+          .add(Strip, {9, 10, 11, 12})
+          .add(Strip | 1, {1, 2, 3, 4, 5, 6}),
+       4,
+       {{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10, 11, 11, 10, 12}, {1, 2, 3, 4, 5, 6}},
+       {Strip, 0, Strip | 1}},
+      {"a fan turns into the triangles it draws",
+       Stored().add(Fan | 3, {0, 1, 2, 3, 4}),
+       1,
+       {{0, 1, 2, 0, 2, 3, 0, 3, 4}},
+       {3}},
+      {"a fan joins the triangle lists of its material",
+       Stored().add(3, {7, 8, 9}).add(Fan | 3, {0, 1, 2, 2}),
+       1,
+       {{7, 8, 9, 0, 1, 2}},
+       {3}},
    };
    for (Case& c : cases)
    {
@@ -249,7 +270,7 @@ TEST(MeshGeometry, TangentsAndBoundsMatchNumpy)
       mesh.computeBounds(transform, box, frame, &center, &radius);
       const double* b = &ref[32];
       const F32 got[10] = {box.minExtents.x, box.minExtents.y, box.minExtents.z, box.maxExtents.x, box.maxExtents.y,
-                           box.maxExtents.z, center.x, center.y, center.z, radius};
+                           box.maxExtents.z, center.x,         center.y,         center.z,         radius};
       for (int i = 0; i < 10; ++i)
          EXPECT_NEAR(got[i], b[i], 1e-5) << i;
    }
@@ -288,7 +309,8 @@ TEST(MeshGeometry, EncodedNormalsAreTheClosestTableRows)
    for (int i = 0; i < 256; ++i)
       EXPECT_NEAR(TSMesh::normalTable[i].len(), 1.0f, 1e-6f) << i;
    EXPECT_EQ(TSMesh::normalTable[1], Point3F(-0.309804f, -0.731114f, 0.607860f));
-   const std::vector<double> ref = numbersIn(python("meshReference.py", {}, referenceInput(mesh, MatrixF(true), -1, true)));
+   const std::vector<double> ref =
+      numbersIn(python("meshReference.py", {}, referenceInput(mesh, MatrixF(true), -1, true)));
    ASSERT_GE(ref.size(), 200u);
    const double* encoded = &ref[ref.size() - 200];
    for (int i = 0; i < 200; ++i)

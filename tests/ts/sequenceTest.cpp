@@ -291,7 +291,8 @@ TEST(SequenceAdd, RefusalsAndTheirMessages)
    } cases[] = {
       {"long", "run", 0, -1, "TSShape::addSequence: Cannot add sequence 'run' (name already exists)"},
       {"nope", "new", 0, -1, "TSShape::addSequence: Could not find sequence named 'nope'"},
-      {"long", "new", 20, 10, "TSShape::addSequence: End keyframe (10) is before start keyframe (20) for sequence 'long'"},
+      {"long", "new", 20, 10,
+       "TSShape::addSequence: End keyframe (10) is before start keyframe (20) for sequence 'long'"},
       {"missing.dsq", "new", 0, -1, nullptr},
    };
    for (const Case& c : cases)
@@ -364,9 +365,9 @@ TEST_F(SequenceFiles, AddingFromASequenceFileNamesTheLastOneAndRefusesTakenNames
    // Again: both names are taken now, so both imports go again.
    console.clear();
    EXPECT_FALSE(shape->addSequence(path, "", "pointing", 0, -1));
-   EXPECT_EQ(console.errors(), (std::vector<std::string>{
-                                  "TSShape::addSequence: Failed to add sequence 'pointing' (name already exists)",
-                                  "TSShape::addSequence: Failed to add sequence 'wave' (name already exists)"}));
+   EXPECT_EQ(console.errors(),
+             (std::vector<std::string>{"TSShape::addSequence: Failed to add sequence 'pointing' (name already exists)",
+                                       "TSShape::addSequence: Failed to add sequence 'wave' (name already exists)"}));
    EXPECT_EQ(shape->sequences.size(), 2u);
    EXPECT_EQ(shape->findName("__dummy__"), -1);
 

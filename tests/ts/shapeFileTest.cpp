@@ -230,10 +230,14 @@ TEST(ShapeFile, SharingIsWrittenOnlyWhereItReadsBackTheSame)
    } cases[] = {
       {"the source is an empty slot", [](TSShape& s) { s.meshes[4]->shareIndex = 2; }},
       {"the source comes later", [](TSShape& s) { s.meshes[4]->shareIndex = 5; }},
-      {"the source is stored as empty, being in no object", [](TSShape& s) {
+      {"the source is stored as empty, being in no object",
+       [](TSShape& s)
+       {
           s.objects[0].meshCount = 0; // slots 0..2 belong to no object now
        }},
-      {"the arrays differ", [](TSShape& s) {
+      {"the arrays differ",
+       [](TSShape& s)
+       {
           TSMesh& mesh = *s.meshes[4];
           mesh.refillForWrite();
           mesh.positions[1].z = 0.5f;

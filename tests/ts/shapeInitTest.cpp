@@ -70,7 +70,8 @@ TEST(ShapeInit, TheLargestScaleKindOfAnySequence)
    {
       std::vector<U32> flags;
       U32 kind;
-   } cases[] = {{{}, 0}, {{TSShape::ScaleUniform, TSShape::ScaleArbitrary, TSShape::ScaleAligned}, 4},
+   } cases[] = {{{}, 0},
+                {{TSShape::ScaleUniform, TSShape::ScaleArbitrary, TSShape::ScaleAligned}, 4},
                 {{TSShape::ScaleUniform, TSShape::Sequence::Cyclic | TSShape::ScaleAligned}, 2},
                 {{TSShape::Sequence::Blend}, 0}};
    for (const Case& c : cases)
@@ -97,11 +98,19 @@ TEST(ShapeInit, DetailFadesAndSkippedDetails)
       std::vector<F32> in, out;
       std::vector<S32> objectDetails; // after skipping
    } cases[] = {
-      {{detail(0, 0, 32), detail(0, 1, 8), detail(-1, 2, 2), detail(0, 3, -1)}, 2, 0,
-       {-1, 0.15f, 0, 0}, {-1, 0.1f, -1, 0}, {0, 1, 2, 3}},
+      {{detail(0, 0, 32), detail(0, 1, 8), detail(-1, 2, 2), detail(0, 3, -1)},
+       2,
+       0,
+       {-1, 0.15f, 0, 0},
+       {-1, 0.1f, -1, 0},
+       {0, 1, 2, 3}},
       {{detail(0, 0, -1)}, -1, 0, {0}, {0}, {0}},
-      {{detail(0, 0, 64), detail(0, 1, 32), detail(0, 2, 16), detail(0, 3, 8), detail(0, 4, 4)}, 4, 2,
-       {-1, -1, -1, -1, 0}, {-1, -1, -1, -1, -1}, {2, 2, 2, 3, 4}},
+      {{detail(0, 0, 64), detail(0, 1, 32), detail(0, 2, 16), detail(0, 3, 8), detail(0, 4, 4)},
+       4,
+       2,
+       {-1, -1, -1, -1, 0},
+       {-1, -1, -1, -1, -1},
+       {2, 2, 2, 3, 4}},
       {{detail(0, 0, 64), detail(0, 1, 32), detail(0, 2, 16)}, 1, 2, {-1, -1, 0}, {-1, -1, -1}, {1, 1, 2}},
    };
    for (const Case& c : cases)
@@ -186,11 +195,15 @@ TEST(ShapeInit, Lookups)
       S32 object, slot;
       bool mesh;
    } meshes[] = {
-      {"body32", true, 0, 0, true}, {"body8", true, 0, 1, true}, {"body2", true, 0, 2, false},
+      {"body32", true, 0, 0, true},
+      {"body8", true, 0, 1, true},
+      {"body2", true, 0, 2, false},
       {"hat2", true, 1, 2, false},
       // Subshape 1's details are the billboard, then collision-1: slot 1, past Collision's one slot.
-      {"Collision-1", true, 2, 1, false}, {"Collision_1", true, 2, 1, false},
-      {"body", false, 0, 0, false}, {"legs32", false, -1, 0, false},
+      {"Collision-1", true, 2, 1, false},
+      {"Collision_1", true, 2, 1, false},
+      {"body", false, 0, 0, false},
+      {"legs32", false, -1, 0, false},
    };
    for (const MeshCase& m : meshes)
    {

@@ -144,7 +144,8 @@ TEST(ShapeLegacy, EveryVersionReadsIntoTheCurrentModelAndWritesAsCurrent)
 
 TEST(ShapeLegacy, MeshRecordsThatMakeNoSenseAreRefused)
 {
-   const std::string quad = R"("positions": [[0,0,0],[1,0,0],[0,1,0],[1,1,0]], "normals": [[0,0,1],[0,0,1],[0,0,1],[0,0,1]])";
+   const std::string quad =
+      R"("positions": [[0,0,0],[1,0,0],[0,1,0],[1,1,0]], "normals": [[0,0,1],[0,0,1],[0,0,1],[0,0,1]])";
    struct Case
    {
       const char* what;

@@ -95,7 +95,8 @@ TEST_F(ShapeResources, APathThatCannotLoadSaysWhy)
    } cases[] = {
       {"parts/notes.txt", {"Resource<TSShape>::create - '%s' has an unknown file format"}},
       {"parts/scene.dae",
-       {"Resource<TSShape>::create - COLLADA import is not available to read '%s'", "Resource<TSShape>::create - Error reading '%s'"}},
+       {"Resource<TSShape>::create - COLLADA import is not available to read '%s'",
+        "Resource<TSShape>::create - Error reading '%s'"}},
       {"parts/cut.dts", {"Error: bad shape file.", "Resource<TSShape>::create - Error reading '%s'"}},
       {"parts/half.dts", {"Error: bad shape file.", "Resource<TSShape>::create - Error reading '%s'"}},
       {"parts/missing.dts", {"Resource<TSShape>::create - Could not open '%s'"}},
@@ -119,10 +120,12 @@ TEST_F(ShapeResources, TheColladaImporterBuildsShapesOnceItIsThere)
 {
    write("parts/scene.kmz", "zip");
    static int sCalls = 0;
-   TSShapeResource::setColladaImporter([](const Varnok::Path&) -> TSShape* {
-      ++sCalls;
-      return makeRichShape().release();
-   });
+   TSShapeResource::setColladaImporter(
+      [](const Varnok::Path&) -> TSShape*
+      {
+         ++sCalls;
+         return makeRichShape().release();
+      });
    Resource<TSShape> shape = ResourceManager::get().load(Varnok::Path(path("parts/scene.kmz")));
    TSShapeResource::setColladaImporter(nullptr);
    EXPECT_TRUE(shape.isValid());

@@ -137,7 +137,8 @@ namespace shapetest
          }
          Json& points(const char* name, const Vector<Point3F>& values)
          {
-            return list(name, values, [](Json& j, const Point3F& p) { j.open('[').flt(p.x).flt(p.y).flt(p.z).close(']'); });
+            return list(name, values,
+                        [](Json& j, const Point3F& p) { j.open('[').flt(p.x).flt(p.y).flt(p.z).close(']'); });
          }
          Json& uvs(const char* name, const Vector<Point2F>& values)
          {
@@ -146,7 +147,8 @@ namespace shapetest
          Json& quats(const char* name, const Vector<PackedQuat>& values)
          {
             return list(name, values,
-                        [](Json& j, const PackedQuat& q) { j.open('[').value(q.x).value(q.y).value(q.z).value(q.w).close(']'); });
+                        [](Json& j, const PackedQuat& q)
+                        { j.open('[').value(q.x).value(q.y).value(q.z).value(q.w).close(']'); });
          }
          template <class T>
          Json& ints(const char* name, const Vector<T>& values)
@@ -193,16 +195,16 @@ namespace shapetest
          j.points("positions", mesh.positions);
          j.uvs("texCoords", mesh.texCoords);
          j.uvs("texCoords2", shared ? Vector<Point2F>() : mesh.texCoords2);
-         j.list("colors", shared ? Vector<ColorI>() : mesh.colors, [](Json& k, const ColorI& c) {
-            k.open('[').value(c.red).value(c.green).value(c.blue).value(c.alpha).close(']');
-         });
+         j.list("colors", shared ? Vector<ColorI>() : mesh.colors,
+                [](Json& k, const ColorI& c)
+                { k.open('[').value(c.red).value(c.green).value(c.blue).value(c.alpha).close(']'); });
          // Exactly one normal per position is stored.
          Vector<Point3F> normals = mesh.normals;
          normals.setSize(mesh.positions.size());
          j.points("normals", normals);
-         j.list("primitives", mesh.primitives, [](Json& k, const TSMesh::Primitive& p) {
-            k.open('[').value(p.start).value(p.count).value(p.material).close(']');
-         });
+         j.list("primitives", mesh.primitives,
+                [](Json& k, const TSMesh::Primitive& p)
+                { k.open('[').value(p.start).value(p.count).value(p.material).close(']'); });
          j.ints("indices", mesh.indices);
          j.key("verticesPerFrame").value(mesh.verticesPerFrame);
          j.key("flags").value(mesh.typeAndFlags);
@@ -211,12 +213,14 @@ namespace shapetest
             TSSkinMesh& skin = static_cast<TSSkinMesh&>(mesh);
             j.points("initialPositions", skin.batchData.initialPositions);
             j.points("initialNormals", skin.batchData.initialNormals);
-            j.list("boneOffsets", skin.batchData.boneOffsets, [](Json& k, const MatrixF& m) {
-               k.open('[');
-               for (F32 v : m.m)
-                  k.flt(v);
-               k.close(']');
-            });
+            j.list("boneOffsets", skin.batchData.boneOffsets,
+                   [](Json& k, const MatrixF& m)
+                   {
+                      k.open('[');
+                      for (F32 v : m.m)
+                         k.flt(v);
+                      k.close(']');
+                   });
             j.ints("vertexIndices", skin.vertexIndices);
             j.ints("boneIndices", skin.boneIndices);
             j.floats("weights", skin.weights);
@@ -225,12 +229,14 @@ namespace shapetest
          else if (mesh.getMeshType() == TSMesh::SortedType)
          {
             TSSortedMesh& sorted = static_cast<TSSortedMesh&>(mesh);
-            j.list("sortRecords", sorted.sortRecords, [](Json& k, const TSSortedMesh::SortRecord& r) {
-               k.open('[');
-               for (U32 w : r.words)
-                  k.value(w);
-               k.close(']');
-            });
+            j.list("sortRecords", sorted.sortRecords,
+                   [](Json& k, const TSSortedMesh::SortRecord& r)
+                   {
+                      k.open('[');
+                      for (U32 w : r.words)
+                         k.value(w);
+                      k.close(']');
+                   });
             j.key("sortLists").open('[');
             for (const Vector<S32>& list : sorted.sortLists)
             {
@@ -262,15 +268,40 @@ namespace shapetest
                     shape.bounds.maxExtents.x, shape.bounds.maxExtents.y, shape.bounds.maxExtents.z})
          j.flt(v);
       j.close(']');
-      j.list("nodes", shape.nodes, [](Json& k, const TSShape::Node& n) {
-         k.open('[').value(n.nameIndex).value(n.parentIndex).value(n.firstObject).value(n.firstChild).value(n.nextSibling).close(']');
-      });
-      j.list("objects", shape.objects, [](Json& k, const TSShape::Object& o) {
-         k.open('[').value(o.nameIndex).value(o.meshCount).value(o.firstMesh).value(o.nodeIndex).value(o.nextSibling).value(o.unused).close(']');
-      });
-      j.list("ifls", shape.iflMaterials, [](Json& k, const TSShape::IflMaterial& f) {
-         k.open('[').value(f.nameIndex).value(f.materialSlot).value(f.firstFrame).value(f.firstFrameTime).value(f.frameCount).close(']');
-      });
+      j.list("nodes", shape.nodes,
+             [](Json& k, const TSShape::Node& n)
+             {
+                k.open('[')
+                   .value(n.nameIndex)
+                   .value(n.parentIndex)
+                   .value(n.firstObject)
+                   .value(n.firstChild)
+                   .value(n.nextSibling)
+                   .close(']');
+             });
+      j.list("objects", shape.objects,
+             [](Json& k, const TSShape::Object& o)
+             {
+                k.open('[')
+                   .value(o.nameIndex)
+                   .value(o.meshCount)
+                   .value(o.firstMesh)
+                   .value(o.nodeIndex)
+                   .value(o.nextSibling)
+                   .value(o.unused)
+                   .close(']');
+             });
+      j.list("ifls", shape.iflMaterials,
+             [](Json& k, const TSShape::IflMaterial& f)
+             {
+                k.open('[')
+                   .value(f.nameIndex)
+                   .value(f.materialSlot)
+                   .value(f.firstFrame)
+                   .value(f.firstFrameTime)
+                   .value(f.frameCount)
+                   .close(']');
+             });
       j.ints("subshapeNodeStart", shape.subshapeNodeStart);
       j.ints("subshapeObjectStart", shape.subshapeObjectStart);
       j.ints("subshapeNodeCount", shape.subshapeNodeCount);
@@ -285,15 +316,27 @@ namespace shapetest
       j.points("animArbitraryScaleFactors", shape.animArbitraryScaleFactors);
       j.quats("groundRotations", shape.groundRotations);
       j.points("groundTranslations", shape.groundTranslations);
-      j.list("objectStates", shape.objectStates, [](Json& k, const TSShape::ObjectState& s) {
-         k.open('[').flt(s.visibility).value(s.frameIndex).value(s.materialFrameIndex).close(']');
-      });
-      j.list("triggers", shape.triggers, [](Json& k, const TSShape::Trigger& t) { k.open('[').value(t.state).flt(t.pos).close(']'); });
-      j.list("details", shape.details, [](Json& k, const TSShape::Detail& d) {
-         k.open('[').value(d.nameIndex).value(d.subshape).value(d.objectDetail).flt(d.size).flt(d.meanError).flt(d.peakError);
-         k.value(d.polygonCount).value(d.imposterDimension).value(d.imposterDetailLevel).value(d.imposterEquatorSteps);
-         k.value(d.imposterPolarSteps).flt(d.imposterPolarAngle).value(d.imposterIncludePoles).close(']');
-      });
+      j.list("objectStates", shape.objectStates,
+             [](Json& k, const TSShape::ObjectState& s)
+             { k.open('[').flt(s.visibility).value(s.frameIndex).value(s.materialFrameIndex).close(']'); });
+      j.list("triggers", shape.triggers,
+             [](Json& k, const TSShape::Trigger& t) { k.open('[').value(t.state).flt(t.pos).close(']'); });
+      j.list("details", shape.details,
+             [](Json& k, const TSShape::Detail& d)
+             {
+                k.open('[')
+                   .value(d.nameIndex)
+                   .value(d.subshape)
+                   .value(d.objectDetail)
+                   .flt(d.size)
+                   .flt(d.meanError)
+                   .flt(d.peakError);
+                k.value(d.polygonCount)
+                   .value(d.imposterDimension)
+                   .value(d.imposterDetailLevel)
+                   .value(d.imposterEquatorSteps);
+                k.value(d.imposterPolarSteps).flt(d.imposterPolarAngle).value(d.imposterIncludePoles).close(']');
+             });
 
       // Slots stored as empty: null ones and those no object uses. A mesh shares only an earlier stored
       // mesh, and only when the arrays read back the same.
@@ -348,7 +391,8 @@ namespace shapetest
       for (U32 i = 0; i < n; ++i)
          j.str(ml->getMaterialName(i).utf8());
       j.close(']');
-      auto column = [&](const char* name, auto get) {
+      auto column = [&](const char* name, auto get)
+      {
          j.key(name).open('[');
          for (U32 i = 0; i < n; ++i)
             get(i);
@@ -556,7 +600,8 @@ namespace shapetest
       sharing->shareIndex = 0;
       s.meshes.push_back(sharing);
       TSMesh* collision = makeQuadMesh(-1.0f);
-      collision->colors = {ColorI(10, 20, 30, 40), ColorI(50, 60, 70, 80), ColorI(90, 100, 110, 120), ColorI(1, 2, 3, 4)};
+      collision->colors = {ColorI(10, 20, 30, 40), ColorI(50, 60, 70, 80), ColorI(90, 100, 110, 120),
+                           ColorI(1, 2, 3, 4)};
       collision->texCoords2 = {Point2F(0.25f, 0.5f), Point2F(1, 2), Point2F(3, 4), Point2F(5, 6)};
       collision->typeAndFlags |= TSMesh::BillboardFlag;
       s.meshes.push_back(collision);

@@ -35,7 +35,9 @@ namespace
    class Counted : public StubMatInstance
    {
    public:
-      explicit Counted(int* deletions, Material* material = nullptr) : StubMatInstance(material), mDeletions(deletions) {}
+      explicit Counted(int* deletions, Material* material = nullptr) : StubMatInstance(material), mDeletions(deletions)
+      {
+      }
       ~Counted() override { ++*mDeletions; }
 
    private:
@@ -85,8 +87,13 @@ TEST(TSMaterialListFormat, CountsTheStreamCannotHoldFail)
    {
       std::string bytes;
    } cases[] = {
-      {std::string("\x01\xFF\xFF\xFF\xFF\x01" "a", 7)},           // four billion names promised
-      {std::string("\x01\x01\x00\x00\x00\x01" "a" "\x01\x00", 9)}, // flags cut short
+      {std::string("\x01\xFF\xFF\xFF\xFF\x01"
+                   "a",
+                   7)}, // four billion names promised
+      {std::string("\x01\x01\x00\x00\x00\x01"
+                   "a"
+                   "\x01\x00",
+                   9)}, // flags cut short
    };
    for (const Case& c : cases)
    {

@@ -9,10 +9,16 @@
 namespace
 {
    /// Bits 0 .. n-1 of a word, for 0 <= n < 32.
-   U32 lowBits(S32 n) { return (1u << n) - 1u; }
+   U32 lowBits(S32 n)
+   {
+      return (1u << n) - 1u;
+   }
 
    /// The word above which insertAt and removeAt need not look: the word after the last member's.
-   S32 topWord(S32 pastLast) { return pastLast / 32 + 1 >= IndexSet::WordCount ? IndexSet::WordCount - 1 : pastLast / 32 + 1; }
+   S32 topWord(S32 pastLast)
+   {
+      return pastLast / 32 + 1 >= IndexSet::WordCount ? IndexSet::WordCount - 1 : pastLast / 32 + 1;
+   }
 }
 
 void IndexSet::clear()

@@ -72,7 +72,8 @@ void TSMesh::computeBounds(const MatrixF& transform, Box3F& box, S32 frame, Poin
       first = start < total ? U32(start) : total;
       count = verticesPerFrame > 0 ? getMin(U32(verticesPerFrame), total - first) : 0;
    }
-   auto point = [&](U32 i) {
+   auto point = [&](U32 i)
+   {
       Point3F p = fromRecords ? vertexData.getPosition(first + i) : positions[first + i];
       transform.mulP(p);
       return p;
@@ -121,7 +122,8 @@ void TSMesh::createTangents(const Vector<Point3F>& P, const Vector<Point3F>& N)
 
    // Texture coordinates a record does not have count as (0, 0).
    auto uv = [&](U32 i) { return i < texCoords.size() ? texCoords[i] : Point2F(0, 0); };
-   auto addTriangle = [&](U32 a, U32 b, U32 c) {
+   auto addTriangle = [&](U32 a, U32 b, U32 c)
+   {
       if (a >= n || b >= n || c >= n)
          return;
       const Point3F x1 = P[b] - P[a];
@@ -150,20 +152,19 @@ void TSMesh::createTangents(const Vector<Point3F>& P, const Vector<Point3F>& N)
       const S32 count = prim.count;
       switch (prim.kind())
       {
-      case 0:
-         for (S32 k = 0; k + 2 < count; k += 3)
-            addTriangle(e[k], e[k + 1], e[k + 2]);
-         break;
-      case 1:
-         for (S32 k = 2; k < count; ++k)
-            addTriangle(e[k - 2], e[k - 1], e[k]);
-         break;
-      case 2:
-         for (S32 k = 2; k < count; ++k)
-            addTriangle(e[0], e[k - 1], e[k]);
-         break;
-      default:
-         break;
+         case 0:
+            for (S32 k = 0; k + 2 < count; k += 3)
+               addTriangle(e[k], e[k + 1], e[k + 2]);
+            break;
+         case 1:
+            for (S32 k = 2; k < count; ++k)
+               addTriangle(e[k - 2], e[k - 1], e[k]);
+            break;
+         case 2:
+            for (S32 k = 2; k < count; ++k)
+               addTriangle(e[0], e[k - 1], e[k]);
+            break;
+         default: break;
       }
    }
 

@@ -49,7 +49,10 @@ public:
       U32 material = 0;
 
       U32 kind() const { return (material & TypeMask) >> 30; }
-      bool operator==(const Primitive& o) const { return start == o.start && count == o.count && material == o.material; }
+      bool operator==(const Primitive& o) const
+      {
+         return start == o.start && count == o.count && material == o.material;
+      }
    };
 
    /// The interleaved vertex records a prepared mesh draws from: position, tangent handedness, normal,
@@ -96,7 +99,7 @@ public:
       struct Entry
       {
          const TSMesh* mesh = nullptr; ///< null: no record entered at this index
-         bool kept = false;           ///< the mesh was built, not skipped
+         bool kept = false;            ///< the mesh was built, not skipped
       };
       std::vector<Entry> entries;
 
@@ -157,8 +160,8 @@ public:
    static void joinStrips(const Vector<Primitive>& prims, const Vector<U32>& indices, Vector<Primitive>& outPrims,
                           Vector<U32>& outIndices, S32 minStripSize = 1);
    /// As joinStrips but keeps every primitive apart (sorted meshes).
-   static void keepPrimitives(const Vector<Primitive>& prims, const Vector<U32>& indices,
-                              Vector<Primitive>& outPrims, Vector<U32>& outIndices, S32 minStripSize = 1);
+   static void keepPrimitives(const Vector<Primitive>& prims, const Vector<U32>& indices, Vector<Primitive>& outPrims,
+                              Vector<U32>& outIndices, S32 minStripSize = 1);
    /// Appends the non-degenerate triangles of a strip.
    static void stripToTriangles(const U32* entries, S32 count, Vector<U32>& out);
    /// Appends the non-degenerate triangles of a fan.

@@ -42,20 +42,11 @@ TSMesh* TSMesh::readMesh(U32 type, const ReadContext& context)
    std::unique_ptr<TSMesh> mesh;
    switch (type)
    {
-   case RigidType:
-      mesh = std::make_unique<TSMesh>();
-      break;
-   case SkinnedType:
-      mesh = std::make_unique<TSSkinMesh>();
-      break;
-   case SortedType:
-      mesh = std::make_unique<TSSortedMesh>();
-      break;
-   case DecalType:
-      readDecalRecord(context);
-      return nullptr;
-   default:
-      return nullptr;
+      case RigidType: mesh = std::make_unique<TSMesh>(); break;
+      case SkinnedType: mesh = std::make_unique<TSSkinMesh>(); break;
+      case SortedType: mesh = std::make_unique<TSSortedMesh>(); break;
+      case DecalType: readDecalRecord(context); return nullptr;
+      default: return nullptr;
    }
    mesh->readRecord(context);
    return context.buffer.failed() ? nullptr : mesh.release();

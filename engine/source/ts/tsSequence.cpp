@@ -164,8 +164,8 @@ bool TSShape::checkSequence(const Sequence& seq) const
       return false;
    if (!blockFits(seq.firstObjectState, stateObjects.count(), kf, objectStates.size()))
       return false;
-   if (seq.groundFrameCount < 0 ||
-       !blockFits(seq.firstGroundFrame, seq.groundFrameCount, 1, getMin(groundTranslations.size(), groundRotations.size())))
+   if (seq.groundFrameCount < 0 || !blockFits(seq.firstGroundFrame, seq.groundFrameCount, 1,
+                                              getMin(groundTranslations.size(), groundRotations.size())))
       return false;
    return seq.triggerCount >= 0 && blockFits(seq.firstTrigger, seq.triggerCount, 1, triggers.size());
 }

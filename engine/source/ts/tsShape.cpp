@@ -229,7 +229,8 @@ bool TSShape::removeName(const String& name)
    const S32 index = findName(name);
    if (index < 0)
       return false;
-   auto uses = [index](const auto& list) {
+   auto uses = [index](const auto& list)
+   {
       for (const auto& element : list)
          if (element.nameIndex == index)
             return true;
@@ -239,7 +240,8 @@ bool TSShape::removeName(const String& name)
    if (uses(nodes) || uses(objects) || uses(sequences) || uses(details) || uses(iflMaterials))
       return false;
    names.erase(U32(index));
-   auto lower = [index](auto& list) {
+   auto lower = [index](auto& list)
+   {
       for (auto& element : list)
          if (element.nameIndex > index)
             --element.nameIndex;

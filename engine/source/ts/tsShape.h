@@ -79,9 +79,9 @@ public:
    struct Detail
    {
       S32 nameIndex;
-      S32 subshape;    ///< negative: a billboard detail drawn by an imposter
+      S32 subshape;     ///< negative: a billboard detail drawn by an imposter
       S32 objectDetail; ///< the mesh slot the subshape's objects use at this detail
-      F32 size;        ///< pixel size where the detail starts; negative: never chosen by size
+      F32 size;         ///< pixel size where the detail starts; negative: never chosen by size
       F32 meanError;
       F32 peakError;
       S32 polygonCount;
@@ -97,7 +97,7 @@ public:
    {
       enum : U32
       {
-         StateMask = 0x3FFFFFFF,           ///< one bit per trigger number 1..30
+         StateMask = 0x3FFFFFFF,             ///< one bit per trigger number 1..30
          TriggerReverseInverts = 0x40000000, ///< acts inverted when played backwards
          TriggerOn = 0x80000000,             ///< turns its state bits on
       };

@@ -157,7 +157,8 @@ bool TSShape::importSequence(Stream& s, const String& path)
    const U32 arbitraryBefore = animArbitraryScaleRotations.size(), factorsBefore = animArbitraryScaleFactors.size();
    const U32 groundBefore = groundTranslations.size(), groundRotationsBefore = groundRotations.size();
    const U32 triggersBefore = triggers.size();
-   auto fail = [&]() {
+   auto fail = [&]()
+   {
       sequences.setSize(sequencesBefore);
       animRotations.setSize(rotationsBefore);
       animTranslations.setSize(translationsBefore);
@@ -242,7 +243,8 @@ bool TSShape::importSequence(Stream& s, const String& path)
 
       // The file's blocks must lie inside the file's arrays.
       const U32 kind = seq.scaleKind();
-      const size_t scaleSize = kind == ScaleArbitrary ? getMin(file.arbitraryRotations.size(), file.arbitraryFactors.size())
+      const size_t scaleSize = kind == ScaleArbitrary
+                                  ? getMin(file.arbitraryRotations.size(), file.arbitraryFactors.size())
                                : kind == ScaleAligned ? file.alignedScales.size()
                                                       : file.uniformScales.size();
       const size_t groundSize = version >= 22 ? file.groundTranslations.size() : file.translations.size();
@@ -261,21 +263,22 @@ bool TSShape::importSequence(Stream& s, const String& path)
       if (kind == ScaleArbitrary)
       {
          S32 first = 0;
-         importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.arbitraryRotations, animArbitraryScaleRotations, first);
+         importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.arbitraryRotations, animArbitraryScaleRotations,
+                      first);
          seq.scaleNodes = importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.arbitraryFactors,
                                        animArbitraryScaleFactors, seq.firstScale);
       }
       else if (kind == ScaleAligned)
-         seq.scaleNodes = importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.alignedScales, animAlignedScales,
-                                       seq.firstScale);
+         seq.scaleNodes = importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.alignedScales,
+                                       animAlignedScales, seq.firstScale);
       else
-         seq.scaleNodes = importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.uniformScales, animUniformScales,
-                                       seq.firstScale);
+         seq.scaleNodes = importBlocks(seq.scaleNodes, nodeMap, kf, fileFirstScale, file.uniformScales,
+                                       animUniformScales, seq.firstScale);
 
       // Object states, visibility, frames and IFL animation are not imported: their sets would name the
       // file's objects.
-      for (IndexSet* set : {&seq.visibilityObjects, &seq.frameObjects, &seq.materialFrameObjects, &seq.decalObjects,
-                            &seq.animatedIfls})
+      for (IndexSet* set :
+           {&seq.visibilityObjects, &seq.frameObjects, &seq.materialFrameObjects, &seq.decalObjects, &seq.animatedIfls})
          set->clear();
       seq.firstObjectState = 0;
       seq.firstTrigger += S32(triggersBefore);

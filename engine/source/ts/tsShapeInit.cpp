@@ -179,7 +179,8 @@ void TSShape::computeTranslucentStarts()
             {
                if (prim.material & TSMesh::Primitive::NoMaterial)
                   continue;
-               const U32 materialFlags = materialList ? materialList->getFlags(prim.material & TSMesh::Primitive::MaterialMask) : 0;
+               const U32 materialFlags =
+                  materialList ? materialList->getFlags(prim.material & TSMesh::Primitive::MaterialMask) : 0;
                if ((materialFlags & TSMaterialList::Translucent) && !(materialFlags & 0xE0000000))
                {
                   subshapeTranslucentStart[s] = i;
@@ -238,7 +239,8 @@ void TSShape::computeBounds(S32 detail, Box3F& box) const
       if (!mesh)
          continue;
       const S32 node = object.nodeIndex;
-      const MatrixF transform = node >= firstNode && node < firstNode + nodeCount ? transforms[node - firstNode] : MatrixF(true);
+      const MatrixF transform =
+         node >= firstNode && node < firstNode + nodeCount ? transforms[node - firstNode] : MatrixF(true);
       Box3F meshBox;
       mesh->computeBounds(transform, meshBox, -1, nullptr, nullptr);
       box.minExtents.setMin(meshBox.minExtents);

@@ -208,9 +208,9 @@ bool TSShape::buildFromBuffer(ShapeBuffer& buffer, S32 version)
    buffer.readCheckpoint();
    if (buffer.failed() || numNodes < 0 || numObjects < 0 || numDecals < 0 || numSubShapes < 0 || numIflMaterials < 0 ||
        numRotations < 0 || numTranslations < 0 || numUniformScales < 0 || numAlignedScales < 0 ||
-       numArbitraryScales < 0 || numGroundFrames < 0 || numObjectStates < 0 || numDecalStates < 0 ||
-       numTriggers < 0 || numDetails < 0 || numMeshes < 0 || numSkins < 0 || numNames < 0 ||
-       numNodes > maxIndexed || numObjects > maxIndexed || numIflMaterials > maxIndexed)
+       numArbitraryScales < 0 || numGroundFrames < 0 || numObjectStates < 0 || numDecalStates < 0 || numTriggers < 0 ||
+       numDetails < 0 || numMeshes < 0 || numSkins < 0 || numNames < 0 || numNodes > maxIndexed ||
+       numObjects > maxIndexed || numIflMaterials > maxIndexed)
       return false;
    // Every mesh and old skin takes at least a word of the 32-bit stream.
    if (U64(numMeshes) + U64(numSkins) > buffer.remaining32())

@@ -112,14 +112,16 @@ bool TSShape::removeSequence(const String& name)
 
    S32 ground = 0;
    if (seq.groundFrameCount > 0 && seq.firstGroundFrame >= 0 &&
-       S64(seq.firstGroundFrame) + seq.groundFrameCount <= S64(getMin(groundTranslations.size(), groundRotations.size())))
+       S64(seq.firstGroundFrame) + seq.groundFrameCount <=
+          S64(getMin(groundTranslations.size(), groundRotations.size())))
    {
       ground = seq.groundFrameCount;
       groundTranslations.erase(U32(seq.firstGroundFrame), U32(ground));
       groundRotations.erase(U32(seq.firstGroundFrame), U32(ground));
    }
    S32 erasedTriggers = 0;
-   if (seq.triggerCount > 0 && seq.firstTrigger >= 0 && S64(seq.firstTrigger) + seq.triggerCount <= S64(triggers.size()))
+   if (seq.triggerCount > 0 && seq.firstTrigger >= 0 &&
+       S64(seq.firstTrigger) + seq.triggerCount <= S64(triggers.size()))
    {
       erasedTriggers = seq.triggerCount;
       triggers.erase(U32(seq.firstTrigger), U32(erasedTriggers));
@@ -161,8 +163,7 @@ bool TSShape::addSequence(const Varnok::Path& path, const String& from, const St
       }
       const U32 before = sequences.size();
       // A file read to its very end may report its end rather than Ok; the import checked every field.
-      if (!importSequence(*file, expanded) ||
-          (file->getStatus() != Stream::Ok && file->getStatus() != Stream::EOS))
+      if (!importSequence(*file, expanded) || (file->getStatus() != Stream::Ok && file->getStatus() != Stream::EOS))
       {
          Con::errorf("TSShape::addSequence: Load sequence file '%s' failed", expanded);
          return false;
@@ -254,8 +255,8 @@ bool TSShape::addSequence(const Varnok::Path& path, const String& from, const St
    }
    if (end < start)
    {
-      Con::errorf("TSShape::addSequence: End keyframe (%d) is before start keyframe (%d) for sequence '%s'", end,
-                  start, fromName.utf8());
+      Con::errorf("TSShape::addSequence: End keyframe (%d) is before start keyframe (%d) for sequence '%s'", end, start,
+                  fromName.utf8());
       return false;
    }
 

@@ -148,8 +148,8 @@ bool TSShape::write(Stream& stream)
    U32 start16 = 0, start8 = 0;
    const std::vector<U32> body = buffer.packWritten(&start16, &start8);
 
-   bool ok = stream.write(versionWord) && stream.write(U32(body.size())) && stream.write(start16) &&
-             stream.write(start8);
+   bool ok =
+      stream.write(versionWord) && stream.write(U32(body.size())) && stream.write(start16) && stream.write(start8);
    ok = ok && (body.empty() || stream.writeBytes(U32(body.size() * 4), body.data()));
    ok = ok && stream.write(U32(sequences.size()));
    for (const Sequence& seq : sequences)

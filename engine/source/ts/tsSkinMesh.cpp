@@ -63,7 +63,8 @@ void TSSkinMesh::readRecord(const ReadContext& context)
    if (buffer.failed())
       return;
    const TSMesh* source = MeshColumns::shareSource(context, shareIndex);
-   const TSSkinMesh* skinSource = source && source->getMeshType() == SkinnedType ? static_cast<const TSSkinMesh*>(source) : nullptr;
+   const TSSkinMesh* skinSource =
+      source && source->getMeshType() == SkinnedType ? static_cast<const TSSkinMesh*>(source) : nullptr;
    // A shared record whose source has no skin columns has nothing to take its skin arrays from.
    static const Vector<MatrixF> noOffsets;
    static const Vector<S32> noWords;
@@ -81,12 +82,15 @@ void TSSkinMesh::readRecord(const ReadContext& context)
                           shared ? (skinSource ? &skinSource->batchData.boneOffsets : &noOffsets) : nullptr))
       return;
    const U32 k = buffer.read32();
-   if (!MeshColumns::read(buffer, vertexIndices, k, shared ? (skinSource ? &skinSource->vertexIndices : &noWords) : nullptr) ||
-       !MeshColumns::read(buffer, boneIndices, k, shared ? (skinSource ? &skinSource->boneIndices : &noWords) : nullptr) ||
+   if (!MeshColumns::read(buffer, vertexIndices, k,
+                          shared ? (skinSource ? &skinSource->vertexIndices : &noWords) : nullptr) ||
+       !MeshColumns::read(buffer, boneIndices, k,
+                          shared ? (skinSource ? &skinSource->boneIndices : &noWords) : nullptr) ||
        !MeshColumns::read(buffer, weights, k, shared ? (skinSource ? &skinSource->weights : &noWeights) : nullptr))
       return;
    const U32 j = buffer.read32();
-   if (!MeshColumns::read(buffer, batchData.boneNodes, j, shared ? (skinSource ? &skinSource->batchData.boneNodes : &noWords) : nullptr))
+   if (!MeshColumns::read(buffer, batchData.boneNodes, j,
+                          shared ? (skinSource ? &skinSource->batchData.boneNodes : &noWords) : nullptr))
       return;
    buffer.readCheckpoint();
    if (buffer.failed())
@@ -159,7 +163,8 @@ bool TSSkinMesh::canShareWith(const TSMesh& source) const
    const TSSkinMesh& skin = static_cast<const TSSkinMesh&>(source);
    return MeshColumns::equal(batchData.boneOffsets, skin.batchData.boneOffsets) &&
           MeshColumns::equal(vertexIndices, skin.vertexIndices) && MeshColumns::equal(boneIndices, skin.boneIndices) &&
-          MeshColumns::equal(weights, skin.weights) && MeshColumns::equal(batchData.boneNodes, skin.batchData.boneNodes) &&
+          MeshColumns::equal(weights, skin.weights) &&
+          MeshColumns::equal(batchData.boneNodes, skin.batchData.boneNodes) &&
           MeshColumns::equal(batchData.initialPositions, skin.batchData.initialPositions) &&
           MeshColumns::equal(batchData.initialNormals, skin.batchData.initialNormals);
 }
@@ -181,7 +186,8 @@ void TSSkinMesh::writeRecord(ShapeBuffer& buffer, bool shared)
       MeshColumns::write(buffer, P, n);
       MeshColumns::write(buffer, batchData.initialNormals, n);
       for (U32 i = 0; i < n; ++i)
-         buffer.write8(encodeNormal(i < batchData.initialNormals.size() ? batchData.initialNormals[i] : Point3F(0, 0, 0)));
+         buffer.write8(
+            encodeNormal(i < batchData.initialNormals.size() ? batchData.initialNormals[i] : Point3F(0, 0, 0)));
    }
    buffer.write32(batchData.boneOffsets.size());
    if (!shared)

@@ -44,7 +44,6 @@ public:
 protected:
    U32 indexedVertexCount() const override { return batchData.initialPositions.size(); }
 
-
 private:
    /// Drops, with a warning, influences that name a vertex, bone or node that is not there.
    void dropBadInfluences(const ReadContext& context);
