@@ -15,11 +15,11 @@
 
 namespace sequencefuzz
 {
-   /// Three nodes the fuzzed files can name: root, left_arm (or "left arm") and tail.
+   /// Three nodes a sequence file can name: root, left_arm (its "left arm") and tail_stub.
    inline std::unique_ptr<TSShape> smallShape()
    {
       auto shape = std::make_unique<TSShape>();
-      for (const char* name : {"root", "left_arm", "tail"})
+      for (const char* name : {"root", "left_arm", "tail_stub"})
          shape->names.push_back(String(name).intern());
       for (S32 i = 0; i < 3; ++i)
       {

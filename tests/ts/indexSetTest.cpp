@@ -1,5 +1,7 @@
 // Index sets: the documented cases, long random runs against a plain array of 2048 flags, and the
 // stored form.
+#include "shapeTestSupport.h"
+
 #include "core/stream/memStream.h"
 #include "math/mMathFn.h"
 #include "ts/indexSet.h"
@@ -11,17 +13,10 @@
 #include <random>
 #include <vector>
 
+using shapetest::setOf;
+
 namespace
 {
-   IndexSet setOf(std::initializer_list<S32> members)
-   {
-      IndexSet set;
-      set.clear();
-      for (S32 m : members)
-         set.add(m);
-      return set;
-   }
-
    std::vector<S32> members(const IndexSet& set)
    {
       std::vector<S32> out;

@@ -2,6 +2,8 @@
 // keyframe range and removed, each against a python model of the shape's arrays; the console messages.
 #include "shapeTestSupport.h"
 
+#include "../../fuzz/sequenceTarget.h"
+
 #include "../console/scriptDirFixture.h"
 #include "console/consoleCapture.h"
 #include "core/stream/memStream.h"
@@ -16,15 +18,6 @@ using namespace shapetest;
 
 namespace
 {
-   IndexSet setOf(std::initializer_list<S32> members)
-   {
-      IndexSet set;
-      set.clear();
-      for (S32 m : members)
-         set.add(m);
-      return set;
-   }
-
    /// Files holding a shape's description, for the model to read.
    class Descriptions
    {
@@ -52,22 +45,7 @@ namespace
    /// "left arm"), and one the file does not animate.
    std::unique_ptr<TSShape> armShape()
    {
-      auto shape = std::make_unique<TSShape>();
-      for (const char* name : {"root", "left_arm", "tail_stub"})
-         shape->names.push_back(String(name).intern());
-      for (S32 i = 0; i < 3; ++i)
-      {
-         shape->nodes.push_back(TSShape::Node{i, i - 1, -1, -1, -1});
-         shape->defaultRotations.push_back(PackedQuat());
-         shape->defaultTranslations.push_back(Point3F(0, 0, 0));
-      }
-      shape->subshapeNodeStart = {0};
-      shape->subshapeNodeCount = {3};
-      shape->subshapeObjectStart = {0};
-      shape->subshapeObjectCount = {0};
-      shape->materialList = new TSMaterialList;
-      shape->init();
-      return shape;
+      return sequencefuzz::smallShape();
    }
 
    /// The rich shape with a long sequence over every kind of data: 30 keyframes of rotations, aligned

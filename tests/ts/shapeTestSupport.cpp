@@ -155,6 +155,23 @@ namespace shapetest
          {
             return list(name, values, [](Json& j, T v) { j.value((long long)v); });
          }
+         /// Records made of 32-bit integers, each as a list of them.
+         template <class T>
+         Json& words(const char* name, const Vector<T>& values)
+         {
+            static_assert(sizeof(T) % 4 == 0, "records of whole words");
+            key(name).open('[');
+            for (const T& record : values)
+            {
+               S32 w[sizeof(T) / 4];
+               std::memcpy(w, &record, sizeof(T));
+               open('[');
+               for (S32 v : w)
+                  value(v);
+               close(']');
+            }
+            return close(']');
+         }
          Json& floats(const char* name, const Vector<F32>& values)
          {
             return list(name, values, [](Json& j, F32 v) { j.flt(v); });
@@ -268,40 +285,9 @@ namespace shapetest
                     shape.bounds.maxExtents.x, shape.bounds.maxExtents.y, shape.bounds.maxExtents.z})
          j.flt(v);
       j.close(']');
-      j.list("nodes", shape.nodes,
-             [](Json& k, const TSShape::Node& n)
-             {
-                k.open('[')
-                   .value(n.nameIndex)
-                   .value(n.parentIndex)
-                   .value(n.firstObject)
-                   .value(n.firstChild)
-                   .value(n.nextSibling)
-                   .close(']');
-             });
-      j.list("objects", shape.objects,
-             [](Json& k, const TSShape::Object& o)
-             {
-                k.open('[')
-                   .value(o.nameIndex)
-                   .value(o.meshCount)
-                   .value(o.firstMesh)
-                   .value(o.nodeIndex)
-                   .value(o.nextSibling)
-                   .value(o.unused)
-                   .close(']');
-             });
-      j.list("ifls", shape.iflMaterials,
-             [](Json& k, const TSShape::IflMaterial& f)
-             {
-                k.open('[')
-                   .value(f.nameIndex)
-                   .value(f.materialSlot)
-                   .value(f.firstFrame)
-                   .value(f.firstFrameTime)
-                   .value(f.frameCount)
-                   .close(']');
-             });
+      j.words("nodes", shape.nodes);
+      j.words("objects", shape.objects);
+      j.words("ifls", shape.iflMaterials);
       j.ints("subshapeNodeStart", shape.subshapeNodeStart);
       j.ints("subshapeObjectStart", shape.subshapeObjectStart);
       j.ints("subshapeNodeCount", shape.subshapeNodeCount);
@@ -421,6 +407,15 @@ namespace shapetest
       while (!result.empty() && result.back() == '\n')
          result.pop_back();
       return result;
+   }
+
+   IndexSet setOf(std::initializer_list<S32> members)
+   {
+      IndexSet set;
+      set.clear();
+      for (S32 m : members)
+         set.add(m);
+      return set;
    }
 
    std::vector<double> numbersIn(const std::string& text)
@@ -559,14 +554,6 @@ namespace shapetest
          return d;
       }
 
-      IndexSet setOf(std::initializer_list<S32> members)
-      {
-         IndexSet set;
-         set.clear();
-         for (S32 m : members)
-            set.add(m);
-         return set;
-      }
    }
 
    std::unique_ptr<TSShape> makeRichShape()

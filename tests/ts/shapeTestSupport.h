@@ -32,6 +32,9 @@ namespace shapetest
    /// "same" when shapeFiles.py reads bytes as the shape describe gives, else the differences.
    std::string compareWithFile(TSShape& shape, const std::string& bytes);
 
+   /// An index set of the members.
+   IndexSet setOf(std::initializer_list<S32> members);
+
    /// Every number in a text, in order (for reading a script's JSON output of known shape).
    std::vector<double> numbersIn(const std::string& text);
 

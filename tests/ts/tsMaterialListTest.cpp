@@ -93,7 +93,8 @@ TEST(TSMaterialListFormat, CountsTheStreamCannotHoldFail)
       {std::string("\x01\x01\x00\x00\x00\x01"
                    "a"
                    "\x01\x00",
-                   9)}, // flags cut short
+                   9)},                                      // flags cut short
+      {std::string("name.png\n\n") + std::string(24, '\0')}, // the text form other lists may have
    };
    for (const Case& c : cases)
    {

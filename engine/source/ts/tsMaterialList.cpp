@@ -73,6 +73,14 @@ void TSMaterialList::resize(U32 count)
 
 bool TSMaterialList::read(Stream& stream)
 {
+   // Shape files hold the binary form only: the older text form would take whatever follows as names.
+   const U32 start = stream.getPosition();
+   U8 form = 0;
+   if (!stream.read(&form) || form != BinaryVersion || !stream.setPosition(start))
+   {
+      Parent::free();
+      return false;
+   }
    // The names bound the count: the base list grows entry by entry as names arrive.
    if (!Parent::read(stream))
       return false;

@@ -25,8 +25,9 @@ public:
    TSMaterialList(const TSMaterialList& other);
    ~TSMaterialList() override;
 
-   /// Reads the stored list in the layout of TSShape::readingVersion (19 to 26; 25 has one more word per
-   /// material). True when every field was there.
+   /// Reads the stored list (the base list's binary form, then the per-material arrays) in the layout of
+   /// TSShape::readingVersion (19 to 26; 25 has one more word per material). True when every field was
+   /// there.
    bool read(Stream& stream);
    /// Writes the current layout.
    bool write(Stream& stream);

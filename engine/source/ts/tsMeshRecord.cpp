@@ -61,15 +61,8 @@ void TSMesh::readRigidRecord(const ReadContext& context)
    frameCount = buffer.readS32();
    materialFrameCount = buffer.readS32();
    shareIndex = buffer.readS32();
-   bounds.minExtents.x = buffer.readF32();
-   bounds.minExtents.y = buffer.readF32();
-   bounds.minExtents.z = buffer.readF32();
-   bounds.maxExtents.x = buffer.readF32();
-   bounds.maxExtents.y = buffer.readF32();
-   bounds.maxExtents.z = buffer.readF32();
-   center.x = buffer.readF32();
-   center.y = buffer.readF32();
-   center.z = buffer.readF32();
+   buffer.readBox(bounds);
+   buffer.readPoint(center);
    radius = F32(buffer.readS32());
    if (shareIndex < -1)
       buffer.fail();
@@ -232,15 +225,8 @@ void TSMesh::writeRecord(ShapeBuffer& buffer, bool shared)
    buffer.writeS32(frameCount);
    buffer.writeS32(materialFrameCount);
    buffer.writeS32(shared ? shareIndex : -1);
-   buffer.writeF32(bounds.minExtents.x);
-   buffer.writeF32(bounds.minExtents.y);
-   buffer.writeF32(bounds.minExtents.z);
-   buffer.writeF32(bounds.maxExtents.x);
-   buffer.writeF32(bounds.maxExtents.y);
-   buffer.writeF32(bounds.maxExtents.z);
-   buffer.writeF32(center.x);
-   buffer.writeF32(center.y);
-   buffer.writeF32(center.z);
+   buffer.writeBox(bounds);
+   buffer.writePoint(center);
    buffer.writeS32(S32(radius)); // cut toward zero, as every reader expects
 
    const U32 n = positions.size();

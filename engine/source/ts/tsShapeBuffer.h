@@ -6,7 +6,8 @@
 // with fits*() before anything is sized by them.
 #pragma once
 
-#include "platform/types.h"
+#include "math/mBox.h"
+#include "math/mPoint3.h"
 
 #include <bit>
 #include <vector>
@@ -29,6 +30,14 @@ public:
    U32 read32();
    S32 readS32() { return S32(read32()); }
    F32 readF32() { return std::bit_cast<F32>(read32()); }
+   /// Three floats.
+   void readPoint(Point3F& p) { read32(&p, 3); }
+   /// Six floats: min x, y, z, then max x, y, z.
+   void readBox(Box3F& box)
+   {
+      readPoint(box.minExtents);
+      readPoint(box.maxExtents);
+   }
    /// count words into dst (count * 4 bytes); refused when fewer remain.
    bool read32(void* dst, U32 count);
    bool skip32(U64 count);
@@ -59,6 +68,12 @@ public:
    void write32(U32 value) { mOut32.push_back(value); }
    void writeS32(S32 value) { write32(U32(value)); }
    void writeF32(F32 value) { write32(std::bit_cast<U32>(value)); }
+   void writePoint(const Point3F& p) { write32(&p, 3); }
+   void writeBox(const Box3F& box)
+   {
+      writePoint(box.minExtents);
+      writePoint(box.maxExtents);
+   }
    /// count words from src, or zeros when src is null.
    void write32(const void* src, U32 count);
    void write16(const void* src, U32 count);

@@ -218,15 +218,8 @@ bool TSShape::buildFromBuffer(ShapeBuffer& buffer, S32 version)
 
    radius = buffer.readF32();
    secondaryRadius = buffer.readF32();
-   center.x = buffer.readF32();
-   center.y = buffer.readF32();
-   center.z = buffer.readF32();
-   bounds.minExtents.x = buffer.readF32();
-   bounds.minExtents.y = buffer.readF32();
-   bounds.minExtents.z = buffer.readF32();
-   bounds.maxExtents.x = buffer.readF32();
-   bounds.maxExtents.y = buffer.readF32();
-   bounds.maxExtents.z = buffer.readF32();
+   buffer.readPoint(center);
+   buffer.readBox(bounds);
    buffer.readCheckpoint();
 
    readRecords(buffer, nodes, numNodes);

@@ -58,15 +58,8 @@ void TSShape::writeToBuffer(ShapeBuffer& buffer)
 
    buffer.writeF32(radius);
    buffer.writeF32(secondaryRadius);
-   buffer.writeF32(center.x);
-   buffer.writeF32(center.y);
-   buffer.writeF32(center.z);
-   buffer.writeF32(bounds.minExtents.x);
-   buffer.writeF32(bounds.minExtents.y);
-   buffer.writeF32(bounds.minExtents.z);
-   buffer.writeF32(bounds.maxExtents.x);
-   buffer.writeF32(bounds.maxExtents.y);
-   buffer.writeF32(bounds.maxExtents.z);
+   buffer.writePoint(center);
+   buffer.writeBox(bounds);
    buffer.writeCheckpoint();
 
    writeRecords(buffer, nodes, nodes.size());
