@@ -2,6 +2,8 @@
 // and triangle lists) beside Assimp reading the same meshes from binary glTF files: the time of one load
 // from a warm file cache, and the bytes of file read per second.
 #include "core/stream/fileStream.h"
+#include "core/volume.h"
+#include "platform/platformVolume.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
 #include "ts/tsShape.h"
@@ -181,6 +183,15 @@ namespace
    const Files& files(U32 meshes)
    {
       static std::map<U32, Files> made;
+      // Host paths reach the files through the host volume, as in the running engine.
+      static const bool mounted = []
+      {
+         if (Varnok::FS::GetFileSystem(Varnok::Path("host:/")).isNull())
+            Varnok::FS::Mount(Platform::FS::HostRootName, Platform::FS::createNativeFS("/"));
+         Varnok::FS::SetFullPathRoot(Platform::FS::HostRootName);
+         return true;
+      }();
+      (void)mounted;
       auto found = made.find(meshes);
       if (found != made.end())
          return found->second;

@@ -174,6 +174,7 @@ bool TSShape::checkStructure() const
 
 bool TSShape::buildFromBuffer(ShapeBuffer& buffer, S32 version)
 {
+   clearMeshes();
    // Counts.
    const S32 numNodes = buffer.readS32();
    const S32 numObjects = buffer.readS32();
