@@ -229,9 +229,9 @@ def remove_sequence(shape, name):
 def import_dsq(shape, name, version):
     """The shape after importing one of shapeFiles.py's built-in sequence files."""
     shape = copy.deepcopy(shape)
-    spec = shapeFiles.SEQUENCE_FILES[name](version)
+    fixture = shapeFiles.SEQUENCE_FILES[name](version)
     node_map = []
-    for file_name in spec["nodes"]:
+    for file_name in fixture["nodes"]:
         index = find_name(shape, file_name)
         if index < 0:
             index = find_name(shape, file_name.replace(" ", "_"))
@@ -242,16 +242,16 @@ def import_dsq(shape, name, version):
                 break
         node_map.append(node)
     old = version < 22
-    rotations = [list(q) for q in spec["rotations"]]
-    translations = [[shapeFiles.bits(v) for v in t] for t in spec["translations"]]
-    aligned = [[shapeFiles.bits(v) for v in t] for t in spec.get("alignedScales", [])]
+    rotations = [list(q) for q in fixture["rotations"]]
+    translations = [[shapeFiles.bits(v) for v in t] for t in fixture["translations"]]
+    aligned = [[shapeFiles.bits(v) for v in t] for t in fixture.get("alignedScales", [])]
     ground_base = len(shape["groundTranslations"])
     trigger_base = len(shape["triggers"])
     if not old:
-        shape["groundTranslations"] += [[shapeFiles.bits(v) for v in t] for t in spec.get("groundTranslations", [])]
-        shape["groundRotations"] += [list(q) for q in spec.get("groundRotations", [])]
+        shape["groundTranslations"] += [[shapeFiles.bits(v) for v in t] for t in fixture.get("groundTranslations", [])]
+        shape["groundRotations"] += [list(q) for q in fixture.get("groundRotations", [])]
     added = []
-    for s in spec["sequences"]:
+    for s in fixture["sequences"]:
         seq = {"nameIndex": add_name(shape, s["name"]), "keyframeCount": s["keyframeCount"]}
         kf = s["keyframeCount"]
         rotation_nodes = s.get("rotationNodes", [])
@@ -287,7 +287,7 @@ def import_dsq(shape, name, version):
                 shape["groundTranslations"].append(translations[seq["firstGroundFrame"] + j])
                 shape["groundRotations"].append(rotations[seq["firstGroundFrame"] + j])
             seq["firstGroundFrame"] = first
-    for state, pos in spec.get("triggers", []):
+    for state, pos in fixture.get("triggers", []):
         shape["triggers"].append([state, shapeFiles.bits(pos)])
     for seq in added:
         del seq["_file"]

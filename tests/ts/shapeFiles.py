@@ -303,33 +303,33 @@ def pack_billboard(equator, polar, angle_units, level, dimension, poles):
         (dimension & 0xFF) << 23 | (poles & 1) << 31
 
 
-def write_shape(spec, version):
+def write_shape(fixture, version):
     s = Streams()
-    nodes, objects = spec.get("nodes", []), spec.get("objects", [])
-    sub = spec.get("subshapes", [])
-    rotations, translations = spec.get("animRotations", []), spec.get("animTranslations", [])
-    details, meshes, names = spec.get("details", []), spec.get("meshes", []), spec.get("names", [])
-    ground_t, ground_r = spec.get("groundTranslations", []), spec.get("groundRotations", [])
-    skins = spec.get("skins", [])
+    nodes, objects = fixture.get("nodes", []), fixture.get("objects", [])
+    sub = fixture.get("subshapes", [])
+    rotations, translations = fixture.get("animRotations", []), fixture.get("animTranslations", [])
+    details, meshes, names = fixture.get("details", []), fixture.get("meshes", []), fixture.get("names", [])
+    ground_t, ground_r = fixture.get("groundTranslations", []), fixture.get("groundRotations", [])
+    skins = fixture.get("skins", [])
 
-    s.u32(len(nodes), len(objects), spec.get("decals", 0), len(sub), len(spec.get("ifls", [])))
+    s.u32(len(nodes), len(objects), fixture.get("decals", 0), len(sub), len(fixture.get("ifls", [])))
     if version < 22:
         assert len(rotations) == len(translations)
         s.u32(len(nodes) + len(rotations))
     else:
-        s.u32(len(rotations), len(translations), len(spec.get("uniformScales", [])),
-              len(spec.get("alignedScales", [])), len(spec.get("arbitraryFactors", [])))
+        s.u32(len(rotations), len(translations), len(fixture.get("uniformScales", [])),
+              len(fixture.get("alignedScales", [])), len(fixture.get("arbitraryFactors", [])))
     if version >= 24:
         s.u32(len(ground_t))
-    s.u32(len(spec.get("objectStates", [])), spec.get("decalStates", 0), len(spec.get("triggers", [])),
+    s.u32(len(fixture.get("objectStates", [])), fixture.get("decalStates", 0), len(fixture.get("triggers", [])),
           len(details), len(meshes))
     if version < 23:
         s.u32(len(skins))
     s.u32(len(names))
-    s.s32(spec.get("smallestVisibleSize", 0), spec.get("smallestVisibleDetail", 0))
+    s.s32(fixture.get("smallestVisibleSize", 0), fixture.get("smallestVisibleDetail", 0))
     s.checkpoint()
-    s.f32(spec.get("radius", 1.0), spec.get("secondaryRadius", 1.0), *spec.get("center", [0, 0, 0]))
-    s.f32(*spec.get("bounds", [-1, -1, -1, 1, 1, 1]))
+    s.f32(fixture.get("radius", 1.0), fixture.get("secondaryRadius", 1.0), *fixture.get("center", [0, 0, 0]))
+    s.f32(*fixture.get("bounds", [-1, -1, -1, 1, 1, 1]))
     s.checkpoint()
     for node in nodes:
         s.s32(*node)
@@ -337,9 +337,9 @@ def write_shape(spec, version):
     for obj in objects:
         s.s32(*obj)
     s.checkpoint()
-    s.u32(*([0xDEC] * (5 * spec.get("decals", 0))))
+    s.u32(*([0xDEC] * (5 * fixture.get("decals", 0))))
     s.checkpoint()
-    for ifl in spec.get("ifls", []):
+    for ifl in fixture.get("ifls", []):
         s.s32(*ifl)
     s.checkpoint()
     s.s32(*[x[0] for x in sub])
@@ -350,9 +350,9 @@ def write_shape(spec, version):
     s.s32(*[x[3] for x in sub])
     s.s32(*([0] * len(sub)))
     s.checkpoint()
-    for q in spec.get("defaultRotations", [[0, 0, 0, 32767]] * len(nodes)):
+    for q in fixture.get("defaultRotations", [[0, 0, 0, 32767]] * len(nodes)):
         s.s16(*q)
-    for t in spec.get("defaultTranslations", [[0, 0, 0]] * len(nodes)):
+    for t in fixture.get("defaultTranslations", [[0, 0, 0]] * len(nodes)):
         s.f32(*t)
     for t in translations:
         s.f32(*t)
@@ -360,12 +360,12 @@ def write_shape(spec, version):
         s.s16(*q)
     s.checkpoint()
     if version >= 22:
-        s.f32(*spec.get("uniformScales", []))
-        for v in spec.get("alignedScales", []):
+        s.f32(*fixture.get("uniformScales", []))
+        for v in fixture.get("alignedScales", []):
             s.f32(*v)
-        for v in spec.get("arbitraryFactors", []):
+        for v in fixture.get("arbitraryFactors", []):
             s.f32(*v)
-        for q in spec.get("arbitraryRotations", []):
+        for q in fixture.get("arbitraryRotations", []):
             s.s16(*q)
         s.checkpoint()
     if version >= 24:
@@ -374,13 +374,13 @@ def write_shape(spec, version):
         for q in ground_r:
             s.s16(*q)
         s.checkpoint()
-    for vis, frame, mat in spec.get("objectStates", []):
+    for vis, frame, mat in fixture.get("objectStates", []):
         s.f32(vis)
         s.s32(frame, mat)
     s.checkpoint()
-    s.u32(*([0x5747] * spec.get("decalStates", 0)))
+    s.u32(*([0x5747] * fixture.get("decalStates", 0)))
     s.checkpoint()
-    for state, pos in spec.get("triggers", []):
+    for state, pos in fixture.get("triggers", []):
         s.u32(state)
         s.f32(pos)
     s.checkpoint()
@@ -402,56 +402,56 @@ def write_shape(spec, version):
         s.u8(0)
     s.checkpoint()
     if version < 23:
-        s.s32(*spec.get("detailFirstSkin", []))
-        s.s32(*spec.get("detailSkinCount", []))
+        s.s32(*fixture.get("detailFirstSkin", []))
+        s.s32(*fixture.get("detailSkinCount", []))
         s.checkpoint()
         for m in skins:
             write_mesh(s, dict(m, type=1), version, with_type=False)
         s.checkpoint()
 
     size, start16, start8, body = s.packed()
-    word = (version & 0xFF) | (spec.get("ignoredBits", 0) & 0xFF) << 8 | (spec.get("exporter", 0) & 0xFFFF) << 16
+    word = (version & 0xFF) | (fixture.get("ignoredBits", 0) & 0xFF) << 8 | (fixture.get("exporter", 0) & 0xFFFF) << 16
     out = bytearray(struct.pack("<IIII", word, size, start16, start8)) + body
-    out += struct.pack("<I", len(spec.get("sequences", [])))
-    for seq in spec.get("sequences", []):
+    out += struct.pack("<I", len(fixture.get("sequences", [])))
+    for seq in fixture.get("sequences", []):
         out += write_sequence(seq, version, True)
-    out += write_material_list(spec.get("materials", {}), version)
+    out += write_material_list(fixture.get("materials", {}), version)
     return bytes(out)
 
 
-def write_dsq(spec, version):
-    out = bytearray(struct.pack("<I", spec.get("versionWord", version)))
+def write_dsq(fixture, version):
+    out = bytearray(struct.pack("<I", fixture.get("versionWord", version)))
 
     def name(text):
         data = text.encode("utf-8")
         return struct.pack("<I", len(data)) + data
 
-    out += struct.pack("<I", len(spec["nodes"]))
-    for n in spec["nodes"]:
+    out += struct.pack("<I", len(fixture["nodes"]))
+    for n in fixture["nodes"]:
         out += name(n)
     out += struct.pack("<II", 0, 0)
     if version >= 22:
         for key, fmt in (("rotations", "<hhhh"), ("translations", "<fff"), ("uniformScales", "<f"),
                          ("alignedScales", "<fff")):
-            values = spec.get(key, [])
+            values = fixture.get(key, [])
             out += struct.pack("<I", len(values))
             for v in values:
                 out += struct.pack(fmt, *(v if isinstance(v, list) else [v]))
-        arb_r, arb_f = spec.get("arbitraryRotations", []), spec.get("arbitraryFactors", [])
+        arb_r, arb_f = fixture.get("arbitraryRotations", []), fixture.get("arbitraryFactors", [])
         out += struct.pack("<I", len(arb_r))
         out += b"".join(struct.pack("<hhhh", *q) for q in arb_r) + b"".join(struct.pack("<fff", *f) for f in arb_f)
-        gt, gr = spec.get("groundTranslations", []), spec.get("groundRotations", [])
+        gt, gr = fixture.get("groundTranslations", []), fixture.get("groundRotations", [])
         out += struct.pack("<I", len(gt))
         out += b"".join(struct.pack("<fff", *t) for t in gt) + b"".join(struct.pack("<hhhh", *q) for q in gr)
     else:
-        pairs = list(zip(spec["rotations"], spec["translations"]))
+        pairs = list(zip(fixture["rotations"], fixture["translations"]))
         out += struct.pack("<I", len(pairs))
         for q, t in pairs:
             out += struct.pack("<hhhh", *q) + struct.pack("<fff", *t)
-    out += struct.pack("<II", 0, len(spec["sequences"]))
-    for seq in spec["sequences"]:
+    out += struct.pack("<II", 0, len(fixture["sequences"]))
+    for seq in fixture["sequences"]:
         out += name(seq["name"]) + write_sequence(seq, version, False)
-    triggers = spec.get("triggers", [])
+    triggers = fixture.get("triggers", [])
     out += struct.pack("<I", len(triggers))
     for state, pos in triggers:
         out += struct.pack("<If", state, pos)
@@ -740,7 +740,7 @@ def legacy_shape(version):
     old_ground = version < 22
     rotations = [[0, 0, 1000 * i, Q] for i in range(4)]
     translations = [[float(i), 0.0, 0.5] for i in range(4)]
-    spec = {
+    fixture = {
         "exporter": 3,
         "nodes": [[0, -1, -1, -1, -1], [1, 0, -1, -1, -1]],
         "objects": [[2, 2, 0, 1, -1, 0]],
@@ -763,7 +763,7 @@ def legacy_shape(version):
         "ifls": [[7, 1, 0, 0, 0]],
     }
     if version >= 26:
-        spec["details"][2][2] = -1
+        fixture["details"][2][2] = -1
     big = version == 25
     box = {"type": 0, "positions": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
            "texCoords": [[0, 0], [1, 0], [1, 1], [0, 1]], "normals": [[0, 0, 1]] * 4,
@@ -775,10 +775,10 @@ def legacy_shape(version):
                "normals": [[0, 0, 1]] * count,
                "primitives": [[0, 3, 0], [33000, 3, 0]], "indices": [0, 1, 2] + [0] * 32997 + [40000, 1, 2],
                "radius": 2}
-    spec["meshes"] = [box, {"type": 2}] if version < 23 else [box, {"type": 4}]
-    spec["objects"][0][1] = 2
+    fixture["meshes"] = [box, {"type": 2}] if version < 23 else [box, {"type": 4}]
+    fixture["objects"][0][1] = 2
     if version < 23:
-        spec["skins"] = [
+        fixture["skins"] = [
             {"positions": [], "initialPositions": [[0, 0, 0], [0, 0, 1], [1, 0, 0]],
              "initialNormals": [[0, 0, 1]] * 3, "boneOffsets": [[1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]] * 2,
              "vertexIndices": [0, 1, 2], "boneIndices": [0, 1, 1], "weights": [1.0, 0.5, 0.5], "boneNodes": [0, 1],
@@ -788,33 +788,33 @@ def legacy_shape(version):
              "vertexIndices": [0, 1, 2], "boneIndices": [0, 0, 0], "weights": [1.0, 1.0, 1.0], "boneNodes": [1],
              "primitives": [[0, 3, 0]], "indices": [0, 1, 2]},
         ]
-        spec["detailFirstSkin"] = [0, 1, -1]
-        spec["detailSkinCount"] = [1, 1, 0]
+        fixture["detailFirstSkin"] = [0, 1, -1]
+        fixture["detailSkinCount"] = [1, 1, 0]
     walk = {"nameIndex": 6, "keyframeCount": 2, "duration": 2.0, "flags": 0x10 | 0x8, "priority": 3,
             "groundFrameCount": 2, "firstTrigger": 0, "triggerCount": 1, "firstObjectState": 1,
             "rotationNodes": [1], "translationNodes": [1], "visibilityObjects": [0], "sourceStart": 0.25}
     if old_ground:
         # Keyframes counted after the two node defaults: the node's two keyframes, then two ground frames.
-        spec["animRotations"] = rotations
-        spec["animTranslations"] = translations
+        fixture["animRotations"] = rotations
+        fixture["animTranslations"] = translations
         walk.update(firstRotation=2, firstTranslation=2, firstGroundFrame=4)
     else:
-        spec["animRotations"] = rotations[:2]
-        spec["animTranslations"] = translations[:2]
+        fixture["animRotations"] = rotations[:2]
+        fixture["animTranslations"] = translations[:2]
         walk.update(firstRotation=0, firstTranslation=0, firstScale=0, flags=walk["flags"] | 0x1,
                     scaleNodes=[1])
-        spec["uniformScales"] = [1.5, 2.5]
+        fixture["uniformScales"] = [1.5, 2.5]
         if version >= 24:
-            spec["groundTranslations"] = translations[2:]
-            spec["groundRotations"] = rotations[2:]
+            fixture["groundTranslations"] = translations[2:]
+            fixture["groundRotations"] = rotations[2:]
             walk["firstGroundFrame"] = 0
         else:
             # 22 and 23 keep ground frames among the keyframes without the node offset.
-            spec["animRotations"] = rotations
-            spec["animTranslations"] = translations
+            fixture["animRotations"] = rotations
+            fixture["animTranslations"] = translations
             walk["groundFrameCount"] = 0
-    spec["sequences"] = [walk]
-    return spec
+    fixture["sequences"] = [walk]
+    return fixture
 
 
 SHAPES = {"legacy": legacy_shape}
@@ -823,7 +823,7 @@ SHAPES = {"legacy": legacy_shape}
 def arm_dsq(version):
     """Two sequences over three file nodes: "left arm" (the shape's left_arm), "tail" (no such node) and
     "root"; each sequence has its own keyframes, triggers and ground frames."""
-    spec = {
+    fixture = {
         "nodes": ["left arm", "tail", "root"],
         "sequences": [
             {"name": "wave", "keyframeCount": 2, "duration": 1.0, "flags": 0x10, "priority": 1,
@@ -839,33 +839,33 @@ def arm_dsq(version):
     # Rotation i is (0, 0, i, Q); translation i is (i, 0, 0): the test reads back which entries went where.
     rotation_count, translation_count = 9, 10
     if version >= 22:
-        spec["rotations"] = [[0, 0, i, Q] for i in range(rotation_count)]
-        spec["translations"] = [[float(i), 0.0, 0.0] for i in range(translation_count)]
-        spec["groundTranslations"] = [[100.0 + i, 0.0, 0.0] for i in range(3)]
-        spec["groundRotations"] = [[0, 100 + i, 0, Q] for i in range(3)]
-        spec["sequences"][1]["flags"] = 0x2
-        spec["sequences"][1]["scaleNodes"] = [0]
-        spec["alignedScales"] = [[2.0 + i, 1.0, 1.0] for i in range(4)]
-        spec["sequences"][1]["firstScale"] = 1
+        fixture["rotations"] = [[0, 0, i, Q] for i in range(rotation_count)]
+        fixture["translations"] = [[float(i), 0.0, 0.0] for i in range(translation_count)]
+        fixture["groundTranslations"] = [[100.0 + i, 0.0, 0.0] for i in range(3)]
+        fixture["groundRotations"] = [[0, 100 + i, 0, Q] for i in range(3)]
+        fixture["sequences"][1]["flags"] = 0x2
+        fixture["sequences"][1]["scaleNodes"] = [0]
+        fixture["alignedScales"] = [[2.0 + i, 1.0, 1.0] for i in range(4)]
+        fixture["sequences"][1]["firstScale"] = 1
     else:
         # Before 22 rotations and translations come in pairs (the node defaults first) and the ground frames
         # lie among them.
         count = 16
-        spec["rotations"] = [[0, 0, i, Q] for i in range(count)]
-        spec["translations"] = [[float(i), 0.0, 0.0] for i in range(count)]
-        spec["sequences"][0].update(firstRotation=3, firstGroundFrame=12)
-        spec["sequences"][1].update(firstRotation=9, firstGroundFrame=13)
-    return spec
+        fixture["rotations"] = [[0, 0, i, Q] for i in range(count)]
+        fixture["translations"] = [[float(i), 0.0, 0.0] for i in range(count)]
+        fixture["sequences"][0].update(firstRotation=3, firstGroundFrame=12)
+        fixture["sequences"][1].update(firstRotation=9, firstGroundFrame=13)
+    return fixture
 
 
 SEQUENCE_FILES = {"arm": arm_dsq}
 
 
-def tweak(spec, text):
+def tweak(fixture, text):
     """Sets fields of a fixture by path ("sequences.0.keyframeCount") from a JSON object."""
     for path, value in json.loads(text).items():
         keys = path.split(".")
-        target = spec
+        target = fixture
         for key in keys[:-1]:
             target = target[int(key)] if isinstance(target, list) else target[key]
         last = keys[-1]
@@ -879,16 +879,16 @@ def main():
     command = sys.argv[1]
     if command == "fixture-shape":
         version = int(sys.argv[3])
-        spec = SHAPES[sys.argv[2]](version)
-        tweak(spec, sys.argv[4] if len(sys.argv) > 4 else "{}")
-        sys.stdout.buffer.write(write_shape(spec, version))
+        fixture = SHAPES[sys.argv[2]](version)
+        tweak(fixture, sys.argv[4] if len(sys.argv) > 4 else "{}")
+        sys.stdout.buffer.write(write_shape(fixture, version))
     elif command == "fixture-dsq":
         version = int(sys.argv[3])
-        spec = SEQUENCE_FILES[sys.argv[2]](version)
+        fixture = SEQUENCE_FILES[sys.argv[2]](version)
         if len(sys.argv) > 4 and sys.argv[4] != "-":
-            spec["versionWord"] = int(sys.argv[4], 0)
-        tweak(spec, sys.argv[5] if len(sys.argv) > 5 else "{}")
-        sys.stdout.buffer.write(write_dsq(spec, version))
+            fixture["versionWord"] = int(sys.argv[4], 0)
+        tweak(fixture, sys.argv[5] if len(sys.argv) > 5 else "{}")
+        sys.stdout.buffer.write(write_dsq(fixture, version))
     elif command == "material-list":
         sys.stdout.buffer.write(write_material_list(json.load(sys.stdin), int(sys.argv[2])))
     elif command == "read-material-list":
