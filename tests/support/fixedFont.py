@@ -4,7 +4,7 @@ of the engine's font code.
 
   fixedFont.py DIR FACE SIZE [ADVANCE HEIGHT]
 
-writes "DIR/FACE SIZE (ANSI).uft": every printable ASCII character but the space is a solid block ADVANCE
+writes "DIR/FACE SIZE (ansi).uft": every printable ASCII character but the space is a solid block ADVANCE
 wide (8 by default) and 10 high, the space an empty glyph; every advance is ADVANCE; the font is HEIGHT
 (16) high with its baseline at 12.
 """
@@ -49,7 +49,7 @@ def write(directory, face, size, advance=8, height=16):
     out += struct.pack("<3i", advance, 0, 0)
     block = zlib.compress(b"".join(struct.pack(">i", i) for i in range(len(glyphs))), 9)
     out += struct.pack("<2I", first, last) + struct.pack("<I", len(block)) + block
-    path = "%s/%s %d (ANSI).uft" % (directory, face, size)
+    path = "%s/%s %d (ansi).uft" % (directory, face, size)
     with open(path, "wb") as f:
         f.write(out)
     return path

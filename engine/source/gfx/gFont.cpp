@@ -170,13 +170,9 @@ GFont* GFont::load(const Varnok::Path& path)
       delete font;
       return nullptr;
    }
+   // The platform font adds the glyphs the file lacks. A face this machine does not have is drawn from
+   // the file's glyphs alone: the cache file is enough to make the font.
    font->mPlatformFont = PlatformFont::create(font->mFaceName.utf8(), font->mSize, font->mCharset);
-   if (!font->mPlatformFont)
-   {
-      Con::errorf("GFont::load - error creating platform font for '%s'", path.getFullPath().utf8());
-      delete font;
-      return nullptr;
-   }
    return font;
 }
 

@@ -38,7 +38,9 @@ void ScriptEnvironment::setUp()
 
 void ScriptEnvironment::tearDown()
 {
-   delete sDevice;
+   // Through the device's own teardown, which also lets go of its drawer.
+   if (sDevice)
+      GFXDevice::destroy();
    sDevice = nullptr;
    std::error_code error;
    std::filesystem::remove_all(sFontDir, error);

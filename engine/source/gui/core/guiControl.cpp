@@ -323,17 +323,18 @@ void GuiControl::awaken()
    // Script run by a child's wake may delete the child, a sibling or this control: the walk goes over
    // weak pointers to the children as they were, and the hold keeps this control until it is done.
    SimObjectHold hold(this);
+   const bool deletedBefore = isDeleted();
    Vector<SimObjectPtr<GuiControl>> children;
    for (GuiControl* child : childControls())
       children.push_back(child);
    for (SimObjectPtr<GuiControl>& child : children)
    {
-      if (hold.deleted())
+      if (isDeleted() != deletedBefore)
          return;
       if (child && !child->isAwake())
          child->awaken();
    }
-   if (hold.deleted() || mAwake)
+   if (isDeleted() != deletedBefore || mAwake)
       return;
    if (!onWake())
    {
@@ -347,17 +348,18 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
    SimObjectHold hold(this);
+   const bool deletedBefore = isDeleted();
    Vector<SimObjectPtr<GuiControl>> children;
    for (GuiControl* child : childControls())
       children.push_back(child);
    for (SimObjectPtr<GuiControl>& child : children)
    {
-      if (hold.deleted())
+      if (isDeleted() != deletedBefore)
          return;
       if (child && child->isAwake())
          child->sleep();
    }
-   if (!hold.deleted())
+   if (isDeleted() == deletedBefore)
       onSleep();
 }
 
