@@ -288,6 +288,7 @@ void ConsoleObject::addField(const char* fieldName, S32 fieldType, dsize_t field
 {
    PersistentField f;
    f.pFieldname = StringTable::insert(fieldName);
+   f.pDeclaredName = StringTable::insert(fieldName, true);
    f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
    f.type = fieldType;
    f.offset = U32(fieldOffset);
@@ -305,6 +306,7 @@ void ConsoleObject::addProtectedField(const char* fieldName, S32 fieldType, dsiz
 {
    PersistentField f;
    f.pFieldname = StringTable::insert(fieldName);
+   f.pDeclaredName = StringTable::insert(fieldName, true);
    f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
    f.type = fieldType;
    f.offset = U32(fieldOffset);
@@ -320,6 +322,7 @@ void ConsoleObject::addFieldV(const char* fieldName, S32 fieldType, dsize_t fiel
 {
    PersistentField f;
    f.pFieldname = StringTable::insert(fieldName);
+   f.pDeclaredName = StringTable::insert(fieldName, true);
    f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
    f.type = fieldType;
    f.offset = U32(fieldOffset);
@@ -385,6 +388,7 @@ void ConsoleObject::addDeprecatedField(const char* fieldName)
 {
    PersistentField f;
    f.pFieldname = StringTable::insert(fieldName);
+   f.pDeclaredName = StringTable::insert(fieldName, true);
    f.type = AbstractClassRep::DeprecatedFieldType;
    f.offset = 0;
    f.elementCount = 0;

@@ -24,6 +24,9 @@ struct PersistentField
    typedef const char* (*GetDataNotify)(ConsoleObject* object, const char* data);
 
    StringTableEntry pFieldname = nullptr;
+   /// The name as the class declared it: names are interned without regard to case, so pFieldname is
+   /// spelled as the process first met the name; written object texts use this spelling.
+   StringTableEntry pDeclaredName = nullptr;
    StringTableEntry pGroupname = nullptr;
    StringTableEntry pFieldDocs = nullptr;
    bool groupExpand = false;

@@ -818,8 +818,9 @@ void SimObject::writeFields(Stream& stream, U32 tabStop)
          if (!writeField(field.pFieldname, value.utf8()))
             continue;
 
-         String line = field.elementCount == 1 ? String::ToString("%s = \"", field.pFieldname)
-                                               : String::ToString("%s[%d] = \"", field.pFieldname, e);
+         const char* name = field.pDeclaredName ? field.pDeclaredName : field.pFieldname;
+         String line = field.elementCount == 1 ? String::ToString("%s = \"", name)
+                                               : String::ToString("%s[%d] = \"", name, e);
          if (isFileNameType(field.type))
          {
             const U32 size = U32(value.length()) + 1024;
