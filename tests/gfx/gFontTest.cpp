@@ -234,6 +234,11 @@ TEST_F(FontTest, WrapText)
       {"abc", 100, {"abc"}},
       {"", 100, {}},
       {"abc", 11, {}},       // narrower than 'W'
+      // Without a width limit lines end only at newlines (the tooltip's lines).
+      {"ab cd ef gh ij kl no pq rs tu vw xy za bc de fg", U32(-1), {"ab cd ef gh ij kl no pq rs tu vw xy za bc de fg"}},
+      {"\nab", U32(-1), {"", "ab"}},
+      {"ab\n\n\ncd\n", U32(-1), {"ab", "cd"}},
+      {"", U32(-1), {}},
    };
    for (const Case& c : cases)
    {

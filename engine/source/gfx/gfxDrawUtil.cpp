@@ -209,7 +209,11 @@ GFXDrawer::GFXDrawer(GFXDevice* device)
    mClampPointSB = device->createStateBlock(desc);
    desc.samplers[0].addressModeU = desc.samplers[0].addressModeV = desc.samplers[0].addressModeW = GFXAddressWrap;
    mWrapPointSB = device->createStateBlock(desc);
-   mDefaultSB = device->createStateBlock(GFXStateBlockDesc());
+   // Flat shapes are seen from either side: a line's quad turns one way or the other with its direction,
+   // and under the default culling of counter-clockwise triangles every 2D line would vanish.
+   GFXStateBlockDesc shapes;
+   shapes.setCullMode(GFXCullNone);
+   mDefaultSB = device->createStateBlock(shapes);
    mFontRenderBatcher = new GFXGlyphBatcher(device);
 }
 

@@ -141,6 +141,6 @@ private:
    GFXStateBlockRef mClampLinearSB;
    GFXStateBlockRef mWrapPointSB;
    GFXStateBlockRef mWrapLinearSB;
-   GFXStateBlockRef mDefaultSB; ///< untextured 2D shapes
+   GFXStateBlockRef mDefaultSB; ///< untextured 2D shapes, drawn without culling
    GFXGlyphBatcher* mFontRenderBatcher;
 };

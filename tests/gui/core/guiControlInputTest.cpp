@@ -2,6 +2,7 @@
 // events that climb to the parent, accelerators, commands and the cursor.
 #include "../guiTestFixture.h"
 #include "gui/core/guiCanvas.h"
+#include "support/xvfbServer.h"
 
 #include <vector>
 
@@ -326,6 +327,8 @@ TEST_F(InputTest, UnhandledEventsClimbAndComeBackFalse)
 
 TEST_F(InputTest, CommandsAcceleratorsAndTheCursor)
 {
+   // Key names are read through the keyboard layout of the window system.
+   SKELMORE_REQUIRE_XVFB();
    eval("new GuiCanvas(KeyCanvas) {"
         "   new GuiControl(Saver) { accelerator = \"ctrl s\"; command = \"$ran = $ThisControl;\"; };"
         "   new GuiControl(Quitter) { class = Quitter; accelerator = \"shift-alt q\"; new GuiControl(Silent) { accelerator = \"ctrl\"; }; };"

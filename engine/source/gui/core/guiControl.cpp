@@ -421,20 +421,21 @@ void GuiControl::messageSiblings(S32 message)
 
 // --- profiles -----------------------------------------------------------------------------------------------
 
-void GuiControl::setControlProfile(GuiControlProfile* profile)
+void GuiControl::replaceProfile(GuiControlProfile*& slot, GuiControlProfile* profile)
 {
-   if (profile == mProfile)
+   if (profile == slot)
       return;
-   GuiControlProfile* old = mProfile;
+   GuiControlProfile* old = slot;
    if (mAwake && old)
       old->decRefCount();
    if (old)
       clearNotify(old);
    if (profile)
       deleteNotify(profile);
-   mProfile = profile;
+   slot = profile;
    if (mAwake && profile)
       profile->incRefCount();
+   // The whole subtree sleeps and wakes again, so that every control takes what the new look holds.
    if (mAwake && old)
    {
       sleep();
@@ -442,25 +443,14 @@ void GuiControl::setControlProfile(GuiControlProfile* profile)
    }
 }
 
+void GuiControl::setControlProfile(GuiControlProfile* profile)
+{
+   replaceProfile(mProfile, profile);
+}
+
 void GuiControl::setTooltipProfile(GuiControlProfile* profile)
 {
-   if (profile == mTooltipProfile)
-      return;
-   GuiControlProfile* old = mTooltipProfile;
-   if (mAwake && old)
-      old->decRefCount();
-   if (old)
-      clearNotify(old);
-   if (profile)
-      deleteNotify(profile);
-   mTooltipProfile = profile;
-   if (mAwake && profile)
-      profile->incRefCount();
-   if (mAwake && old)
-   {
-      sleep();
-      awaken();
-   }
+   replaceProfile(mTooltipProfile, profile);
 }
 
 // --- state --------------------------------------------------------------------------------------------------

@@ -360,6 +360,8 @@ protected:
    void setChildStateBlock();
 
 private:
+   /// Moves one of the two profile slots to another profile, keeping references and notices right.
+   void replaceProfile(GuiControlProfile*& slot, GuiControlProfile* profile);
    static bool setProfileProt(ConsoleObject* object, const char* data);
    static bool setTooltipProfileProt(ConsoleObject* object, const char* data);
    static bool setVisibleProt(ConsoleObject* object, const char* data);
