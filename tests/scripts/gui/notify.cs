@@ -1,13 +1,22 @@
 // The script notify control: each switch makes its callback; with every switch off it is a plain control.
 new GuiControlProfile(NotifyFocusLook) { canKeyFocus = 1; };
 
-function Heard::onChildAdded(%this, %id) { echo(%this.getName() @ " onChildAdded " @ %id.getName() @ " " @ (%id $= %id.getId())); }
-function Heard::onChildRemoved(%this, %id) { echo(%this.getName() @ " onChildRemoved " @ %id.getName()); }
-function Heard::onChildResized(%this, %id) { echo(%this.getName() @ " onChildResized " @ %id.getName()); }
-function Heard::onParentResized(%this) { echo(%this.getName() @ " onParentResized"); }
-function Heard::onResize(%this) { echo(%this.getName() @ " onResize " @ %this.getExtent()); }
-function Heard::onGainFirstResponder(%this) { echo(%this.getName() @ " onGainFirstResponder"); }
-function Heard::onLoseFirstResponder(%this) { echo(%this.getName() @ " onLoseFirstResponder"); }
+// The notify controls are of the script class Heard, the plain control of Plain: both say what they hear.
+function heard(%this, %what) { echo(%this.getName() @ " " @ %what); }
+function Heard::onChildAdded(%this, %id) { heard(%this, "onChildAdded " @ %id.getName() @ " " @ (%id $= %id.getId())); }
+function Heard::onChildRemoved(%this, %id) { heard(%this, "onChildRemoved " @ %id.getName()); }
+function Heard::onChildResized(%this, %id) { heard(%this, "onChildResized " @ %id.getName()); }
+function Heard::onParentResized(%this) { heard(%this, "onParentResized"); }
+function Heard::onResize(%this) { heard(%this, "onResize " @ %this.getExtent()); }
+function Heard::onGainFirstResponder(%this) { heard(%this, "onGainFirstResponder"); }
+function Heard::onLoseFirstResponder(%this) { heard(%this, "onLoseFirstResponder"); }
+function Plain::onChildAdded(%this, %id) { heard(%this, "onChildAdded"); }
+function Plain::onChildRemoved(%this, %id) { heard(%this, "onChildRemoved"); }
+function Plain::onChildResized(%this, %id) { heard(%this, "onChildResized"); }
+function Plain::onParentResized(%this) { heard(%this, "onParentResized"); }
+function Plain::onResize(%this) { heard(%this, "onResize"); }
+function Plain::onGainFirstResponder(%this) { heard(%this, "onGainFirstResponder"); }
+function Plain::onLoseFirstResponder(%this) { heard(%this, "onLoseFirstResponder"); }
 
 // The same steps on a notify control with its switches off and on, and on a plain control.
 function notifySteps(%canvas, %control)
@@ -29,7 +38,7 @@ function notifySteps(%canvas, %control)
 
 new GuiCanvas(NotifyCanvas) { new GuiControl(NotifyHolder); };
 new GuiScriptNotifyCtrl(AllOff) { class = Heard; profile = NotifyFocusLook; };
-new GuiControl(PlainOne) { class = Heard; profile = NotifyFocusLook; };
+new GuiControl(PlainOne) { class = Plain; profile = NotifyFocusLook; };
 new GuiScriptNotifyCtrl(AllOn) { class = Heard; profile = NotifyFocusLook; onChildAdded = 1; onChildRemoved = 1;
    onChildResized = 1; onParentResized = 1; onResize = 1; onLoseFirstResponder = 1; onGainFirstResponder = 1; };
 notifySteps(NotifyHolder, AllOff);
