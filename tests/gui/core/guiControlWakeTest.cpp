@@ -153,3 +153,18 @@ TEST_F(WakeTest, AWokenControlTakesItsParentsLayerButNotTheCanvasOne)
    EXPECT_EQ(inside->getRoot(), object<GuiCanvas>("LayerCanvas"));
    EXPECT_EQ(object("LayerCanvas")->getRoot(), nullptr) << "a canvas has no root of its own";
 }
+
+TEST_F(WakeTest, AnEditedControlWakesAgainHoldingOneReference)
+{
+   eval("new GuiControlProfile(Edited); new GuiControl(Inspected) { class = WakeLog; profile = Edited; };");
+   GuiControl* control = object("Inspected");
+   control->awaken();
+   log();
+   control->inspectPostApply();
+   EXPECT_EQ(log(), "wake:Inspected");
+   EXPECT_TRUE(control->isAwake());
+   EXPECT_TRUE(control->isContainer());
+   EXPECT_EQ(object<GuiControlProfile>("Edited")->getRefCount(), 1);
+   control->sleep();
+   EXPECT_EQ(object<GuiControlProfile>("Edited")->getRefCount(), 0);
+}

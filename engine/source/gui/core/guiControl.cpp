@@ -238,6 +238,12 @@ void GuiControl::inspectPostApply()
    if (mAwake && !dynamic_cast<GuiCanvas*>(this))
    {
       const bool container = mIsContainer;
+      // The wake takes the profiles' references again: the ones it held are given back first, or every
+      // edit would hold another reference and the profile's bitmap would never be let go.
+      if (mProfile)
+         mProfile->decRefCount();
+      if (mTooltipProfile)
+         mTooltipProfile->decRefCount();
       mAwake = false;
       onWake();
       mIsContainer = container;
@@ -316,13 +322,10 @@ void GuiControl::removeObject(SimObject* object)
    Parent::removeObject(object);
 }
 
-void GuiControl::awaken()
+bool GuiControl::visitChildren(void (*visit)(GuiControl* child))
 {
-   if (mAwake)
-      return;
-   // Script run by a child's wake may delete the child, a sibling or this control: the walk goes over
-   // weak pointers to the children as they were, and the hold keeps this control until it is done.
-   SimObjectHold hold(this);
+   // Script run by a child's wake or sleep may delete the child, a sibling or this control: the walk
+   // goes over weak pointers to the children as they were, and the caller holds this control.
    const bool deletedBefore = isDeleted();
    Vector<SimObjectPtr<GuiControl>> children;
    for (GuiControl* child : childControls())
@@ -330,11 +333,19 @@ void GuiControl::awaken()
    for (SimObjectPtr<GuiControl>& child : children)
    {
       if (isDeleted() != deletedBefore)
-         return;
-      if (child && !child->isAwake())
-         child->awaken();
+         return false;
+      if (child)
+         visit(child);
    }
-   if (isDeleted() != deletedBefore || mAwake)
+   return isDeleted() == deletedBefore;
+}
+
+void GuiControl::awaken()
+{
+   if (mAwake)
+      return;
+   SimObjectHold hold(this);
+   if (!visitChildren([](GuiControl* child) { child->awaken(); }) || mAwake)
       return;
    if (!onWake())
    {
@@ -348,18 +359,7 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
    SimObjectHold hold(this);
-   const bool deletedBefore = isDeleted();
-   Vector<SimObjectPtr<GuiControl>> children;
-   for (GuiControl* child : childControls())
-      children.push_back(child);
-   for (SimObjectPtr<GuiControl>& child : children)
-   {
-      if (isDeleted() != deletedBefore)
-         return;
-      if (child && child->isAwake())
-         child->sleep();
-   }
-   if (isDeleted() == deletedBefore)
+   if (visitChildren([](GuiControl* child) { child->sleep(); }))
       onSleep();
 }
 

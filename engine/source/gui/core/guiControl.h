@@ -360,6 +360,9 @@ protected:
    void setChildStateBlock();
 
 private:
+   /// Calls visit on every child control the list held when the walk began and that still exists; false
+   /// when this control was deleted on the way.
+   bool visitChildren(void (*visit)(GuiControl* child));
    /// Moves one of the two profile slots to another profile, keeping references and notices right.
    void replaceProfile(GuiControlProfile*& slot, GuiControlProfile* profile);
    static bool setProfileProt(ConsoleObject* object, const char* data);

@@ -32,6 +32,16 @@ namespace
       d->drawLine(x1, y1, x2, y2, color);
    }
 
+   /// Fills a box in the profile's "fillColor" and gives the drawer for its lines; null without a device
+   /// or a profile.
+   GFXDrawer* filledBox(const RectI& bounds, GuiControlProfile* profile)
+   {
+      GFXDrawer* d = drawer();
+      if (d && profile)
+         d->drawRectFill(bounds, profile->mFillColor);
+      return profile ? d : nullptr;
+   }
+
    /// Draws the bitmap-array cells of a skin: pieces at their own size, edges and fills stretched from
    /// one pixel inside their cell along the stretched direction, so that filtering never reaches the
    /// separator colour around the cell.
@@ -80,11 +90,10 @@ namespace
 
 void renderBevelledBox(const RectI& bounds, GuiControlProfile* profile)
 {
-   GFXDrawer* d = drawer();
-   if (!d || !profile)
+   GFXDrawer* d = filledBox(bounds, profile);
+   if (!d)
       return;
    const Edges e(bounds);
-   d->drawRectFill(bounds, profile->mFillColor);
    line(d, e.l, e.t, e.l, e.b - 1, kWhite);
    line(d, e.l, e.t, e.r - 1, e.t, kWhite);
    line(d, e.l, e.b, e.r, e.b, kBlack);
@@ -95,12 +104,11 @@ void renderBevelledBox(const RectI& bounds, GuiControlProfile* profile)
 
 void renderRaisedBox(const RectI& bounds, GuiControlProfile* profile)
 {
-   GFXDrawer* d = drawer();
-   if (!d || !profile)
+   GFXDrawer* d = filledBox(bounds, profile);
+   if (!d)
       return;
    const Edges e(bounds);
    const ColorI& c = profile->mBorderColor;
-   d->drawRectFill(bounds, profile->mFillColor);
    line(d, e.l + 1, e.t + 1, e.l + 1, e.b, c);
    line(d, e.l + 1, e.t + 1, e.r, e.t + 1, c);
    line(d, e.l + 2, e.b, e.r, e.b, c);
@@ -109,12 +117,11 @@ void renderRaisedBox(const RectI& bounds, GuiControlProfile* profile)
 
 void renderLoweredBox(const RectI& bounds, GuiControlProfile* profile)
 {
-   GFXDrawer* d = drawer();
-   if (!d || !profile)
+   GFXDrawer* d = filledBox(bounds, profile);
+   if (!d)
       return;
    const Edges e(bounds);
    const ColorI& c = profile->mBorderColor;
-   d->drawRectFill(bounds, profile->mFillColor);
    line(d, e.l + 1, e.b, e.r, e.b, c);
    line(d, e.r, e.t + 1, e.r, e.b - 1, c);
    line(d, e.l + 1, e.t + 1, e.l + 1, e.b - 1, c);
