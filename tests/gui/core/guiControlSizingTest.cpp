@@ -65,6 +65,8 @@ TEST_F(SizingTest, ChildrenFollowTheirParentAsThePythonReadingOfTheRulesSays)
       {"relative", "relative", {100, 100}, {33, 66}, {-15, -7, 40, 50}, {1, 1}},
       {"relative", "bottom", {100, 50}, {7, 50}, {-1, 0, 95, 10}, {1, 1}},
       {"relative", "bottom", {0, 50}, {200, 50}, {10, 0, 30, 10}, {1, 1}},
+      {"relative", "bottom", {100000, 50}, {7, 50}, {2000000000, 0, 2000000000, 10}, {1, 1}}, // no overflow
+      {"left", "center", {10, 10}, {20, 20}, {2147483640, -2147483647, 30, 20}, {1, 1}},
       // growing and moving with the parent
       {"width", "height", {100, 100}, {130, 80}, {5, 5, 40, 40}, {1, 1}},
       {"left", "top", {100, 100}, {70, 140}, {5, 5, 40, 40}, {1, 1}},

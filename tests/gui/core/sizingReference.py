@@ -29,7 +29,8 @@ def axis(rule, old, new, pos, ext):
         left = s32(div_toward_zero(new * pos, old))
         right = s32(div_toward_zero((pos + ext) * new, old))
         pos, ext = left, right - left
-    return pos, ext
+    # Positions and extents are 32-bit integers: sums that leave the range wrap around.
+    return s32(pos), s32(ext)
 
 
 for line in sys.stdin:

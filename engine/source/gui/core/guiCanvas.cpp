@@ -33,10 +33,11 @@ void GuiCanvas::addUpdateRegion(S32 x, S32 y, S32 w, S32 h)
       current.set(x, y, w, h);
       return;
    }
-   const S32 left = getMin(current.point.x, x), top = getMin(current.point.y, y);
-   const S32 right = getMax(current.point.x + current.extent.x, x + w);
-   const S32 bottom = getMax(current.point.y + current.extent.y, y + h);
-   current.set(left, top, right - left, bottom - top);
+   // The bounding box of both, its far edges taken wide so that no rectangle can overflow them.
+   const S64 left = getMin(current.point.x, x), top = getMin(current.point.y, y);
+   const S64 right = getMax(S64(current.point.x) + current.extent.x, S64(x) + w);
+   const S64 bottom = getMax(S64(current.point.y) + current.extent.y, S64(y) + h);
+   current.set(S32(left), S32(top), S32(right - left), S32(bottom - top));
 }
 
 void GuiCanvas::resetUpdateRegions()

@@ -35,29 +35,31 @@ namespace
    };
    const EnumTable gVertSizingTable(6, gVertEnums);
 
-   /// The new (position, extent) of one axis by a sizing rule (the two share their arithmetic).
+   /// The new (position, extent) of one axis by a sizing rule (the two share their arithmetic). The sums
+   /// are taken wide and brought back to 32 bits as the rules' 32-bit arithmetic has them, so that no
+   /// value a file gives can overflow on the way.
    void sizeAxis(S32 rule, S32 oldParent, S32 newParent, S32& position, S32& extent)
    {
+      const S64 change = S64(newParent) - oldParent;
       switch (rule)
       {
       case GuiControl::horizResizeCenter:
-         position = (newParent - extent) >> 1; // an arithmetic shift: odd or negative leftovers round down
+         position = S32((S64(newParent) - extent) >> 1); // an arithmetic shift: odd or negative leftovers round down
          break;
       case GuiControl::horizResizeWidth:
-         extent += newParent - oldParent;
+         extent = S32(extent + change);
          break;
       case GuiControl::horizResizeLeft:
-         position += newParent - oldParent;
+         position = S32(position + change);
          break;
       case GuiControl::horizResizeRelative:
          if (oldParent != 0)
          {
-            // 32-bit results of a division toward zero; the products are taken wide so that they cannot
-            // overflow on the way.
+            // Divisions toward zero.
             const S32 left = S32(S64(newParent) * position / oldParent);
-            const S32 right = S32(S64(position + extent) * newParent / oldParent);
+            const S32 right = S32((S64(position) + extent) * newParent / oldParent);
             position = left;
-            extent = right - left;
+            extent = S32(S64(right) - left);
          }
          break;
       default:

@@ -190,8 +190,8 @@ bool GuiControl::onGamepadTrigger(const GuiEvent& event)
 
 bool GuiControl::pointInControl(const Point2I& parentCoordPoint)
 {
-   const S32 x = parentCoordPoint.x - mBounds.point.x;
-   const S32 y = parentCoordPoint.y - mBounds.point.y;
+   const S64 x = S64(parentCoordPoint.x) - mBounds.point.x;
+   const S64 y = S64(parentCoordPoint.y) - mBounds.point.y;
    return x >= 0 && x < mBounds.extent.x && y >= 0 && y < mBounds.extent.y;
 }
 
@@ -224,10 +224,11 @@ bool GuiControl::findHitControls(const RectI& rect, Vector<GuiControl*>& outResu
    bool selfHit = mCanHit;
    if (flags & HIT_FullBoxOnly)
    {
-      const RectI inParent(rect.point + mBounds.point, rect.extent);
-      selfHit = inParent.point.x <= mBounds.point.x && inParent.point.y <= mBounds.point.y &&
-                inParent.point.x + inParent.extent.x >= mBounds.point.x + mBounds.extent.x &&
-                inParent.point.y + inParent.extent.y >= mBounds.point.y + mBounds.extent.y;
+      // The rectangle moved into the parent's coordinates must hold the whole control.
+      const S64 left = S64(rect.point.x) + mBounds.point.x, top = S64(rect.point.y) + mBounds.point.y;
+      selfHit = left <= mBounds.point.x && top <= mBounds.point.y &&
+                left + rect.extent.x >= S64(mBounds.point.x) + mBounds.extent.x &&
+                top + rect.extent.y >= S64(mBounds.point.y) + mBounds.extent.y;
    }
 
    if (!(selfHit && (flags & HIT_ParentPreventsChildHit) && depth > 0))
