@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
+#include <chrono>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -113,8 +115,9 @@ TEST_F(NetLoopback, LargeSendsReachThePeerWhole)
    const int small = 4096;
    setsockopt(server, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
 
-   // Far more than the socket buffers hold: the reader drains it while the send waits for room.
-   std::vector<U8> payload(1 << 20);
+   // Far more than the socket buffers hold: what does not fit waits in the queue, which later calls
+   // drain while the reader takes it.
+   std::vector<U8> payload(Net::MaxQueuedSendBytes - 4096);
    for (size_t i = 0; i < payload.size(); ++i)
       payload[i] = U8(i * 7);
    std::vector<U8> received;
@@ -125,10 +128,75 @@ TEST_F(NetLoopback, LargeSendsReachThePeerWhole)
          received.insert(received.end(), chunk, chunk + n);
    });
    EXPECT_EQ(Net::send(server, payload.data(), S32(payload.size())), NetResult::Ok);
+   while (Net::getPendingSendBytes(server) > 0)
+   {
+      ASSERT_EQ(Net::sendPending(server), NetResult::Ok);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
    Net::closeSocket(server);
    reader.join();
    ::close(client);
    EXPECT_TRUE(received == payload);
+}
+
+TEST_F(NetLoopback, APeerThatStopsReadingNeverHoldsUpTheSender)
+{
+   const int client = connectClient();
+   const NetSocket server = Net::accept(mListener, nullptr);
+   ASSERT_NE(server, InvalidSocket);
+   ASSERT_EQ(Net::setBlocking(server, false), NetResult::Ok);
+
+   // Pieces of 40000 bytes, each numbered in every byte's position, until the queue is full.
+   const S32 pieceSize = 40000;
+   auto piece = [&](U32 index) {
+      std::vector<U8> bytes(pieceSize);
+      for (S32 i = 0; i < pieceSize; ++i)
+         bytes[size_t(i)] = U8((index * pieceSize + U32(i)) * 7 / 5);
+      return bytes;
+   };
+   U32 accepted = 0;
+   NetResult result = NetResult::Ok;
+   std::chrono::steady_clock::duration longest{};
+   while (result == NetResult::Ok && accepted < 1000)
+   {
+      const std::vector<U8> bytes = piece(accepted);
+      const auto start = std::chrono::steady_clock::now();
+      result = Net::send(server, bytes.data(), pieceSize);
+      longest = std::max(longest, std::chrono::steady_clock::now() - start);
+      if (result == NetResult::Ok)
+         ++accepted;
+   }
+   EXPECT_EQ(result, NetResult::Failed);
+   EXPECT_LT(longest, std::chrono::milliseconds(100));
+   EXPECT_EQ(sLines.back(), "Could not write to socket. Error: WSAENOBUFS");
+   // The queue held at most its bound beyond what the system's buffers took.
+   EXPECT_LE(Net::getPendingSendBytes(server), Net::MaxQueuedSendBytes);
+   EXPECT_GT(Net::getPendingSendBytes(server), Net::MaxQueuedSendBytes - U32(pieceSize));
+
+   // Once the peer reads again, every accepted piece arrives whole and in order, and nothing more.
+   std::vector<U8> received;
+   std::thread reader([&] {
+      U8 chunk[65536];
+      ssize_t n;
+      while ((n = ::recv(client, chunk, sizeof(chunk), 0)) > 0)
+         received.insert(received.end(), chunk, chunk + n);
+   });
+   while (Net::getPendingSendBytes(server) > 0)
+   {
+      ASSERT_EQ(Net::sendPending(server), NetResult::Ok);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+   }
+   Net::closeSocket(server);
+   reader.join();
+   ::close(client);
+   std::vector<U8> expected;
+   for (U32 i = 0; i < accepted; ++i)
+   {
+      const std::vector<U8> bytes = piece(i);
+      expected.insert(expected.end(), bytes.begin(), bytes.end());
+   }
+   EXPECT_EQ(received.size(), expected.size());
+   EXPECT_TRUE(received == expected);
 }
 
 TEST_F(NetLoopback, WritingToAClosedPeerFailsWithAMessageInsteadOfASignal)

@@ -60,7 +60,7 @@ namespace Net
 
    /// A new TCP stream socket (blocking); -1 on failure.
    NetSocket openSocket();
-   /// NotASocket for -1; otherwise closes the socket.
+   /// NotASocket for -1; otherwise closes the socket, dropping what send still had queued for it.
    NetResult closeSocket(NetSocket socket);
    /// Binds to the address of the preference "Pref::Net::BindAddress" (read at every bind; empty or not
    /// a numeric IPv4 address: any local address) and the port.
@@ -75,8 +75,16 @@ namespace Net
    NetResult setBufferSize(NetSocket socket, S32 bufferSize);
    /// Allows or forbids sending to the broadcast address.
    NetResult setBroadcast(NetSocket socket, bool broadcast);
-   /// Sends the bytes. On failure prints "Could not write to socket. Error: %s" with the error's name.
+   /// Sends the bytes. A non-blocking socket never waits: what its peer cannot take now is queued and goes
+   /// out, in order, with later sends and sendPending. A queue that would pass MaxQueuedSendBytes fails
+   /// the send instead (the peer has stopped reading: its owner should drop it). On failure prints
+   /// "Could not write to socket. Error: %s" with the error's name.
    NetResult send(NetSocket socket, const U8* buffer, S32 bufferSize);
+   /// Sends what earlier sends left queued on the socket, as far as its peer takes it now; Ok unless the
+   /// stream broke (then with the same error line as send). Owners call it once a frame.
+   NetResult sendPending(NetSocket socket);
+   /// The most bytes send keeps queued for one socket.
+   constexpr U32 MaxQueuedSendBytes = 1u << 20;
    /// One receive call. bytesRead is what the call returned: the byte count (0 means the peer closed
    /// the connection), or -1 when it failed (WouldBlock or Failed).
    NetResult recv(NetSocket socket, U8* buffer, S32 bufferSize, S32* bytesRead);
@@ -123,7 +131,7 @@ namespace Net
    /// Sends the bytes on a stream socket. What the peer cannot take at once is kept and sent in order
    /// when the socket is writable again; Ok means the bytes are sent or queued.
    NetResult sendOnSocket(NetSocket socket, const U8* buffer, S32 bufferSize);
-   /// Bytes queued on a polled socket and not yet sent.
+   /// Bytes queued on a socket (by sendOnSocket or send) and not yet sent.
    U32 getPendingSendBytes(NetSocket socket);
    /// Services the UDP port and every polled socket once; subscribed to the per-frame signal.
    void poll();

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 JournaledSignal<void(NetSocket, U32)> Net::socketStateChanged;
@@ -35,6 +36,51 @@ namespace
 
    std::atomic<Net::NameResolver> sResolver{nullptr};
 
+   // Sends what fits without waiting on a blocked peer (unless flags lack MSG_DONTWAIT and the socket
+   // blocks); the count sent, or -1 with the error recorded. A full socket sends 0.
+   S32 sendWhatFits(NetSocket socket, const U8* bytes, S32 count, int flags = MSG_DONTWAIT);
+
+   // Bytes accepted for a stream socket that its peer has not taken yet, to go out in order.
+   struct SendQueue
+   {
+      std::vector<U8> bytes;
+      size_t head = 0; ///< bytes before this index have been sent
+
+      size_t count() const { return bytes.size() - head; }
+      void append(const U8* data, size_t length) { bytes.insert(bytes.end(), data, data + length); }
+
+      // Sends what the peer takes now; false when the stream broke.
+      bool flush(NetSocket socket)
+      {
+         if (count() == 0)
+            return true;
+         const S32 sent = sendWhatFits(socket, bytes.data() + head, S32(count()));
+         if (sent < 0)
+            return false;
+         head += size_t(sent);
+         // Sent bytes are dropped from the front only once they are the larger part, so that a long queue
+         // drained a little each frame is not moved every time.
+         if (head == bytes.size())
+         {
+            bytes.clear();
+            head = 0;
+         }
+         else if (head > bytes.size() / 2)
+         {
+            bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(head));
+            head = 0;
+         }
+         return true;
+      }
+   };
+
+   // The queues of the plain sockets that Net::send could not finish at once.
+   std::unordered_map<NetSocket, SendQueue>& plainQueues()
+   {
+      static std::unordered_map<NetSocket, SendQueue> sQueues;
+      return sQueues;
+   }
+
    // One stream socket that poll services.
    struct PolledSocket
    {
@@ -51,10 +97,7 @@ namespace
       S32 state = InvalidState;
       char remoteName[256] = {}; ///< the host still to be looked up
       S32 remotePort = -1;       ///< for AwaitingLookup, network order
-      std::vector<U8> unsent;    ///< bytes accepted by sendOnSocket that the peer has not taken yet...
-      size_t unsentHead = 0;     ///< ...from this index on
-
-      size_t unsentCount() const { return unsent.size() - unsentHead; }
+      SendQueue unsent;          ///< bytes accepted by sendOnSocket that the peer has not taken yet
    };
 
    // In the order added; entries appended during a poll are visited in the same poll.
@@ -103,9 +146,6 @@ namespace
       const int flags = fcntl(socket, F_GETFL);
       return flags >= 0 && (flags & O_NONBLOCK) != 0;
    }
-
-   // How long a plain send that the peer stops draining part-way may wait for room before it gives up.
-   constexpr int SendStallMs = 1000;
 
    // A value that passes through the journal beside a call: written while recording, read back (instead
    // of being produced) while playing.
@@ -191,13 +231,12 @@ namespace
                                                                                : NetResult::Failed;
    }
 
-   // Sends what fits without waiting; the count sent, or -1 with the error recorded. A full socket sends 0.
-   S32 sendWhatFits(NetSocket socket, const U8* bytes, S32 count)
+   S32 sendWhatFits(NetSocket socket, const U8* bytes, S32 count, int flags)
    {
       S32 sent = 0;
       while (sent < count)
       {
-         const ssize_t n = ::send(socket, bytes + sent, size_t(count - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+         const ssize_t n = ::send(socket, bytes + sent, size_t(count - sent), MSG_NOSIGNAL | flags);
          if (n > 0)
          {
             sent += S32(n);
@@ -214,30 +253,6 @@ namespace
       return sent;
    }
 
-   // Sends the bytes a socket still holds; false when the stream broke.
-   bool flushUnsent(PolledSocket& entry)
-   {
-      if (entry.unsentCount() == 0)
-         return true;
-      const S32 sent = sendWhatFits(entry.socket, entry.unsent.data() + entry.unsentHead, S32(entry.unsentCount()));
-      if (sent < 0)
-         return false;
-      entry.unsentHead += size_t(sent);
-      // Sent bytes are dropped from the front only once they are the larger part, so that a long queue
-      // drained a little each frame is not moved every time.
-      if (entry.unsentHead == entry.unsent.size())
-      {
-         entry.unsent.clear();
-         entry.unsentHead = 0;
-      }
-      else if (entry.unsentHead > entry.unsent.size() / 2)
-      {
-         entry.unsent.erase(entry.unsent.begin(), entry.unsent.begin() + std::ptrdiff_t(entry.unsentHead));
-         entry.unsentHead = 0;
-      }
-      return true;
-   }
-
    // Removes the entry at the index and closes its socket; its lookups go with it.
    void removePolled(size_t index)
    {
@@ -245,6 +260,7 @@ namespace
       PolledSocket* entry = list[index];
       list.erase(list.begin() + index);
       NetAsync::cancelLookups(entry->socket);
+      plainQueues().erase(entry->socket);
       if (entry->socket != InvalidSocket)
          ::close(entry->socket);
       delete entry;
@@ -300,7 +316,7 @@ namespace
       {
          case PolledSocket::Open:
          {
-            if (!flushUnsent(*entry))
+            if (!entry->unsent.flush(socket))
             {
                Con::errorf("Could not write to socket. Error: %s", lastErrorName());
                reportAndClose(socket, Net::Disconnected);
@@ -484,6 +500,8 @@ NetResult Net::closeSocket(NetSocket socket)
 {
    if (socket == InvalidSocket)
       return NetResult::NotASocket;
+   // What the peer never took goes with the socket; a later socket of the same number starts afresh.
+   plainQueues().erase(socket);
    return checked(::close(socket));
 }
 
@@ -565,31 +583,52 @@ NetResult Net::setBroadcast(NetSocket socket, bool broadcast)
 
 NetResult Net::send(NetSocket socket, const U8* buffer, S32 bufferSize)
 {
-   // A short write would lose the rest of the bytes: keep sending, waiting a little for room when the
-   // peer is slow. If part went out and the rest cannot, the stream is broken, so that is a failure.
-   S32 sent = 0;
-   while (sent < bufferSize)
+   // A peer that stops reading must not hold up the caller (the frame loop): what a non-blocking socket
+   // cannot take now waits in the socket's queue, behind what waits there already.
+   auto queued = plainQueues().find(socket);
+   if (queued != plainQueues().end() && !queued->second.flush(socket))
    {
-      const ssize_t n = ::send(socket, buffer + sent, size_t(bufferSize - sent), MSG_NOSIGNAL);
-      if (n >= 0)
+      Con::errorf("Could not write to socket. Error: %s", lastErrorName());
+      return lastError();
+   }
+   S32 sent = 0;
+   if (queued == plainQueues().end() || queued->second.count() == 0)
+   {
+      // Without MSG_DONTWAIT a blocking socket waits for room, as its owner chose.
+      sent = sendWhatFits(socket, buffer, bufferSize, 0);
+      if (sent < 0)
       {
-         sent += S32(n);
-         continue;
+         Con::errorf("Could not write to socket. Error: %s", lastErrorName());
+         return lastError();
       }
-      if (errno == EINTR)
-         continue;
-      NetResult result = checked(-1);
-      if (result == NetResult::WouldBlock && sent > 0)
+   }
+   if (sent < bufferSize)
+   {
+      SendQueue& pending = plainQueues()[socket];
+      if (pending.count() + size_t(bufferSize - sent) > MaxQueuedSendBytes)
       {
-         pollfd waiting = {socket, POLLOUT, 0};
-         if (::poll(&waiting, 1, SendStallMs) > 0 && (waiting.revents & POLLOUT))
-            continue;
-         result = NetResult::Failed;
+         sLastSocketError = toWinSockError(ENOBUFS);
+         Con::errorf("Could not write to socket. Error: %s", lastErrorName());
+         return NetResult::Failed;
       }
-      Con::errorf("Could not write to socket. Error: %s", errorName(sLastSocketError));
-      return result;
+      pending.append(buffer + sent, size_t(bufferSize - sent));
    }
    sLastSocketError = 0;
+   return NetResult::Ok;
+}
+
+NetResult Net::sendPending(NetSocket socket)
+{
+   auto queued = plainQueues().find(socket);
+   if (queued == plainQueues().end())
+      return NetResult::Ok;
+   if (!queued->second.flush(socket))
+   {
+      Con::errorf("Could not write to socket. Error: %s", lastErrorName());
+      return lastError();
+   }
+   if (queued->second.count() == 0)
+      plainQueues().erase(queued);
    return NetResult::Ok;
 }
 
@@ -816,19 +855,19 @@ NetResult Net::sendOnSocket(NetSocket socket, const U8* buffer, S32 bufferSize)
    {
       // Bytes go out in the order given: while some wait, new ones wait behind them.
       S32 sent = 0;
-      if (entry->unsentCount() == 0)
+      if (entry->unsent.count() == 0)
          sent = sendWhatFits(socket, buffer, bufferSize);
       if (sent < 0)
          result = lastError();
       else if (sent < bufferSize)
       {
-         if (entry->unsentCount() + size_t(bufferSize - sent) > MaxPendingSendBytes)
+         if (entry->unsent.count() + size_t(bufferSize - sent) > MaxPendingSendBytes)
          {
             sLastSocketError = toWinSockError(ENOBUFS);
             result = NetResult::Failed;
          }
          else
-            entry->unsent.insert(entry->unsent.end(), buffer + sent, buffer + bufferSize);
+            entry->unsent.append(buffer + sent, size_t(bufferSize - sent));
       }
    }
    if (result != NetResult::Ok)
@@ -839,8 +878,10 @@ NetResult Net::sendOnSocket(NetSocket socket, const U8* buffer, S32 bufferSize)
 
 U32 Net::getPendingSendBytes(NetSocket socket)
 {
-   const PolledSocket* entry = findPolled(socket);
-   return entry ? U32(entry->unsentCount()) : 0;
+   if (const PolledSocket* entry = findPolled(socket))
+      return U32(entry->unsent.count());
+   const auto queued = plainQueues().find(socket);
+   return queued == plainQueues().end() ? 0 : U32(queued->second.count());
 }
 
 void Net::poll()

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
    class TelnetConsoleTest : public ::testing::Test
@@ -421,4 +424,76 @@ TEST_F(TelnetConsoleTest, IdlePeersNeverTakeTheDescriptorsTheEngineNeeds)
    EXPECT_EQ(result.output, "done\n");
    EXPECT_FALSE(openFailed);
    EXPECT_LT(telnet().getClientCount(), 30u);
+}
+
+TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceItsQueueIsFull)
+{
+   listen();
+   Con::setVariable("$telnetStallReady", "");
+   // One client logs in, asks for the output to start and never reads again (its receive buffer is small);
+   // a listen-only one reads everything.
+   const std::string body = "import socket\n"
+                            "class Stalled(Client):\n"
+                            "    def __init__(self, port):\n"
+                            "        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)\n"
+                            "        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
+                            "        self.sock.settimeout(TIMEOUT)\n"
+                            "        self.sock.connect(('127.0.0.1', port))\n"
+                            "        self.buf = b''\n"
+                            "def lines(data):\n"
+                            "    out = data.split(b'\\x00\\r\\n')\n"
+                            "    return [l for l in out[:-1] if l.startswith(b'stall line ')], out[-1]\n"
+                            "s = Stalled(PORT)\n"
+                            "s.expect(b'Enter Password:\\x00')\n"
+                            "s.send(b'secret\\n')\n"
+                            "s.expect(b'% ')\n"
+                            "r = Client(PORT)\n"
+                            "r.expect(b'Enter Password:\\x00')\n"
+                            "r.send(b'listen\\n')\n"
+                            "r.expect(b'Connected.\\r\\n')\n"
+                            "s.send(b'$telnetStallReady = 1;\\n')\n"
+                            // Read in large pieces, looking only at what is new: expect() would go over
+                            // megabytes again for every piece and fall behind.
+                            "got = bytearray(r.buf)\n"
+                            "r.sock.settimeout(60)\n"
+                            "looked = 0\n"
+                            "while True:\n"
+                            "    at = got.find(b'stall line 0999 ', max(0, looked - 20))\n"
+                            "    if at >= 0 and got.find(b'\\x00\\r\\n', at) >= 0:\n"
+                            "        break\n"
+                            "    looked = len(got)\n"
+                            "    chunk = r.sock.recv(1 << 20)\n"
+                            "    if not chunk:\n"
+                            "        sys.exit('the reading client was closed')\n"
+                            "    got += chunk\n"
+                            "seen, rest = lines(bytes(got))\n"
+                            "print('reader', len(seen), all(l == b'stall line %04d ' % i + b'x' * 4000 for i, l in enumerate(seen)))\n"
+                            "stalled = s.expect_closed(timeout=60)\n"
+                            "seen, rest = lines(stalled[stalled.index(b'stall line '):])\n"
+                            "whole = all(l == b'stall line %04d ' % i + b'x' * 4000 for i, l in enumerate(seen))\n"
+                            "print('stalled', 0 < len(seen) < 1000, whole, len(rest) < 4020)\n";
+   ConsoleCapture capture;
+   const std::string pad(4000, 'x');
+   int printed = 0;
+   std::chrono::steady_clock::duration longest{};
+   const ToolResult result = linetest::runClient(port, body, [&]() {
+      frame();
+      // A burst of lines a frame: far more than the stalled client's buffers and queue hold.
+      for (int i = 0; i < 25 && printed < 1000 && Con::getBoolVariable("$telnetStallReady"); ++i, ++printed)
+      {
+         const auto start = std::chrono::steady_clock::now();
+         Con::printf("stall line %04d %s", printed, pad.c_str());
+         longest = std::max(longest, std::chrono::steady_clock::now() - start);
+      }
+   });
+   EXPECT_EQ(result.exitCode, 0) << result.output;
+   EXPECT_EQ(result.output, "reader 1000 True\nstalled True True True\n");
+   EXPECT_EQ(printed, 1000);
+   EXPECT_LT(longest, std::chrono::milliseconds(250));
+   size_t drops = 0;
+   for (const std::string& text : capture.texts())
+      drops += text == "TelnetConsole - a client was dropped: its output could not be delivered." ? 1 : 0;
+   EXPECT_EQ(drops, 1u);
+   frame();
+   EXPECT_EQ(telnet().getClientCount(), 0u);
 }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
    namespace FS = Varnok::FS;
@@ -439,4 +442,51 @@ TEST_F(TelnetDebuggerTest, ScriptFunctionsSetQueryAndDisconnect)
    EXPECT_EQ(result.output, "b'PASS Connected.\\r\\n'\nb''\n");
    EXPECT_EQ(during, "1");
    EXPECT_STREQ(Con::executeGlobal(1, isConnected), "0");
+}
+
+TEST_F(TelnetDebuggerTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceItsQueueIsFull)
+{
+   listen();
+   Con::setVariable("$dbgStallReady", "");
+   // The client logs in, asks for the output to start and reads nothing more until the engine has
+   // printed it all and dropped the client (a file tells it so); its receive buffer is small.
+   const std::string marker = temp / "dropped";
+   const std::string body = "import os, socket, time\n"
+                            "s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)\n"
+                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
+                            "s.settimeout(TIMEOUT)\n"
+                            "s.connect(('127.0.0.1', PORT))\n"
+                            "c = Client.__new__(Client)\n"
+                            "c.sock, c.buf = s, b''\n"
+                            "c.send(b'dbgpass\\n')\n"
+                            "c.expect(b'PASS Connected.\\r\\n')\n"
+                            "c.send(b'CEVAL $dbgStallReady = 1;\\n')\n"
+                            "end = time.time() + 60\n"
+                            "while not os.path.exists('" + marker + "') and time.time() < end:\n"
+                            "    time.sleep(0.01)\n"
+                            "got = c.expect_closed(timeout=60)\n"
+                            "parts = got[got.index(b'COUT stall line '):].split(b'\\r\\n')\n"
+                            "seen = [p for p in parts[:-1] if p.startswith(b'COUT stall line ')]\n"
+                            "whole = all(p == b'COUT stall line %04d ' % i + b'x' * 4000 for i, p in enumerate(seen))\n"
+                            "print(0 < len(seen) < 1000, whole, len(parts[-1]) < 4030)\n";
+   ConsoleCapture capture;
+   const std::string pad(4000, 'x');
+   int printed = 0;
+   std::chrono::steady_clock::duration longest{};
+   const ToolResult result = linetest::runClient(port, body, [&]() {
+      frame();
+      for (int i = 0; i < 25 && printed < 1000 && Con::getBoolVariable("$dbgStallReady"); ++i, ++printed)
+      {
+         const auto start = std::chrono::steady_clock::now();
+         Con::printf("stall line %04d %s", printed, pad.c_str());
+         longest = std::max(longest, std::chrono::steady_clock::now() - start);
+      }
+      if (printed == 1000 && debugger().getState() == TelnetDebugger::NotConnected)
+         fstest::writeHostFile(marker, "");
+   });
+   EXPECT_EQ(result.exitCode, 0) << result.output;
+   EXPECT_EQ(result.output, "True True True\n");
+   EXPECT_LT(longest, std::chrono::milliseconds(250));
+   EXPECT_TRUE(capture.contains("TelnetDebugger - the client was dropped: its output could not be delivered."));
+   EXPECT_EQ(debugger().getState(), TelnetDebugger::NotConnected);
 }

@@ -122,14 +122,40 @@ void TelnetConsole::sendLine(U32, const char* consoleLine)
    for (TelnetClient* client = mClientList; client; client = client->nextClient)
       if (client->socket != InvalidSocket && isLoggedIn(client))
       {
-         Net::send(client->socket, reinterpret_cast<const U8*>(consoleLine), S32(dStrlen(consoleLine) + 1));
-         Net::send(client->socket, reinterpret_cast<const U8*>("\r\n"), 2);
+         sendTo(client, consoleLine, U32(dStrlen(consoleLine) + 1));
+         sendTo(client, "\r\n", 2);
       }
 }
 
-void TelnetConsole::sendText(NetSocket socket, const char* text)
+void TelnetConsole::sendTo(TelnetClient* client, const void* bytes, U32 length)
 {
-   Net::send(socket, reinterpret_cast<const U8*>(text), S32(dStrlen(text)));
+   if (client->socket == InvalidSocket || client->outputLost)
+      return;
+   // Dropping the client here could happen inside a console line, where its own line would go unseen:
+   // the next process drops it.
+   if (Net::send(client->socket, static_cast<const U8*>(bytes), S32(length)) != NetResult::Ok)
+      client->outputLost = true;
+}
+
+void TelnetConsole::sendText(TelnetClient* client, const char* text)
+{
+   sendTo(client, text, U32(dStrlen(text)));
+}
+
+void TelnetConsole::serviceOutput()
+{
+   for (TelnetClient* client = mClientList; client; client = client->nextClient)
+   {
+      if (client->socket == InvalidSocket)
+         continue;
+      if (!client->outputLost && Net::sendPending(client->socket) != NetResult::Ok)
+         client->outputLost = true;
+      if (client->outputLost)
+      {
+         closeClient(client);
+         Con::warnf("TelnetConsole - a client was dropped: its output could not be delivered.");
+      }
+   }
 }
 
 void TelnetConsole::closeClient(TelnetClient* client)
@@ -148,6 +174,7 @@ void TelnetConsole::process()
 {
    if (mAcceptSocket != InvalidSocket)
       acceptConnection();
+   serviceOutput();
    dropLateLogins();
 
    for (TelnetClient* client = mClientList; client; client = client->nextClient)
@@ -187,7 +214,8 @@ void TelnetConsole::addClient(NetSocket socket, const NetAddress& address)
    {
       Con::warnf("TelnetConsole - connection refused: %s.",
                  crowded ? "too many clients are waiting to log in" : "too few file descriptors are left");
-      sendText(socket, "Too many connections... try again later.\r\n");
+      const char* const refusal = "Too many connections... try again later.\r\n";
+      Net::send(socket, reinterpret_cast<const U8*>(refusal), S32(dStrlen(refusal)));
       Net::closeSocket(socket);
       return;
    }
@@ -199,7 +227,7 @@ void TelnetConsole::addClient(NetSocket socket, const NetAddress& address)
    // The greeting goes out with its terminating zero.
    char greeting[1024];
    dSprintf(greeting, sizeof(greeting), "Varnok Telnet Remote Console\r\n\r\n%s", "Enter Password:");
-   Net::send(socket, reinterpret_cast<const U8*>(greeting), S32(dStrlen(greeting) + 1));
+   sendTo(client, greeting, U32(dStrlen(greeting) + 1));
 
    client->nextClient = mClientList;
    mClientList = client;
@@ -214,7 +242,7 @@ void TelnetConsole::dropLateLogins()
    for (TelnetClient* client = mClientList; client; client = client->nextClient)
       if (client->socket != InvalidSocket && !isLoggedIn(client) && now - client->connectedAt >= timeout)
       {
-         sendText(client->socket, "\r\nToo slow... cya.\r\n");
+         sendText(client, "\r\nToo slow... cya.\r\n");
          closeClient(client);
       }
 }
@@ -274,13 +302,13 @@ void TelnetConsole::readClient(TelnetClient* client)
    }
 
    if (replyLength && mRemoteEchoEnabled)
-      Net::send(client->socket, reinterpret_cast<const U8*>(reply), S32(replyLength));
+      sendTo(client, reply, replyLength);
 }
 
 bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLength)
 {
    auto sendReply = [&]() {
-      Net::send(client->socket, reinterpret_cast<const U8*>(reply), S32(replyLength));
+      sendTo(client, reply, replyLength);
       replyLength = 0;
    };
 
@@ -288,11 +316,11 @@ bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLen
    if (client->lineTooLong)
    {
       sendReply();
-      sendText(client->socket, LineTooLongText);
+      sendText(client, LineTooLongText);
       switch (client->state)
       {
          case FullAccessConnected:
-            sendText(client->socket, Con::getVariable("Con::Prompt"));
+            sendText(client, Con::getVariable("Con::Prompt"));
             return true;
          case ReadOnlyConnected:
             return true;
@@ -308,7 +336,7 @@ bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLen
          sendReply();
          RawData line(reinterpret_cast<S8*>(client->curLine), dStrlen(client->curLine) + 1);
          Con::consoleInputSignal.trigger(line);
-         sendText(client->socket, Con::getVariable("Con::Prompt"));
+         sendText(client, Con::getVariable("Con::Prompt"));
          return client->socket != InvalidSocket;
       }
       case ReadOnlyConnected:
@@ -326,7 +354,7 @@ bool TelnetConsole::processLine(TelnetClient* client, char* reply, U32& replyLen
       return failedPassword(client);
 
    sendReply();
-   sendText(client->socket, console ? Con::getVariable("Con::Prompt") : "Connected.\r\n");
+   sendText(client, console ? Con::getVariable("Con::Prompt") : "Connected.\r\n");
    client->state = console ? FullAccessConnected : ReadOnlyConnected;
    return true;
 }
@@ -337,11 +365,11 @@ bool TelnetConsole::failedPassword(TelnetClient* client)
    dMemset(client->curLine, 0, sizeof(client->curLine));
    if (++client->state == DisconnectThisDude)
    {
-      sendText(client->socket, "Too many tries... cya.");
+      sendText(client, "Too many tries... cya.");
       closeClient(client);
       return false;
    }
-   sendText(client->socket, "Nope... try agian.\r\nEnter Password:");
+   sendText(client, "Nope... try agian.\r\nEnter Password:");
    return true;
 }
 

@@ -13,6 +13,10 @@
 //
 // A line longer than the 511 characters a line holds is refused whole with an error line: running the
 // part that fitted could do something else than what was typed.
+//
+// A client that stops reading costs the frame nothing: what it has not taken waits in the socket layer's
+// queue, and once that is full (Net::MaxQueuedSendBytes) the client is dropped at the next frame with a
+// warning.
 #pragma once
 
 #include "platform/platformNet.h"
@@ -75,6 +79,7 @@ private:
       S32 state = PasswordTryOne;
       bool lineTooLong = false;  ///< the line being typed has lost characters: it is refused at its end
       U32 connectedAt = 0;       ///< real milliseconds, for the login time-out
+      bool outputLost = false;   ///< output could be neither sent nor queued: dropped at the next process
       TelnetClient* nextClient = nullptr;
    };
 
@@ -85,6 +90,8 @@ private:
 
    void acceptConnection();
    void dropLateLogins();
+   /// Sends what waits for each client; drops those whose output was lost.
+   void serviceOutput();
    void readClient(TelnetClient* client);
    /// Handles one finished line; false when the client was disconnected.
    bool processLine(TelnetClient* client, char* reply, U32& replyLength);
@@ -93,7 +100,9 @@ private:
    void sendLine(U32 level, const char* consoleLine);
    static bool matchesPassword(const char* line, const char* password);
    static bool isLoggedIn(const TelnetClient* client);
-   static void sendText(NetSocket socket, const char* text);
+   /// Sends to a client that still takes output; a failure marks its output lost.
+   static void sendTo(TelnetClient* client, const void* bytes, U32 length);
+   static void sendText(TelnetClient* client, const char* text);
    static void closeClient(TelnetClient* client);
 
    NetSocket mAcceptSocket = InvalidSocket;

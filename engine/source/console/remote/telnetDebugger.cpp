@@ -106,6 +106,7 @@ void TelnetDebugger::process()
 {
    if (mServerSocket != InvalidSocket)
       acceptConnection();
+   serviceOutput();
    if (mDebugSocket != InvalidSocket && mState == PasswordTry)
    {
       const U32 timeout = Con::loginTimeoutMs("$Pref::Debugger::LoginTimeout", TelnetDebugger::DefaultLoginTimeoutSeconds);
@@ -161,13 +162,31 @@ void TelnetDebugger::disconnect()
    mStackPopBreakIndex = -1;
    mState = NotConnected;
    mProgramPaused = false;
+   mOutputLost = false;
    mCurPos = 0;
 }
 
 void TelnetDebugger::send(const char* text)
 {
-   if (mDebugSocket != InvalidSocket)
-      Net::send(mDebugSocket, reinterpret_cast<const U8*>(text), S32(dStrlen(text)));
+   if (mDebugSocket == InvalidSocket || mOutputLost)
+      return;
+   // Disconnecting here could happen inside a console line, where its own line would go unseen, or in
+   // the middle of a command: the next poll drops the client.
+   if (Net::send(mDebugSocket, reinterpret_cast<const U8*>(text), S32(dStrlen(text))) != NetResult::Ok)
+      mOutputLost = true;
+}
+
+void TelnetDebugger::serviceOutput()
+{
+   if (mDebugSocket == InvalidSocket)
+      return;
+   if (!mOutputLost && Net::sendPending(mDebugSocket) != NetResult::Ok)
+      mOutputLost = true;
+   if (mOutputLost)
+   {
+      disconnect();
+      Con::warnf("TelnetDebugger - the client was dropped: its output could not be delivered.");
+   }
 }
 
 void TelnetDebugger::sendf(const char* format, ...)
@@ -579,6 +598,7 @@ void TelnetDebugger::breakProcess()
    while (mProgramPaused)
    {
       Platform::sleep(10);
+      serviceOutput();
       checkDebugRecv();
       if (mDebugSocket == InvalidSocket)
       {

@@ -14,7 +14,9 @@
 //
 // A peer that connects and never logs in cannot keep the one client's place: it is dropped after
 // $Pref::Debugger::LoginTimeout seconds (default 30; 0 waits for ever), and no connection is kept that
-// would leave the engine short of descriptors for its own files.
+// would leave the engine short of descriptors for its own files. A client that stops reading costs the
+// engine nothing: its output waits in the socket layer's queue, and once that is full it is dropped with
+// a warning at the next poll.
 #pragma once
 
 #include "core/stringTable.h"
@@ -109,6 +111,8 @@ private:
    void checkDebugRecv();
    void processLineBuffer(const char* line);
    void send(const char* text);
+   /// Sends what waits for the client; drops it when its output was lost.
+   void serviceOutput();
    void sendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
    static void debugConsumer(U32 level, const char* consoleLine);
 
@@ -136,6 +140,7 @@ private:
    bool mBreakOnNextStatement = false;
    S32 mStackPopBreakIndex = -1;
    bool mProgramPaused = false;
+   bool mOutputLost = false; ///< output could be neither sent nor queued: the client goes at the next poll
 
    static TelnetDebugger* smInstance;
 };
