@@ -296,8 +296,9 @@ def quit_requested(data):
 def run_master(port, args):
     """Answers a whole-list request with one packet a listed server, leaving out the packets named by
     --drop; re-requests are logged and, unless --answer-rerequests, not answered. --claim N announces N
-    servers in each packet whatever it holds; --silent answers nothing. Ends on a "quit" datagram, after
-    --exit-after packets or when --seconds run out."""
+    servers in each packet whatever it holds; --silent answers nothing; --stranger INDEX:HOST:PORT sends
+    the whole-list answer's packet INDEX from another port instead, listing HOST:PORT. Ends on a "quit"
+    datagram, after --exit-after packets or when --seconds run out."""
     servers = []
     drop = set()
     exit_after = 0
@@ -305,6 +306,7 @@ def run_master(port, args):
     answer_rerequests = False
     silent = False
     claim = None
+    stranger = None
     i = 0
     while i < len(args):
         if args[i] == "--servers":
@@ -319,6 +321,10 @@ def run_master(port, args):
         elif args[i] == "--seconds":
             seconds = float(args[i + 1])
             i += 1
+        elif args[i] == "--stranger":
+            index, _, listed_server = args[i + 1].partition(":")
+            stranger = (int(index), listed_server)
+            i += 1
         elif args[i] == "--claim":
             claim = int(args[i + 1])
             i += 1
@@ -329,19 +335,21 @@ def run_master(port, args):
         i += 1
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind(("127.0.0.1", port))
+    other = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    other.bind(("127.0.0.1", 0))
     deadline = time.monotonic() + seconds
     seen = 0
     start = time.monotonic()
 
-    def reply(index, flags, key, addr):
-        host, p = servers[index].rsplit(":", 1)
+    def reply(index, flags, key, addr, listed_server=None, sender=sock):
+        host, p = (listed_server or servers[index]).rsplit(":", 1)
         w = header(8, flags, key)
         w.u8(index)
         w.u8(len(servers))
         w.u16(1 if claim is None else claim)
         w.raw(bytes(int(x) for x in host.split(".")))
         w.u16(int(p))
-        sock.sendto(w.bytes(), addr)
+        sender.sendto(w.bytes(), addr)
 
     while time.monotonic() < deadline and (exit_after == 0 or seen < exit_after):
         sock.settimeout(max(0.01, deadline - time.monotonic()))
@@ -367,7 +375,9 @@ def run_master(port, args):
                 continue
             if index == 255:
                 for k in range(len(servers)):
-                    if k not in drop:
+                    if stranger and k == stranger[0]:
+                        reply(k, flags, key, addr, stranger[1], other)
+                    elif k not in drop:
                         reply(k, flags, key, addr)
             elif answer_rerequests and index < len(servers):
                 reply(index, flags, key, addr)

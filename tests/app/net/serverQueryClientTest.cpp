@@ -327,6 +327,42 @@ TEST_F(QueryClient, AMissingListPacketIsRequestedAgainFourTimes)
          << got[i];
 }
 
+TEST_F(QueryClient, ListPacketsCountOnlyFromTheMasterThatWasAsked)
+{
+   // The master's answer is three packets; one of them comes from another port, with the right key but a
+   // server of the sender's choosing. It is ignored, re-requested, and the master's own answer counts.
+   const U16 master = loopback::freePort(SOCK_DGRAM), a = loopback::freePort(SOCK_DGRAM),
+             b = loopback::freePort(SOCK_DGRAM), c = loopback::freePort(SOCK_DGRAM),
+             planted = loopback::freePort(SOCK_DGRAM);
+   const auto listedAt = [](U16 port) { return "127.0.0.1:" + std::to_string(port); };
+   startPeer({"server", std::to_string(a), std::to_string(b), std::to_string(c)}, a);
+   for (U32 strangerIndex : {0u, 1u})
+   {
+      SCOPED_TRACE(strangerIndex);
+      lines().clear();
+      statuses().clear();
+      RunningPeer& fakeMaster =
+         startPeer({"master", std::to_string(master), "--servers", listedAt(a) + "," + listedAt(b) + "," + listedAt(c),
+                    "--stranger", std::to_string(strangerIndex) + ":" + listedAt(planted), "--answer-rerequests"},
+                   master);
+      set("Pref::Master0", "2:" + address(master));
+      queryMaster("0, \"Any\", \"Any\", 0, 255, 255, 0, 0, 0, 0");
+      ASSERT_TRUE(runUntilDone());
+
+      const std::string first = "Received server list packet " + std::to_string(strangerIndex + 1) + " of 3";
+      const std::string again = "Rerequesting server list packet #" + std::to_string(strangerIndex + 1) + "...";
+      ASSERT_EQ(timesOf(first).size(), 1u);
+      ASSERT_EQ(timesOf(again).size(), 1u);
+      EXPECT_GT(timesOf(first)[0], timesOf(again)[0] - 1);
+      EXPECT_TRUE(linesStartingWith("Pinging Server " + address(planted)).empty());
+      EXPECT_EQ(statuses().back().message, "3 servers found.");
+      for (U16 port : {a, b, c})
+         EXPECT_NE(listed(port), nullptr) << port;
+      EXPECT_EQ(listed(planted), nullptr);
+      stopPeer(fakeMaster);
+   }
+}
+
 TEST_F(QueryClient, AListPacketClaimingMoreServersThanItHoldsStopsAtItsEnd)
 {
    const U16 master = loopback::freePort(SOCK_DGRAM), a = loopback::freePort(SOCK_DGRAM);
@@ -511,6 +547,21 @@ TEST_F(QueryClient, ARefreshUpdatesAListedServerWithoutFilters)
    Con::setVariable("ServerInfo::Name", "untouched");
    EXPECT_STREQ(Con::evaluate("return setServerInfo(getServerCount());"), "0");
    EXPECT_STREQ(Con::getVariable("ServerInfo::Name"), "untouched");
+}
+
+TEST_F(QueryClient, ARefreshBeforeAnyQueryAppliesNoFilter)
+{
+   // No query has run since the process started (the fixture resets the engine to that state): there
+   // is no filter, so neither players nor bots keep an unlisted server out.
+   const U16 a = loopback::freePort(SOCK_DGRAM);
+   startPeer({"server", std::to_string(a), "players=6", "bots=2", "status=2"}, a);
+   Con::evaluate(("querySingleServer(\"" + address(a) + "\", 0);").c_str());
+   ASSERT_TRUE(runUntilDone());
+   EXPECT_EQ(statuses().back().message, "One server found.");
+   ASSERT_NE(listed(a), nullptr);
+   EXPECT_EQ(listed(a)->playerCount, 6);
+   EXPECT_EQ(listed(a)->botCount, 2);
+   EXPECT_TRUE(listed(a)->status & ServerQuery::ServerInfo::Responded);
 }
 
 TEST_F(QueryClient, StoppingDuringThePingsLetsTheStartedQueriesFinish)

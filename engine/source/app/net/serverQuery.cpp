@@ -58,7 +58,9 @@ namespace
 
       MasterServerEntry currentMaster;
       NetAddress listMaster;
-      QueryFilter filter;
+      // Until a LAN or master query gives one, no filter applies: a refresh of a single server in a fresh
+      // process has no limits to meet, and no master list to wait for.
+      QueryFilter filter = {QueryFilter::Lan};
 
       U32 session = 0;
       U32 keyCounter = 0;
@@ -720,8 +722,13 @@ std::vector<MasterServerEntry> ServerQuery::readMasterServerList()
 
 // --- replies ------------------------------------------------------------------------------------------------
 
-void ServerQuery::readListReply(const NetAddress&, U8, U32 key, BitStream* stream)
+void ServerQuery::readListReply(const NetAddress& address, U8, U32 key, BitStream* stream)
 {
+   // Only the master that was asked may answer: the key (16 bits of session, 16 of a counter) is easy to
+   // guess for anyone who wants the list to name servers of their choosing.
+   if (!sameAddress(address, sQuery.gotFirstListPacket ? sQuery.listMaster : sQuery.currentMaster.address))
+      return;
+
    U8 index = 0;
    stream->read(&index);
 
