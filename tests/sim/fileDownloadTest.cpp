@@ -204,9 +204,11 @@ TEST_F(FileDownloadTest, TheServerKeepsThirtyTwoChunksInFlight)
    client->sendNextFileDownloadRequest();
    client->checkPacketSend(true);
 
-   // Nothing the server sends arrives, so nothing is acknowledged: the window stays at 32 chunks.
+   // Nothing the server sends arrives, so nothing is acknowledged: the window stays at 32 chunks. The
+   // span stays well short of the 30 packets the connection sends unacknowledged: with all of those
+   // lost, nothing the client sends could acknowledge anything again.
    server->holdPackets = true;
-   run(3000);
+   run(1500);
    EXPECT_EQ(server->fileBytesSent(), 32u * 63u);
    server->outbox.clear();
 

@@ -147,6 +147,40 @@ TEST(NetConnection, TheSendCreditIsCappedAtOneSecond)
    destroy({client, server});
 }
 
+TEST(NetConnection, AConnectionMadeLateInARunSendsAtItsRateFromTheStart)
+{
+   for (U32 lateBy : {0u, 5000u})
+   {
+      SCOPED_TRACE(lateBy);
+      Platform::advanceTime(lateBy);
+      Sim::advanceTime(lateBy);
+      WireConnection *client, *server;
+      makeWirePair(&client, &server);
+      runFor(1024, {server});
+      const U32 first = server->sent;
+      runFor(1024, {server});
+      const U32 steady = server->sent - first;
+      EXPECT_GE(steady, 9u);
+      EXPECT_LE(first, steady + 1);
+      destroy({client, server});
+   }
+}
+
+TEST(NetConnection, ANegativeScriptDelayMeansNone)
+{
+   for (const char* delay : {"-5", "-2000000000"})
+   {
+      SCOPED_TRACE(delay);
+      WireConnection *client, *server;
+      makeWirePair(&client, &server);
+      Con::evaluate((std::to_string(client->getId()) + ".setSimulatedNetParams(0, " + delay + ");").c_str());
+      client->checkPacketSend(true);
+      runFor(1, {});
+      EXPECT_EQ(server->getLastSeqRecvd(), 1u);
+      destroy({client, server});
+   }
+}
+
 TEST(NetConnection, TotalLossStopsTheSenderAtAFullWindow)
 {
    WireConnection *client, *server;

@@ -83,6 +83,9 @@ void NetConnection::consoleInit()
 NetConnection::NetConnection()
 {
    mLastPingSendTime = Platform::getVirtualMilliseconds();
+   // A new connection has no late frame whose unused time it could carry over: counted from 0, the time
+   // the process has run would become a burst of packets at its start.
+   mLastUpdateTime = mLastPingSendTime;
    // Only preferences that differ from the built-in rate are announced in the first packet.
    checkMaxRate();
 }

@@ -453,7 +453,7 @@ protected:
    NetConnection* mPrevConnection = nullptr;
    U32 mTypeFlags = 0;
    U32 mNetClassGroup = 0;
-   U32 mLastUpdateTime = 0;
+   U32 mLastUpdateTime = 0; ///< virtual ms of the last data packet; a new connection's starts at its creation
    F32 mRoundTripTime = 0.0f;
    F32 mPacketLoss = 0.0f;
    U32 mSimulatedLatency = 0;

@@ -29,7 +29,9 @@ ConsoleMethod(NetConnection, getAddress, const char*, 2, 2, "Returns the address
 
 ConsoleMethod(NetConnection, setSimulatedNetParams, void, 4, 4, "(float packetLoss, int delay)")
 {
-   object->setSimulatedNetParams(dAtof(argv[2]), U32(dAtoi(argv[3])));
+   // A negative delay means none, not one of nearly 50 days.
+   const S32 delay = dAtoi(argv[3]);
+   object->setSimulatedNetParams(dAtof(argv[2]), delay > 0 ? U32(delay) : 0);
 }
 
 ConsoleMethod(NetConnection, getPing, S32, 2, 2, "conn.getPing()")
