@@ -7,6 +7,8 @@ namespace Platform
 {
    /// Milliseconds of a monotonic clock (the system tick count); wraps at 2^32.
    U32 getRealMilliseconds();
+   /// The same clock in full, for times that must stay in order however long the process runs.
+   U64 getRealMilliseconds64();
    /// Suspends the calling thread.
    void sleep(U32 ms);
    /// The calendar clock: seconds since 1970 (UTC), truncated to 32 bits.

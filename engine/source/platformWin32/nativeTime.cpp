@@ -5,9 +5,14 @@
 
 U32 Platform::getRealMilliseconds()
 {
+   return U32(getRealMilliseconds64());
+}
+
+U64 Platform::getRealMilliseconds64()
+{
    timespec ts;
    clock_gettime(CLOCK_MONOTONIC, &ts);
-   return (U32)((U64)ts.tv_sec * 1000u + (U64)ts.tv_nsec / 1000000u);
+   return (U64)ts.tv_sec * 1000u + (U64)ts.tv_nsec / 1000000u;
 }
 
 void Platform::sleep(U32 ms)

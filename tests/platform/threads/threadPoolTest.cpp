@@ -335,6 +335,26 @@ TEST(ThreadPoolPriorities, AnUnchangedItemIsRescheduledOneIntervalLaterWithoutMo
    }
 }
 
+TEST(ThreadPoolPriorities, UpdatesKeepRunningOnAClockPastItsThirtyTwoBitWrap)
+{
+   // Queued shortly before the 32-bit millisecond count wraps and updated after it; and 50 days into a run.
+   const U64 wrap = U64(1) << 32;
+   const U64 fiftyDays = U64(50) * 24 * 60 * 60 * 1000;
+   for (U64 start : {wrap - 300, fiftyDays})
+   {
+      SCOPED_TRACE(start);
+      TestItemRef a(new TestItem), b(new TestItem);
+      a->priority.store(1.0f);
+      b->priority.store(2.0f);
+      Queue queue(256);
+      queue.insert(1.0f, ThreadPool::WorkItemPtr(a.ptr()), start);
+      queue.insert(2.0f, ThreadPool::WorkItemPtr(b.ptr()), start);
+      a->priority.store(5.0f);
+      queue.updatePriorities(start + 300); // past the first update's time, and past the wrap
+      EXPECT_EQ(takeAll(queue), (std::vector<TestItem*>{a.ptr(), b.ptr()}));
+   }
+}
+
 TEST(ThreadPoolPriorities, RaisingAContextsBiasReordersItsItemsAtTheirNextUpdate)
 {
    ThreadPool::Context parent("parent", ThreadPool::Context::ROOT_CONTEXT());

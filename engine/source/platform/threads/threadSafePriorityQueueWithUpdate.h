@@ -25,9 +25,10 @@ public:
 
    U32 getUpdateInterval() const { return mUpdateInterval; }
 
-   /// Queues the element and schedules its first update one interval from now.
-   void insert(F32 priority, const T& element) { insert(priority, element, Platform::getRealMilliseconds()); }
-   void insert(F32 priority, const T& element, U32 nowMs)
+   /// Queues the element and schedules its first update one interval from now. Times are 64-bit
+   /// milliseconds, so that the updates never stop at the wrap of a 32-bit clock (after 49.7 days).
+   void insert(F32 priority, const T& element) { insert(priority, element, Platform::getRealMilliseconds64()); }
+   void insert(F32 priority, const T& element, U64 nowMs)
    {
       MainNodeRef node;
       mQueue.insert(priority, element, &node);
@@ -35,8 +36,8 @@ public:
    }
 
    /// Recomputes the priority of every item whose update is due.
-   void updatePriorities() { updatePriorities(Platform::getRealMilliseconds()); }
-   void updatePriorities(U32 nowMs)
+   void updatePriorities() { updatePriorities(Platform::getRealMilliseconds64()); }
+   void updatePriorities(U64 nowMs)
    {
       MainNodeRef node;
       while (mUpdateQueue.takeNext(node, nowMs))
@@ -74,5 +75,5 @@ private:
    MainQueue mQueue;
    U32 mUpdateInterval;
    F32 mPriorityOffset = 0.0f;
-   ThreadSafePriorityQueue<MainNodeRef, U32, true> mUpdateQueue;
+   ThreadSafePriorityQueue<MainNodeRef, U64, true> mUpdateQueue;
 };
