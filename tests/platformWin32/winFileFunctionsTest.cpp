@@ -7,6 +7,7 @@
 #include "platform/platformPaths.h"
 #include "platform/platformVolume.h"
 #include "platformWin32/winEPak.h"
+#include "support/launcherScript.h"
 #include "support/runTool.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,23 @@ TEST(PlatformFileFunctions, TemporaryNamesAndUserDirectories)
    unsetenv("HOME");
    EXPECT_STREQ(Platform::getUserHomeDirectory(), "");
    setenv("HOME", restoreHome.c_str(), 1);
+}
+
+TEST(PlatformFileFunctions, TheRandomPartOfTemporaryNamesDiffersBetweenRuns)
+{
+   // The tick count part differs between runs anyway: the random parts alone must not repeat.
+   std::set<std::string> sequences;
+   for (int run = 0; run < 3; ++run)
+   {
+      const launchertest::ScriptRun result =
+         launchertest::runScript("for (%i = 0; %i < 6; %i++) { %name = getTemporaryFileName(); "
+                                 "echo(getSubStr(%name, strlen(%name) - 6, 2)); }");
+      ASSERT_EQ(result.exitCode, 0) << result.output;
+      sequences.insert(result.output);
+   }
+   EXPECT_EQ(sequences.size(), 3u) << *sequences.begin();
+   for (const std::string& sequence : sequences)
+      EXPECT_EQ(sequence.size(), 6u * 3u) << sequence; // six hex pairs, a line each
 }
 
 TEST(PlatformFileFunctions, ThePlainFile)

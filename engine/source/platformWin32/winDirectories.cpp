@@ -2,10 +2,12 @@
 #include "platform/platformFileIO.h"
 
 #include "console/console.h"
+#include "math/mRandom.h"
 #include "platform/platformServices.h"
 #include "platform/platformTime.h"
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 
@@ -57,6 +59,18 @@ ConsoleFunction(getTemporaryDirectory, const char*, 1, 1, "()")
    return Platform::isDirectory(dir) ? dir : Platform::getCurrentDirectory();
 }
 
+namespace
+{
+   // The random part of temporary names. The platform's own generator starts from the same seed in
+   // every run, so two processes started in the same tick would pick the same names: this one is seeded
+   // per process.
+   U32 temporaryNameRandom()
+   {
+      static MRandomLCG generator(S32(1 + std::random_device{}() % 2147483646u));
+      return U32(generator.randF() * 255);
+   }
+}
+
 ConsoleFunction(getTemporaryFileName, const char*, 1, 1, "()")
 {
    const char* tmp = Platform::getTemporaryDirectory();
@@ -66,7 +80,7 @@ ConsoleFunction(getTemporaryFileName, const char*, 1, 1, "()")
    do
    {
       dSprintf(name, sizeof(name), "%s/kelt.%08x.%02x.tmp", dir, Platform::getRealMilliseconds(),
-               U32(Platform::getRandom() * 255));
+               temporaryNameRandom());
    } while (Platform::isFile(name) || Platform::isDirectory(name));
    return StringTable::insert(name, true);
 }
