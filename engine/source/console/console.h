@@ -150,6 +150,10 @@ namespace Con
 
    void printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
    void warnf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+   /// A line at debug level, for whoever reads the log: it goes to the log buffer and the log file like
+   /// any line, but to no consumer, so that a library's own chatter reaches neither the terminal nor the
+   /// console window nor remote consoles.
+   void debugf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
    void errorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
    void warnfTyped(ConsoleLogEntry::Type type, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
    void errorfTyped(ConsoleLogEntry::Type type, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -7,6 +7,10 @@
 #include "core/stream/fileStream.h"
 #include "platform/platformFileIO.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
 namespace Con
 {
    bool gLogBufferEnabled = true;
@@ -48,6 +52,43 @@ namespace
    }
 
    bool sLogBufferLocked = false;
+}
+
+namespace
+{
+   // Puts a printed text into the log buffer and the log file, a line each (tabs shown as '^').
+   void keepInLog(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, char* text)
+   {
+      if (!Con::gLogBufferEnabled && sLogMode == 0)
+         return;
+      for (char* p = text; *p; ++p)
+         if (*p == '\t')
+            *p = '^';
+
+      char* piece = text;
+      while (piece)
+      {
+         char* end = dStrchr(piece, '\n');
+         if (end)
+            *end = 0;
+
+         Con::printToLog(piece);
+
+         if (Con::gLogBufferEnabled && !sLogBufferLocked)
+         {
+            const U32 length = U32(dStrlen(piece));
+            char* copy = static_cast<char*>(logText().alloc(S32(length + 1)));
+            dMemcpy(copy, piece, length + 1);
+            ConsoleLogEntry entry;
+            entry.mLevel = level;
+            entry.mType = type;
+            entry.mString = copy;
+            logBuffer().push_back(entry);
+         }
+
+         piece = end ? end + 1 : nullptr;
+      }
+   }
 }
 
 void Con::setActive(bool active)
@@ -272,39 +313,27 @@ void Con::_printf(ConsoleLogEntry::Level level, ConsoleLogEntry::Type type, cons
    for (U32 i = 0; i < list.size(); ++i)
       list[i](U32(level), line);
 
-   if (gLogBufferEnabled || sLogMode != 0)
-   {
-      for (char* p = line; *p; ++p)
-         if (*p == '\t')
-            *p = '^';
-
-      char* piece = line;
-      while (piece)
-      {
-         char* end = dStrchr(piece, '\n');
-         if (end)
-            *end = 0;
-
-         printToLog(piece);
-
-         if (gLogBufferEnabled && !sLogBufferLocked)
-         {
-            const U32 length = U32(dStrlen(piece));
-            char* copy = static_cast<char*>(logText().alloc(S32(length + 1)));
-            dMemcpy(copy, piece, length + 1);
-            ConsoleLogEntry entry;
-            entry.mLevel = level;
-            entry.mType = type;
-            entry.mString = copy;
-            logBuffer().push_back(entry);
-         }
-
-         piece = end ? end + 1 : nullptr;
-      }
-   }
-
+   keepInLog(level, type, line);
    if (line != buffer)
       dFree(line);
+   sActive = true;
+}
+
+void Con::debugf(const char* fmt, ...)
+{
+   if (!sActive)
+      return;
+   sActive = false;
+   va_list args;
+   va_start(args, fmt);
+   va_list measuring;
+   va_copy(measuring, args);
+   const int length = std::vsnprintf(nullptr, 0, fmt, measuring);
+   va_end(measuring);
+   std::vector<char> text(size_t(length > 0 ? length : 0) + 1);
+   std::vsnprintf(text.data(), text.size(), fmt, args);
+   va_end(args);
+   keepInLog(ConsoleLogEntry::Normal, ConsoleLogEntry::General, text.data());
    sActive = true;
 }
 

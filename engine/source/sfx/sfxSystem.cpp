@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "math/mMathFn.h"
+#include "platform/platformDebugOutput.h"
 #include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "platform/threads/threadPool.h"
@@ -55,6 +56,18 @@ namespace
    const char* flag(bool value)
    {
       return value ? "1" : "0";
+   }
+
+   // Said once a run, on standard error, to someone whose script asked for sound and who hears none; why
+   // (the sound libraries' own messages) is in the console log.
+   void reportNoSoundDevice()
+   {
+      static bool said = false;
+      if (said)
+         return;
+      said = true;
+      Con::debugf("no sound device; sound is off");
+      Platform::sendToDebugOutput("no sound device; sound is off\n", Platform::StandardErrorCopy::Always);
    }
 }
 
@@ -122,7 +135,12 @@ bool SFXSystem::createDevice(const String& providerName, const String& deviceNam
 
    SFXProvider* provider = SFXProvider::findProvider(providerName);
    if (!provider)
+   {
+      // Providers without a device are not listed.
+      if (!mDevice)
+         reportNoSoundDevice();
       return false;
+   }
 
    if (mDevice)
    {
@@ -137,6 +155,7 @@ bool SFXSystem::createDevice(const String& providerName, const String& deviceNam
    {
       Con::errorf("SFXSystem::createDevice - failed creating %s device '%s'", providerName.utf8(),
                   deviceName.utf8());
+      reportNoSoundDevice();
       return false;
    }
 

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "math/mMatrix.h"
 #include "sfx/openal/sfxALBuffer.h"
+#include "sfx/openal/sfxALLibraryLog.h"
 #include "sfx/openal/sfxALVoice.h"
 #include "sfx/sfxInternal.h"
 #include "sfx/sfxSystem.h"
@@ -20,13 +21,16 @@ SFXALDevice::SFXALDevice(SFXProvider* provider, const OpenALFnTable& openAL, con
                          S32 maxBuffers)
    : SFXDevice(name, provider, useHardware, std::max(maxBuffers, MinVoices)), mOpenAL(openAL)
 {
-   mDevice = mOpenAL.alcOpenDevice(name.utf8());
-   mOpenAL.alcGetError(mDevice);
-   if (mDevice)
    {
-      mContext = mOpenAL.alcCreateContext(mDevice, nullptr);
-      if (mContext)
-         mOpenAL.alcMakeContextCurrent(mContext);
+      SFXALLibraryLog libraryLog;
+      mDevice = mOpenAL.alcOpenDevice(name.utf8());
+      mOpenAL.alcGetError(mDevice);
+      if (mDevice)
+      {
+         mContext = mOpenAL.alcCreateContext(mDevice, nullptr);
+         if (mContext)
+            mOpenAL.alcMakeContextCurrent(mContext);
+      }
    }
    const ALCenum error = mOpenAL.alcGetError(mDevice);
    if (error != ALC_NO_ERROR)

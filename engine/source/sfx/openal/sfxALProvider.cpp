@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "sfx/openal/sfxALDevice.h"
+#include "sfx/openal/sfxALLibraryLog.h"
 
 namespace
 {
@@ -36,12 +37,19 @@ String SFXALProvider::describeDriver(const SFXALDeviceList::ALDeviceEntry& entry
 
 void SFXALProvider::init()
 {
-   if (!loadOpenALLibrary(&mOpenAL, mLibraryPath.isEmpty() ? nullptr : mLibraryPath.utf8()))
+   bool loaded = false;
+   {
+      // Opening each device to survey it is where a machine without sound makes the libraries complain.
+      SFXALLibraryLog libraryLog;
+      loaded = loadOpenALLibrary(&mOpenAL, mLibraryPath.isEmpty() ? nullptr : mLibraryPath.utf8());
+      if (loaded)
+         mDeviceList = std::make_unique<SFXALDeviceList>(mOpenAL);
+   }
+   if (!loaded)
    {
       Con::printf("SFXALProvider - OpenAL not available.");
       return;
    }
-   mDeviceList = std::make_unique<SFXALDeviceList>(mOpenAL);
    if (mDeviceList->getCount() == 0)
    {
       Con::printf("SFXALProvider - No valid devices found!");
