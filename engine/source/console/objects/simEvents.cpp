@@ -35,9 +35,17 @@ namespace
       U32 targetTime = 0;
       U32 nextSequence = 1;
       U64 nextOrder = 0;
-      Mutex* mutex = nullptr;
+      bool open = false; ///< between initEventQueue and shutdownEventQueue
    };
    EventQueue sQueue;
+
+   // The queue's lock lives as long as the process: another thread may post at any time, also while the
+   // queue shuts down or after, and must find a lock to wait on rather than one being deleted.
+   Mutex& queueMutex()
+   {
+      static Mutex* mutex = new Mutex;
+      return *mutex;
+   }
 
    // The queued event of that sequence number; the caller holds the mutex.
    SimEvent* findEvent(U32 eventSequence)
@@ -99,6 +107,7 @@ namespace
 
 void Sim::initEventQueue()
 {
+   MutexHandle lock(queueMutex());
    sQueue.due.clear();
    sQueue.postedMeanwhile.clear();
    sQueue.bySequence.clear();
@@ -108,34 +117,30 @@ void Sim::initEventQueue()
    sQueue.targetTime = 0;
    sQueue.nextSequence = 1;
    sQueue.nextOrder = 0;
-   if (!sQueue.mutex)
-      sQueue.mutex = new Mutex;
+   sQueue.open = true;
 }
 
 void Sim::shutdownEventQueue()
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return;
-   {
-      MutexHandle lock(sQueue.mutex);
-      destroyAll(sQueue.due);
-      destroyAll(sQueue.postedMeanwhile);
-   }
-   delete sQueue.mutex;
-   sQueue.mutex = nullptr;
+   // Closed first: what the events' destructors post is deleted at once instead of queued.
+   sQueue.open = false;
+   destroyAll(sQueue.due);
+   destroyAll(sQueue.postedMeanwhile);
 }
 
 U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time)
 {
    if (!event)
       return 0;
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
    {
       delete event;
       return 0;
    }
-
-   MutexHandle lock(sQueue.mutex);
    if (time == U32(-1))
       time = sQueue.currentTime;
    event->time = time;
@@ -155,9 +160,9 @@ U32 Sim::postEvent(SimObject* destObject, SimEvent* event, U32 time)
 
 void Sim::cancelEvent(U32 eventSequence)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return;
-   MutexHandle lock(sQueue.mutex);
    if (SimEvent* event = findEvent(eventSequence))
    {
       unlink(event);
@@ -167,9 +172,9 @@ void Sim::cancelEvent(U32 eventSequence)
 
 void Sim::cancelPendingEvents(SimObject* object)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return;
-   MutexHandle lock(sQueue.mutex);
    for (;;)
    {
       auto first = sQueue.byObject.find(object);
@@ -183,17 +188,17 @@ void Sim::cancelPendingEvents(SimObject* object)
 
 bool Sim::isEventPending(U32 eventSequence)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return false;
-   MutexHandle lock(sQueue.mutex);
    return findEvent(eventSequence) != nullptr;
 }
 
 S32 Sim::getEventTimeLeft(U32 eventSequence)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return 0;
-   MutexHandle lock(sQueue.mutex);
    SimEvent* event = findEvent(eventSequence);
    return event ? S32(event->time - getCurrentTime()) : 0;
 }
@@ -201,27 +206,27 @@ S32 Sim::getEventTimeLeft(U32 eventSequence)
 // These two also search under the mutex: another thread may be posting meanwhile.
 S32 Sim::getScheduleDuration(U32 eventSequence)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return 0;
-   MutexHandle lock(sQueue.mutex);
    SimEvent* event = findEvent(eventSequence);
    return event ? S32(event->time - event->startTime) : 0;
 }
 
 S32 Sim::getTimeSinceStart(U32 eventSequence)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return 0;
-   MutexHandle lock(sQueue.mutex);
    SimEvent* event = findEvent(eventSequence);
    return event ? S32(getCurrentTime() - event->startTime) : 0;
 }
 
 void Sim::advanceToTime(U32 targetTime)
 {
-   if (!sQueue.mutex)
+   MutexHandle lock(queueMutex());
+   if (!sQueue.open)
       return;
-   MutexHandle lock(sQueue.mutex);
    sQueue.targetTime = targetTime;
    // What the events post now goes aside until this advance is over.
    sQueue.advanceDepth++;
@@ -252,9 +257,7 @@ void Sim::advanceTime(U32 delta)
 
 U32 Sim::getCurrentTime()
 {
-   if (!sQueue.mutex)
-      return sQueue.currentTime;
-   MutexHandle lock(sQueue.mutex);
+   MutexHandle lock(queueMutex());
    return sQueue.currentTime;
 }
 
