@@ -1,8 +1,8 @@
 // Lamps and books: comments, odd spacing and long lines survive edits.
-//   new PersistTestObject(Hidden) { count = 9; };   <- only a comment
+//   new PersistTestObject(Cupboard) { count = 9; };   <- only a comment
 
 /* A block comment with a declaration inside:
-new PersistTestObject(Hidden) { count = 5; };
+new PersistTestObject(Cupboard) { count = 5; };
 */
 new PersistTestObject(Lamp) {
    count=1;            // how many lamps

@@ -128,16 +128,18 @@ TEST_F(PersistenceManagerTest, ChangedValuesAreTheOnlyTokensThatChange)
    set(book, "label", "red");
    PersistTestObject* vase = declared<PersistTestObject>("Vase", shelf, "edit.cs", 19);
    set(vase, "count", "7");
-   // Named like the declarations inside comments; the manager must not take those for it.
-   PersistTestObject* hidden = make<PersistTestObject>("Hidden");
-   set(hidden, "count", "5");
+   // Named like the declarations inside comments; the manager must not take those for it. Names keep
+   // the spelling they were first interned with in the process, whatever the case: the name is one
+   // that nothing else interns, so the file says "Cupboard" whichever tests ran before.
+   PersistTestObject* cupboard = make<PersistTestObject>("Cupboard");
+   set(cupboard, "count", "5");
 
    set(lamp, "count", "2");
    set(lamp, "label", "bright \"lit\" light");
    set(book, "count", "4");
    EXPECT_TRUE(manager->setDirty(lamp));
    EXPECT_TRUE(manager->setDirty(book));
-   EXPECT_TRUE(manager->setDirty(hidden, path("edit.cs").c_str()));
+   EXPECT_TRUE(manager->setDirty(cupboard, path("edit.cs").c_str()));
    EXPECT_EQ(manager->getDirtyObjectCount(), 3u);
 
    ConsoleCapture capture;
@@ -148,9 +150,9 @@ TEST_F(PersistenceManagerTest, ChangedValuesAreTheOnlyTokensThatChange)
    EXPECT_EQ(manager->getCurrentFile(), nullptr);
 
    // The new declaration's object now belongs to the file, on its closing line.
-   EXPECT_STREQ(hidden->getFilename(), path("edit.cs").c_str());
-   EXPECT_EQ(hidden->getDeclarationLine(), 25);
-   EXPECT_STREQ(hidden->getOriginalName(), "Hidden");
+   EXPECT_STREQ(cupboard->getFilename(), path("edit.cs").c_str());
+   EXPECT_EQ(cupboard->getDeclarationLine(), 25);
+   EXPECT_STREQ(cupboard->getOriginalName(), "Cupboard");
 }
 
 TEST_F(PersistenceManagerTest, StructuralEditsKeepTheSurroundingText)
