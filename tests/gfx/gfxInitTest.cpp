@@ -1,8 +1,12 @@
 #include "console/consoleCapture.h"
 #include "gfx/gfxInit.h"
 #include "loggingDevice.h"
+#include "support/launcherScript.h"
+#include "support/xvfbServer.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace gfxtest;
 
@@ -291,4 +295,39 @@ TEST(GFXInit, InitialVideoModeComesFromThePreference)
    EXPECT_FALSE(mode.fullScreen);
    Con::setVariable("$pref::Video::mode", "");
    EXPECT_EQ(GFXInit::getInitialVideoMode(), GFXDisplayMode());
+}
+
+TEST(GFXInit, TheDesktopModeIsTheWindowSystemsScreen)
+{
+   // A launcher on a screen of each size and depth (16-bit pixels take 16 bits, 24-bit ones 32), and one
+   // without a window system.
+   struct Case
+   {
+      const char* screen; ///< Xvfb's geometry; null for no display
+      const char* expected;
+   };
+   const Case cases[] = {{"1280x1024x16", "1280 1024 16"}, {"800x600x24", "800 600 32"}, {nullptr, "-1 -1 -1"}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.screen ? c.screen : "no display");
+      std::unique_ptr<XvfbServer::Screen> screen;
+      if (c.screen)
+      {
+         screen = std::make_unique<XvfbServer::Screen>(c.screen);
+         if (!screen->started())
+            GTEST_SKIP() << "Xvfb cannot start: " << screen->why();
+      }
+      fstest::TempDir dir;
+      const std::string script = dir / "run.cs";
+      fstest::writeHostFile(script, "enableWinConsole(true); echo(getDesktopResolution()); quit();\n");
+      std::vector<std::string> argv = {"/usr/bin/env"};
+      if (screen)
+         argv.push_back("DISPLAY=" + screen->displayName());
+      else
+         argv.insert(argv.end(), {"-u", "DISPLAY"});
+      argv.insert(argv.end(), {"/usr/bin/timeout", "60", launchertest::launcherPath(), script});
+      const ToolResult result = runTool(argv);
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.output, std::string(c.expected) + "\n");
+   }
 }

@@ -13,45 +13,39 @@
 
 namespace
 {
-   pid_t sServer = -1;
-   bool sStarted = false;
-   std::string sProblem;
-   std::string sDisplay;
-
-   void stopServer()
+   // Xvfb can miss a SIGTERM that comes while it is still settling and then sleep on: whoever waits for
+   // it would wait for ever. It gets a few seconds, then SIGKILL.
+   void stopServer(pid_t server)
    {
-      if (sServer > 0)
+      if (server <= 0)
+         return;
+      kill(server, SIGTERM);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (waitpid(server, nullptr, WNOHANG) == 0)
       {
-         // Xvfb can miss a SIGTERM that comes while it is still settling and then sleep on: the test
-         // program would wait for it for ever. It gets a few seconds, then SIGKILL.
-         kill(sServer, SIGTERM);
-         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-         while (waitpid(sServer, nullptr, WNOHANG) == 0)
+         if (std::chrono::steady_clock::now() > deadline)
          {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-               kill(sServer, SIGKILL);
-               waitpid(sServer, nullptr, 0);
-               break;
-            }
-            usleep(10000);
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+            break;
          }
-         sServer = -1;
+         usleep(10000);
       }
    }
 
-   bool launch()
+   // Starts Xvfb with one screen of the geometry ("WxHxD"); its process and display name, or the reason.
+   bool launch(const char* screen, pid_t* server, std::string* display, std::string* problem)
    {
       const std::string xvfb = XvfbServer::toolPath("Xvfb");
       if (access(xvfb.c_str(), X_OK) != 0)
       {
-         sProblem = xvfb + " is not installed";
+         *problem = xvfb + " is not installed";
          return false;
       }
       int pipeFds[2];
       if (pipe2(pipeFds, O_CLOEXEC) != 0)
       {
-         sProblem = "no pipe";
+         *problem = "no pipe";
          return false;
       }
       // Prepared before the fork: the child only calls what is safe there.
@@ -62,7 +56,7 @@ namespace
       if (child < 0)
       {
          close(inheritedFd);
-         sProblem = "fork failed";
+         *problem = "fork failed";
          return false;
       }
       if (child == 0)
@@ -75,13 +69,13 @@ namespace
          dup2(devNull, 0);
          dup2(devNull, 1);
          dup2(devNull, 2);
-         execl(xvfb.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+         execl(xvfb.c_str(), "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
          _exit(127);
       }
       close(pipeFds[1]);
       close(inheritedFd);
-      sServer = child;
+      *server = child;
 
       std::string number;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -100,15 +94,25 @@ namespace
       close(pipeFds[0]);
       if (number.empty() || number.back() != '\n')
       {
-         sProblem = "Xvfb did not report a display";
-         stopServer();
+         *problem = "Xvfb did not report a display";
+         stopServer(child);
+         *server = -1;
          return false;
       }
       number.pop_back();
-      sDisplay = ":" + number;
-      setenv("DISPLAY", sDisplay.c_str(), 1);
-      std::atexit(stopServer);
+      *display = ":" + number;
       return true;
+   }
+
+   pid_t sServer = -1;
+   bool sStarted = false;
+   std::string sProblem;
+   std::string sDisplay;
+
+   void stopProcessServer()
+   {
+      stopServer(sServer);
+      sServer = -1;
    }
 }
 
@@ -117,7 +121,12 @@ bool XvfbServer::start(std::string* why)
    if (!sStarted)
    {
       sStarted = true;
-      if (!launch())
+      if (launch("1024x768x24", &sServer, &sDisplay, &sProblem))
+      {
+         setenv("DISPLAY", sDisplay.c_str(), 1);
+         std::atexit(stopProcessServer);
+      }
+      else
          sDisplay.clear();
    }
    if (sDisplay.empty() && why)
@@ -133,4 +142,15 @@ const std::string& XvfbServer::displayName()
 std::string XvfbServer::toolPath(const char* name)
 {
    return std::string("/usr/bin/") + name;
+}
+
+XvfbServer::Screen::Screen(const char* geometry)
+{
+   if (!launch(geometry, &mServer, &mDisplay, &mProblem))
+      mDisplay.clear();
+}
+
+XvfbServer::Screen::~Screen()
+{
+   stopServer(mServer);
 }

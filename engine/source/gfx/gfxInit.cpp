@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "gfx/gfxDevice.h"
 #include "platform/platformString.h"
+#include "windowManager/platformWindowMgr.h"
 
 namespace
 {
@@ -189,12 +190,13 @@ GFXDisplayMode GFXInit::getInitialVideoMode()
 
 GFXDisplayMode GFXInit::getDesktopMode()
 {
-   // The window manager does not report the desktop's settings yet; until it does, the desktop is
-   // unknown (-1), as the window manager reports when it cannot read them.
+   // Without a window system the window manager reports -1 for each.
+   PlatformWindowManager* windows = PlatformWindowManager::get();
+   const Point2I resolution = windows->getDesktopResolution();
    GFXDisplayMode mode;
-   mode.width = -1;
-   mode.height = -1;
-   mode.bitDepth = U32(-1);
+   mode.width = resolution.x;
+   mode.height = resolution.y;
+   mode.bitDepth = U32(windows->getDesktopBitDepth());
    mode.fullScreen = false;
    mode.refreshRate = 60;
    mode.antialiasLevel = 0;
