@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "platform/platformClipboard.h"
+#include "support/launcherScript.h"
 
 #include <X11/Xatom.h>
 
@@ -105,4 +106,24 @@ TEST_F(Clipboard, NoOwnerOrASilentOneGivesNothingInBoundedTime)
    EXPECT_LT(waited, std::chrono::seconds(3));
    XDestroyWindow(mObserver, silent);
    XSync(mObserver, False);
+}
+
+TEST(ClipboardWithoutDisplay, NothingCanBeSetOrRead)
+{
+   // No window system at all, and one that cannot be reached: no clipboard, not one of the process's own.
+   for (const std::vector<std::string>& display : {std::vector<std::string>{"-u", "DISPLAY"},
+                                                   std::vector<std::string>{"DISPLAY=:65000"}})
+   {
+      SCOPED_TRACE(display.back());
+      fstest::TempDir dir;
+      const std::string script = dir / "run.cs";
+      fstest::writeHostFile(script, "enableWinConsole(true); echo(setClipboard(\"copied\")); "
+                                    "echo(\"[\" @ getClipboard() @ \"]\"); quit();\n");
+      std::vector<std::string> argv = {"/usr/bin/env"};
+      argv.insert(argv.end(), display.begin(), display.end());
+      argv.insert(argv.end(), {"/usr/bin/timeout", "60", launchertest::launcherPath(), script});
+      const ToolResult result = runTool(argv);
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.output, "0\n[]\n");
+   }
 }

@@ -350,14 +350,6 @@ TEST(ConsoleFunctions, MetaScripting)
    EXPECT_EQ(capture.texts(), (std::vector<std::string>{"Console trace is on.", "Console trace is off."}));
 }
 
-TEST(ConsoleFunctions, ClipboardRoundTrip)
-{
-   EXPECT_EQ(call({"setClipboard", "copied text"}), "1");
-   EXPECT_EQ(call({"getClipboard"}), "copied text");
-   EXPECT_EQ(call({"setClipboard", ""}), "1");
-   EXPECT_EQ(call({"getClipboard"}), "");
-}
-
 TEST(ConsoleFunctions, LocalTimeAndPlatformFlags)
 {
    const std::string now = call({"getLocalTime"});

@@ -1,7 +1,7 @@
 // The clipboard is the window system's CLIPBOARD selection. A thread of its own, with its own connection
 // to the X server, owns the selection for the text the engine set and answers other programs' requests
 // whenever they come (the engine's frame may be busy); reading another program's text waits a bounded
-// time for its answer. Without a window system the clipboard is a text of the process's own.
+// time for its answer. Without a window system there is no clipboard: nothing can be set or read.
 #include "platform/platformClipboard.h"
 
 #include "console/console.h"
@@ -366,31 +366,19 @@ namespace
       static ClipboardService clipboard;
       return clipboard;
    }
-
-   // The clipboard of a process without a window system.
-   std::mutex sLocalMutex;
-   std::string& localText()
-   {
-      static std::string* text = new std::string;
-      return *text;
-   }
 }
 
 const char* Platform::getClipboard()
 {
-   if (service().available())
-      return Con::getReturnBuffer(service().get().c_str());
-   std::lock_guard<std::mutex> lock(sLocalMutex);
-   return Con::getReturnBuffer(localText().c_str());
+   if (!service().available())
+      return "";
+   return Con::getReturnBuffer(service().get().c_str());
 }
 
 bool Platform::setClipboard(const char* text)
 {
-   if (!text)
+   // A text kept only in this process would look copied to the user but reach no other program.
+   if (!text || !service().available())
       return false;
-   if (service().available())
-      return service().set(text);
-   std::lock_guard<std::mutex> lock(sLocalMutex);
-   localText() = text;
-   return true;
+   return service().set(text);
 }
