@@ -8,6 +8,8 @@
  *   SKELMORE_AL_OPENS_ALLOWED    device opens that succeed; later ones fail
  *   SKELMORE_AL_SOURCES_ALLOWED  sources that can be made; later ones fail
  *   SKELMORE_AL_GROUP_DELETE_FAILS  deleting more than one source at once fails, deleting one works
+ *   SKELMORE_AL_OFFSET_READ_WAIT_MS  a read of a source's sample offset returns that long after it was
+ *                                taken, so that what another thread does meanwhile shows
  * Built once more with OMIT_<name> defined, it lacks that entry point. */
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -18,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -378,6 +381,9 @@ EXPORT void AL_APIENTRY alSourcefv(ALuint source, ALenum param, const ALfloat *v
 EXPORT void AL_APIENTRY alGetSourcei(ALuint source, ALenum param, ALint *value)
 {
    REAL(alGetSourcei)(source, param, value);
+   const int wait = limitOf("SKELMORE_AL_OFFSET_READ_WAIT_MS");
+   if (param == AL_SAMPLE_OFFSET && wait > 0)
+      usleep((useconds_t)wait * 1000u);
 }
 #endif
 

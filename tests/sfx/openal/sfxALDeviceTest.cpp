@@ -5,6 +5,7 @@
 #include "openALTones.h"
 
 #include "console/consoleCapture.h"
+#include "sfx/openal/sfxALBuffer.h"
 #include "sfx/openal/sfxALDevice.h"
 #include "sfx/openal/sfxALProvider.h"
 #include "sfx/openal/sfxALVoice.h"
@@ -13,7 +14,10 @@
 #include "sfx/sfxSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace openALTest;
 
@@ -239,6 +243,57 @@ TEST(OpenALDevice, APausedSoundResumesWhereItPausedAndASeekHoldsUntilPlay)
    EXPECT_GE(started, 2 * Rate);
    EXPECT_LT(started, 2 * Rate + Rate / 10);
 
+   voice = nullptr;
+   buffer = nullptr;
+}
+
+TEST(OpenALDevice, APausedStreamsPositionStaysWhileItsPlayedBuffersLeaveTheQueue)
+{
+   if (!inOwnProcess(Config()))
+      return;
+   std::unique_ptr<SFXALProvider> provider = interposedProvider();
+   std::unique_ptr<SFXDevice> device(provider->createDevice("", false, 16));
+   ASSERT_NE(device, nullptr);
+   // Three one-second packets, all queued at the start: nothing more comes, so the first stays on the
+   // queue after it has played until something is written again.
+   SFXDescription description;
+   description.mIsStreaming = true;
+   description.mStreamPacketSize = 1;
+   description.mStreamReadAhead = 3;
+   StrongRefPtr<SFXBuffer> buffer(device->createBuffer(tone(3.0f, 440.0f), &description));
+   ASSERT_NE(buffer, nullptr);
+   StrongRefPtr<SFXVoice> voice(device->createVoice(false, buffer));
+   ASSERT_NE(voice, nullptr);
+   ASSERT_TRUE(waitUntilReady(buffer)); // a stream's first packets wait for its voice
+   voice->play(false);
+   ASSERT_TRUE(waitFor([&] { return voice->getPosition() > Rate + Rate / 4; }));
+   voice->pause();
+
+   // While the position is read (each offset read made slow), another thread writes a packet, which
+   // takes the played one off the queue.
+   SFXInternal::SFXStreamPacket* packet = SFXInternal::SFXStreamPacket::create(Rate * 2, buffer->getFormat());
+   ASSERT_NE(packet, nullptr);
+   packet->sizeActual = packet->size;
+   std::memset(packet->data, 0, packet->size);
+   setenv("SKELMORE_AL_OFFSET_READ_WAIT_MS", "150", 1);
+   std::thread writer([&] {
+      sleepMs(30);
+      static_cast<SFXALBuffer*>(buffer.getPointer())->write(&packet, 1);
+   });
+   const U32 paused = voice->getPosition();
+   unsetenv("SKELMORE_AL_OFFSET_READ_WAIT_MS");
+   writer.join();
+   EXPECT_EQ(voice->getPosition(), paused);
+   sleepMs(300);
+   EXPECT_EQ(voice->getPosition(), paused);
+   EXPECT_GT(paused, Rate);
+   EXPECT_LT(paused, 2 * Rate);
+
+   // Resumed, it goes on from there.
+   voice->play(false);
+   const U32 resumed = voice->getPosition();
+   EXPECT_GE(resumed, paused);
+   EXPECT_LT(resumed, paused + Rate / 10);
    voice = nullptr;
    buffer = nullptr;
 }

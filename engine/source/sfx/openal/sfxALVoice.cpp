@@ -121,6 +121,10 @@ U32 SFXALVoice::_tell() const
    const F32 resumeAt = mResumeAtSampleOffset.load();
    if (resumeAt >= 0.0f && _status() != SFXStatusPlaying)
       return U32(resumeAt);
+   // A stream's position is the frames of the buffers taken off its queue plus the offset into what is
+   // still queued: read together, or a buffer the update thread takes off in between counts twice or
+   // not at all.
+   std::lock_guard<std::mutex> queueLock(mMutex);
    // A stream whose source played out its queue by itself has played every queued buffer, though OpenAL
    // reports a stopped source at offset 0 until the buffers are taken off.
    if (isStreaming() && !mStopped && _status() == SFXStatusStopped)

@@ -68,5 +68,5 @@ private:
    std::atomic<U32> mQueuedSamples{0};
    /// Whether the source was stopped here, not by playing out its queue.
    std::atomic<bool> mStopped{true};
-   std::mutex mMutex;
+   mutable std::mutex mMutex;
 };
