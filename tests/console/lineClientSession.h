@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "console/console.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -33,6 +36,31 @@ namespace linetest
       ::close(fd);
       return ntohs(address.sin_port);
    }
+
+   /// A thousand console lines of "stall line NNNN " and 4,000 'x', printed in bursts of 25 a call to
+   /// burst() once the console variable is true: far more than a peer that stops reading can buffer. It
+   /// keeps the longest time one line took to print, what such a peer cost the engine.
+   struct LineFlood
+   {
+      static constexpr int Total = 1000;
+
+      explicit LineFlood(const char* readyVariable) : ready(readyVariable) {}
+      void burst()
+      {
+         for (int i = 0; i < 25 && printed < Total && Con::getBoolVariable(ready); ++i, ++printed)
+         {
+            const auto start = std::chrono::steady_clock::now();
+            Con::printf("stall line %04d %s", printed, pad.c_str());
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+         }
+      }
+      bool done() const { return printed == Total; }
+
+      const char* ready;
+      const std::string pad = std::string(4000, 'x');
+      int printed = 0;
+      std::chrono::steady_clock::duration longest{};
+   };
 
    /// Runs body (python, after "from lineClient import *" and with PORT set) while pump runs every few
    /// milliseconds on this thread. The script's output, or the failure, is returned.

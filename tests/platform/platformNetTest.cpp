@@ -58,6 +58,28 @@ namespace
          return fd;
       }
 
+      // Reads everything the client end receives while the server end's queue is sent, until the
+      // queue is empty; then closes both ends and gives what arrived.
+      static std::vector<U8> drain(int client, NetSocket server)
+      {
+         std::vector<U8> received;
+         std::thread reader([&] {
+            U8 chunk[65536];
+            ssize_t n;
+            while ((n = ::recv(client, chunk, sizeof(chunk), 0)) > 0)
+               received.insert(received.end(), chunk, chunk + n);
+         });
+         while (Net::getPendingSendBytes(server) > 0)
+         {
+            EXPECT_EQ(Net::sendPending(server), NetResult::Ok);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         }
+         Net::closeSocket(server);
+         reader.join();
+         ::close(client);
+         return received;
+      }
+
       NetSocket mListener = InvalidSocket;
       U16 mPort = 0;
    };
@@ -120,23 +142,8 @@ TEST_F(NetLoopback, LargeSendsReachThePeerWhole)
    std::vector<U8> payload(Net::MaxQueuedSendBytes - 4096);
    for (size_t i = 0; i < payload.size(); ++i)
       payload[i] = U8(i * 7);
-   std::vector<U8> received;
-   std::thread reader([&] {
-      U8 chunk[65536];
-      ssize_t n;
-      while ((n = ::recv(client, chunk, sizeof(chunk), 0)) > 0)
-         received.insert(received.end(), chunk, chunk + n);
-   });
    EXPECT_EQ(Net::send(server, payload.data(), S32(payload.size())), NetResult::Ok);
-   while (Net::getPendingSendBytes(server) > 0)
-   {
-      ASSERT_EQ(Net::sendPending(server), NetResult::Ok);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-   }
-   Net::closeSocket(server);
-   reader.join();
-   ::close(client);
-   EXPECT_TRUE(received == payload);
+   EXPECT_TRUE(drain(client, server) == payload);
 }
 
 TEST_F(NetLoopback, APeerThatStopsReadingNeverHoldsUpTheSender)
@@ -174,21 +181,7 @@ TEST_F(NetLoopback, APeerThatStopsReadingNeverHoldsUpTheSender)
    EXPECT_GT(Net::getPendingSendBytes(server), Net::MaxQueuedSendBytes - U32(pieceSize));
 
    // Once the peer reads again, every accepted piece arrives whole and in order, and nothing more.
-   std::vector<U8> received;
-   std::thread reader([&] {
-      U8 chunk[65536];
-      ssize_t n;
-      while ((n = ::recv(client, chunk, sizeof(chunk), 0)) > 0)
-         received.insert(received.end(), chunk, chunk + n);
-   });
-   while (Net::getPendingSendBytes(server) > 0)
-   {
-      ASSERT_EQ(Net::sendPending(server), NetResult::Ok);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-   }
-   Net::closeSocket(server);
-   reader.join();
-   ::close(client);
+   const std::vector<U8> received = drain(client, server);
    std::vector<U8> expected;
    for (U32 i = 0; i < accepted; ++i)
    {

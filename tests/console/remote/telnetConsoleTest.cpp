@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-
 namespace
 {
    class TelnetConsoleTest : public ::testing::Test
@@ -473,23 +470,15 @@ TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIts
                             "whole = all(l == b'stall line %04d ' % i + b'x' * 4000 for i, l in enumerate(seen))\n"
                             "print('stalled', 0 < len(seen) < 1000, whole, len(rest) < 4020)\n";
    ConsoleCapture capture;
-   const std::string pad(4000, 'x');
-   int printed = 0;
-   std::chrono::steady_clock::duration longest{};
+   linetest::LineFlood flood("$telnetStallReady");
    const ToolResult result = linetest::runClient(port, body, [&]() {
       frame();
-      // A burst of lines a frame: far more than the stalled client's buffers and queue hold.
-      for (int i = 0; i < 25 && printed < 1000 && Con::getBoolVariable("$telnetStallReady"); ++i, ++printed)
-      {
-         const auto start = std::chrono::steady_clock::now();
-         Con::printf("stall line %04d %s", printed, pad.c_str());
-         longest = std::max(longest, std::chrono::steady_clock::now() - start);
-      }
+      flood.burst();
    });
    EXPECT_EQ(result.exitCode, 0) << result.output;
    EXPECT_EQ(result.output, "reader 1000 True\nstalled True True True\n");
-   EXPECT_EQ(printed, 1000);
-   EXPECT_LT(longest, std::chrono::milliseconds(250));
+   EXPECT_TRUE(flood.done());
+   EXPECT_LT(flood.longest, std::chrono::milliseconds(250));
    size_t drops = 0;
    for (const std::string& text : capture.texts())
       drops += text == "TelnetConsole - a client was dropped: its output could not be delivered." ? 1 : 0;

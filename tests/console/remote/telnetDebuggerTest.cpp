@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-
 namespace
 {
    namespace FS = Varnok::FS;
@@ -470,23 +467,16 @@ TEST_F(TelnetDebuggerTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIt
                             "whole = all(p == b'COUT stall line %04d ' % i + b'x' * 4000 for i, p in enumerate(seen))\n"
                             "print(0 < len(seen) < 1000, whole, len(parts[-1]) < 4030)\n";
    ConsoleCapture capture;
-   const std::string pad(4000, 'x');
-   int printed = 0;
-   std::chrono::steady_clock::duration longest{};
+   linetest::LineFlood flood("$dbgStallReady");
    const ToolResult result = linetest::runClient(port, body, [&]() {
       frame();
-      for (int i = 0; i < 25 && printed < 1000 && Con::getBoolVariable("$dbgStallReady"); ++i, ++printed)
-      {
-         const auto start = std::chrono::steady_clock::now();
-         Con::printf("stall line %04d %s", printed, pad.c_str());
-         longest = std::max(longest, std::chrono::steady_clock::now() - start);
-      }
-      if (printed == 1000 && debugger().getState() == TelnetDebugger::NotConnected)
+      flood.burst();
+      if (flood.done() && debugger().getState() == TelnetDebugger::NotConnected)
          fstest::writeHostFile(marker, "");
    });
    EXPECT_EQ(result.exitCode, 0) << result.output;
    EXPECT_EQ(result.output, "True True True\n");
-   EXPECT_LT(longest, std::chrono::milliseconds(250));
+   EXPECT_LT(flood.longest, std::chrono::milliseconds(250));
    EXPECT_TRUE(capture.contains("TelnetDebugger - the client was dropped: its output could not be delivered."));
    EXPECT_EQ(debugger().getState(), TelnetDebugger::NotConnected);
 }
