@@ -306,6 +306,9 @@ public:
    /// Whether a name a peer sent or a list holds may be read or written: relative, under the root, no
    /// "..", no root or drive names.
    static bool isSafeDownloadName(const char* name);
+   /// Whether a client may open a file a server named: the name must resolve inside one of the game's
+   /// own mounts (not the host's tree), without climbing above its root.
+   static bool isGameFileName(const char* name);
    /// The mount downloads are read from and saved to ("game" unless a test says otherwise).
    void setDownloadRoot(const char* root) { mDownloadRoot = root; }
 

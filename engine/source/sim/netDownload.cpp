@@ -10,6 +10,7 @@
 #include "core/stream/bitStream.h"
 #include "core/stream/fileStream.h"
 #include "core/volume.h"
+#include "platform/platformVolume.h"
 #include "sim/netConnection.h"
 
 #include <algorithm>
@@ -150,6 +151,16 @@ bool NetConnection::isSafeDownloadName(const char* name)
       }
    }
    return true;
+}
+
+bool NetConnection::isGameFileName(const char* name)
+{
+   if (!name || !name[0])
+      return false;
+   const Varnok::Path path = Varnok::FS::GetMountSystem()->normalize(Varnok::Path(name));
+   if (path.getRoot().isEmpty() || path.getRoot().equal(Platform::FS::HostRootName, String::NoCase))
+      return false;
+   return Varnok::FS::GetFileSystem(path) != nullptr && !Varnok::FS::PathClimbsAboveRoot(path);
 }
 
 bool NetConnection::addMissingFile(const char* name)

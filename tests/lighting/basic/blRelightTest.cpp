@@ -89,7 +89,7 @@ namespace
                      copies.push_back(std::make_unique<GBitmap>(*base));
                   return copies;
                }();
-         terrain->clearLightMap();
+         terrain->resetLightBitmap();
       }
 
       static std::string cacheNameIn(const ConsoleCapture& console, const char* lead)

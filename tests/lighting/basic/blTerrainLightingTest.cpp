@@ -201,7 +201,7 @@ namespace
       for (U32 y = 0; y < 8; ++y)
          for (U32 x = 0; x < 8; ++x)
             lightmap->setColor(x, y, ColorI(U8(x * 30), U8(y * 30), 60));
-      terrain->setLightMap(lightmap);
+      terrain->adoptLightBitmap(lightmap);
 
       // The block is 32 units wide: a hit 8 units in is a quarter across, as is one a block and a
       // quarter in (the lightmap repeats).
@@ -228,7 +228,7 @@ namespace
       EXPECT_FALSE(proxy.setPersistInfo(&chunk)) << "the block has no lightmap to replace";
       EXPECT_FALSE(proxy.getPersistInfo(&chunk));
 
-      terrain->clearLightMap();
+      terrain->resetLightBitmap();
       struct Case
       {
          U32 width, height;
@@ -243,7 +243,7 @@ namespace
       {
          chunk.lightmap = std::make_unique<GBitmap>(c.width, c.height, false, c.format);
          chunk.lightmap->fill(ColorI(10, 20, 30));
-         terrain->clearLightMap();
+         terrain->resetLightBitmap();
          EXPECT_EQ(proxy.setPersistInfo(&chunk), c.loads) << c.width << "x" << c.height;
          EXPECT_EQ(proxy.getCRC(), 77u);
          ColorI texel;

@@ -11,17 +11,20 @@ class TestTerrain : public TerrainBlock
 public:
    F32 base = 0.0f, slopeX = 0.0f, slopeY = 0.0f;
 
-   TestTerrain(U32 gridSize, F32 squareSize, U32 lightMapSize, U32 crc)
+   TestTerrain(U32 gridSize, F32 squareSize, U32 lightMapSize, U32 crc) : mGridSize(gridSize)
    {
-      mFileGridSize = gridSize;
-      mSquareSize = squareSize;
-      mLightMapSize = lightMapSize;
-      mCRC = crc;
+      mSampleSpacing = squareSize;
+      mLightBitmapEdge = lightMapSize;
+      mDataChecksum = crc;
       const F32 side = gridSize * squareSize;
       setObjBox(Box3F(0.0f, 0.0f, -1000.0f, side, side, 1000.0f));
    }
 
-   F32 side() const { return mFileGridSize * mSquareSize; }
+   /// Added as a plain scene object: the heights are the plane's, with no terrain file behind them.
+   bool onAdd() override { return SceneObject::onAdd(); }
+
+   F32 side() const { return mGridSize * mSampleSpacing; }
+   U32 getFileGridSize() const override { return mGridSize; }
    U32 textureReleases = 0;
 
    bool getHeight(const Point2F& p, F32* height) override
@@ -31,7 +34,7 @@ public:
       *height = base + slopeX * p.x + slopeY * p.y;
       return true;
    }
-   bool getNormal(const Point2F& p, Point3F* normal, bool normalize) override
+   bool getNormal(const Point2F& p, Point3F* normal, bool normalize, bool) override
    {
       if (p.x < 0.0f || p.y < 0.0f || p.x > side() || p.y > side())
          return false;
@@ -60,6 +63,7 @@ public:
 
 protected:
    void releaseLightMapTexture() override { ++textureReleases; }
+   U32 mGridSize;
 };
 
 /// A static box that blocks shadow rays.

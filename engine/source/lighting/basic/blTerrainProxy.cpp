@@ -121,7 +121,7 @@ void blTerrainProxy::light(LightInfo* light)
    const U32 start = SceneLighting::getTickCount();
 
    lightVector(light);
-   block->clearLightMap();
+   block->resetLightBitmap();
    blurInPlace(mColorBuffer, mLightMapSize);
 
    GBitmap* lightmap = block->getLightMap();
@@ -167,6 +167,6 @@ bool blTerrainProxy::setPersistInfo(PersistInfo::PersistChunk* chunk)
    if (image->getWidth() != block->getLightMapSize() || image->getHeight() != block->getLightMapSize() ||
        image->getFormat() != GFXFormatR8G8B8)
       return false;
-   block->setLightMap(new GBitmap(*image));
+   block->adoptLightBitmap(new GBitmap(*image));
    return true;
 }

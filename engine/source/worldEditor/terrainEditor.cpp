@@ -1,0 +1,4 @@
+// The terrain editor's console class.
+#include "worldEditor/terrainEditor.h"
+
+IMPLEMENT_CONOBJECT(TerrainEditor);
