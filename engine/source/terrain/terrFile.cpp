@@ -222,7 +222,7 @@ bool TerrainFile::_loadLegacy(Stream& stream)
          // Names of these versions are relative to the terrain file's own directory.
          const String dir = Varnok::Path::compressPath(mSourcePath.getPath());
          const String base = mSourcePath.getRoot().isEmpty() ? dir : mSourcePath.getRoot() + ":" + dir;
-         name = base + "/" + name;
+         name = Varnok::Path::join(base, '/', name);
       }
       names.push_back(name);
    }
@@ -619,10 +619,12 @@ void TerrainFile::updateLevel0(const Point2I& min, const Point2I& max)
          const U16 a = getHeight(x, y), b = getHeight(x + 1, y), c = getHeight(x, y + 1), d = getHeight(x + 1, y + 1);
          node.lowest = std::min(std::min(a, b), std::min(c, d));
          node.highest = std::max(std::max(a, b), std::max(c, d));
+         // On level 0 both hole marks say the same; a square that stopped being a hole must not keep
+         // telling its parents that it contains one.
          if (getLayerIndex(x, y) == HoleLayer)
-            node.flags |= HeightRangeNode::Hole;
+            node.flags |= HeightRangeNode::Hole | HeightRangeNode::ContainsHole;
          else
-            node.flags &= U16(~HeightRangeNode::Hole);
+            node.flags &= U16(~(HeightRangeNode::Hole | HeightRangeNode::ContainsHole));
       }
 }
 
