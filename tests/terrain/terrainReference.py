@@ -248,8 +248,8 @@ def cmd_points(path, square_size, tile, seed, count):
         points.append((np.float32(sx * float(square_size)), np.float32(sy * float(square_size))))
     for px, py in points:
         gx, gy = np.float32(px * (np.float32(1) / ss)), np.float32(py * (np.float32(1) / ss))
-        ix = math.floor(gx) if tile else math.trunc(gx)
-        iy = math.floor(gy) if tile else math.trunc(gy)
+        ix = math.floor(gx) if tile else math.trunc(float(gx))
+        iy = math.floor(gy) if tile else math.trunc(float(gy))
         inputs = "%.9g %.9g" % (px, py)
         if not tile and (ix < 0 or iy < 0 or ix >= n or iy >= n):
             print("point | %s | 0" % inputs)
@@ -380,7 +380,7 @@ def cmd_polys(path, square_size, tile, seed, count):
         if not tile:
             x0, y0, x1, y1 = max(x0, 0), max(y0, 0), min(x1, n), min(y1, n)
         x1 = min(x1, x0 + 256)
-        window = lambda z: 0 if not z * 32 > 0 else min(math.trunc(np.float32(z) * np.float32(32)), 65535)
+        window = lambda z: 0 if not z * 32 > 0 else min(math.trunc(float(np.float32(z) * np.float32(32))), 65535)
         zmin, zmax = window(box[2]), window(box[5])
         inputs = " ".join("%.9g" % v for v in box)
         corners = set()

@@ -6,6 +6,7 @@
 #include "console/consoleTypes.h"
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
+#include "core/volume.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
 #include "physics/physicsPlugin.h"
@@ -40,6 +41,13 @@ namespace
    void reportMissingFile(const String& name)
    {
       NetConnection::setLastError("You are missing a file needed to play this mission: %s", name.utf8());
+   }
+
+   /// The name made full (a relative name counts from the current directory), so that every spelling of
+   /// a path shares one loaded file.
+   Varnok::Path fullPath(const String& name)
+   {
+      return Varnok::FS::GetMountSystem()->normalize(Varnok::Path(name));
    }
 
    bool isFiniteMatrix(const MatrixF& matrix)
@@ -179,7 +187,7 @@ bool TerrainBlock::onAdd()
 
    Resource<TerrainFile> file;
    if (!mDataFileName.isEmpty())
-      file = ResourceManager::get().load(Varnok::Path(mDataFileName));
+      file = ResourceManager::get().load(fullPath(mDataFileName));
    if (!file.isValid())
    {
       if (isClientObject())
@@ -289,7 +297,7 @@ void TerrainBlock::bindDataFile(const Resource<TerrainFile>& file)
 void TerrainBlock::bindDataFile(const char* fileName)
 {
    const String name(fileName ? fileName : "");
-   if (name == mDataFileName)
+   if (name == mDataFileName || (!name.isEmpty() && fullPath(name).getFullPath() == mDataFileName))
       return;
    if (!isProperlyAdded())
    {
@@ -305,7 +313,7 @@ void TerrainBlock::bindDataFile(const char* fileName)
    }
    Resource<TerrainFile> file;
    if (!name.isEmpty())
-      file = ResourceManager::get().load(Varnok::Path(name));
+      file = ResourceManager::get().load(fullPath(name));
    if (!file.isValid())
    {
       Con::errorf("TerrainBlock::bindDataFile - '%s' did not load; the block keeps '%s'", name.utf8(),
