@@ -608,7 +608,7 @@ def cmd_packet(mode):
         out.append("reshape")
     if bits(1):
         out.append("screenerror %d" % bits(32))
-    print(" ; ".join(out) + " ; bits %d" % at[0])
+    print(" ; ".join(out + ["bits %d" % at[0]]))
 
 
 COMMANDS = {
