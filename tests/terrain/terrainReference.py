@@ -248,8 +248,7 @@ def cmd_points(path, square_size, tile, seed, count):
         points.append((np.float32(sx * float(square_size)), np.float32(sy * float(square_size))))
     for px, py in points:
         gx, gy = np.float32(px * (np.float32(1) / ss)), np.float32(py * (np.float32(1) / ss))
-        ix = math.floor(gx) if tile else math.trunc(float(gx))
-        iy = math.floor(gy) if tile else math.trunc(float(gy))
+        ix, iy = math.floor(gx), math.floor(gy)
         inputs = "%.9g %.9g" % (px, py)
         if not tile and (ix < 0 or iy < 0 or ix >= n or iy >= n):
             print("point | %s | 0" % inputs)
@@ -278,7 +277,8 @@ def segment_hits(heights, layers, flags0, start, end, ss, tile, empty_collide):
     ys, xs = np.mgrid[lo[1]:hi[1] + 1, lo[0]:hi[0] + 1]
     xs, ys = xs.flatten(), ys.flatten()
     vertical = start[0] == end[0] and start[1] == end[1]
-    inside = (xs >= 0) & (xs < n) & (ys >= 0) & (ys < n)
+    # A straight drop asks the point queries, for which a hole is one in every repeat.
+    inside = ((xs >= 0) & (xs < n) & (ys >= 0) & (ys < n)) | vertical
     holes = inside & (layers[ys % n, xs % n] == HOLE)
     if vertical or not empty_collide:
         keep = ~holes

@@ -441,10 +441,10 @@ bool TerrainBlock::findSquare(const Point2F& position, S32* x, S32* y, F32* fx, 
    // Points no square can hold (and not-a-number) lie outside every block, tiled or not.
    if (!(std::fabs(gx) < 2.0e9f) || !(std::fabs(gy) < 2.0e9f))
       return false;
-   // A tiled block repeats on both sides of its origin, so squares start at the floor; a single block
-   // measures from its own corner toward zero.
-   const F32 ix = mWrapsForever ? std::floor(gx) : std::trunc(gx);
-   const F32 iy = mWrapsForever ? std::floor(gy) : std::trunc(gy);
+   // Squares start at the floor: a point just below 0 lies in the square to its left (a repeat of a tiled
+   // block, nothing of a single one), never in square 0 with a negative fraction.
+   const F32 ix = std::floor(gx);
+   const F32 iy = std::floor(gy);
    const S32 size = S32(file->getSize());
    if (!mWrapsForever && (ix < 0.0f || iy < 0.0f || ix >= F32(size) || iy >= F32(size)))
       return false;
