@@ -104,6 +104,21 @@ namespace terrainTest
          return game(name);
       }
 
+      /// A file from explicit samples (rows are y), without materials; its mount name.
+      std::string writeRaw(const std::string& name, U32 size, const std::vector<U32>& heights,
+                           const std::vector<U32>& layers)
+      {
+         std::string json = "{\"size\": " + std::to_string(size) + ", \"names\": [], \"heights\": [";
+         for (size_t i = 0; i < heights.size(); ++i)
+            json += (i ? "," : "") + std::to_string(heights[i]);
+         json += "], \"layers\": [";
+         for (size_t i = 0; i < layers.size(); ++i)
+            json += (i ? "," : "") + std::to_string(layers[i]);
+         json += "]}";
+         reference({"write7raw", host(name)}, json);
+         return game(name);
+      }
+
       Resource<TerrainFile> load(const std::string& name)
       {
          return ResourceManager::get().load(Varnok::Path(name.c_str()));

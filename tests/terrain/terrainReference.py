@@ -462,7 +462,7 @@ def cmd_height_png(path, bits, size, seed, height_scale):
     from PIL import Image
     n = int(size)
     rng = np.random.default_rng(int(seed))
-    scale = int(math.trunc(np.float32(float(height_scale)) * np.float32(32))) & 0xFFFF
+    scale = int(math.trunc(float(np.float32(float(height_scale)) * np.float32(32)))) & 0xFFFF
     if bits == "16":
         pixels = rng.integers(0, 65536, (n, n)).astype(np.uint16)
         pixels[0, 0], pixels[0, 1] = 0, 65535
@@ -477,6 +477,12 @@ def cmd_height_png(path, bits, size, seed, height_scale):
     print("heights | | %s" % " ".join(str(v) for v in heights.flatten()))
 
 
+def png_depth(path):
+    """The bit depth of a grey PNG from its header (colour type 0), else 0."""
+    data = open(path, "rb").read(32)
+    return data[24] if data[:8] == b"\x89PNG\r\n\x1a\n" and data[25] == 0 else 0
+
+
 def cmd_check_height_png(png, ter):
     """Compares an exported height image, read by PIL, with trunc(65535 s / max) of the file."""
     from PIL import Image
@@ -485,7 +491,8 @@ def cmd_check_height_png(png, ter):
     pixels = np.array(image).astype(np.int64)
     top = heights.max()
     expected = np.zeros_like(heights) if top == 0 else (65535 * heights) // top
-    print("image | | %s %d %d %d" % (image.mode, image.size[0], image.size[1], int((pixels != expected).sum())))
+    bits = png_depth(png)
+    print("image | | %d %d %d %d" % (bits, image.size[0], image.size[1], int((pixels != expected).sum())))
 
 
 def cmd_check_mask_png(png, ter, layer):
@@ -494,7 +501,8 @@ def cmd_check_mask_png(png, ter, layer):
     _, layers, _ = read_v7(ter)
     pixels = np.array(image).astype(np.int64)
     expected = np.where(layers == int(layer), 255, 0)
-    print("mask | | %s %d %d %d" % (image.mode, image.size[0], image.size[1], int((pixels != expected).sum())))
+    bits = png_depth(png)
+    print("mask | | %d %d %d %d" % (bits, image.size[0], image.size[1], int((pixels != expected).sum())))
 
 
 def cmd_opacity_pngs(directory, size, seed):
