@@ -24,40 +24,17 @@ namespace
       }
       void TearDown() override
       {
-         for (TerrainBlock* block : blocks)
-            if (block)
-               block->deleteObject();
-         blocks.clear();
+         deleteBlocks();
          ModalStandIn::reset();
          SceneGraph::destroyGameSceneGraphs();
          TerrainTest::TearDown();
       }
 
-      TerrainMaterial* material(const char* name)
-      {
-         TerrainMaterial* made = new TerrainMaterial;
-         made->setInternalName(name);
-         EXPECT_TRUE(made->registerObject());
-         return made;
-      }
-
-      /// A registered server block over the file.
       TerrainBlock* block(const std::string& file, const char* squareSize = "1", bool tile = false,
                           const Point3F& position = Point3F(0, 0, 0))
       {
-         TerrainBlock* made = new TerrainBlock;
-         made->setDataField(StringTable::insert("terrainFile"), nullptr, file.c_str());
-         made->setDataField(StringTable::insert("squareSize"), nullptr, squareSize);
-         made->setDataField(StringTable::insert("tile"), nullptr, tile ? "1" : "0");
-         MatrixF at(true);
-         at.setPosition(position);
-         made->setTransform(at);
-         EXPECT_TRUE(made->registerObject());
-         blocks.push_back(made);
-         return made;
+         return makeBlock(file, squareSize, tile, position);
       }
-
-      std::vector<TerrainBlock*> blocks;
    };
 
    bool near(F32 a, F64 b, F64 tolerance = 1e-4)
@@ -380,7 +357,7 @@ TEST_F(TerrainBlockTest, ABlockWithoutAFileMakesAFlatOneBesideTheMission)
    Con::setVariable("$Client::MissionFile", "levels/lonely.mis");
    TerrainBlock* terrain = new TerrainBlock;
    ASSERT_TRUE(terrain->registerObject());
-   blocks.push_back(terrain);
+   madeBlocks.push_back(terrain);
    EXPECT_EQ(terrain->getDataFileName(), String(game("levels/lonely_0.ter").c_str()));
    EXPECT_EQ(terrain->getFileGridSize(), 256u);
    EXPECT_STREQ(terrain->layerMaterialName(0), "warning_material");

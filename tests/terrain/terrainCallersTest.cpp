@@ -19,26 +19,10 @@ namespace
       }
       void TearDown() override
       {
-         if (terrain)
-            terrain->deleteObject();
+         deleteBlocks();
          SceneGraph::destroyGameSceneGraphs();
          TerrainTest::TearDown();
       }
-
-      TerrainBlock* block(const std::string& file, const char* squareSize, bool tile, const Point3F& at)
-      {
-         terrain = new TerrainBlock;
-         terrain->setDataField(StringTable::insert("terrainFile"), nullptr, file.c_str());
-         terrain->setDataField(StringTable::insert("squareSize"), nullptr, squareSize);
-         terrain->setDataField(StringTable::insert("tile"), nullptr, tile ? "1" : "0");
-         MatrixF placed(true);
-         placed.setPosition(at);
-         terrain->setTransform(placed);
-         EXPECT_TRUE(terrain->registerObject());
-         return terrain;
-      }
-
-      TerrainBlock* terrain = nullptr;
    };
 
    /// A plain object occupying a box.
@@ -59,7 +43,7 @@ TEST_F(TerrainCallersTest, ARidgeHidesSmallObjectsBehindItFromTheTraversal)
    for (U32 y = 11; y <= 19; ++y)
       for (U32 x = 0; x < 64; ++x)
          heights[y * 64 + x] = 40 * 32;
-   TerrainBlock* ground = block(writeRaw("ridge.ter", 64, heights, std::vector<U32>(64 * 64, 0)), "4", true,
+   TerrainBlock* ground = makeBlock(writeRaw("ridge.ter", 64, heights, std::vector<U32>(64 * 64, 0)), "4", true,
                                 Point3F(0, 0, 0));
    struct Case
    {
@@ -84,7 +68,7 @@ TEST_F(TerrainCallersTest, ARidgeHidesSmallObjectsBehindItFromTheTraversal)
 
 TEST_F(TerrainCallersTest, TheLightingReadsTheLightmapUnderAHit)
 {
-   TerrainBlock* lit = block(writeSeeded("lit.ter", 16, 3, 0.0, {}), "2", false, Point3F(100, 50, 0));
+   TerrainBlock* lit = makeBlock(writeSeeded("lit.ter", 16, 3, 0.0, {}), "2", false, Point3F(100, 50, 0));
    GBitmap* lightmap = new GBitmap(8, 8, false, GFXFormatR8G8B8);
    lightmap->fill(ColorI(51, 102, 153, 255));
    lit->adoptLightBitmap(lightmap);

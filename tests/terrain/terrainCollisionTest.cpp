@@ -26,25 +26,15 @@ namespace
       }
       void TearDown() override
       {
-         for (TerrainBlock* block : blocks)
-            block->deleteObject();
-         blocks.clear();
+         deleteBlocks();
          SceneGraph::destroyGameSceneGraphs();
          TerrainTest::TearDown();
       }
 
       TerrainBlock* block(const std::string& file, const char* squareSize, bool tile)
       {
-         TerrainBlock* made = new TerrainBlock;
-         made->setDataField(StringTable::insert("terrainFile"), nullptr, file.c_str());
-         made->setDataField(StringTable::insert("squareSize"), nullptr, squareSize);
-         made->setDataField(StringTable::insert("tile"), nullptr, tile ? "1" : "0");
-         EXPECT_TRUE(made->registerObject());
-         blocks.push_back(made);
-         return made;
+         return makeBlock(file, squareSize, tile);
       }
-
-      std::vector<TerrainBlock*> blocks;
    };
 
    Point3F point(const std::vector<double>& v, size_t at)
@@ -102,8 +92,7 @@ TEST_F(TerrainCollisionTest, RaysFindTheFirstTriangleTheBruteForceFinds)
       }
       EXPECT_GT(hits, 60u);
       EXPECT_GT(emptyOnly, 0u) << "some rays pass through holes";
-      terrain->deleteObject();
-      blocks.pop_back();
+      deleteBlocks();
    }
 }
 
@@ -271,8 +260,7 @@ TEST_F(TerrainCollisionTest, TheTrianglesUnderABoxAreTheReferences)
       EXPECT_EQ(next, triangles.size());
       if (setup.tile)
          EXPECT_EQ(capped, 1u);
-      terrain->deleteObject();
-      blocks.pop_back();
+      deleteBlocks();
    }
 }
 

@@ -11,18 +11,7 @@ using namespace terrainTest;
 
 namespace
 {
-   class TerrainFileTest : public TerrainTest
-   {
-   protected:
-      /// Registers a terrain material of that internal name.
-      TerrainMaterial* material(const char* name)
-      {
-         TerrainMaterial* made = new TerrainMaterial;
-         made->setInternalName(name);
-         EXPECT_TRUE(made->registerObject());
-         return made;
-      }
-   };
+   using TerrainFileTest = TerrainTest;
 
    /// The reference's view of a file, by kind.
    std::map<std::string, std::vector<ReferenceCase>> described(const std::string& path)

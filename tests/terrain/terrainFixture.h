@@ -83,6 +83,7 @@ namespace terrainTest
       }
       void TearDown() override
       {
+         deleteBlocks();
          if (SimSet* materials = Sim::getTerrainMaterialSet())
             materials->deleteAllObjects();
          Varnok::FS::SetCwd(oldCwd);
@@ -92,6 +93,41 @@ namespace terrainTest
       /// The mount's name of a file in the directory.
       std::string game(const std::string& name) const { return root + ":/" + name; }
       std::string host(const std::string& name) const { return dir / name; }
+
+      /// Registers a terrain material of that internal name.
+      TerrainMaterial* material(const char* name)
+      {
+         TerrainMaterial* made = new TerrainMaterial;
+         made->setInternalName(name);
+         EXPECT_TRUE(made->registerObject());
+         return made;
+      }
+
+      /// A registered server block over the file, kept until the test ends; fields are set as script sets
+      /// them.
+      TerrainBlock* makeBlock(const std::string& file, const char* squareSize = "1", bool tile = false,
+                              const Point3F& position = Point3F(0, 0, 0), const char* name = nullptr)
+      {
+         TerrainBlock* made = new TerrainBlock;
+         made->setDataField(StringTable::insert("terrainFile"), nullptr, file.c_str());
+         made->setDataField(StringTable::insert("squareSize"), nullptr, squareSize);
+         made->setDataField(StringTable::insert("tile"), nullptr, tile ? "1" : "0");
+         MatrixF at(true);
+         at.setPosition(position);
+         made->setTransform(at);
+         EXPECT_TRUE(name ? made->registerObjectNamed(name) : made->registerObject());
+         madeBlocks.push_back(made);
+         return made;
+      }
+
+      /// Deletes the blocks makeBlock made (before the scene graphs of a fixture go).
+      void deleteBlocks()
+      {
+         for (TerrainBlock* block : madeBlocks)
+            if (block)
+               block->deleteObject();
+         madeBlocks.clear();
+      }
 
       /// A seeded version-7 file written by the reference; its mount name.
       std::string writeSeeded(const std::string& name, U32 size, U32 seed, double holes,
@@ -125,6 +161,7 @@ namespace terrainTest
       }
 
       TempDir dir{"terrain"};
+      std::vector<SimObjectPtr<TerrainBlock>> madeBlocks;
       std::string root;
       Varnok::FS::FileSystemRef disk;
       Varnok::Path oldCwd;

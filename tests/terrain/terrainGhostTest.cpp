@@ -72,6 +72,7 @@ namespace
          for (TerrainBlock* block : blocks)
             if (block)
                block->deleteObject();
+         deleteBlocks();
          SceneGraph::destroyGameSceneGraphs();
          NetConnection::clearLastError();
          TerrainTest::TearDown();
@@ -104,12 +105,7 @@ namespace
 
       TerrainBlock* serverBlock(const std::string& file, const char* squareSize = "1")
       {
-         TerrainBlock* made = new TerrainBlock;
-         made->setDataField(StringTable::insert("terrainFile"), nullptr, file.c_str());
-         made->setDataField(StringTable::insert("squareSize"), nullptr, squareSize);
-         EXPECT_TRUE(made->registerObject());
-         blocks.push_back(made);
-         return made;
+         return makeBlock(file, squareSize);
       }
 
       /// A client block after an update that names a file with a checksum; true when it was added.

@@ -26,6 +26,7 @@ namespace
       }
       void TearDown() override
       {
+         deleteBlocks();
          mission->deleteObject();
          Con::setVariable("$Client::MissionFile", "");
          SceneGraph::destroyGameSceneGraphs();
@@ -42,9 +43,7 @@ namespace
 
       TerrainBlock* block(const std::string& file, const char* name = nullptr)
       {
-         TerrainBlock* made = new TerrainBlock;
-         made->setDataField(StringTable::insert("terrainFile"), nullptr, file.c_str());
-         EXPECT_TRUE(name ? made->registerObjectNamed(name) : made->registerObject());
+         TerrainBlock* made = makeBlock(file, "1", false, Point3F(0, 0, 0), name);
          mission->addObject(made);
          return made;
       }

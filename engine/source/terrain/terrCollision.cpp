@@ -198,32 +198,42 @@ void TerrainBlock::deleteConvexes()
    }
 }
 
+bool TerrainBlock::squaresUnder(const Box3F& box, SquareRange* range) const
+{
+   const TerrainFile* file = getFile();
+   if (!file || !file->hasGrid())
+      return false;
+   const Point3F p = getPosition();
+   if (box.maxExtents.z - p.z < -0.5f || TerrainFile::fromFixedHeight(file->getRoot().highest) < box.minExtents.z - p.z)
+      return false;
+   Box3F local = box;
+   mWorldToObj.mul(local);
+   if (!squareRange(local.minExtents.x, local.maxExtents.x, mSampleSpacing, &range->xStart, &range->xEnd) ||
+       !squareRange(local.minExtents.y, local.maxExtents.y, mSampleSpacing, &range->yStart, &range->yEnd))
+      return false;
+   if (!mWrapsForever)
+   {
+      // Squares outside a single block add nothing: only those inside are walked.
+      const S64 size = file->getSize();
+      range->xStart = std::max<S64>(range->xStart, 0);
+      range->yStart = std::max<S64>(range->yStart, 0);
+      range->xEnd = std::min(range->xEnd, size);
+      range->yEnd = std::min(range->yEnd, size);
+   }
+   range->zMin = heightWindow(local.minExtents.z);
+   range->zMax = heightWindow(local.maxExtents.z);
+   return range->xStart < range->xEnd && range->yStart < range->yEnd;
+}
+
 void TerrainBlock::buildConvex(const Box3F& box, Convex* convex)
 {
    TerrainConvex::pool().collectGarbage();
+   SquareRange range;
+   if (!convex || !squaresUnder(box, &range))
+      return;
    const TerrainFile* file = getFile();
-   if (!file || !file->hasGrid() || !convex)
-      return;
-   const Point3F p = getPosition();
-   if (box.maxExtents.z - p.z < -0.5f || TerrainFile::fromFixedHeight(file->getRoot().highest) < box.minExtents.z - p.z)
-      return;
-
-   Box3F local = box;
-   mWorldToObj.mul(local);
-   S64 xStart, xEnd, yStart, yEnd;
-   if (!squareRange(local.minExtents.x, local.maxExtents.x, mSampleSpacing, &xStart, &xEnd) ||
-       !squareRange(local.minExtents.y, local.maxExtents.y, mSampleSpacing, &yStart, &yEnd))
-      return;
-   const S64 size = file->getSize();
-   if (!mWrapsForever)
-   {
-      // Squares outside a single block add nothing: walk only those inside.
-      xStart = std::max<S64>(xStart, 0);
-      yStart = std::max<S64>(yStart, 0);
-      xEnd = std::min(xEnd, size);
-      yEnd = std::min(yEnd, size);
-   }
-   const U16 zMin = heightWindow(local.minExtents.z), zMax = heightWindow(local.maxExtents.z);
+   const S64 xStart = range.xStart, xEnd = range.xEnd, yStart = range.yStart, yEnd = range.yEnd;
+   const U16 zMin = range.zMin, zMax = range.zMax;
    const F32 ss = mSampleSpacing;
 
    for (S64 y64 = yStart; y64 < yEnd; ++y64)
@@ -303,34 +313,15 @@ void TerrainBlock::buildConvex(const Box3F& box, Convex* convex)
 
 bool TerrainBlock::buildPolyList(AbstractPolyList* list, const Box3F& box, const SphereF&)
 {
-   const TerrainFile* file = getFile();
-   if (!file || !file->hasGrid() || !list)
+   SquareRange range;
+   if (!list || !squaresUnder(box, &range))
       return false;
-   const Point3F p = getPosition();
-   if (box.maxExtents.z - p.z < -0.5f || TerrainFile::fromFixedHeight(file->getRoot().highest) < box.minExtents.z - p.z)
-      return false;
-
-   Box3F local = box;
-   mWorldToObj.mul(local);
    list->setTransform(&mObjToWorld, mObjScale);
    list->setObject(this);
-
-   S64 xStart, xEnd, yStart, yEnd;
-   if (!squareRange(local.minExtents.x, local.maxExtents.x, mSampleSpacing, &xStart, &xEnd) ||
-       !squareRange(local.minExtents.y, local.maxExtents.y, mSampleSpacing, &yStart, &yEnd))
-      return false;
-   const S64 size = file->getSize();
-   if (!mWrapsForever)
-   {
-      xStart = std::max<S64>(xStart, 0);
-      yStart = std::max<S64>(yStart, 0);
-      xEnd = std::min(xEnd, size);
-      yEnd = std::min(yEnd, size);
-   }
-   if (xEnd <= xStart || yEnd <= yStart)
-      return false;
+   const TerrainFile* file = getFile();
+   const S64 xStart = range.xStart, xEnd = range.xEnd, yStart = range.yStart, yEnd = range.yEnd;
    const S64 columns = std::min(xEnd - xStart, MaxPolyListColumns);
-   const U16 zMin = heightWindow(local.minExtents.z), zMax = heightWindow(local.maxExtents.z);
+   const U16 zMin = range.zMin, zMax = range.zMax;
    const F32 ss = mSampleSpacing;
 
    // The point indices of the corners along the square row's low and high edges: a corner added once

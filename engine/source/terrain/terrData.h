@@ -169,6 +169,15 @@ protected:
    bool findSquare(const Point2F& position, S32* x, S32* y, F32* fx, F32* fy) const;
    /// The height and unnormalised normal of the surface inside square (x, y) at (fx, fy).
    void surfaceAt(S32 x, S32 y, F32 fx, F32 fy, F32* height, Point3F* normal) const;
+   /// The squares under a world box: the unreduced range [start, end) on each axis (cut to a single block)
+   /// and the box's height window in the file's unit.
+   struct SquareRange
+   {
+      S64 xStart = 0, xEnd = 0, yStart = 0, yEnd = 0;
+      U16 zMin = 0, zMax = 0;
+   };
+   /// False when the box reaches no square: below or above the terrain, or too far to count.
+   bool squaresUnder(const Box3F& box, SquareRange* range) const;
    /// The tests of one square that every collision builder makes; false to skip it.
    bool squareCollides(S32 x, S32 y, U16 zMin, U16 zMax) const;
    /// Walks the quadtree of one repeat of the terrain along the segment (block units) from t0 to t1.
@@ -181,8 +190,6 @@ protected:
    static bool setBaseTexResolutionField(ConsoleObject* object, const char* data);
    static bool setTerrainFileField(ConsoleObject* object, const char* data);
 
-   SceneState* mPrevPrepState = nullptr;
-   U32 mPrevPrepKey = 0;
    Box3F mDataBox = Box3F(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
    GBitmap* mLightBitmap = nullptr; ///< owned
    U32 mLightBitmapEdge = 256;

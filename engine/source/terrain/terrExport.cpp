@@ -105,11 +105,17 @@ bool TerrainBlock::exportLayerMaps(const char* prefix, const String& format)
 
 namespace
 {
-   /// The export commands' shared arguments: the expanded path and the format ("png" by default).
-   bool exportArguments(S32 argc, const char** argv, char (&path)[1024], String* format)
+   /// Runs an export command: its path expanded as a script's file name, its format "png" unless given.
+   bool runExport(TerrainBlock* block, S32 argc, const char** argv,
+                  bool (TerrainBlock::*exporter)(const char*, const String&), const char* command)
    {
-      *format = argc > 3 ? String(argv[3]) : String("png");
-      return Con::expandScriptFilename(path, sizeof(path), argv[2]);
+      char path[1024];
+      if (!Con::expandScriptFilename(path, sizeof(path), argv[2]))
+      {
+         Con::errorf("TerrainBlock::%s() - Error opening file for writing: %s !", command, argv[2]);
+         return false;
+      }
+      return (block->*exporter)(path, argc > 3 ? String(argv[3]) : String("png"));
    }
 }
 
@@ -117,26 +123,12 @@ ConsoleMethod(TerrainBlock, exportHeightMap, bool, 3, 4,
               "(string filename, [string format]) - export the terrain block's heightmap to a bitmap file (default: "
               "png)")
 {
-   char path[1024];
-   String format;
-   if (!exportArguments(argc, argv, path, &format))
-   {
-      Con::errorf("TerrainBlock::exportHeightMap() - Error opening file for writing: %s !", argv[2]);
-      return false;
-   }
-   return object->exportHeightMap(path, format);
+   return runExport(object, argc, argv, &TerrainBlock::exportHeightMap, "exportHeightMap");
 }
 
 ConsoleMethod(TerrainBlock, exportLayerMaps, bool, 3, 4,
               "(string filePrefix, [string format]) - export the terrain block's layer maps to bitmap files "
               "(default: png)")
 {
-   char path[1024];
-   String format;
-   if (!exportArguments(argc, argv, path, &format))
-   {
-      Con::errorf("TerrainBlock::exportLayerMaps() - Error opening file for writing: %s !", argv[2]);
-      return false;
-   }
-   return object->exportLayerMaps(path, format);
+   return runExport(object, argc, argv, &TerrainBlock::exportLayerMaps, "exportLayerMaps");
 }
