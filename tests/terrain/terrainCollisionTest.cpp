@@ -259,7 +259,9 @@ TEST_F(TerrainCollisionTest, TheTrianglesUnderABoxAreTheReferences)
       }
       EXPECT_EQ(next, triangles.size());
       if (setup.tile)
+      {
          EXPECT_EQ(capped, 1u);
+      }
       deleteBlocks();
    }
 }

@@ -187,7 +187,9 @@ TEST_F(TerrainGhostTest, TheUpdatesBitsDecodeWithAnIndependentReader)
       EXPECT_FALSE(in.hasError());
       EXPECT_EQ(in.getCurPos(), stream.getCurPos());
       if (c.mask & TerrainBlock::PlacementBit)
+      {
          EXPECT_EQ(ghost.getTransform().getPosition(), Point3F(10, 20, 30));
+      }
       if (c.mask & TerrainBlock::DataFileBit)
       {
          EXPECT_EQ(ghost.getDataFileName(), String(game("wire.ter").c_str()));
@@ -199,9 +201,13 @@ TEST_F(TerrainGhostTest, TheUpdatesBitsDecodeWithAnIndependentReader)
          EXPECT_TRUE(ghost.isTiling());
       }
       if (c.mask & TerrainBlock::BaseTexResBit)
+      {
          EXPECT_EQ(ghost.getBaseTexResolution(), 700);
+      }
       if (c.mask & TerrainBlock::ScreenErrorBit)
+      {
          EXPECT_EQ(ghost.getScreenError(), 9);
+      }
    }
 }
 
