@@ -1,11 +1,13 @@
 // Terrain collision on 1024 and 4096 samples a side: TerrainBlock::castRayInObjectSpace and
 // TerrainBlock::buildPolyList beside Bullet's height-field shape (btHeightfieldTerrainShape, diamond
 // subdivision, which alternates the diagonals as the terrain's grid does on its squares) on the same heights,
-// the same segments and the same boxes. Segments are long (across a quarter of the terrain, from above to
+// the same segments and the same boxes (Bullet's grid shifted by a sample so that both split every square
+// along the same diagonal). Segments are long (across a quarter of the terrain, from above to
 // below), short (a few squares) and straight drops; boxes are 2 x 2 x 2 units and 16 x 16 x 16.
 //
 // It prints its own table: microseconds per query, Bullet's time over ours, and how often the two agree (the
-// same hit or miss with t within 1e-4, the same triangle count under a box).
+// same hit or miss with t within 1e-4, the same number of triangles under a box, counting on Bullet's side
+// only the squares of the box's square range whose triangles reach into its heights).
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "core/resourceManager.h"
@@ -22,6 +24,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -53,9 +56,33 @@ namespace
       U32 points = 0, triangles = 0;
    };
 
+   /// Counts the squares Bullet hands over that the terrain would add too (two triangles a square): Bullet
+   /// widens the box by a square on every side and does not cut by height, so squares outside the box's
+   /// square range, or whose triangles stay out of its heights, are not counted.
    struct CountingCallback : btTriangleCallback
    {
-      void processTriangle(btVector3*, int, int) override { ++triangles; }
+      CountingCallback(const Box3F& box, F32 zOffset)
+         : x0(S32(std::floor(box.minExtents.x))), x1(S32(std::ceil(box.maxExtents.x))),
+           y0(S32(std::floor(box.minExtents.y))), y1(S32(std::ceil(box.maxExtents.y))),
+           zMin(box.minExtents.z - zOffset), zMax(box.maxExtents.z - zOffset)
+      {
+      }
+      void processTriangle(btVector3* corners, int part, int index) override
+      {
+         // Bullet's grid starts one sample into the terrain's.
+         const S32 x = part / 2 + 1, y = index;
+         const F32 low = std::min({corners[0].z(), corners[1].z(), corners[2].z()});
+         const F32 high = std::max({corners[0].z(), corners[1].z(), corners[2].z()});
+         const long long square = (long long)x << 32 | unsigned(y);
+         if (x >= x0 && x < x1 && y >= y0 && y < y1 && high >= zMin && low <= zMax && square != last)
+         {
+            last = square;
+            triangles += 2;
+         }
+      }
+      S32 x0, x1, y0, y1;
+      F32 zMin, zMax;
+      long long last = -1;
       U32 triangles = 0;
    };
 
@@ -105,16 +132,21 @@ namespace
          std::exit(1);
       }
 
-      // Bullet's shape over the same heights; it centres itself on its bounds.
-      std::vector<F32> floats(heights.size());
+      // Bullet's shape over the same heights, without the first column: its diamond pattern starts with the
+      // other diagonal, so the grid is shifted by one sample to give every square the terrain's own. The
+      // shape centres itself on its bounds.
+      const U32 width = size - 1;
+      std::vector<F32> floats(size_t(width) * size);
       F32 lowest = 1e9f, highest = -1e9f;
-      for (size_t i = 0; i < heights.size(); ++i)
-      {
-         floats[i] = heights[i] / 32.0f;
-         lowest = std::min(lowest, floats[i]);
-         highest = std::max(highest, floats[i]);
-      }
-      btHeightfieldTerrainShape shape(int(size), int(size), floats.data(), 1.0f, lowest, highest, 2, PHY_FLOAT, false);
+      for (U32 y = 0; y < size; ++y)
+         for (U32 x = 0; x < width; ++x)
+         {
+            const F32 h = heights[size_t(y) * size + x + 1] / 32.0f;
+            floats[size_t(y) * width + x] = h;
+            lowest = std::min(lowest, h);
+            highest = std::max(highest, h);
+         }
+      btHeightfieldTerrainShape shape{int(width), int(size), floats.data(), 1.0f, lowest, highest, 2, PHY_FLOAT, false};
       shape.setUseDiamondSubdivision(true);
       btDefaultCollisionConfiguration configuration;
       btCollisionDispatcher dispatcher(&configuration);
@@ -122,7 +154,7 @@ namespace
       btCollisionWorld world(&dispatcher, &broadphase, &configuration);
       btCollisionObject object;
       object.setCollisionShape(&shape);
-      const btVector3 centre((size - 1) * 0.5f, (size - 1) * 0.5f, (lowest + highest) * 0.5f);
+      const btVector3 centre(1 + (width - 1) * 0.5f, (size - 1) * 0.5f, (lowest + highest) * 0.5f);
       btTransform placed;
       placed.setIdentity();
       placed.setOrigin(centre);
@@ -192,8 +224,8 @@ namespace
             ours[i] = list.triangles;
          });
          const F64 theirsTime = microsecondsPer(U32(boxes.size()), [&](U32 i) {
-            CountingCallback counted;
             const Box3F& b = boxes[i];
+            CountingCallback counted(b, centre.z());
             shape.processAllTriangles(&counted, btVector3(b.minExtents.x, b.minExtents.y, b.minExtents.z) - centre,
                                       btVector3(b.maxExtents.x, b.maxExtents.y, b.maxExtents.z) - centre);
             theirs[i] = counted.triangles;
