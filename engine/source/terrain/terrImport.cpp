@@ -24,10 +24,14 @@ namespace
       return value && !(value & (value - 1));
    }
 
+   /// The level's group takes the new block; without one the root group does, so that it is not left
+   /// without an owner.
    void addToMission(SimObject* object)
    {
       if (SimGroup* mission = dynamic_cast<SimGroup*>(Sim::findObject("MissionGroup")))
          mission->addObject(object);
+      else if (SimGroup* root = Sim::getRootGroup())
+         root->addObject(object);
    }
 
    /// Fills the file with the fractal noise of the new-terrain command, spanning 30 to 330 units.
