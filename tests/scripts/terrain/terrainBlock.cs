@@ -9,7 +9,7 @@ $Client::MissionFile = "temp:/levels/demo.mis";
 %id = TerrainBlock::createNew("Demo", 64, "grass", false);
 echo("createNew gives Demo: " @ (%id == Demo.getId()));
 echo("terrainFile " @ Demo.terrainFile);
-echo("without a MissionGroup it belongs to " @ Demo.getGroup().getName());
+echo("without a MissionGroup it belongs to the root group: " @ (Demo.getGroup() == RootGroup.getId()));
 echo("squareSize " @ Demo.squareSize @ ", baseTexSize " @ Demo.baseTexSize @ ", screenError " @ Demo.screenError);
 
 Demo.squareSize = 2;
