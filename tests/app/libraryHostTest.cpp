@@ -1,6 +1,6 @@
 // A host of the built engine library: it loads libSkelmore.so, binds every export by name and drives the
 // engine the way the browser plug-in and the stand-alone program do. The library keeps process-wide state
-// and starts once per process, so every scenario runs in a child process of its own.
+// and starts once per library load, so every scenario runs in a child process of its own.
 #include "app/hostInterface.h"
 #include "support/tempDir.h"
 
@@ -20,6 +20,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Present when the leak checker runs.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace
 {
@@ -172,6 +175,24 @@ namespace
                          part.message());
       }
       std::exit(::testing::Test::HasFailure() ? 1 : 0);
+   }
+
+   /// Ends a scenario that unloaded the engine. The engine keeps some objects for the whole life of its
+   /// library and never frees them; once the library is gone nothing refers to them, so the exit-time leak
+   /// scan would report them. Such a scenario scans while the engine is still loaded and ends without it.
+   [[noreturn]] void finishUnloadedScenario()
+   {
+      std::fflush(stdout);
+      const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+      for (int i = 0; i < result->total_part_count(); ++i)
+      {
+         const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+         if (part.failed())
+            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
+                         part.message());
+      }
+      std::fflush(stderr);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
    }
 
    // --- host callbacks -----------------------------------------------------------------------------------
@@ -378,6 +399,44 @@ quit();
       finishScenario();
    }
 
+   void unloadedEngineLoadsAfresh()
+   {
+      ScriptDir dir;
+      const std::string script = dir.write("start.cs", "$starts = $starts + 1;\n");
+      for (int round = 0; round < 2; ++round)
+      {
+         void* library = dlopen(SKELMORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+         if (!library)
+         {
+            ADD_FAILURE() << "dlopen: " << dlerror();
+            finishUnloadedScenario();
+         }
+         auto init = reinterpret_cast<decltype(&varnok_engineinit)>(dlsym(library, "varnok_engineinit"));
+         auto tick = reinterpret_cast<decltype(&varnok_enginetick)>(dlsym(library, "varnok_enginetick"));
+         auto signal = reinterpret_cast<decltype(&varnok_enginesignalshutdown)>(dlsym(library, "varnok_enginesignalshutdown"));
+         auto shutdown = reinterpret_cast<decltype(&varnok_engineshutdown)>(dlsym(library, "varnok_engineshutdown"));
+         auto getvariable = reinterpret_cast<decltype(&varnok_getvariable)>(dlsym(library, "varnok_getvariable"));
+         const char* argv[] = {"skelmore-host", script.c_str()};
+         EXPECT_TRUE(init(2, argv)) << round;
+         // A fresh engine each time: nothing of the first run is left.
+         EXPECT_STREQ(getvariable("$starts"), "1") << round;
+         EXPECT_EQ(tick(), 1);
+         if (round == 0 && __lsan_do_recoverable_leak_check)
+         {
+            EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+         }
+         signal();
+         tick();
+         EXPECT_TRUE(shutdown());
+         EXPECT_EQ(dlclose(library), 0);
+         void* still = dlopen(SKELMORE_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD);
+         EXPECT_EQ(still, nullptr) << "the engine library stayed loaded after round " << round;
+         if (still)
+            dlclose(still);
+      }
+      finishUnloadedScenario();
+   }
+
    double number(const char* text) { return std::strtod(text, nullptr); }
 
    void frameTiming()
@@ -473,6 +532,11 @@ TEST_F(LibraryHost, TheStandAloneEntryRunsAScriptToItsEnd)
 TEST_F(LibraryHost, WebDeploymentRunsMainCsOfTheCurrentDirectory)
 {
    EXPECT_EXIT(webDeploymentFallsBackToMainCsInTheCurrentDirectory(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LibraryHost, AnUnloadedEngineLoadsAndStartsAfresh)
+{
+   EXPECT_EXIT(unloadedEngineLoadsAfresh(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LibraryHost, FrameTimingFollowsTheTimeVariablesAndPreferences)

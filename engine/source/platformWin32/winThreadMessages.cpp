@@ -1,14 +1,17 @@
 // Per-thread queues of posted messages.
 #include "platformWin32/winThreadMessages.h"
 
+#include "platform/threads/threadLocalSlot.h"
+
 #include <deque>
 
 namespace
 {
+   constinit ThreadLocalSlot<std::deque<ThreadMessage>> sQueues;
+
    std::deque<ThreadMessage>& queue()
    {
-      thread_local std::deque<ThreadMessage> messages;
-      return messages;
+      return sQueues.get();
    }
 }
 

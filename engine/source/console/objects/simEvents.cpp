@@ -6,6 +6,7 @@
 #include "console/objects/simSet.h"
 #include "platform/threads/mutex.h"
 #include "platform/threads/thread.h"
+#include "platform/threads/threadLocalSlot.h"
 
 #include <set>
 #include <unordered_map>
@@ -352,10 +353,15 @@ void SimConsoleThreadExecEvent::process(SimObject* object)
    }
 }
 
+namespace
+{
+   constinit ThreadLocalSlot<std::string> sThreadCallResults;
+}
+
 const char* Sim::postThreadCall(S32 argc, const char** argv)
 {
    // The result must outlive this call on the calling thread; it stays until that thread's next call.
-   thread_local std::string sResult;
+   std::string& sResult = sThreadCallResults.get();
 
    auto callback = std::make_shared<SimConsoleThreadExecCallback>();
    Sim::postEvent(Sim::getRootGroup(), new SimConsoleThreadExecEvent(argc, argv, false, callback),

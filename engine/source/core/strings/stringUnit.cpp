@@ -2,11 +2,14 @@
 #include "core/strings/stringUnit.h"
 
 #include "platform/platform.h"
+#include "platform/threads/threadLocalSlot.h"
 
 #include <string>
 
 namespace
 {
+   constinit ThreadLocalSlot<std::string> sPublished;
+
    // Builds a result apart from the published one, since the input may be an earlier result still held
    // there; the text grows as needed, so long word lists are never cut.
    class Result
@@ -16,7 +19,7 @@ namespace
       void append(const char* text) { mText.append(text); }
       const char* get()
       {
-         thread_local std::string published;
+         std::string& published = sPublished.get();
          published.swap(mText);
          return published.c_str();
       }

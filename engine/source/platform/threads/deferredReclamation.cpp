@@ -2,6 +2,8 @@
 // retired object carries the epoch of its retirement and is freed once every announced epoch is later.
 #include "platform/threads/deferredReclamation.h"
 
+#include "platform/threads/threadLocalSlot.h"
+
 #include <atomic>
 
 namespace
@@ -49,7 +51,7 @@ namespace
          tExited = true;
       }
    };
-   thread_local RecordOwner tOwner;
+   constinit ThreadLocalSlot<RecordOwner> sOwner;
 
    Record* takeRecord()
    {
@@ -75,7 +77,7 @@ namespace
          // A thread that pins while it ends keeps its record for good; it is unpinned, so it holds
          // nothing back.
          if (!tExited)
-            (void)&tOwner;
+            (void)sOwner.get();
       }
       return tRecord;
    }
