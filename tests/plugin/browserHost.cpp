@@ -350,6 +350,14 @@ namespace browserHost
       return value;
    }
 
+   NPVariant text(const char* characters)
+   {
+      NPVariant value;
+      value.type = NPVariantType::String;
+      value.value.stringValue = {characters, uint32_t(std::strlen(characters))};
+      return value;
+   }
+
    NPVariant int32(int32_t number)
    {
       NPVariant value;

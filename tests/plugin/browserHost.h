@@ -86,8 +86,9 @@ namespace browserHost
    };
 
    // --- page values --------------------------------------------------------------------------------------
-   /// A string value over text that must outlive its use.
+   /// A string value over text that must outlive its use (a literal, or a string kept meanwhile).
    NPVariant text(const std::string& characters);
+   NPVariant text(const char* characters);
    NPVariant int32(int32_t value);
    NPVariant real(double value);
    NPVariant boolean(bool value);
