@@ -35,7 +35,10 @@ VARNOK_EXPORT bool varnok_engineinit(int argc, const char** argv)
    Platform::initHostedLibrary();
    StandardMainLoop::initCore();
    sState = EngineState::Running;
-   if (!StandardMainLoop::runStartupScript(argc, argv))
+   Platform::takeHostedFailure();
+   // A failure that would have ended a program (no graphics device) fails the start in a web page.
+   const bool started = StandardMainLoop::runStartupScript(argc, argv);
+   if (Platform::takeHostedFailure() || !started)
    {
       Platform::AlertOK("Error", "Failed to initialize game, shutting down.");
       return false;

@@ -14,7 +14,8 @@
 typedef const char* (*VarnokStringCallback)(void* object, int argc, const char** argv);
 
 /// Starts the engine with the host's arguments (argv[0] is the program); false when the start-up script
-/// could not be opened.
+/// could not be opened, or (in web deployment) when it met a failure that would end a program, such as no
+/// graphics device.
 VARNOK_EXPORT bool varnok_engineinit(int argc, const char** argv);
 /// Runs one frame: 1 while the engine keeps running, 0 once it has been asked to stop.
 VARNOK_EXPORT int varnok_enginetick();

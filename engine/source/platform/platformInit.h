@@ -28,4 +28,11 @@ namespace Platform
 
    /// Ends the process at once with the exit code.
    [[noreturn]] void forceShutdown(S32 exitCode);
+
+   /// Ends the process as forceShutdown does, except in web deployment: there the process is the browser,
+   /// so the failure is only noted (the host's start of the engine then fails) and the call returns.
+   /// For failures that leave the engine unable to go on but safe to keep (no graphics device).
+   void endOrNoteHostedFailure(S32 exitCode);
+   /// Whether such a failure was noted since the last call; clears the note.
+   bool takeHostedFailure();
 }

@@ -113,6 +113,25 @@ void Platform::forceShutdown(S32 exitCode)
    std::exit(exitCode);
 }
 
+namespace
+{
+   bool sHostedFailure = false;
+}
+
+void Platform::endOrNoteHostedFailure(S32 exitCode)
+{
+   if (!isWebDeployment())
+      forceShutdown(exitCode);
+   sHostedFailure = true;
+}
+
+bool Platform::takeHostedFailure()
+{
+   const bool failed = sHostedFailure;
+   sHostedFailure = false;
+   return failed;
+}
+
 ConsoleToolFunction(restartInstance, void, 1, 1, "restartInstance()")
 {
    StandardMainLoop::setRestart(true);

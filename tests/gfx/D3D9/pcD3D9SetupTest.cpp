@@ -11,6 +11,7 @@
 #include "gfx/D3D9/recording/recordingDevice.h"
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "gfx/gfxTextureProfile.h"
+#include "platform/platformInit.h"
 #include "platform/platformServices.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,49 @@ TEST(PCD3D9SetupDeathTest, InsideAWebPageTheFloatingPointStateIsPreserved)
          std::exit(0);
       },
       ::testing::ExitedWithCode(0), "flags FPU_PRESERVE\\|MIXED_VERTEXPROCESSING");
+}
+
+// Inside a web page the process is the browser: a device that cannot be made leaves the engine without one
+// and fails the host's start of the engine, instead of ending the browser.
+TEST(PCD3D9SetupDeathTest, InsideAWebPageAFailedStartIsNotedAndTheProcessGoesOn)
+{
+   // A fresh child process: a forked copy of this one could wait for ever on a lock another thread held.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   const auto inWebPage = [](int failure) {
+      Con::addConsumer(&echoToStderr);
+      Platform::setWebDeployment(true);
+      RecordingSession::get().reset();
+      EXPECT_FALSE(Platform::takeHostedFailure());
+      if (failure == 0)
+      {
+         D3DXLoader::setLibraryName("/no/such/d3dx9_41.so");
+         D3DXLoader::bind();
+         EXPECT_FALSE(D3DXLoader::isLoaded());
+         EXPECT_EQ(D3DXLoader::getFunction(D3DXLoader::CompileShader), nullptr);
+      }
+      else if (failure == 1)
+      {
+         D3D9Backend::setCreateFunction([](UINT) -> IDirect3D9* { return nullptr; });
+         Vector<GFXAdapter*> adapters;
+         GFXPCD3D9Setup::enumerateAdapters(adapters, GFXAdapter::CreateDeviceInstanceDelegate());
+         EXPECT_TRUE(adapters.empty());
+      }
+      else
+      {
+         IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+         RecordingSession::get().failNext("CreateDevice", D3DERR_NOTAVAILABLE, 3);
+         D3DPRESENT_PARAMETERS params = GFXPCD3D9Setup::fillPresentParams(d3d, GFXDisplayMode(), nullptr);
+         EXPECT_EQ(GFXPCD3D9Setup::createDevice(d3d, nullptr, params, "Card"), nullptr);
+         d3d->Release();
+      }
+      EXPECT_TRUE(Platform::takeHostedFailure());
+      EXPECT_FALSE(Platform::takeHostedFailure());
+      std::fprintf(stderr, "still running\n");
+      std::exit(::testing::Test::HasFailure() ? 1 : 0);
+   };
+   EXPECT_EXIT(inWebPage(0), ::testing::ExitedWithCode(0), "DirectX could not be started!(.|\n)*still running");
+   EXPECT_EXIT(inWebPage(1), ::testing::ExitedWithCode(0), "DirectX could not be started!(.|\n)*still running");
+   EXPECT_EXIT(inWebPage(2), ::testing::ExitedWithCode(0), "Failed to initialize Direct3D!(.|\n)*still running");
 }
 
 // --- capabilities ------------------------------------------------------------------------------------------

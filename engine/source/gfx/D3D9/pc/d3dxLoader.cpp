@@ -63,7 +63,10 @@ void D3DXLoader::bind()
 
    s.library = Platform::loadLibrary(libraryName().utf8());
    if (s.library.isNull())
+   {
       GFXPCD3D9Setup::startFailure();
+      return;
+   }
 
    s.loaded = true;
    for (U32 i = 0; i < FunctionCount; ++i)

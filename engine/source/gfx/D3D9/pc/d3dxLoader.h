@@ -29,8 +29,8 @@ namespace D3DXLoader
    const char* getFunctionName(Function function);
 
    /// Loads the library (replacing any held before) and binds every function; does nothing once all of
-   /// them are bound. Without the library the process ends with exit code -1; a missing function is
-   /// warned about and then fails the fatal check.
+   /// them are bound. Without the library the process ends with exit code -1 (in web deployment nothing is
+   /// bound and the host's start fails); a missing function is warned about and then fails the fatal check.
    void bind();
    /// Whether every function is bound.
    bool isLoaded();

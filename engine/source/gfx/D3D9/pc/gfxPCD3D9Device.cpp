@@ -69,6 +69,9 @@ void GFXPCD3D9Device::enumerateAdapters(Vector<GFXAdapter*>& adapterList)
 void GFXPCD3D9Device::init(const GFXDisplayMode& mode, PlatformWindow* window)
 {
    D3DXLoader::bind();
+   // Without its helper library the device cannot work: it stays without a Direct3D device.
+   if (!D3DXLoader::isLoaded())
+      return;
 
    Win32Window* win32 = dynamic_cast<Win32Window*>(window);
    AssertISV(win32, "GFXD3D9Device::init - got a non Win32Window window passed in! Did DX go crossplatform?");

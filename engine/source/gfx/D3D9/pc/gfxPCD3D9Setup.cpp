@@ -116,7 +116,7 @@ void GFXPCD3D9Setup::startFailure()
    Platform::AlertOK(Con::getVariable("$appName"),
                      "DirectX could not be started!\r\nPlease be sure you have the latest version of DirectX "
                      "installed.");
-   Platform::forceShutdown(-1);
+   Platform::endOrNoteHostedFailure(-1);
 }
 
 void GFXPCD3D9Setup::enumerateAdapters(Vector<GFXAdapter*>& list,
@@ -124,7 +124,10 @@ void GFXPCD3D9Setup::enumerateAdapters(Vector<GFXAdapter*>& list,
 {
    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
    if (!d3d)
+   {
       startFailure();
+      return;
+   }
 
    const UINT count = d3d->GetAdapterCount();
    for (UINT i = 0; i < count; ++i)
@@ -314,7 +317,10 @@ IDirect3DDevice9* GFXPCD3D9Setup::createDevice(IDirect3D9* d3d, HWND window, D3D
          Platform::AlertOK("DirectX Error!",
                            "Failed to initialize Direct3D! Make sure you have DirectX 9 installed, and are running "
                            "a graphics card that supports Pixel Shader 1.1.");
-      Platform::forceShutdown(1);
+      Platform::endOrNoteHostedFailure(1);
+      if (device)
+         device->Release();
+      return nullptr;
    }
    return device;
 }

@@ -13,12 +13,13 @@ class GFXTextureUsage;
 
 namespace GFXPCD3D9Setup
 {
-   /// Error line, message box, and the process ends with -1: without the run time nothing can draw.
-   [[noreturn]] void startFailure();
+   /// Error line, message box, and the process ends with -1: without the run time nothing can draw. In web
+   /// deployment the browser is the process: the failure is noted for the host's start and the call returns.
+   void startFailure();
 
    /// Appends one adapter record per Direct3D adapter ("<description> (D3D9)", shader model, the 16- and
    /// 32-bit full-screen modes) with the factory as its create function. No Direct3D object ends the
-   /// process as startFailure does.
+   /// process as startFailure does (in web deployment: no adapters).
    void enumerateAdapters(Vector<GFXAdapter*>& list, const GFXAdapter::CreateDeviceInstanceDelegate& factory);
 
    /// Appends the adapter's 16-bit (R5G6B5) then 32-bit (X8R8G8B8) modes; full-screen ones carry the
@@ -40,7 +41,8 @@ namespace GFXPCD3D9Setup
 
    /// Creates the device: hardware pure, then mixed, then software vertex processing (one reference-device
    /// attempt in the performance-HUD mode). When every attempt fails an alert names the cause and the
-   /// process ends with 1. deviceName fills the out-of-memory alert.
+   /// process ends with 1 (in web deployment: null, with the failure noted for the host's start).
+   /// deviceName fills the out-of-memory alert.
    IDirect3DDevice9* createDevice(IDirect3D9* d3d, HWND window, D3DPRESENT_PARAMETERS& params,
                                   const char* deviceName);
 
