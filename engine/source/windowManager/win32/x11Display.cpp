@@ -15,8 +15,28 @@
 
 namespace
 {
+   int handleError(Display* display, XErrorEvent* error);
+   int handleIOError(Display*);
+
    struct ServerConnection
    {
+      ~ServerConnection() { restoreHandlers(); }
+
+      /// The error handlers are the process's: when the engine goes (a host unloads its library), the
+      /// host's come back, unless someone replaced the engine's meanwhile.
+      void restoreHandlers()
+      {
+         if (!handlersInstalled)
+            return;
+         const XErrorHandler current = XSetErrorHandler(previousErrorHandler);
+         if (current != &handleError)
+            XSetErrorHandler(current);
+         const XIOErrorHandler currentIO = XSetIOErrorHandler(previousIOErrorHandler);
+         if (currentIO != &handleIOError)
+            XSetIOErrorHandler(currentIO);
+         handlersInstalled = false;
+      }
+
       Display* display = nullptr;
       bool attempted = false;  // an open failed: do not try again every frame
       std::string problem;
@@ -28,6 +48,9 @@ namespace
       XIM inputMethod = nullptr;
       XIC inputContext = nullptr;
       std::map<std::string, Atom> atoms;
+      bool handlersInstalled = false;
+      XErrorHandler previousErrorHandler = nullptr;
+      XIOErrorHandler previousIOErrorHandler = nullptr;
    };
 
    ServerConnection& connection()
@@ -94,8 +117,9 @@ namespace
          c.problem = std::string("the X display \"") + name + "\" cannot be opened";
          return false;
       }
-      XSetErrorHandler(handleError);
-      XSetIOErrorHandler(handleIOError);
+      c.previousErrorHandler = XSetErrorHandler(handleError);
+      c.previousIOErrorHandler = XSetIOErrorHandler(handleIOError);
+      c.handlersInstalled = true;
       XSetIOErrorExitHandler(c.display, handleLostConnection, nullptr);
 
       // Held keys repeat as presses alone, so a repeat is a press of a key that is already down.
@@ -157,6 +181,7 @@ void X11::closeDisplay()
       XDestroyWindow(c.display, c.helper);
       XCloseDisplay(c.display);
    }
+   c.restoreHandlers();
    c = ServerConnection();
 }
 
