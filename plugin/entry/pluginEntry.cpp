@@ -1,5 +1,7 @@
 // The plug-in library's exports the browser calls: the instance functions' table, the browser's table, and
 // the shutdown.
+#include "entry/pluginEntry.h"
+
 #include "engine/engineLibrary.h"
 #include "entry/pluginInstance.h"
 #include "npapi/browserFuncs.h"
