@@ -2,6 +2,7 @@
 // engine the way the browser plug-in and the stand-alone program do. The library keeps process-wide state
 // and starts once per library load, so every scenario runs in a child process of its own.
 #include "app/hostInterface.h"
+#include "support/childScenario.h"
 #include "support/tempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// Present when the leak checker runs.
-extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace
 {
@@ -161,38 +159,16 @@ namespace
       return a != std::string::npos && b != std::string::npos && a < b;
    }
 
-   /// Ends a scenario's child process: exit code 0 when every check held. The failures go to standard
-   /// error, which the parent shows.
+   /// Ends a scenario's child process: exit code 0 when every check held.
    [[noreturn]] void finishScenario()
    {
-      std::fflush(stdout);
-      const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-      for (int i = 0; i < result->total_part_count(); ++i)
-      {
-         const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-         if (part.failed())
-            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                         part.message());
-      }
-      std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      finishChildScenario();
    }
 
-   /// Ends a scenario that unloaded the engine. The engine keeps some objects for the whole life of its
-   /// library and never frees them; once the library is gone nothing refers to them, so the exit-time leak
-   /// scan would report them. Such a scenario scans while the engine is still loaded and ends without it.
+   /// Ends a scenario that unloaded the engine (see childScenario.h).
    [[noreturn]] void finishUnloadedScenario()
    {
-      std::fflush(stdout);
-      const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-      for (int i = 0; i < result->total_part_count(); ++i)
-      {
-         const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-         if (part.failed())
-            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                         part.message());
-      }
-      std::fflush(stderr);
-      _exit(::testing::Test::HasFailure() ? 1 : 0);
+      finishChildScenario(false);
    }
 
    // --- host callbacks -----------------------------------------------------------------------------------
@@ -421,10 +397,8 @@ quit();
          // A fresh engine each time: nothing of the first run is left.
          EXPECT_STREQ(getvariable("$starts"), "1") << round;
          EXPECT_EQ(tick(), 1);
-         if (round == 0 && __lsan_do_recoverable_leak_check)
-         {
-            EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-         }
+         if (round == 0)
+            scanForLeaksNow();
          signal();
          tick();
          EXPECT_TRUE(shutdown());

@@ -5,6 +5,7 @@
 
 #include "pluginFixture.h"
 
+#include "support/childScenario.h"
 #include "support/runTool.h"
 
 #include <chrono>
@@ -14,9 +15,6 @@
 #include <iterator>
 #include <thread>
 #include <unistd.h>
-
-// Present when the leak checker runs.
-extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 namespace pluginTest
 {
@@ -116,32 +114,10 @@ namespace pluginTest
 
       bool engineLoaded() const { return isLoaded(dir / "libSkelmore.so"); }
 
-      /// Scans for leaks while the engine is loaded. The engine keeps some objects for the life of its
-      /// library and never frees them; once the plug-in has unloaded it nothing refers to them, so a
-      /// scenario scans before that and ends without the exit-time scan (finish()).
-      static void scanForLeaks()
-      {
-         if (__lsan_do_recoverable_leak_check)
-         {
-            EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks (see above)";
-         }
-      }
-
-      /// Ends the scenario's child process: 0 when every check held (the failures go to standard error).
-      [[noreturn]] static void finish()
-      {
-         std::fflush(stdout);
-         const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-         for (int i = 0; i < result->total_part_count(); ++i)
-         {
-            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-            if (part.failed())
-               std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
-                            part.message());
-         }
-         std::fflush(stderr);
-         _exit(::testing::Test::HasFailure() ? 1 : 0);
-      }
+      /// Scans for leaks while the engine is loaded: a scenario ends without the exit-time scan, since
+      /// the plug-in unloads the engine (see childScenario.h).
+      static void scanForLeaks() { scanForLeaksNow(); }
+      [[noreturn]] static void finish() { finishChildScenario(false); }
 
    private:
       static void write(const std::string& path, const std::string& text)
