@@ -39,9 +39,11 @@ case "$cmd" in
     cmake --build build/test -j "$jobs"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-    # A test that fails is run once more at once: several tests pace real peers and real time, and on a
-    # machine loaded by other work a single late wake-up must not fail the run. Both results are printed.
-    ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:2 "$@"
+    # A test that fails is run again at once, up to three runs: several tests pace real peers and real
+    # time, and on a machine loaded by other work a single late wake-up must not fail the run; and
+    # LeakSanitizer's exit-time scan can itself crash ("Tracer caught signal 11") while Mesa's worker
+    # threads are still exiting, after the test has passed. Every result is printed.
+    ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:3 "$@"
     # The thread tests again under ThreadSanitizer, in a build of their own; a race report fails them.
     configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSKELMORE_TSAN=ON
     cmake --build build/tsan -j "$jobs" --target test_platform_threads
