@@ -5,11 +5,14 @@
 #include "console/objects/sim.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformCPU.h"
+#include "ts/tsShapeInstance.h"
 
 void SkelmoreTestEnvironment::SetUp()
 {
    FrameAllocator::init();
    Con::init();
+   // The shape settings are variables the scripts and the shape code share from start-up.
+   TSShapeInstance::consoleInit();
    Platform::initProcessor();
    Sim::init();
 }

@@ -43,6 +43,7 @@
 #include "shaderGen/HLSL/shaderGenHLSLInit.h"
 #include "shaderGen/shaderGen.h"
 #include "sim/processList.h"
+#include "ts/tsShapeInstance.h"
 #include "util/fpsTracker.h"
 #include "util/sampler.h"
 #include "V3D/gameFrameworkHooks.h"
@@ -133,6 +134,7 @@ void StandardMainLoop::initCore()
 
    GFXDevice::initConsole();
    GFXTextureManager::init();
+   TSShapeInstance::consoleInit();
    // The generator must be listening before the first device is initialised.
    ShaderGenHLSL::registerInitializer(ShaderGen::instance());
    // The lighting modes exist from start-up so that scripts can choose one by name.

@@ -98,6 +98,11 @@ public:
    const Point2I& getViewportExtent() const { return mViewportExtent; }
    /// Pixels per world unit at a distance of one unit, across and up.
    const Point2F& getWorldToScreenScale() const { return mWorldToScreenScale; }
+   /// The height in pixels of a sphere of the radius at the distance (at least 0.001 away).
+   F32 projectRadius(F32 distance, F32 radius) const
+   {
+      return mWorldToScreenScale.y * radius / (distance > 0.001f ? distance : 0.001f);
+   }
    /// A pass drawn from another point of view (a shadow map) chooses detail levels for the camera's view:
    /// it takes the camera's transform, screen scale and viewport size over its own.
    void setCameraTransform(const MatrixF& transform) { mCameraTransform = transform; }

@@ -1,4 +1,4 @@
-// The imposter detail's key.
+// The imposter detail's key and its draw.
 #include "ts/tsLastDetail.h"
 
 TSLastDetail::TSLastDetail()
@@ -6,3 +6,5 @@ TSLastDetail::TSLastDetail()
    static U32 sLastSortKey = 0;
    mSortKey = ++sLastSortKey;
 }
+
+void TSLastDetail::render(const TSRenderParams&, F32) {}

@@ -7,6 +7,8 @@
 #include "gfx/gfxTextureHandle.h"
 #include "math/mRect.h"
 
+class TSRenderParams;
+
 class TSLastDetail
 {
 public:
@@ -28,6 +30,10 @@ public:
    Vector<RectF> mTextureUVs;
    /// The radius of the shape's bounds.
    F32 mRadius = 0.0f;
+
+   /// Submits the imposter of the shape under the device's world matrix with the alpha. Left to the
+   /// imposter code, which fills it in: until then nothing is drawn.
+   void render(const TSRenderParams& params, F32 alpha);
 
    /// A 32-bit key unique to this detail in the process, by which render instances of one detail sort
    /// together.

@@ -272,3 +272,8 @@ void TSMesh::refillAttributes(bool positionsToo)
    for (U32 i = 0; i < texCoords2.size(); ++i)
       texCoords2[i] = vertexData.getTexCoord2(i);
 }
+
+void TSMesh::render(TSMaterialList*, const TSRenderParams&, bool, const Vector<MatrixF>&, GFXVertexBufferHandleBase&,
+                    GFXPrimitiveBufferHandle&)
+{
+}

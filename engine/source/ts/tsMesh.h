@@ -13,8 +13,12 @@
 
 #include <vector>
 
+class GFXPrimitiveBufferHandle;
+class GFXVertexBufferHandleBase;
 class GFXVertexLayout;
 class ShapeBuffer;
+class TSMaterialList;
+class TSRenderParams;
 
 class TSMesh
 {
@@ -184,6 +188,12 @@ public:
    void buildVertexArray(TSMeshVertexArray& target, Vector<Point3F>& positions, Vector<Point3F>& normals);
    /// Makes the mesh's own vertex and index buffers; left to the mesh-drawing code, which fills it in.
    void createVBIB() {}
+   /// Draws the mesh under the device's world matrix with the instance's materials, node transforms and
+   /// per-instance buffers; skinDirty asks a skinned mesh to skin again. Left to the mesh-drawing code,
+   /// which fills it in: until then nothing is drawn.
+   virtual void render(TSMaterialList* materials, const TSRenderParams& params, bool skinDirty,
+                       const Vector<MatrixF>& transforms, GFXVertexBufferHandleBase& vertexBuffer,
+                       GFXPrimitiveBufferHandle& primitiveBuffer);
 
    /// The byte of a normal: the index of the closest table entry.
    static U8 encodeNormal(const Point3F& normal);

@@ -1,8 +1,9 @@
-// Sequence records: their stored form in every version, and the check that a sequence's blocks lie
-// inside the shape's arrays.
+// Sequence records: their stored form in every version, the check that a sequence's blocks lie inside
+// the shape's arrays, and the addressing of a keyframe inside them.
 #include "ts/tsShape.h"
 
 #include "core/stream/stream.h"
+#include "ts/tsTransform.h"
 
 TSShape::Sequence::Sequence()
 {
@@ -176,4 +177,11 @@ bool TSShape::checkSequences() const
       if (!checkSequence(seq))
          return false;
    return true;
+}
+
+void TSShape::getArbitraryScale(const Sequence& seq, S32 f, S32 k, ArbitraryScale& out) const
+{
+   const S32 index = seq.firstScale + k * seq.keyframeCount + f;
+   out.rotation = animArbitraryScaleRotations[index].toFloatQuat();
+   out.factors = animArbitraryScaleFactors[index];
 }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 S32 TSShape::readingVersion = -1;
+S32 TSShape::smSkipLoadDLs = 0;
 
 namespace
 {
@@ -59,10 +60,6 @@ void TSShape::setupBillboardDetails(const String&)
    // details have none.
 }
 
-S32 TSShape::getSkipLoadDetails()
-{
-   return Con::getIntVariable("$pref::TS::skipLoadDLs", 0);
-}
 
 // --- lookups ------------------------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "ts/indexSet.h"
 #include "ts/packedQuat.h"
 
+struct ArbitraryScale;
 class Stream;
 class ShapeBuffer;
 class TSLastDetail;
@@ -223,7 +224,8 @@ public:
    DetailHull* getDetailHull(S32 detail);
 
    /// The process-wide setting $pref::TS::skipLoadDLs: how many of the finest details are not kept.
-   static S32 getSkipLoadDetails();
+   static S32 smSkipLoadDLs;
+   static S32 getSkipLoadDetails() { return smSkipLoadDLs; }
 
    // --- files
    /// Reads a whole shape file into this freshly constructed shape; false, with a console error, for a
@@ -248,6 +250,31 @@ public:
    /// Erases the keyframes of every member of set (node -1) or of one member's block; the entries erased.
    template <class T>
    static S32 eraseAnimData(Vector<T>& data, const IndexSet& set, S32 first, S32 keyframeCount, S32 node = -1);
+
+   // --- keyframes: member k (in increasing order) of one of a sequence's sets, at keyframe f. The blocks
+   // of checked sequences lie inside the arrays; callers keep k and f within the set and keyframeCount.
+   QuatF getRotation(const Sequence& seq, S32 f, S32 k) const
+   {
+      return animRotations[seq.firstRotation + k * seq.keyframeCount + f].toFloatQuat();
+   }
+   const Point3F& getTranslation(const Sequence& seq, S32 f, S32 k) const
+   {
+      return animTranslations[seq.firstTranslation + k * seq.keyframeCount + f];
+   }
+   F32 getUniformScale(const Sequence& seq, S32 f, S32 k) const
+   {
+      return animUniformScales[seq.firstScale + k * seq.keyframeCount + f];
+   }
+   const Point3F& getAlignedScale(const Sequence& seq, S32 f, S32 k) const
+   {
+      return animAlignedScales[seq.firstScale + k * seq.keyframeCount + f];
+   }
+   void getArbitraryScale(const Sequence& seq, S32 f, S32 k, ArbitraryScale& out) const;
+   /// k counts the members of the union of the sequence's object sets.
+   const ObjectState& getObjectState(const Sequence& seq, S32 f, S32 k) const
+   {
+      return objectStates[seq.firstObjectState + k * seq.keyframeCount + f];
+   }
 
    // --- names
    /// The index of the name, appended when new; -1 for an empty name.

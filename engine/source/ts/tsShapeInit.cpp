@@ -11,7 +11,7 @@ namespace
    MatrixF defaultMatrix(const TSShape& shape, S32 node)
    {
       MatrixF m;
-      shape.defaultRotations[node].getQuatF().setMatrix(&m);
+      shape.defaultRotations[node].toFloatQuat().setMatrix(&m);
       m.setPosition(shape.defaultTranslations[node]);
       return m;
    }
