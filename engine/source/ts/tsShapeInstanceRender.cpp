@@ -172,12 +172,16 @@ void TSShapeInstance::renderDetail(const TSRenderParams& params, S32 dl, F32)
                mMaterialList->copyEntry(U32(instance.ifl->materialSlot), U32(instance.ifl->firstFrame + instance.frame));
    }
 
+   // While a fade is forced every mesh draws with it (on top of any fade the caller asked for).
+   TSRenderParams objectParams = params;
+   if (forceFade)
+      objectParams.fade = params.fade * fadeValue;
    const S32 objectStart = mShape->subshapeObjectStart[ss];
    const S32 translucentStart = mShape->subshapeTranslucentStart[ss];
    const S32 start = params.noOpaque ? translucentStart : objectStart;
    const S32 end = params.noTranslucent ? translucentStart : objectStart + mShape->subshapeObjectCount[ss];
    for (S32 i = start; i < end; ++i)
-      meshObjects[i].render(od, mMaterialList, params);
+      meshObjects[i].render(od, mMaterialList, objectParams);
 }
 
 // --- debug ------------------------------------------------------------------------------------------------
