@@ -74,6 +74,11 @@ def lerp(p1, p2, t):
     return [f32(p1[i]) + t * (f32(p2[i]) - f32(p1[i])) for i in range(3)]
 
 
+def column(m, values):
+    for r in range(3):
+        m[r, 3] = values[r]
+
+
 def mul(a, b):
     return (a.astype(np.float64) @ b.astype(np.float64)).astype(np.float32)
 
@@ -237,7 +242,7 @@ class Model:
                 self.transforms[i] = np.array(s["handsOffLocal"][str(i)], dtype=np.float32).reshape(4, 4)
             else:
                 m = quat_matrix(self.rot[i])
-                m[0:3, 3] = self.trans[i]
+                column(m, self.trans[i])
                 self.transforms[i] = m
         if s["scaleAnimated"]:
             for i in range(a, b):
@@ -332,7 +337,7 @@ class Model:
                 m = quat_matrix(interpolate_quat(self.key_rot(seq, th["k1"], kr), self.key_rot(seq, th["k2"], kr), t))
                 kr += 1
             if i in transs:
-                m[0:3, 3] = lerp(self.key_trans(seq, th["k1"], kt), self.key_trans(seq, th["k2"], kt), t)
+                column(m, lerp(self.key_trans(seq, th["k1"], kt), self.key_trans(seq, th["k2"], kt), t))
                 kt += 1
             if i in scales:
                 # Each sequence's scale keyframes are of its own kind.

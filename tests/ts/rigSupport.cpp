@@ -277,9 +277,9 @@ namespace rigtest
       return out;
    }
 
-   void RecordingCallback::setNodeTransform(TSShapeInstance*, S32, MatrixF& localTransform)
+   void RecordingCallback::setNodeTransform(TSShapeInstance*, S32 node, MatrixF& localTransform)
    {
-      received.push_back(localTransform);
+      received.push_back({node, localTransform});
       localTransform.mul(times);
    }
 
@@ -297,6 +297,12 @@ namespace rigtest
             out << (i ? "," : "") << text;
          }
          out << ']';
+      }
+      void scalar(std::ostringstream& out, F32 value)
+      {
+         char text[32];
+         std::snprintf(text, sizeof(text), "%.9g", double(value));
+         out << text;
       }
       void point(std::ostringstream& out, const Point3F& p)
       {
@@ -355,7 +361,7 @@ namespace rigtest
           << ',';
       list(out, "animRotations", s.animRotations, [&](const PackedQuat& q) { quat(out, q); });
       list(out, "animTranslations", s.animTranslations, [&](const Point3F& p) { point(out, p); });
-      list(out, "animUniformScales", s.animUniformScales, [&](F32 v) { floats(out, &v, 1); });
+      list(out, "animUniformScales", s.animUniformScales, [&](F32 v) { scalar(out, v); });
       list(out, "animAlignedScales", s.animAlignedScales, [&](const Point3F& p) { point(out, p); });
       list(out, "animArbitraryScaleRotations", s.animArbitraryScaleRotations, [&](const PackedQuat& q) { quat(out, q); });
       list(out, "animArbitraryScaleFactors", s.animArbitraryScaleFactors, [&](const Point3F& p) { point(out, p); });
@@ -384,10 +390,10 @@ namespace rigtest
            {
               out << "{\"id\":" << indexOf(th) << ",\"seq\":" << th->sequence
                   << ",\"k1\":" << th->keyNum1 << ",\"k2\":" << th->keyNum2 << ",\"keyPos\":";
-              floats(out, &th->keyPos, 1);
+              scalar(out, th->keyPos);
               out << ",\"blendDisabled\":" << (th->blendDisabled ? "true" : "false")
                   << ",\"inTransition\":" << (th->inTransition ? "true" : "false") << ",\"transitionPos\":";
-              floats(out, &th->transitionPos, 1);
+              scalar(out, th->transitionPos);
               out << ",\"oldRotationNodes\":";
               members(out, th->oldRotationNodes);
               out << ",\"oldTranslationNodes\":";
@@ -400,7 +406,7 @@ namespace rigtest
            [&](const TSThread* th) { out << indexOf(th); });
       list(out, "refRotations", instance.nodeReferenceRotations, [&](const PackedQuat& q) { quat(out, q); });
       list(out, "refTranslations", instance.nodeReferenceTranslations, [&](const Point3F& p) { point(out, p); });
-      list(out, "refUniformScales", instance.nodeReferenceUniformScales, [&](F32 v) { floats(out, &v, 1); });
+      list(out, "refUniformScales", instance.nodeReferenceUniformScales, [&](F32 v) { scalar(out, v); });
       list(out, "refScaleFactors", instance.nodeReferenceScaleFactors, [&](const Point3F& p) { point(out, p); });
       list(out, "refScaleRotations", instance.nodeReferenceScaleRotations, [&](const PackedQuat& q) { quat(out, q); });
       const std::pair<const char*, const IndexSet*> sets[] = {

@@ -127,7 +127,8 @@ namespace rigtest
       void setNodeTransform(TSShapeInstance* instance, S32 node, MatrixF& localTransform) override;
 
       MatrixF times;
-      std::vector<MatrixF> received;
+      /// Each node and the local transform it was given.
+      std::vector<std::pair<S32, MatrixF>> received;
    };
 
    /// The instance's shape and node state as the numpy node model reads it: the shape's arrays and
