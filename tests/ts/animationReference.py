@@ -249,7 +249,7 @@ for case in range(120):
     adjust = f32(rng.choice([1.0, 0.5, 1.5, 0.8]))
     height = int(rng.choice([300, 480, 600, 768]))
     w2s = f32(rng.uniform(200, 900))
-    d = f32(rng.choice([rng.uniform(0.5, 500), rng.uniform(500, 5000)]))
+    d = f32(np.exp(rng.uniform(np.log(0.5), np.log(5000))))
     detail, intra = select_distance(radius, smallest_size, smallest_detail, skip, current, adjust, height, w2s, d)
     emit("detailDistance", [smallest_size, smallest_detail, skip, current, radius, adjust, height, w2s, d],
          [detail, intra])
