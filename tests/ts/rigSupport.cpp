@@ -119,6 +119,11 @@ namespace rigtest
       mSequences[seq].triggers = triggers;
    }
 
+   void Rig::material(const char* name, U32 flags)
+   {
+      mMaterials.push_back({name, flags});
+   }
+
    void Rig::ifl(std::vector<S32> sequences, const std::vector<F32>& endTimes)
    {
       mIfls.push_back({std::move(sequences), endTimes});
@@ -216,10 +221,12 @@ namespace rigtest
          s.sequences.push_back(seq);
       }
 
+      if (!mMaterials.empty() || !mIfls.empty())
+         s.materialList = new TSMaterialList;
+      for (const auto& [name, flags] : mMaterials)
+         s.materialList->push_back(name.c_str(), flags);
       for (size_t i = 0; i < mIfls.size(); ++i)
       {
-         if (!s.materialList)
-            s.materialList = new TSMaterialList;
          TSShape::IflMaterial ifl{};
          ifl.nameIndex = -1;
          ifl.materialSlot = S32(s.materialList->size());
@@ -249,8 +256,18 @@ namespace rigtest
 
    // --- the logging mesh ---------------------------------------------------------------------------
 
-   LoggingMesh::LoggingMesh(std::string inLabel, std::vector<Draw>* inLog) : label(std::move(inLabel)), log(inLog)
+   LoggingMesh::LoggingMesh(std::string inLabel, std::vector<Draw>* inLog, S32 material, U32 watched)
+      : label(std::move(inLabel)), log(inLog), watchedSlot(watched)
    {
+      if (material >= 0)
+      {
+         indices.push_back(0);
+         TSMesh::Primitive primitive;
+         primitive.start = 0;
+         primitive.count = 1;
+         primitive.material = U32(material);
+         primitives.push_back(primitive);
+      }
       positions.push_back(Point3F(0, 0, 0));
       normals.push_back(Point3F(0, 0, 1));
       texCoords.push_back(Point2F(0, 0));
@@ -264,8 +281,8 @@ namespace rigtest
                             const Vector<MatrixF>&, GFXVertexBufferHandleBase&, GFXPrimitiveBufferHandle&)
    {
       Draw draw{label, params.fade, visibility, GFX->getWorldMatrix(), skinDirty, ""};
-      if (materials && materials->size())
-         draw.material = materials->getMaterialName(0).utf8();
+      if (materials)
+         draw.material = materials->getMaterialName(watchedSlot).utf8();
       log->push_back(draw);
    }
 

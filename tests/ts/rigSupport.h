@@ -41,6 +41,8 @@ namespace rigtest
       /// Ground frames 1..n (frame 0 is the start).
       void ground(S32 seq, const std::vector<PackedQuat>& rotations, const std::vector<Point3F>& translations);
       void triggers(S32 seq, const std::vector<TSShape::Trigger>& triggers);
+      /// A material list entry (before those of IFL materials).
+      void material(const char* name, U32 flags);
       /// An IFL material animated by the sequences named; its frames end at the times given.
       void ifl(std::vector<S32> sequences, const std::vector<F32>& endTimes);
 
@@ -85,6 +87,7 @@ namespace rigtest
       std::vector<TSShape::Detail> mDetails;
       std::vector<SequenceData> mSequences;
       std::vector<std::pair<std::vector<S32>, std::vector<F32>>> mIfls;
+      std::vector<std::pair<std::string, U32>> mMaterials;
    };
 
    /// A rotation about an axis by an angle, as a shape stores it.
@@ -98,21 +101,24 @@ namespace rigtest
       F32 visibility;
       MatrixF world;
       bool skinDirty;
-      /// The name the first material slot showed.
+      /// The name the watched material slot showed.
       std::string material;
    };
 
-   /// A rigid mesh with one vertex at the origin (bounds of a unit cube round it) that logs its draws.
+   /// A rigid mesh with one vertex at the origin (bounds of a unit cube round it) that logs its draws,
+   /// with the name a watched material slot shows at the time; a material index gives it a primitive of
+   /// that material.
    class LoggingMesh : public TSMesh
    {
    public:
-      LoggingMesh(std::string label, std::vector<Draw>* log);
+      LoggingMesh(std::string label, std::vector<Draw>* log, S32 material = -1, U32 watchedSlot = 0);
       void render(TSMaterialList* materials, const TSRenderParams& params, bool skinDirty,
                   const Vector<MatrixF>& transforms, GFXVertexBufferHandleBase& vertexBuffer,
                   GFXPrimitiveBufferHandle& primitiveBuffer) override;
 
       std::string label;
       std::vector<Draw>* log;
+      U32 watchedSlot;
    };
 
    /// The mesh labels of a log, in order.
