@@ -292,6 +292,10 @@ private:
    void applyNodeScales(S32 a, S32 b);
    void applyBlendThread(TSThread* thread, S32 a, S32 b);
    TSThread* findGroundThread() const;
+   /// The transition sets gain the nodes a thread in transition blends: its old ones and its sequence's.
+   void addTransitionNodes(const TSThread* thread);
+   /// scaleAnimated after a thread changed to the sequence.
+   void updateScaleAnimatedFor(S32 seq);
    /// The scale kind (TSShape::ScaleUniform...) of the shape, 0 for none.
    U32 shapeScaleKind() const;
    bool hasThread(const TSThread* thread) const;
@@ -320,6 +324,4 @@ private:
    Vector<TSThread*> workRotationOwners;
    Vector<TSThread*> workTranslationOwners;
    Vector<TSThread*> workScaleOwners;
-
-   friend class TSThread;
 };

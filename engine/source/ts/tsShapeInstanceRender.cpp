@@ -140,7 +140,7 @@ void TSShapeInstance::render(const TSRenderParams& params)
       // Then the current one fades out over 0 .. out.
       if (coarser)
          renderDetail(params, dl + 1, 0.0f);
-      setFade(out > 0.0f ? saved * t / out : 0.0f);
+      setFade(out > 0.0f ? saved * t / out : saved);
       renderDetail(params, dl, t);
       setFade(saved);
    }

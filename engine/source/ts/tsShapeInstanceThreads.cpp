@@ -54,11 +54,7 @@ void TSShapeInstance::setSequence(TSThread* thread, S32 seq, F32 pos)
    thread->setSequenceInternal(seq, pos);
    setDirty(AllDirty);
    groundThread = nullptr;
-   const bool scales = animatesScale(mShape->sequences[seq]);
-   if (scaleAnimated && !scales)
-      updateScaleAnimated();
-   else if (!scaleAnimated && scales)
-      scaleAnimated = true;
+   updateScaleAnimatedFor(seq);
    updateTransitions();
 }
 
@@ -81,19 +77,8 @@ void TSShapeInstance::transitionToSequence(TSThread* thread, S32 seq, F32 pos, F
    thread->startTransition(seq, pos, duration, continuePlay);
    setDirty(AllDirty);
    groundThread = nullptr;
-   const TSShape::Sequence& record = mShape->sequences[seq];
-   const bool scales = animatesScale(record);
-   if (scaleAnimated && !scales)
-      updateScaleAnimated();
-   else if (!scaleAnimated && scales)
-      scaleAnimated = true;
-
-   transitionRotationNodes.unionWith(thread->oldRotationNodes);
-   transitionRotationNodes.unionWith(record.rotationNodes);
-   transitionTranslationNodes.unionWith(thread->oldTranslationNodes);
-   transitionTranslationNodes.unionWith(record.translationNodes);
-   transitionScaleNodes.unionWith(thread->oldScaleNodes);
-   transitionScaleNodes.unionWith(record.scaleNodes);
+   updateScaleAnimatedFor(seq);
+   addTransitionNodes(thread);
 
    bool listed = false;
    for (const TSThread* t : transitionThreads)
@@ -121,15 +106,7 @@ void TSShapeInstance::clearTransition(TSThread* thread)
    transitionTranslationNodes.clear();
    transitionScaleNodes.clear();
    for (const TSThread* t : transitionThreads)
-   {
-      const TSShape::Sequence& record = mShape->sequences[t->sequence];
-      transitionRotationNodes.unionWith(t->oldRotationNodes);
-      transitionRotationNodes.unionWith(record.rotationNodes);
-      transitionTranslationNodes.unionWith(t->oldTranslationNodes);
-      transitionTranslationNodes.unionWith(record.translationNodes);
-      transitionScaleNodes.unionWith(t->oldScaleNodes);
-      transitionScaleNodes.unionWith(record.scaleNodes);
-   }
+      addTransitionNodes(t);
    setDirty(ThreadsDirty);
    updateTransitions();
 }
@@ -179,6 +156,27 @@ void TSShapeInstance::updateTransitions()
          t->transitionDuration = (1.0f - t->transitionPos) * t->transitionDuration;
          t->transitionPos = 0.0f;
       }
+}
+
+void TSShapeInstance::addTransitionNodes(const TSThread* thread)
+{
+   const TSShape::Sequence& record = mShape->sequences[thread->sequence];
+   transitionRotationNodes.unionWith(thread->oldRotationNodes);
+   transitionRotationNodes.unionWith(record.rotationNodes);
+   transitionTranslationNodes.unionWith(thread->oldTranslationNodes);
+   transitionTranslationNodes.unionWith(record.translationNodes);
+   transitionScaleNodes.unionWith(thread->oldScaleNodes);
+   transitionScaleNodes.unionWith(record.scaleNodes);
+}
+
+void TSShapeInstance::updateScaleAnimatedFor(S32 seq)
+{
+   // Only a thread leaving scale behind makes the others be asked again.
+   const bool scales = animatesScale(mShape->sequences[seq]);
+   if (scaleAnimated && !scales)
+      updateScaleAnimated();
+   else if (!scaleAnimated && scales)
+      scaleAnimated = true;
 }
 
 void TSShapeInstance::updateScaleAnimated()
