@@ -66,6 +66,8 @@ packages=(
   libmeshoptimizer-dev
   # the shape loader's benchmark peer (Assimp reading the same meshes as binary glTF)
   libassimp-dev
+  # the node-animation benchmark's peer (a plain Eigen loop doing the same work)
+  libeigen3-dev
   # the lit-area benchmark's peer (GEOS polygon differences)
   libgeos-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)
