@@ -90,7 +90,7 @@ void TSShapeInstance::transitionToSequence(TSThread* thread, S32 seq, F32 pos, F
 
 void TSShapeInstance::clearTransition(TSThread* thread)
 {
-   if (!thread->inTransition)
+   if (!thread || !thread->inTransition)
       return;
    if (transitionThreads.size() > 1)
       updateDirtyNodeTransforms(true);
