@@ -1,4 +1,5 @@
-// The process-wide decal manager pointer and the decal data's ownership of its material instance.
+// The process-wide decal manager pointer, the decal data's ownership of its material instance, and the
+// shared vertex layouts of decals and interiors.
 #include "V3D/decalManager.h"
 
 #include "gfx/gfxVertexLayout.h"
@@ -14,6 +15,16 @@ const GFXVertexLayout* getVertexLayoutPNTBT()
    static const GFXVertexLayout layout = [] {
       GFXVertexLayout made;
       made.initPNTBT();
+      return made;
+   }();
+   return &layout;
+}
+
+const GFXVertexLayout* getVertexLayoutPNTBT2()
+{
+   static const GFXVertexLayout layout = [] {
+      GFXVertexLayout made;
+      made.initPNTBTT();
       return made;
    }();
    return &layout;

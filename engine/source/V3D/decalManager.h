@@ -19,6 +19,9 @@ class SceneState;
 /// The vertex format decals are drawn with: position, normal, tangent, binormal and one texture
 /// coordinate (built on first use).
 const GFXVertexLayout* getVertexLayoutPNTBT();
+/// Position, normal, tangent, binormal and two texture coordinates (64 bytes; built on first use): what
+/// interiors and their static meshes are drawn with.
+const GFXVertexLayout* getVertexLayoutPNTBT2();
 
 /// The look shared by decals: screen radii in pixels at which they start and stop fading, and the
 /// material instance they draw with (owned).

@@ -53,6 +53,19 @@ public:
          return Back;
       return On;
    }
+   /// Of a box given by its centre and three half axes: Front when it lies wholly in front (touching
+   /// counts), Back when wholly behind, else On (it straddles). No tolerance band.
+   Side whichSideBox(const Point3F& center, const Point3F& axisX, const Point3F& axisY, const Point3F& axisZ) const
+   {
+      const F32 radius = mFabs(mDot(getNormal(), axisX)) + mFabs(mDot(getNormal(), axisY)) +
+                         mFabs(mDot(getNormal(), axisZ));
+      const F32 dist = distToPlane(center);
+      if (dist >= radius)
+         return Front;
+      if (dist <= -radius)
+         return Back;
+      return On;
+   }
    /// Turns the plane around: negated normal and distance.
    void invert()
    {

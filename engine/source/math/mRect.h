@@ -38,6 +38,15 @@ public:
       extent.set(getMax(x1 - x0, 0), getMax(y1 - y0, 0));
       return isValidRect();
    }
+   /// Grows this rectangle to the bounding rectangle of both.
+   void unionRect(const RectI& r)
+   {
+      const S32 x0 = getMin(point.x, r.point.x), y0 = getMin(point.y, r.point.y);
+      const S32 x1 = getMax(point.x + extent.x, r.point.x + r.extent.x);
+      const S32 y1 = getMax(point.y + extent.y, r.point.y + r.extent.y);
+      point.set(x0, y0);
+      extent.set(x1 - x0, y1 - y0);
+   }
    bool operator==(const RectI& r) const { return point == r.point && extent == r.extent; }
    bool operator!=(const RectI& r) const { return !(*this == r); }
 };
@@ -68,4 +77,25 @@ public:
    }
    bool operator==(const RectF& r) const { return point == r.point && extent == r.extent; }
    bool operator!=(const RectF& r) const { return !(*this == r); }
+};
+
+/// A rectangle in doubles: corner (x, y) and its width and height.
+class RectD
+{
+public:
+   F64 x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+
+   RectD() = default;
+   RectD(F64 inX, F64 inY, F64 w, F64 h) : x(inX), y(inY), width(w), height(h) {}
+
+   /// Replaces this rectangle by its overlap with r; true only when that has a width and a height.
+   bool intersect(const RectD& r)
+   {
+      const F64 x0 = getMax(x, r.x), y0 = getMax(y, r.y);
+      width = getMin(x + width, r.x + r.width) - x0;
+      height = getMin(y + height, r.y + r.height) - y0;
+      x = x0;
+      y = y0;
+      return width > 0.0 && height > 0.0;
+   }
 };

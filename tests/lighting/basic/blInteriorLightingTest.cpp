@@ -78,17 +78,22 @@ namespace
       return builder;
    }
 
-   /// The top face of the slab: the surface whose plane is z = 0 facing up.
-   const Interior::Surface& topOf(const Interior* detail)
+   /// The index of the slab's top face: the surface whose plane is z = 0 facing up.
+   U32 topIndexOf(const Interior* detail)
    {
-      for (const Interior::Surface& surface : detail->mSurfaces)
+      for (U32 i = 0; i < detail->surfaces.size(); ++i)
       {
          PlaneF plane;
-         detail->getSurfacePlane(surface, plane);
+         detail->getSurfacePlane(detail->surfaces[i], plane);
          if (plane.z > 0.9f && mFabs(plane.d) < 1e-4f)
-            return surface;
+            return i;
       }
-      return detail->mSurfaces[0];
+      return 0;
+   }
+
+   const Interior::Surface& topOf(const Interior* detail)
+   {
+      return detail->surfaces[topIndexOf(detail)];
    }
 
    class InteriorLightingTest : public RelightWorld
@@ -117,7 +122,7 @@ namespace
             ASSERT_FALSE(expected.empty()) << name;
             for (const auto& [key, bytes] : expected)
             {
-               const GBitmap* map = lightmaps.getBitmap(instance->getDetailLevel(key.first)->mLMHandle,
+               const GBitmap* map = lightmaps.getBitmap(U32(instance->getDetailLevel(key.first)->lightMapHandle),
                                                         instance->getLMHandle(), key.second);
                ASSERT_NE(map, nullptr);
                ASSERT_EQ(bytes.size(), size_t(map->getWidth()) * map->getHeight() * 3);
@@ -145,7 +150,7 @@ namespace
       ColorI texel(const InteriorInstance* instance, U32 detail, U32 map, S64 x, S64 y)
       {
          ColorI color;
-         EXPECT_TRUE(lightmaps.getBitmap(instance->getDetailLevel(detail)->mLMHandle, instance->getLMHandle(), map)
+         EXPECT_TRUE(lightmaps.getBitmap(U32(instance->getDetailLevel(detail)->lightMapHandle), instance->getLMHandle(), map)
                         ->getColor(U32(x), U32(y), color));
          return color;
       }
@@ -192,9 +197,9 @@ namespace
           [](InteriorLightingTest& t)
           {
              DetailBuilder alarmed = lShape(1, 2);
-             alarmed.detail->mHasAlarmState = true;
-             for (U32 i = 0; i < alarmed.detail->mSurfaces.size(); i += 2)
-                alarmed.detail->mSurfaces[i].alarmLMapIndex = 1;
+             alarmed.detail->alarmLit = true;
+             for (U32 i = 0; i < alarmed.detail->surfaces.size(); i += 2)
+                alarmed.detail->alarmLightMapIndices[i] = 1;
              t.addInterior({alarmed}, 1, 11);
           }},
          {"two detail levels, the lower one an occluder", Point3F(0.45f, 0.2f, -1.0f), false,
@@ -226,7 +231,7 @@ namespace
 
       // Texels are half a unit wide: x 1 to 1.5 is half under the box, x 1.5 to 2 wholly.
       const Interior::Surface& top = topOf(floor.instance->getDetailLevel(0));
-      const auto at = [&](U32 x, U32 y) { return texel(floor.instance, 0, 0, top.mapOffsetX + x, top.mapOffsetY + y); };
+      const auto at = [&](U32 x, U32 y) { return texel(floor.instance, 0, 0, top.lmOffsetX + x, top.lmOffsetY + y); };
       const ColorI half(U8(byteOf(0.5f * 0.9f + 0.15f)), U8(byteOf(0.5f * 0.7f + 0.1f)),
                         U8(byteOf(0.5f * 0.5f + 0.05f)));
       const ColorI threeQuarters(U8(byteOf(0.75f * 0.9f + 0.15f)), U8(byteOf(0.75f * 0.7f + 0.1f)),
@@ -258,8 +263,8 @@ namespace
          addSun(dir, SunColor, SunAmbient);
          ASSERT_TRUE(relight());
          const Interior* detail = lone.instance->getDetailLevel(0);
-         const Interior::Surface& side = detail->mSurfaces[0]; // the -x face
-         const ColorI got = texel(lone.instance, 0, 0, side.mapOffsetX + 1, side.mapOffsetY + 1);
+         const Interior::Surface& side = detail->surfaces[0]; // the -x face
+         const ColorI got = texel(lone.instance, 0, 0, side.lmOffsetX + 1, side.lmOffsetY + 1);
          const F32 dot = c.lit ? -dir.x * -1.0f : 0.0f;
          const ColorI want(U8(byteOf(0.9f * dot + 0.15f)), U8(byteOf(0.7f * dot + 0.1f)),
                            U8(byteOf(0.5f * dot + 0.05f)));
@@ -274,14 +279,14 @@ namespace
       addSun(Point3F(0.3f, 0.2f, -1.0f), SunColor, SunAmbient);
       ASSERT_TRUE(relight());
       const Interior::Surface& top = topOf(lone.instance->getDetailLevel(0));
-      const S64 x0 = top.mapOffsetX, y0 = top.mapOffsetY;
+      const S64 x0 = top.lmOffsetX, y0 = top.lmOffsetY;
       const ColorI centre = texel(lone.instance, 0, 0, x0 + 3, y0 + 3);
       EXPECT_GT(centre.red, 200);
-      for (S64 y = y0 - 1; y <= y0 + S64(top.mapSizeY); ++y)
-         for (S64 x = x0 - 1; x <= x0 + S64(top.mapSizeX); ++x)
+      for (S64 y = y0 - 1; y <= y0 + S64(top.lmSizeY); ++y)
+         for (S64 x = x0 - 1; x <= x0 + S64(top.lmSizeX); ++x)
             EXPECT_EQ(texel(lone.instance, 0, 0, x, y), centre) << x << ", " << y;
       // The packer leaves one texel free after each rectangle and its border.
-      EXPECT_EQ(texel(lone.instance, 0, 0, x0 + top.mapSizeX + 1, y0), ColorI(0, 0, 0));
+      EXPECT_EQ(texel(lone.instance, 0, 0, x0 + top.lmSizeX + 1, y0), ColorI(0, 0, 0));
    }
 
    TEST_F(InteriorLightingTest, LightmapPlanesWithoutATexelGridLightTheSurfaceUnshadowedWithAWarning)
@@ -289,21 +294,19 @@ namespace
       struct Case
       {
          const char* name;
-         std::function<void(Interior::Surface&)> spoil;
+         std::function<void(Interior::TexGen&)> spoil;
       };
       const Case cases[] = {
-         {"an s plane with no axis", [](Interior::Surface& s) { s.lmTexGen.sPlane.set(0, 0, 0, 0.25f); }},
-         {"both planes on one axis",
-          [](Interior::Surface& s) { s.lmTexGen.tPlane.set(s.lmTexGen.sPlane.x, 0, 0, s.lmTexGen.tPlane.d); }},
-         {"no axis free of both", [](Interior::Surface& s) { s.lmTexGen.tPlane.z = 0.01f; }},
-         {"the free axis not on the surface plane",
-          [](Interior::Surface& s) { s.lmTexGen.sPlane.set(0, 0, 2.0f / 64, 0.1f); }},
+         {"an s plane with no axis", [](Interior::TexGen& t) { t.sPlane.set(0, 0, 0, 0.25f); }},
+         {"both planes on one axis", [](Interior::TexGen& t) { t.tPlane.set(t.sPlane.x, 0, 0, t.tPlane.d); }},
+         {"no axis free of both", [](Interior::TexGen& t) { t.tPlane.z = 0.01f; }},
+         {"the free axis not on the surface plane", [](Interior::TexGen& t) { t.sPlane.set(0, 0, 2.0f / 64, 0.1f); }},
       };
       for (const Case& c : cases)
       {
          DetailBuilder floor = slab(1);
-         Interior::Surface& top = const_cast<Interior::Surface&>(topOf(floor.detail));
-         c.spoil(top);
+         const Interior::Surface& top = topOf(floor.detail);
+         c.spoil(floor.detail->lightMapTexGens[topIndexOf(floor.detail)]);
          TestInterior& lit = addInterior({floor}, 1, 11);
          addInterior({box(3, Point3F(1.25f, 1.25f, 2.0f), Point3F(2.75f, 2.75f, 2.5f))}, 1, 12);
          addSun(Point3F(0.0f, 0.0f, -1.0f), SunColor, SunAmbient);
@@ -311,7 +314,7 @@ namespace
          ASSERT_TRUE(relight()) << c.name;
          EXPECT_TRUE(console.mentions("no texel grid; lit without shadows")) << c.name;
          const ColorI full(U8(byteOf(0.9f + 0.15f)), U8(byteOf(0.7f + 0.1f)), U8(byteOf(0.5f + 0.05f)));
-         EXPECT_EQ(texel(lit.instance, 0, 0, top.mapOffsetX + 3, top.mapOffsetY + 3), full) << c.name;
+         EXPECT_EQ(texel(lit.instance, 0, 0, top.lmOffsetX + 3, top.lmOffsetY + 3), full) << c.name;
          resetWorld();
       }
    }
@@ -325,18 +328,18 @@ namespace
          std::function<void(Interior*)> spoil;
       };
       const Case cases[] = {
-         {"a plane index past the planes", [](Interior* d) { d->mSurfaces[5].planeIndex = 999; }},
+         {"a plane index past the planes", [](Interior* d) { d->surfaces[5].planeIndex = 999; }},
          {"a flipped plane index past the planes",
-          [](Interior* d) { d->mSurfaces[5].planeIndex = 999 | Interior::PlaneFlipBit; }},
-         {"a winding past the windings", [](Interior* d) { d->mSurfaces[5].windingStart = 0xFFFFFFFEu; }},
-         {"a winding point past the points", [](Interior* d) { d->mWindings[d->mSurfaces[5].windingStart] = 12345; }},
-         {"a zone surface past the surfaces", [](Interior* d) { d->mZoneSurfaces[0] = 77; }},
-         {"a zone range past the list", [](Interior* d) { d->mZones[0].surfaceCount = 0xFFFFFFFFu; }},
+          [](Interior* d) { d->surfaces[5].planeIndex = 999 | Interior::PlaneFlipBit; }},
+         {"a winding past the windings", [](Interior* d) { d->surfaces[5].windingStart = 0xFFFFFFFEu; }},
+         {"a winding point past the points", [](Interior* d) { d->windings[d->surfaces[5].windingStart] = 12345; }},
+         {"a zone surface past the surfaces", [](Interior* d) { d->zoneSurfaces[0] = 77; }},
+         {"a zone range past the list", [](Interior* d) { d->zones[0].surfaceCount = 0xFFFF; }},
          {"a rectangle far off the lightmap",
-          [](Interior* d) { d->mSurfaces[5].mapOffsetX = 0xFFFFFFF0u, d->mSurfaces[5].mapSizeX = 0x7FFFFFFFu; }},
-         {"a lightmap index past the lightmaps", [](Interior* d) { d->mSurfaces[5].normalLMapIndex = 9; }},
-         {"a fan mask keeping no point", [](Interior* d) { d->mSurfaces[5].fanMask = 0; }},
-         {"a huge border", [](Interior* d) { d->mLightMapBorderSize = 0x40000000u; }},
+          [](Interior* d) { d->surfaces[5].lmOffsetX = 0xFFFFFFF0u, d->surfaces[5].lmSizeX = 0x7FFFFFFFu; }},
+         {"a lightmap index past the lightmaps", [](Interior* d) { d->lightMapIndices[5] = 9; }},
+         {"a fan mask keeping no point", [](Interior* d) { d->surfaces[5].fanBits = 0; }},
+         {"a huge border", [](Interior* d) { d->lightMapBorderSize = 0x40000000u; }},
       };
       for (const Case& c : cases)
       {
@@ -385,7 +388,7 @@ namespace
             map->setColor(x, y, ColorI(U8(x * 4), U8(y * 4), 99));
       const Interior::Surface& top = topOf(detail);
       U32 topIndex = 0;
-      while (&detail->mSurfaces[topIndex] != &top)
+      while (&detail->surfaces[topIndex] != &top)
          ++topIndex;
 
       auto lookup = [&](const Point3F& objectPoint, S32 face, ColorF& color)
@@ -403,11 +406,11 @@ namespace
       const auto expect = [&](F32 texelX, F32 texelY) { return map->sampleTexel(texelX / 64.0f, texelY / 64.0f); };
       ColorF color;
       ASSERT_TRUE(lookup(Point3F(1.3f, 0.8f, 0.0f), topIndex, color));
-      EXPECT_EQ(color, expect(F32(top.mapOffsetX + 2), F32(top.mapOffsetY + 1)));
-      EXPECT_NEAR(color.red * 255.0f, 4.0f * (top.mapOffsetX + 2) - 4.0f, 4.0f);
+      EXPECT_EQ(color, expect(F32(top.lmOffsetX + 2), F32(top.lmOffsetY + 1)));
+      EXPECT_NEAR(color.red * 255.0f, 4.0f * (top.lmOffsetX + 2) - 4.0f, 4.0f);
       // Past the surface's rectangle the lookup clamps to its edges.
       ASSERT_TRUE(lookup(Point3F(9.0f, -5.0f, 0.0f), topIndex, color));
-      EXPECT_EQ(color, expect(F32(top.mapOffsetX + top.mapSizeX), F32(top.mapOffsetY)));
+      EXPECT_EQ(color, expect(F32(top.lmOffsetX + top.lmSizeX), F32(top.lmOffsetY)));
 
       EXPECT_FALSE(lookup(Point3F(1.0f, 1.0f, 0.0f), -1, color));
       EXPECT_FALSE(lookup(Point3F(1.0f, 1.0f, 0.0f), S32(detail->getSurfaceCount()), color));

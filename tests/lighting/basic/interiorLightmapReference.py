@@ -34,7 +34,7 @@ from litAreaReference import plane_basis, shadow_on  # noqa: E402
 # counts, down to the receiving plane.
 litAreaReference.ON_PLANE = 1e-7
 
-FLIP = 0x80000000
+FLIP = 0x8000
 CONSIDERED = 0x10
 FACING = -0.01
 

@@ -53,9 +53,9 @@ public:
       : mSize(size), mK(texelsPerUnit), mMaps(lightmaps)
    {
       detail = new Interior;
-      detail->mLMHandle = lmHandle;
-      detail->mLightMapBorderSize = border;
-      detail->mZones.push_back({0, 0});
+      detail->lightMapHandle = S32(lmHandle);
+      detail->lightMapBorderSize = border;
+      detail->zones.push_back(Interior::Zone());
    }
 
    Interior* detail;
@@ -83,51 +83,53 @@ public:
          std::swap(ring[1], ring[3]);
 
       Interior::Surface surface;
-      surface.windingStart = detail->mWindings.size();
+      surface.windingStart = detail->windings.size();
       surface.windingCount = 4;
-      surface.fanMask = 0xF;
+      surface.fanBits = 0xF;
       // Strip order: polygon points 0, 1, 3, 2.
       for (U32 k : {0u, 1u, 3u, 2u})
       {
-         detail->mWindings.push_back(detail->mPoints.size());
-         detail->mPoints.push_back(ring[k]);
+         detail->windings.push_back(detail->points.size());
+         detail->points.push_back(ring[k]);
       }
       PlaneF plane(ring[0], normal);
-      surface.planeIndex = detail->mPlanes.size();
-      if (detail->mSurfaces.size() % 2)
+      surface.planeIndex = U16(detail->planes.size());
+      if (detail->surfaces.size() % 2)
       {
          plane.invert();
          surface.planeIndex |= Interior::PlaneFlipBit;
       }
-      detail->mPlanes.push_back(plane);
-      surface.surfaceFlags = flags;
+      detail->planes.push_back(plane);
+      surface.flags = U8(flags);
 
-      const U32 b = detail->mLightMapBorderSize;
-      surface.mapSizeX = U32(std::ceil((hi[u] - lo[u]) * mK - 0.001f));
-      surface.mapSizeY = U32(std::ceil((hi[v] - lo[v]) * mK - 0.001f));
-      if (mCursorX + surface.mapSizeX + 2 * b > mSize)
+      const U32 b = detail->lightMapBorderSize;
+      surface.lmSizeX = U32(std::ceil((hi[u] - lo[u]) * mK - 0.001f));
+      surface.lmSizeY = U32(std::ceil((hi[v] - lo[v]) * mK - 0.001f));
+      if (mCursorX + surface.lmSizeX + 2 * b > mSize)
       {
          mCursorX = 0;
          mCursorY += mRowHeight;
          mRowHeight = 0;
       }
-      surface.mapOffsetX = mCursorX + b;
-      surface.mapOffsetY = mCursorY + b;
-      mCursorX += surface.mapSizeX + 2 * b + 1;
-      mRowHeight = std::max(mRowHeight, surface.mapSizeY + 2 * b + 1);
+      surface.lmOffsetX = mCursorX + b;
+      surface.lmOffsetY = mCursorY + b;
+      mCursorX += surface.lmSizeX + 2 * b + 1;
+      mRowHeight = std::max(mRowHeight, surface.lmSizeY + 2 * b + 1);
       const F32 W = F32(mSize);
       Point3F s(0.0f, 0.0f, 0.0f), t(0.0f, 0.0f, 0.0f);
       s[u] = mK / W;
       t[v] = mK / W;
-      surface.lmTexGen.sPlane.set(s.x, s.y, s.z, (F32(surface.mapOffsetX) - lo[u] * mK) / W);
-      surface.lmTexGen.tPlane.set(t.x, t.y, t.z, (F32(surface.mapOffsetY) - lo[v] * mK) / W);
-      surface.normalLMapIndex = normalMap;
-      surface.alarmLMapIndex = alarmMap;
+      Interior::TexGen texGen;
+      texGen.sPlane.set(s.x, s.y, s.z, (F32(surface.lmOffsetX) - lo[u] * mK) / W);
+      texGen.tPlane.set(t.x, t.y, t.z, (F32(surface.lmOffsetY) - lo[v] * mK) / W);
 
-      const U32 index = detail->mSurfaces.size();
-      detail->mSurfaces.push_back(surface);
-      detail->mZoneSurfaces.push_back(index);
-      detail->mZones[0].surfaceCount = detail->mZoneSurfaces.size();
+      const U32 index = detail->surfaces.size();
+      detail->surfaces.push_back(surface);
+      detail->lightMapTexGens.push_back(texGen);
+      detail->lightMapIndices.push_back(normalMap);
+      detail->alarmLightMapIndices.push_back(alarmMap);
+      detail->zoneSurfaces.push_back(U16(index));
+      detail->zones[0].surfaceCount = U16(detail->zoneSurfaces.size());
       return index;
    }
 
@@ -205,13 +207,13 @@ struct TestInterior
       for (DetailBuilder& builder : details)
       {
          resource.addDetailLevel(builder.detail);
-         for (const Point3F& p : builder.detail->mPoints)
+         for (const Point3F& p : builder.detail->points)
          {
             box.minExtents.setMin(p);
             box.maxExtents.setMax(p);
          }
-         manager.of(builder.detail->mLMHandle, 0) = builder.makeMaps(fill);
-         manager.of(builder.detail->mLMHandle, handle) = builder.makeMaps(fill);
+         manager.of(U32(builder.detail->lightMapHandle), 0) = builder.makeMaps(fill);
+         manager.of(U32(builder.detail->lightMapHandle), handle) = builder.makeMaps(fill);
       }
       instance->setObjBox(box);
       instance->setScale(scale);
@@ -272,39 +274,42 @@ private:
    void detailJson(const Interior* detail, const TestLMManager& manager, U32 handle, bool first)
    {
       mOut.precision(9);
-      mOut << (first ? "" : ", ") << "{\"border\": " << detail->mLightMapBorderSize
-           << ", \"alarm\": " << (detail->mHasAlarmState ? "true" : "false") << ", \"planes\": [";
-      for (U32 i = 0; i < detail->mPlanes.size(); ++i)
-         mOut << (i ? ", " : "") << plane(detail->mPlanes[i]);
+      mOut << (first ? "" : ", ") << "{\"border\": " << detail->lightMapBorderSize
+           << ", \"alarm\": " << (detail->alarmLit ? "true" : "false") << ", \"planes\": [";
+      for (U32 i = 0; i < detail->planes.size(); ++i)
+         mOut << (i ? ", " : "") << plane(detail->planes[i]);
       mOut << "], \"points\": [";
-      for (U32 i = 0; i < detail->mPoints.size(); ++i)
-         mOut << (i ? ", " : "") << point(detail->mPoints[i]);
+      for (U32 i = 0; i < detail->points.size(); ++i)
+         mOut << (i ? ", " : "") << point(detail->points[i]);
       mOut << "], \"windings\": [";
-      for (U32 i = 0; i < detail->mWindings.size(); ++i)
-         mOut << (i ? ", " : "") << detail->mWindings[i];
+      for (U32 i = 0; i < detail->windings.size(); ++i)
+         mOut << (i ? ", " : "") << detail->windings[i];
       mOut << "], \"zones\": [";
-      for (U32 z = 0; z < detail->mZones.size(); ++z)
+      for (U32 z = 0; z < detail->zones.size(); ++z)
       {
          mOut << (z ? ", " : "") << "[";
-         for (U32 k = 0; k < detail->mZones[z].surfaceCount; ++k)
-            mOut << (k ? ", " : "") << detail->mZoneSurfaces[detail->mZones[z].surfaceStart + k];
+         for (U32 k = 0; k < detail->zones[z].surfaceCount; ++k)
+            mOut << (k ? ", " : "") << detail->zoneSurfaces[detail->zones[z].surfaceStart + k];
          mOut << "]";
       }
       mOut << "], \"surfaces\": [";
-      for (U32 i = 0; i < detail->mSurfaces.size(); ++i)
+      for (U32 i = 0; i < detail->surfaces.size(); ++i)
       {
-         const Interior::Surface& s = detail->mSurfaces[i];
-         mOut << (i ? ", " : "") << "{\"plane\": " << s.planeIndex << ", \"flags\": " << s.surfaceFlags
+         const Interior::Surface& s = detail->surfaces[i];
+         const Interior::TexGen& texGen = detail->lightMapTexGens[i];
+         mOut << (i ? ", " : "") << "{\"plane\": " << s.planeIndex << ", \"flags\": " << U32(s.flags)
               << ", \"windingStart\": " << s.windingStart << ", \"windingCount\": " << s.windingCount
-              << ", \"fanMask\": " << s.fanMask << ", \"offset\": [" << s.mapOffsetX << ", " << s.mapOffsetY
-              << "], \"size\": [" << s.mapSizeX << ", " << s.mapSizeY << "], \"normalMap\": " << s.normalLMapIndex
-              << ", \"alarmMap\": " << s.alarmLMapIndex << ", \"s\": " << plane(s.lmTexGen.sPlane)
-              << ", \"t\": " << plane(s.lmTexGen.tPlane) << "}";
+              << ", \"fanMask\": " << s.fanBits << ", \"offset\": [" << s.lmOffsetX << ", " << s.lmOffsetY
+              << "], \"size\": [" << s.lmSizeX << ", " << s.lmSizeY
+              << "], \"normalMap\": " << detail->lightMapIndices[i]
+              << ", \"alarmMap\": " << detail->alarmLightMapIndices[i] << ", \"s\": " << plane(texGen.sPlane)
+              << ", \"t\": " << plane(texGen.tPlane) << "}";
       }
       mOut << "], \"lightmaps\": [";
-      for (U32 m = 0; m < manager.getLightMapCount(detail->mLMHandle, handle); ++m)
+      const U32 id = U32(detail->lightMapHandle);
+      for (U32 m = 0; m < manager.getLightMapCount(id, handle); ++m)
       {
-         const GBitmap* map = manager.getBitmap(detail->mLMHandle, handle, m);
+         const GBitmap* map = manager.getBitmap(id, handle, m);
          mOut << (m ? ", " : "") << "{\"width\": " << map->getWidth() << ", \"height\": " << map->getHeight()
               << ", \"bytes\": [";
          for (U32 b = 0; b < map->getWidth() * map->getHeight() * 3; ++b)

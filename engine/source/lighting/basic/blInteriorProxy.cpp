@@ -35,26 +35,31 @@ namespace
       S64 x0, y0, cols, rows;
    };
 
-   SurfaceLightmaps surfaceLightmaps(const InteriorInstance* instance, const Interior* detail,
-                                     const Interior::Surface& surface)
+   SurfaceLightmaps surfaceLightmaps(const InteriorInstance* instance, const Interior* detail, U32 surfaceIndex)
    {
       SurfaceLightmaps out;
       InteriorLMManager* manager = InteriorLMManager::get();
-      if (!manager)
+      if (!manager || surfaceIndex >= detail->lightMapIndices.size())
          return out;
-      if (GBitmap* normal = manager->getBitmap(detail->mLMHandle, instance->getLMHandle(), surface.normalLMapIndex))
+      const U32 id = U32(detail->lightMapHandle);
+      const U32 normalIndex = detail->lightMapIndices[surfaceIndex];
+      if (GBitmap* normal = manager->getBitmap(id, instance->getLMHandle(), normalIndex))
          out.maps[out.count++] = normal;
-      if (detail->mHasAlarmState && surface.alarmLMapIndex != surface.normalLMapIndex)
-         if (GBitmap* alarm = manager->getBitmap(detail->mLMHandle, instance->getLMHandle(), surface.alarmLMapIndex))
-            out.maps[out.count++] = alarm;
+      if (detail->alarmLit && surfaceIndex < detail->alarmLightMapIndices.size())
+      {
+         const U32 alarmIndex = detail->alarmLightMapIndices[surfaceIndex];
+         if (alarmIndex != normalIndex)
+            if (GBitmap* alarm = manager->getBitmap(id, instance->getLMHandle(), alarmIndex))
+               out.maps[out.count++] = alarm;
+      }
       return out;
    }
 
    TexelRect texelRect(const Interior* detail, const Interior::Surface& surface)
    {
-      const S64 border = detail->mLightMapBorderSize;
-      return {S64(surface.mapOffsetX) - border, S64(surface.mapOffsetY) - border, S64(surface.mapSizeX) + 2 * border,
-              S64(surface.mapSizeY) + 2 * border};
+      const S64 border = detail->lightMapBorderSize;
+      return {S64(surface.lmOffsetX) - border, S64(surface.lmOffsetY) - border, S64(surface.lmSizeX) + 2 * border,
+              S64(surface.lmSizeY) + 2 * border};
    }
 
    /// The surface's plane in world space; reverse turns it the other way. False when its index is bad.
@@ -170,11 +175,11 @@ namespace
 
    /// Builds the grid from the texgen planes; false when they give none (no axis free of both planes,
    /// a plane without an axis of its own, or a surface plane without a component on the free axis).
-   bool buildTexelGrid(const InteriorInstance* instance, const Interior::Surface& surface, const PlaneF& objectPlane,
+   bool buildTexelGrid(const InteriorInstance* instance, const Interior::TexGen& texGen, const PlaneF& objectPlane,
                        const TexelRect& rect, U32 lightmapWidth, TexelGrid& grid)
    {
-      const PlaneF& s = surface.lmTexGen.sPlane;
-      const PlaneF& t = surface.lmTexGen.tPlane;
+      const PlaneF& s = texGen.sPlane;
+      const PlaneF& t = texGen.tPlane;
       S32 w = -1, b = -1, a = -1;
       for (U32 axis = 0; axis < 3; ++axis)
          if (w < 0 && s[axis] == 0.0f && t[axis] == 0.0f)
@@ -236,11 +241,12 @@ void blInteriorProxy::processLightingStart()
    for (U32 d = 0; d < instance->getNumDetailLevels(); ++d)
    {
       const Interior* detail = instance->getDetailLevel(d);
-      const U32 count = detail ? manager->getLightMapCount(detail->mLMHandle, instance->getLMHandle()) : 0;
+      const U32 id = detail ? U32(detail->lightMapHandle) : 0;
+      const U32 count = detail ? manager->getLightMapCount(id, instance->getLMHandle()) : 0;
       for (U32 j = 0; j < count; ++j)
       {
-         GBitmap* inst = manager->getBitmap(detail->mLMHandle, instance->getLMHandle(), j);
-         const GBitmap* base = manager->getBitmap(detail->mLMHandle, 0, j);
+         GBitmap* inst = manager->getBitmap(id, instance->getLMHandle(), j);
+         const GBitmap* base = manager->getBitmap(id, 0, j);
          if (inst && base && inst != base && inst->getFormat() == base->getFormat() &&
              inst->getByteSize() == base->getByteSize())
             std::memcpy(inst->getWritableBits(), base->getBits(), base->getByteSize());
@@ -281,7 +287,7 @@ void blInteriorProxy::light(LightInfo* light)
       if (!detail)
          continue;
       if (manager)
-         manager->releaseTextures(detail->mLMHandle, instance->getLMHandle());
+         manager->releaseTextures(U32(detail->lightMapHandle), instance->getLMHandle());
       bsp.removeLastInterior();
       addToShadowVolume(&bsp, light, S32(d));
       for (const ShadowVolumeBSP::SurfaceInfo* record : bsp.getSurfaces())
@@ -297,7 +303,7 @@ void blInteriorProxy::lightSurface(ShadowVolumeBSP* bsp, const Interior* detail,
    InteriorInstance* instance = getInstance();
    if (record->surfaceIndex >= detail->getSurfaceCount())
       return;
-   const Interior::Surface& surface = detail->mSurfaces[record->surfaceIndex];
+   const Interior::Surface& surface = detail->surfaces[record->surfaceIndex];
    PlaneF plane;
    if (!worldSurfacePlane(instance, detail, surface, false, plane))
       return;
@@ -311,7 +317,7 @@ void blInteriorProxy::lightSurface(ShadowVolumeBSP* bsp, const Interior* detail,
       ambient.set(0.0f, 0.0f, 0.0f, 1.0f);
    }
 
-   const SurfaceLightmaps maps = surfaceLightmaps(instance, detail, surface);
+   const SurfaceLightmaps maps = surfaceLightmaps(instance, detail, record->surfaceIndex);
    if (maps.count == 0)
       return;
    const TexelRect rect = texelRect(detail, surface);
@@ -324,7 +330,9 @@ void blInteriorProxy::lightSurface(ShadowVolumeBSP* bsp, const Interior* detail,
    PlaneF objectPlane;
    TexelGrid grid;
    detail->getSurfacePlane(surface, objectPlane);
-   if (!buildTexelGrid(instance, surface, objectPlane, rect, maps.maps[0]->getWidth(), grid))
+   if (record->surfaceIndex >= detail->lightMapTexGens.size() ||
+       !buildTexelGrid(instance, detail->lightMapTexGens[record->surfaceIndex], objectPlane, rect,
+                       maps.maps[0]->getWidth(), grid))
    {
       Con::warnf("blInteriorProxy - surface %u has lightmap planes that give no texel grid; lit without shadows",
                  record->surfaceIndex);
@@ -368,17 +376,17 @@ void blInteriorProxy::addToShadowVolume(ShadowVolumeBSP* bsp, LightInfo* light, 
    const Point3F lightDir = light->getDirection();
    const ColorI ambient = toColorI(light->ambient);
    std::vector<bool> visited(detail->getSurfaceCount(), false);
-   for (const Interior::Zone& zone : detail->mZones)
+   for (const Interior::Zone& zone : detail->zones)
       for (U64 k = zone.surfaceStart; k < U64(zone.surfaceStart) + zone.surfaceCount; ++k)
       {
-         if (k >= detail->mZoneSurfaces.size())
+         if (k >= detail->zoneSurfaces.size())
             break;
-         const U32 surfaceIndex = detail->mZoneSurfaces[U32(k)];
+         const U32 surfaceIndex = detail->zoneSurfaces[U32(k)];
          if (surfaceIndex >= visited.size() || visited[surfaceIndex])
             continue;
          visited[surfaceIndex] = true;
-         const Interior::Surface& surface = detail->mSurfaces[surfaceIndex];
-         if (!(surface.surfaceFlags & Interior::SurfaceOutsideVisible))
+         const Interior::Surface& surface = detail->surfaces[surfaceIndex];
+         if (!(surface.flags & Interior::SurfaceOutsideVisible))
             continue;
          PlaneF plane;
          if (!worldSurfacePlane(instance, detail, surface, false, plane))
@@ -389,7 +397,7 @@ void blInteriorProxy::addToShadowVolume(ShadowVolumeBSP* bsp, LightInfo* light, 
                bsp->insertPoly(bsp->getRootSlot(), poly);
          }
          else if (asSelf)
-            addToRect(surfaceLightmaps(instance, detail, surface), texelRect(detail, surface), ambient);
+            addToRect(surfaceLightmaps(instance, detail, surfaceIndex), texelRect(detail, surface), ambient);
       }
 }
 
@@ -400,33 +408,23 @@ ShadowVolumeBSP::SVPoly* blInteriorProxy::buildSurfacePoly(ShadowVolumeBSP* bsp,
    const Interior* detail = instance ? instance->getDetailLevel(detailIndex) : nullptr;
    if (!bsp || !light || !detail || surfaceIndex >= detail->getSurfaceCount())
       return nullptr;
-   const Interior::Surface& surface = detail->mSurfaces[surfaceIndex];
-   if (U64(surface.windingStart) + surface.windingCount > detail->mWindings.size())
+   const Interior::Surface& surface = detail->surfaces[surfaceIndex];
+   if (U64(surface.windingStart) + surface.windingCount > detail->windings.size())
       return nullptr;
 
-   // The strip's points in polygon order: 0, the odd ones up, then the even ones down to 2.
-   const U32 count = surface.windingCount;
-   std::vector<U32> order;
-   order.reserve(count);
-   if (count > 0)
-      order.push_back(0);
-   for (U32 i = 1; i < count; i += 2)
-      order.push_back(i);
-   for (U32 i = (count - 1) & ~1u; i >= 2 && i < count; i -= 2)
-      order.push_back(i);
-
+   U32 polygon[32];
+   U32 count = 0;
+   detail->getSurfacePolygon(surfaceIndex, polygon, count);
    ShadowVolumeBSP::SVPoly* poly = bsp->allocPoly();
-   for (U32 j = 0; j < order.size() && j < 32; ++j)
+   for (U32 j = 0; j < count; ++j)
    {
-      if (!(surface.fanMask & (1u << j)))
-         continue;
-      const U32 pointIndex = detail->mWindings[surface.windingStart + order[j]];
-      if (pointIndex >= detail->mPoints.size())
+      const U32 pointIndex = polygon[j];
+      if (pointIndex >= detail->points.size())
       {
          bsp->freePoly(poly);
          return nullptr;
       }
-      Point3F point = detail->mPoints[pointIndex];
+      Point3F point = detail->points[pointIndex];
       point.convolve(instance->getScale());
       instance->getTransform().mulP(point);
       bsp->addPoint(poly, point);
@@ -464,11 +462,12 @@ bool blInteriorProxy::getPersistInfo(PersistInfo::PersistChunk* chunk)
    {
       const Interior* detail = instance->getDetailLevel(d);
       U32 images = 0;
-      const U32 count = manager && detail ? manager->getLightMapCount(detail->mLMHandle, instance->getLMHandle()) : 0;
+      const U32 id = detail ? U32(detail->lightMapHandle) : 0;
+      const U32 count = manager && detail ? manager->getLightMapCount(id, instance->getLMHandle()) : 0;
       for (U32 j = 0; j < count; ++j)
       {
-         const GBitmap* inst = manager->getBitmap(detail->mLMHandle, instance->getLMHandle(), j);
-         const GBitmap* base = manager->getBitmap(detail->mLMHandle, 0, j);
+         const GBitmap* inst = manager->getBitmap(id, instance->getLMHandle(), j);
+         const GBitmap* base = manager->getBitmap(id, 0, j);
          if (!inst || !base)
             continue;
          auto image = std::make_unique<GBitmap>(base->getWidth(), base->getHeight(), false, GFXFormatR8G8B8);
@@ -514,7 +513,8 @@ bool blInteriorProxy::setPersistInfo(PersistInfo::PersistChunk* chunk)
       const Interior* detail = instance->getDetailLevel(d);
       if (!detail)
          return false;
-      const U32 baseCount = manager->getLightMapCount(detail->mLMHandle, 0);
+      const U32 id = U32(detail->lightMapHandle);
+      const U32 baseCount = manager->getLightMapCount(id, 0);
       if (interiorChunk->detailCounts[d] > baseCount)
          return false;
       for (U32 i = 0; i < interiorChunk->detailCounts[d]; ++i, ++next)
@@ -523,8 +523,8 @@ bool blInteriorProxy::setPersistInfo(PersistInfo::PersistChunk* chunk)
          const GBitmap* image = interiorChunk->images[next].get();
          if (index >= baseCount || !image)
             return false;
-         const GBitmap* base = manager->getBitmap(detail->mLMHandle, 0, index);
-         GBitmap* inst = manager->getBitmap(detail->mLMHandle, instance->getLMHandle(), index);
+         const GBitmap* base = manager->getBitmap(id, 0, index);
+         GBitmap* inst = manager->getBitmap(id, instance->getLMHandle(), index);
          if (!base || !inst || !combinable(base) || !combinable(inst) || !combinable(image))
             return false;
          const U32 width = image->getWidth() ? image->getWidth() : 1;

@@ -86,8 +86,12 @@ bool blInteriorSystem::getInteriorColorFromRayInfo(RayInfo rayInfo, ColorF& colo
    const Interior* detail = instance ? instance->getDetailLevel(0) : nullptr;
    if (!detail || !manager || rayInfo.face < 0 || U32(rayInfo.face) >= detail->getSurfaceCount())
       return false;
-   const Interior::Surface& surface = detail->mSurfaces[rayInfo.face];
-   const GBitmap* lightmap = manager->getBitmap(detail->mLMHandle, instance->getLMHandle(), surface.normalLMapIndex);
+   const U32 face = U32(rayInfo.face);
+   if (face >= detail->lightMapIndices.size() || face >= detail->lightMapTexGens.size())
+      return false;
+   const Interior::Surface& surface = detail->surfaces[face];
+   const GBitmap* lightmap =
+      manager->getBitmap(U32(detail->lightMapHandle), instance->getLMHandle(), detail->lightMapIndices[face]);
    if (!lightmap)
       return false;
 
@@ -99,13 +103,13 @@ bool blInteriorSystem::getInteriorColorFromRayInfo(RayInfo rayInfo, ColorF& colo
       return false;
    point.convolveInverse(scale);
 
-   const F32 s = surface.lmTexGen.sPlane.distToPlane(point);
-   const F32 t = surface.lmTexGen.tPlane.distToPlane(point);
+   const F32 s = detail->lightMapTexGens[face].sPlane.distToPlane(point);
+   const F32 t = detail->lightMapTexGens[face].tPlane.distToPlane(point);
    const U32 width = lightmap->getWidth() ? lightmap->getWidth() : 1;
    const U32 height = lightmap->getHeight() ? lightmap->getHeight() : 1;
    F32 x, y;
-   if (!texelOf(s, width, surface.mapOffsetX, F64(surface.mapOffsetX) + surface.mapSizeX, x) ||
-       !texelOf(t, height, surface.mapOffsetY, F64(surface.mapOffsetY) + surface.mapSizeY, y))
+   if (!texelOf(s, width, surface.lmOffsetX, F64(surface.lmOffsetX) + surface.lmSizeX, x) ||
+       !texelOf(t, height, surface.lmOffsetY, F64(surface.lmOffsetY) + surface.lmSizeY, y))
       return false;
    color = lightmap->sampleTexel(x / F32(width), y / F32(height));
    return true;

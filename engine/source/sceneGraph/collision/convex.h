@@ -23,6 +23,7 @@ struct ContactList;
 enum ConvexType : U32
 {
    BoxConvexType = 1,
+   InteriorConvexType = 3, ///< one hull of an interior detail level
 };
 
 /// One entry of a convex's state list. Heads point at themselves when empty.

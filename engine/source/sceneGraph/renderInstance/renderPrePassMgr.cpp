@@ -1,6 +1,7 @@
 // RenderPrePassMgr: the pre-pass bin, its material hook and instance, and the pre-pass processed material.
 #include "sceneGraph/renderInstance/renderPrePassMgr.h"
 
+#include "V3D/decalManager.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexLayout.h"
@@ -30,18 +31,6 @@ const char* const RenderPrePassMgr::LightBufferName = "lightinfo";
 
 namespace
 {
-   // Position, normal, tangent, binormal and two texture coordinates: the layout the default pre-pass
-   // material is built for. Kept for the process: instances point at it.
-   const GFXVertexLayout* vertexLayoutPNTBT2()
-   {
-      static GFXVertexLayout* layout = [] {
-         GFXVertexLayout* made = new GFXVertexLayout;
-         made->initPNTBTT();
-         return made;
-      }();
-      return layout;
-   }
-
    bool isType(const RenderInst* inst, const String& type)
    {
       return inst->type == type.getHashCaseInsensitive();
@@ -152,7 +141,7 @@ void RenderPrePassMgr::_createDefaultPrePassMaterial()
    if (material)
    {
       PrePassMatInstance* made = new PrePassMatInstance(*material, this);
-      made->init(manager->getDefaultFeatures(), vertexLayoutPNTBT2());
+      made->init(manager->getDefaultFeatures(), getVertexLayoutPNTBT2());
       setDefaultPrePassMaterial(made);
    }
    delete temporary;
