@@ -132,14 +132,14 @@ namespace
       {
          if (!rangeFits(hull.pointStart, hull.pointCount, lists.hullPoints.size()) ||
              !rangeFits(hull.pointStart, hull.pointCount, lists.emitOffsets.size()))
-            return "a hull's point range";
+            return "hull point range";
          for (U32 k = 0; k < hull.pointCount; ++k)
             if (!emitStringFits(lists.emitBytes, lists.emitOffsets[hull.pointStart + k], hull.pointCount))
-               return "a hull point's feature string";
+               return "hull point feature string";
          if (hull.polyPlaneStart > lists.polyPlaneRefs.size() || hull.polyPointStart > lists.polyPointRefs.size() ||
              !polyListStringFits(lists.polyBytes, hull.polyByteStart, lists.polyPlaneRefs.size() - hull.polyPlaneStart,
                                  lists.polyPointRefs.size() - hull.polyPointStart))
-            return "a hull's polygon string";
+            return "hull polygon string";
       }
       return nullptr;
    }
@@ -157,7 +157,7 @@ const char* Interior::checkReferences() const
    // walk ends and none nests deeper than there are nodes.
    for (const BSPNode& node : bspNodes)
       if (!planeOk(node.planeIndex))
-         return "a BSP node's plane";
+         return "BSP node plane";
    if (!bspNodes.empty())
    {
       Vector<U8> reached;
@@ -175,13 +175,13 @@ const char* Interior::checkReferences() const
             {
                const U32 index = getBSPLeafIndex(child);
                if (isBSPSolidLeaf(child) ? index >= bspSolidLeaves.size() : index >= zones.size() && index != NoZone)
-                  return "a BSP leaf";
+                  return "BSP leaf";
                continue;
             }
             if (child >= bspNodes.size())
-               return "a BSP child";
+               return "BSP child";
             if (reached[child])
-               return "a BSP node reached twice";
+               return "BSP tree (a node is reached twice)";
             reached[child] = 1;
             pending.push_back(child);
          }
@@ -189,76 +189,76 @@ const char* Interior::checkReferences() const
    }
    for (const BSPSolidLeaf& leaf : bspSolidLeaves)
       if (!rangeFits(leaf.refStart, leaf.refCount, solidLeafSurfaceRefs.size()))
-         return "a solid leaf's surfaces";
+         return "solid leaf surface range";
    for (U32 ref : solidLeafSurfaceRefs)
       if (!surfaceRefOk(ref))
-         return "a solid leaf's surface";
+         return "solid leaf surface";
 
    if (!allBelow(windings, points.size()))
-      return "a winding point";
+      return "winding point";
    for (const WindingRange& range : windingRanges)
       if (!rangeFits(range.windingStart, range.windingCount, windings.size()))
-         return "a winding range";
+         return "winding range";
    for (const NullSurface& surface : nullSurfaces)
       if (!rangeFits(surface.windingStart, surface.windingCount, windings.size()) || !planeOk(surface.planeIndex))
-         return "a null surface";
+         return "null surface";
 
    for (const Zone& zone : zones)
       if (!rangeFits(zone.portalStart, zone.portalCount, zonePortals.size()) ||
           !rangeFits(zone.surfaceStart, zone.surfaceCount, zoneSurfaces.size()) ||
           !rangeFits(zone.staticMeshStart, zone.staticMeshCount, zoneStaticMeshes.size()))
-         return "a zone's lists";
+         return "zone range";
    if (!allBelow(zoneSurfaces, surfaces.size()) || !allBelow(zonePortals, portals.size()) ||
        !allBelow(zoneStaticMeshes, staticMeshes.size()))
-      return "a zone's entry";
+      return "zone list entry";
    for (const Portal& portal : portals)
    {
       if (!planeOk(portal.planeIndex) || portal.frontZone >= zones.size() || portal.backZone >= zones.size() ||
           !rangeFits(portal.rangeStart, portal.rangeCount, windingRanges.size()))
-         return "a portal";
+         return "portal";
       // The clipper's buffer takes a winding and the one point a clip adds.
       for (U32 r = portal.rangeStart; r < portal.rangeStart + portal.rangeCount; ++r)
          if (windingRanges[r].windingCount > MaxPortalWindingPoints)
-            return "a portal winding of more than 127 points";
+            return "portal winding (more than 127 points)";
    }
 
    if (lightMapIndices.size() != surfaces.size() || alarmLightMapIndices.size() != surfaces.size())
-      return "the lightmap index lists";
+      return "lightmap index list";
    // 255 is how the eight-bit lists say "no lightmap".
    for (const Vector<U32>* list : {&lightMapIndices, &alarmLightMapIndices})
       for (U32 index : *list)
          if (index >= lightMaps.size() && index != 0xFF)
-            return "a surface's lightmap";
+            return "surface lightmap index";
 
    if (!allBelow(hullPoints, points.size()) || !allBelow(polyListPointRefs, points.size()))
-      return "a hull point";
+      return "hull point";
    for (U16 ref : hullPlanes)
       if (!planeOk(ref))
-         return "a hull plane";
+         return "hull plane";
    for (U16 ref : polyListPlaneRefs)
       if (!planeOk(ref))
-         return "a hull polygon's plane";
+         return "hull polygon plane";
    for (U32 ref : hullSurfaceRefs)
       if (!surfaceRefOk(ref))
-         return "a hull surface";
+         return "hull surface";
    for (const Hull& hull : hulls)
       if (!rangeFits(hull.surfaceStart, hull.surfaceCount, hullSurfaceRefs.size()) || hull.planeStart > hullPlanes.size())
-         return "a hull's surfaces";
+         return "hull surface range";
    if (const char* bad = checkHulls({hulls, hullPoints, hullEmitOffsets, hullEmitBytes, polyListPlaneRefs,
                                      polyListPointRefs, polyListBytes}))
       return bad;
    for (const HullBin& bin : hullBins)
       if (!rangeFits(bin.start, bin.count, hullBinIndices.size()))
-         return "a hull bin";
+         return "hull bin";
    if (!allBelow(hullBinIndices, hulls.size()))
-      return "a hull bin's hull";
+      return "hull bin entry";
 
    for (const NormalFrame& frame : normalFrames)
       for (S32 index : frame.index)
          if (index < -1 || index >= S32(normals.size()))
-            return "a normal frame";
+            return "normal frame";
    if (!allBelow(normalFrameRefs, normalFrames.size()))
-      return "a normal frame reference";
+      return "normal frame reference";
    return nullptr;
 }
 
@@ -266,16 +266,16 @@ const char* Interior::checkVehicleReferences() const
 {
    if (!allBelow(vehicleHullPoints, vehiclePoints.size()) || !allBelow(vehiclePolyListPointRefs, vehiclePoints.size()) ||
        !allBelow(vehicleWindings, vehiclePoints.size()))
-      return "a vehicle hull point";
+      return "vehicle hull point";
    for (U16 ref : vehiclePolyListPlaneRefs)
       if ((ref & PlaneIndexMask) >= planes.size())
-         return "a vehicle hull polygon's plane";
+         return "vehicle hull polygon plane";
    for (const WindingRange& range : vehicleWindingRanges)
       if (!rangeFits(range.windingStart, range.windingCount, vehicleWindings.size()))
-         return "a vehicle winding range";
+         return "vehicle winding range";
    for (const NullSurface& surface : vehicleNullSurfaces)
       if (!rangeFits(surface.windingStart, surface.windingCount, vehicleWindings.size()))
-         return "a vehicle null surface";
+         return "vehicle null surface";
    return checkHulls({vehicleHulls, vehicleHullPoints, vehicleHullEmitOffsets, vehicleHullEmitBytes,
                       vehiclePolyListPlaneRefs, vehiclePolyListPointRefs, vehiclePolyListBytes});
 }

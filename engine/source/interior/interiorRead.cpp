@@ -365,7 +365,7 @@ bool Interior::read(Stream& stream)
 
    if (const char* bad = checkReferences())
    {
-      Con::errorf("Interior::read: %s lies outside the level.", bad);
+      Con::errorf("Interior::read: invalid %s.", bad);
       return false;
    }
    buildZonePlanes();
@@ -404,7 +404,7 @@ bool Interior::readVehicleCollision(Stream& stream)
    // so that no query ever walks them.
    if (const char* bad = checkVehicleReferences())
    {
-      Con::errorf("Interior::readVehicleCollision: %s lies outside the block.", bad);
+      Con::errorf("Interior::readVehicleCollision: invalid %s.", bad);
       clearVehicleCollision();
       return false;
    }

@@ -78,13 +78,16 @@ namespace
    }
 
    /// A counted list of records, each made and read in turn; a record that fails is reported with its
-   /// index through the message. Entries not reached stay null.
+   /// index through the message. Entries not reached stay null. Every record takes a byte at least, so a
+   /// count past what the stream holds fails at the first record that is not there.
    template <class T, class ReadOne>
-   bool readOwnedList(Stream& s, U32 bytesPerRecord, Vector<T*>& out, const char* failure, ReadOne readOne)
+   bool readOwnedList(Stream& s, Vector<T*>& out, const char* failure, ReadOne readOne)
    {
       U32 count = 0;
-      if (!readCount(s, bytesPerRecord, count))
+      if (!s.read(&count))
          return false;
+      if (count > bytesLeft(s))
+         count = U32(bytesLeft(s)) + 1;
       out.setSize(count);
       for (T*& entry : out)
          entry = nullptr;
@@ -93,7 +96,7 @@ namespace
          out[i] = new T;
          if (!readOne(s, *out[i]))
          {
-            Con::errorf(failure, i);
+            Con::errorf(failure, S32(i));
             return false;
          }
       }
@@ -133,13 +136,13 @@ bool InteriorResource::read(Stream& stream)
    }
 
    auto readInterior = [](Stream& s, Interior& interior) { return interior.read(s); };
-   if (!readOwnedList(stream, 4, detailLevels, "Unable to read detail level %d in interior resource", readInterior) ||
-       !readOwnedList(stream, 4, subObjects, "Unable to read subobject %d in interior resource", readInterior) ||
-       !readOwnedList(stream, 4, triggers, "Unable to read trigger %d in interior resource", readTrigger) ||
-       !readOwnedList(stream, 4, children, "Unable to read child %d in interior resource", readChild) ||
-       !readOwnedList(stream, 4, forceFields, "Unable to read field %d in interior resource",
+   if (!readOwnedList(stream, detailLevels, "Unable to read detail level %d in interior resource", readInterior) ||
+       !readOwnedList(stream, subObjects, "Unable to read subobject %d in interior resource", readInterior) ||
+       !readOwnedList(stream, triggers, "Unable to read trigger %d in interior resource", readTrigger) ||
+       !readOwnedList(stream, children, "Unable to read child %d in interior resource", readChild) ||
+       !readOwnedList(stream, forceFields, "Unable to read field %d in interior resource",
                       [](Stream& s, ForceField& field) { return field.read(s); }) ||
-       !readOwnedList(stream, 4, specialNodes, "Unable to read SpecNode %d in interior resource", readSpecialNode))
+       !readOwnedList(stream, specialNodes, "Unable to read SpecNode %d in interior resource", readSpecialNode))
       return false;
 
    // The vehicle block belongs to the most detailed level; a block that does not read leaves it without
@@ -156,7 +159,7 @@ bool InteriorResource::read(Stream& stream)
    if (entityMarker == 2)
    {
       U32 dropped = 0;
-      if (!readOwnedList(stream, 4, entities, "Unable to read SpecNode %d in interior resource", readEntity) ||
+      if (!readOwnedList(stream, entities, "Unable to read SpecNode %d in interior resource", readEntity) ||
           !stream.read(&dropped))
          return false;
    }

@@ -2,6 +2,7 @@
 #include "interior/interiorStaticMesh.h"
 
 #include "V3D/decalManager.h"
+#include "console/console.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
 #include "interior/interiorStream.h"
@@ -111,8 +112,13 @@ bool InteriorStaticMesh::read(Stream& stream)
    for (F32& e : transform.m)
       if (!stream.read(&e))
          return false;
-   if (!readPoint(stream, scale) || !checkReferences())
+   if (!readPoint(stream, scale))
       return false;
+   if (!checkReferences())
+   {
+      Con::errorf("InteriorStaticMesh::read: a strip, index, material or vertex list does not fit the mesh.");
+      return false;
+   }
 
    computeBounds();
    buildBuffers();
