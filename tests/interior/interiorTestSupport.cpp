@@ -55,7 +55,7 @@ namespace interiortest
       return resource;
    }
 
-   const InteriorResource& readBuilding(U32 version, const std::string& layout)
+   InteriorResource& readBuilding(U32 version, const std::string& layout)
    {
       static std::map<std::string, std::unique_ptr<InteriorResource>> cache;
       std::unique_ptr<InteriorResource>& slot = cache[std::to_string(version) + layout];
@@ -67,6 +67,22 @@ namespace interiortest
          slot = std::make_unique<InteriorResource>();
       }
       return *slot;
+   }
+
+   Interior& corridor()
+   {
+      InteriorResource& resource = readBuilding(14);
+      if (resource.detailLevels.empty())
+      {
+         ADD_FAILURE() << "the building has no levels";
+         resource.detailLevels.push_back(new Interior);
+      }
+      return *resource.detailLevels[0];
+   }
+
+   std::string oracle(const std::string& command, const std::string& question)
+   {
+      return python("interiorOracles.py", {command}, question);
    }
 
    std::vector<double> numbersIn(const std::string& text)
@@ -85,6 +101,45 @@ namespace interiortest
             ++at;
       }
       return out;
+   }
+
+   std::vector<std::vector<double>> rowsOf(const std::string& json)
+   {
+      std::vector<std::vector<double>> rows;
+      int depth = 0;
+      const char* at = json.c_str();
+      while (*at)
+      {
+         if (*at == '[')
+         {
+            ++depth;
+            if (depth <= 2 && (depth == 2 || rows.empty()))
+               rows.emplace_back();
+            ++at;
+         }
+         else if (*at == ']')
+         {
+            --depth;
+            ++at;
+         }
+         else if (std::strncmp(at, "true", 4) == 0 || std::strncmp(at, "false", 5) == 0)
+         {
+            rows.back().push_back(*at == 't' ? 1.0 : 0.0);
+            at += *at == 't' ? 4 : 5;
+         }
+         else if ((*at >= '0' && *at <= '9') || ((*at == '-' || *at == '.') && at[1] >= '0' && at[1] <= '9'))
+         {
+            char* end = nullptr;
+            rows.back().push_back(std::strtod(at, &end));
+            at = end;
+         }
+         else
+            ++at;
+      }
+      // A list of lists opens an empty first row for its outer bracket.
+      if (rows.size() > 1 && rows.front().empty())
+         rows.erase(rows.begin());
+      return rows;
    }
 
    std::vector<std::string> linesOf(const std::string& text)

@@ -26,7 +26,12 @@ namespace interiortest
    std::unique_ptr<InteriorResource> read(const std::string& bytes, U32* bytesLeft = nullptr);
    /// The same, or a failed test when it does not read. Cached per version and layout: the queries of
    /// one building share one read.
-   const InteriorResource& readBuilding(U32 version, const std::string& layout = "normal");
+   InteriorResource& readBuilding(U32 version, const std::string& layout = "normal");
+   /// Level 0 of the version-14 building, which the query oracles describe.
+   Interior& corridor();
+
+   /// Runs an oracle of interiorOracles.py on a JSON question.
+   std::string oracle(const std::string& command, const std::string& question);
 
    /// The resource in the terms interiorFiles.py's reader reports for a file: every list, floats as
    /// their bits, pictures as pixels, the tables built after reading.
@@ -34,6 +39,8 @@ namespace interiortest
    /// "same" when interiorFiles.py reads the bytes as the resource describe gives, else the differences.
    std::string compareWithFile(const InteriorResource& resource, U32 bytesLeft, const std::string& bytes);
 
+   /// The rows of a JSON list of lists of numbers (true and false as 1 and 0); a flat list is one row.
+   std::vector<std::vector<double>> rowsOf(const std::string& json);
    /// Every number in a text, in order (for reading a script's output of known shape).
    std::vector<double> numbersIn(const std::string& text);
    /// Lines of a text.
