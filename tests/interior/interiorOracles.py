@@ -10,7 +10,8 @@ command reads its questions as JSON on standard input and prints its answers as 
   interiorOracles.py cast-rays           {"segments": [[start, end]...]}: the nearest surface each segment
                                          enters from the front, or the start for one that starts in solid
   interiorOracles.py hulls-in-boxes      {"boxes": [[min, max]...]}: every hull whose box meets each box
-  interiorOracles.py poly-list           {"box", "worldToObject", "scale"}: the hull surfaces as polygons
+  interiorOracles.py poly-list           {"cases": [{"box", "worldToObject", "scale"}...]}: the hull surfaces
+                                         as polygons, each row led by its case
   interiorOracles.py convex              {"hull", "matrix", "directions", "interest"}: support points,
                                          features and the polygon list of one hull (negative: vehicle)
   interiorOracles.py traverse            {"world", "projection", "render", "scale", "frustum", "viewport",
@@ -193,8 +194,7 @@ def separated(box_lo, box_hi, half, rotation, centre):
     return False
 
 
-def poly_list(request):
-    _, level, _ = building_level()
+def poly_list_case(level, request, case):
     m = np.array(request["worldToObject"], dtype=float).reshape(4, 4)
     scale = np.array(request["scale"], dtype=float)
     lo, hi = np.array(request["box"][0]), np.array(request["box"][1])
@@ -219,9 +219,14 @@ def poly_list(request):
                 s = level["surfaces"][ref]
                 corners = surface_polygon(level, s)
                 key = s["planeIndex"]
-            polygons.append([key] + list(plane_of(level, key)) + [len(corners)] +
+            polygons.append([case, key] + list(plane_of(level, key)) + [len(corners)] +
                             [c for corner in corners for c in level["points"][corner]])
-    return [[len(candidates)]] + polygons
+    return polygons
+
+
+def poly_list(request):
+    _, level, _ = building_level()
+    return [row for case, question in enumerate(request["cases"]) for row in poly_list_case(level, question, case)]
 
 
 def hull_lists(model, level, hull_id):
@@ -246,7 +251,7 @@ def convex(request):
     matrix = np.array(request["matrix"], dtype=float).reshape(4, 4)
     own = [np.array(points[hull_points[hull["pointStart"] + k]], dtype=float) for k in range(hull["pointCount"])]
     answers = []
-    for direction in request["directions"]:
+    for d, direction in enumerate(request["directions"]):
         dots = [np.dot(direction, p) for p in own]
         k = int(np.argmax(dots))  # the first of equals
         at = emit_offsets[hull["pointStart"] + k]
@@ -266,7 +271,6 @@ def convex(request):
                 tri = [fan[0], fan[j - 1], fan[j]]
                 normal = set_from_points(vertices[tri[0]], vertices[tri[1]], vertices[tri[2]])
                 faces.append({"vertices": tri, "normal": list(normal)})
-        d = len(answers)
         answers.append([0, d] + list(own[k]))
         answers.append([1, d, len(vertices)] + [c for v in vertices for c in v])
         answers.append([2, d, len(edges)] + [i for e in edges for i in e])
