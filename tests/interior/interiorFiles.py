@@ -16,6 +16,9 @@ oracles of the interior tests (interiorOracles.py) ask.
   interiorFiles.py compare FILE   reads a resource file from standard input and prints "same" when the
                                   engine's description in the JSON file FILE holds the same, else the
                                   differences
+  interiorFiles.py mesh-bytes     the stored form of the static mesh given as JSON on standard input
+  interiorFiles.py static-mesh SEED
+                                  the building's static mesh as JSON
   interiorFiles.py mirror-body    the six stored fields of a mirror given as JSON on standard input, as
                                   the stream holds them (hex)
 
@@ -1349,6 +1352,12 @@ def main():
         read = read_resource(sys.stdin.buffer.read())
         diffs = differences(engine, read)
         print("same" if not diffs else "\n".join(diffs[:40]))
+    elif command == "mesh-bytes":
+        o = Out()
+        write_static_mesh(o, json.load(sys.stdin))
+        sys.stdout.buffer.write(bytes(o.b))
+    elif command == "static-mesh":
+        print(json.dumps(static_mesh_model(int(sys.argv[2]))))
     elif command == "mirror-body":
         o = Out()
         write_mirror_body(o, json.load(sys.stdin))

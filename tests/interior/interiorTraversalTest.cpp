@@ -1,0 +1,262 @@
+// The portal traversal on the corridor building, whose rooms a camera sees one through the other: the
+// zones reached, the frustum rectangle and viewport of each against an outside traversal, and what is
+// written into the scene state's zone states; and the zones seen from a point.
+#include "interiorTestSupport.h"
+
+#include "gfx/Null/gfxNullDevice.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxInit.h"
+#include "math/mFrustum.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneObject.h"
+#include "sceneGraph/sceneState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+using namespace interiortest;
+
+namespace
+{
+   std::string matrixJson(const MatrixF& m)
+   {
+      std::ostringstream out;
+      out.precision(9);
+      out << "[";
+      for (U32 i = 0; i < 16; ++i)
+         out << (i ? ", " : "") << m[i];
+      out << "]";
+      return out.str();
+   }
+
+   /// A camera: where it is, which way it looks (turned from +y toward +x by yaw radians) and its view.
+   struct Camera
+   {
+      Point3F position;
+      F32 yaw = 0.0f;
+      F32 halfWidth = 0.1f, halfHeight = 0.075f;
+      RectI viewport = RectI(0, 0, 640, 480);
+      bool mirrored = false; ///< the view turned round left to right, as a mirror's is
+   };
+
+   struct Traversal
+   {
+      bool outsideSeen = false;
+      std::vector<std::vector<double>> expected; ///< per zone: zone, render, l, r, b, t, vx, vy, vw, vh
+   };
+
+   class InteriorTraversalTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         SceneGraph::createGameSceneGraphs();
+         GFXInit::cleanup();
+         GFXInit::getRegisterDeviceSignal().notify(&GFXNullDevice::enumerateAdapters);
+         GFXInit::createNullDevice();
+         ASSERT_NE(GFX, nullptr);
+         // The building's four interior zones, registered by a zone manager of their own.
+         gClientSceneGraph->registerZones(&manager, 4);
+         firstZone = U32(manager.getZoneRangeStart());
+      }
+      void TearDown() override
+      {
+         gClientSceneGraph->unregisterZones(&manager);
+         state.reset();
+         SceneGraph::destroyGameSceneGraphs();
+         GFXDevice::destroy();
+         GFXInit::cleanup();
+      }
+
+      /// Sets up the device and a scene state for the camera, runs the traversal from startZone, and
+      /// asks the outside traversal the same.
+      Traversal run(const Camera& camera, S32 startZone, bool flip)
+      {
+         const MatrixF cameraToWorld(Point3F(0.0f, 0.0f, camera.yaw), camera.position);
+         MatrixF world = cameraToWorld;
+         world.affineInverse();
+         if (camera.mirrored)
+         {
+            MatrixF mirror(true);
+            mirror[0] = -1.0f;
+            mirror.mul(world);
+            world = mirror;
+         }
+         const F32 nearDist = 0.1f, farDist = 500.0f;
+         const Frustum frustum(false, -camera.halfWidth, camera.halfWidth, camera.halfHeight, -camera.halfHeight,
+                               nearDist, farDist, cameraToWorld);
+         MatrixF projection;
+         frustum.getProjectionMatrix(projection);
+         GFX->setWorldMatrix(world);
+         GFX->setProjectionMatrix(projection);
+         state.reset(new SceneState(nullptr, gClientSceneGraph, SceneState::DiffusePass, gClientSceneGraph->getNumZones(),
+                                    frustum, camera.viewport, true, false));
+         Traversal out;
+         out.outsideSeen = corridor().prepZoneRendering(state.get(), 0, startZone, firstZone, MatrixF(true),
+                                                        Point3F(1, 1, 1), false, true, flip);
+         std::ostringstream question;
+         question.precision(9);
+         question << "{\"world\": " << matrixJson(world) << ", \"projection\": " << matrixJson(projection)
+                  << ", \"render\": " << matrixJson(MatrixF(true)) << ", \"scale\": [1, 1, 1], \"frustum\": ["
+                  << -camera.halfWidth << ", " << camera.halfWidth << ", " << -camera.halfHeight << ", "
+                  << camera.halfHeight << ", " << nearDist << ", " << farDist << "], \"viewport\": ["
+                  << camera.viewport.point.x << ", " << camera.viewport.point.y << ", " << camera.viewport.extent.x
+                  << ", " << camera.viewport.extent.y << "], \"startZone\": " << startZone
+                  << ", \"flip\": " << (flip ? "true" : "false") << "}";
+         out.expected = rowsOf(oracle("traverse", question.str()));
+         return out;
+      }
+
+      /// The render list and the zone states against the outside traversal; the zones rendered.
+      std::vector<U32> check(const Traversal& t, const char* name)
+      {
+         const Vector<Interior::ZoneRenderInfo>& list = Interior::getZoneRenderList();
+         std::vector<U32> rendered;
+         EXPECT_EQ(list.size(), t.expected.size()) << name;
+         for (U32 z = 0; z < list.size() && z < t.expected.size(); ++z)
+         {
+            const std::vector<double>& e = t.expected[z];
+            const Interior::ZoneRenderInfo& info = list[z];
+            EXPECT_EQ(info.render, e[1] != 0) << name << " zone " << z;
+            if (z >= 1)
+            {
+               const SceneState::ZoneState* zone = state->getZoneState(firstZone + z - 1);
+               EXPECT_EQ(zone->render, info.render) << name << " zone " << z;
+            }
+            if (!info.render || e[1] == 0)
+               continue;
+            rendered.push_back(z);
+            for (U32 k = 0; k < 4; ++k)
+               EXPECT_NEAR(info.frustum[k], e[2 + k], 1e-5) << name << " zone " << z << " side " << k;
+            EXPECT_EQ(info.viewport, RectI(S32(e[6]), S32(e[7]), S32(e[8]), S32(e[9]))) << name << " zone " << z;
+            if (z >= 1)
+            {
+               const SceneState::ZoneState* zone = state->getZoneState(firstZone + z - 1);
+               EXPECT_EQ(zone->viewport, info.viewport) << name << " zone " << z;
+               EXPECT_FLOAT_EQ(zone->frustum.getNearLeft(), F32(info.frustum[0])) << name;
+               EXPECT_FLOAT_EQ(zone->frustum.getNearRight(), F32(info.frustum[1])) << name;
+               EXPECT_FLOAT_EQ(zone->frustum.getNearBottom(), F32(info.frustum[2])) << name;
+               EXPECT_FLOAT_EQ(zone->frustum.getNearTop(), F32(info.frustum[3])) << name;
+            }
+         }
+         EXPECT_EQ(t.outsideSeen, !list.empty() && list[0].render) << name;
+         return rendered;
+      }
+
+      SceneObject manager;
+      U32 firstZone = 0;
+      std::unique_ptr<SceneState> state;
+   };
+
+   const F32 LookingAlongX = F32(M_PI) / 2.0f;
+   const F32 LookingBack = -F32(M_PI) / 2.0f;
+}
+
+TEST_F(InteriorTraversalTest, ACameraSeesTheRoomsDownTheCorridor)
+{
+   // From room 1 along +x: room 2 through its door, room 3 through both doors of the next wall; the
+   // front door and the empty zone stay unseen.
+   Camera camera;
+   camera.position.set(1.2f, 2.4f, 1.3f);
+   camera.yaw = LookingAlongX;
+   const std::vector<U32> rendered = check(run(camera, 1, false), "down the corridor");
+   EXPECT_EQ(rendered, (std::vector<U32>{1, 2, 3}));
+}
+
+TEST_F(InteriorTraversalTest, LookingBackTheOutsideIsSeenThroughTheFrontDoor)
+{
+   Camera camera;
+   camera.position.set(7.0f, 2.6f, 1.2f);
+   camera.yaw = LookingBack;
+   const std::vector<U32> rendered = check(run(camera, 2, false), "looking back");
+   EXPECT_EQ(rendered, (std::vector<U32>{0, 1, 2}));
+   EXPECT_TRUE(Interior::getZoneRenderList()[0].render);
+}
+
+TEST_F(InteriorTraversalTest, APortalSeenEdgeOnPassesTheRectanglesThrough)
+{
+   // The camera stands in the middle plane of the door between rooms 1 and 2.
+   Camera camera;
+   camera.position.set(4.75f, 2.5f, 1.5f);
+   camera.yaw = LookingAlongX + 0.3f;
+   const S32 start = corridor().getZoneForPoint(camera.position);
+   ASSERT_TRUE(start == 1 || start == 2);
+   check(run(camera, start, false), "edge-on");
+   const Vector<Interior::ZoneRenderInfo>& list = Interior::getZoneRenderList();
+   const U32 other = start == 1 ? 2 : 1;
+   ASSERT_TRUE(list[other].render);
+   EXPECT_EQ(list[other].viewport, camera.viewport) << "the whole view goes on into the other room";
+}
+
+TEST_F(InteriorTraversalTest, WithoutAStartZoneEveryZoneIsSeenWhole)
+{
+   Camera camera;
+   camera.position.set(-5.0f, 2.5f, 1.5f);
+   camera.yaw = LookingAlongX;
+   const std::vector<U32> rendered = check(run(camera, -1, false), "no start");
+   EXPECT_EQ(rendered, (std::vector<U32>{0, 1, 2, 3, 4}));
+   for (const Interior::ZoneRenderInfo& info : Interior::getZoneRenderList())
+      EXPECT_EQ(info.viewport, camera.viewport);
+}
+
+TEST_F(InteriorTraversalTest, ZonesNarrowerThanAPixelGetOne)
+{
+   Camera camera;
+   camera.position.set(1.2f, 2.4f, 1.3f);
+   camera.yaw = LookingAlongX;
+   camera.viewport = RectI(10, 20, 4, 3);
+   const std::vector<U32> rendered = check(run(camera, 1, false), "tiny viewport");
+   ASSERT_FALSE(rendered.empty());
+   for (U32 z : rendered)
+   {
+      const RectI& v = Interior::getZoneRenderList()[z].viewport;
+      EXPECT_GE(v.extent.x, 1) << z;
+      EXPECT_GE(v.extent.y, 1) << z;
+      EXPECT_GE(v.point.x, 10) << z;
+      EXPECT_LE(v.point.x + v.extent.x, 14) << z;
+   }
+}
+
+TEST_F(InteriorTraversalTest, AMirroredViewWithTheFlagFindsTheSameZones)
+{
+   Camera camera;
+   camera.position.set(1.2f, 2.4f, 1.3f);
+   camera.yaw = LookingAlongX;
+   const std::vector<U32> plain = check(run(camera, 1, false), "plain");
+   camera.mirrored = true;
+   const std::vector<U32> mirrored = check(run(camera, 1, true), "mirrored");
+   EXPECT_EQ(mirrored, plain);
+   const std::vector<U32> unflagged = check(run(camera, 1, false), "mirrored without the flag");
+   EXPECT_NE(unflagged, plain) << "turned round, the side planes face out of the view";
+}
+
+TEST(InteriorVisibleFromPoint, AgainstTheOutsidePlaneStacks)
+{
+   const Interior& level = corridor();
+   struct Case
+   {
+      Point3F point;
+      S32 start;
+   };
+   const Case cases[] = {
+      {Point3F(1.2f, 2.4f, 1.3f), 1}, {Point3F(7.0f, 2.6f, 1.2f), 2}, {Point3F(12.0f, 1.2f, 3.0f), 3},
+      {Point3F(4.75f, 2.5f, 1.5f), 1}, {Point3F(-3.0f, 2.5f, 1.5f), 0}, {Point3F(11.0f, 4.2f, 0.7f), 3},
+      {Point3F(0, 0, 0), -1},
+   };
+   for (const Case& c : cases)
+   {
+      std::ostringstream question;
+      question.precision(9);
+      question << "{\"point\": [" << c.point.x << ", " << c.point.y << ", " << c.point.z << "], \"startZone\": "
+               << c.start << "}";
+      const std::vector<double> expected = rowsOf(oracle("visible-from-point", question.str()))[0];
+      std::vector<U8> flags(level.zones.size(), 0);
+      const bool outside = level.getZonesVisibleFromPoint(c.start, c.point, flags.data());
+      ASSERT_EQ(flags.size(), expected.size());
+      for (U32 z = 0; z < flags.size(); ++z)
+         EXPECT_EQ(flags[z], U8(expected[z])) << c.point.x << " zone " << z;
+      EXPECT_EQ(outside, expected[0] != 0) << c.point.x;
+   }
+}
