@@ -9,6 +9,8 @@ oracles of the interior tests (interiorOracles.py) ask.
                                   without their trailing flag, lightmaps without direction maps); TWEAKS,
                                   a JSON object, sets fields of the model by path first
                                   ({"levels.0.trailer.marker": 2})
+  interiorFiles.py small VERSION [LAYOUT]
+                                  a one-room building with small pictures (the fuzzing corpus)
   interiorFiles.py offsets VERSION
                                   where the first record of each list of that building starts, as JSON
   interiorFiles.py read           reads a resource file from standard input, prints what the engine must
@@ -355,7 +357,7 @@ def box_strings(corners, plane_numbers, masks_interest=None):
     return emits, bytes(poly), faces
 
 
-def level_model(version, layout, rooms, seed, detail_number, with_mesh):
+def level_model(version, layout, rooms, seed, detail_number, with_mesh, small=False):
     building = corridor(rooms)
     zone_count = rooms + 2 if rooms > 1 else rooms + 1
     lb = LevelBuilder(building, version, seed, zone_count)
@@ -445,7 +447,8 @@ def level_model(version, layout, rooms, seed, detail_number, with_mesh):
     lightmap_count = 3
     lightmaps = []
     for m, mode in enumerate(("RGB", "P", "RGBA")):
-        lightmaps.append({"png": picture(mode, (32, 16 + 8 * m), seed * 10 + m).hex(),
+        size = (8, 4 + 2 * m) if small else (32, 16 + 8 * m)
+        lightmaps.append({"png": picture(mode, size, seed * 10 + m).hex(),
                           "dir": picture("RGB", (8, 8), seed * 10 + m + 5).hex(), "keep": m != 1})
     for i, s in enumerate(lb.surfaces):
         s["lightMap"] = i % lightmap_count
@@ -511,6 +514,15 @@ def static_mesh_model(seed):
         "flagA": True, "flagB": False, "bounds": [-9, -9, -9, 9, 9, 9],
         "transform": [0, -1, 0, 1.0, 1, 0, 0, 2.0, 0, 0, 1, 0.5, 0, 0, 0, 1], "scale": [1.0, 2.0, 1.0],
     }
+
+
+def small_model(version, layout):
+    """One room, small pictures: a file for a fuzzing corpus."""
+    model = resource_model(version, layout)
+    model["levels"] = [level_model(version, layout, 1, 2, 0, version >= 10, small=True)]
+    model["parts"] = []
+    model["preview"] = None
+    return model
 
 
 def resource_model(version, layout):
@@ -1339,6 +1351,9 @@ def main():
         version = int(sys.argv[2])
         model = resource_model(version, sys.argv[3] if len(sys.argv) > 3 else "normal")
         tweak(model, sys.argv[4] if len(sys.argv) > 4 else "{}")
+        sys.stdout.buffer.write(write_resource(model))
+    elif command == "small":
+        model = small_model(int(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else "normal")
         sys.stdout.buffer.write(write_resource(model))
     elif command == "offsets":
         offsets = {}
