@@ -9,6 +9,7 @@ oracles of the interior tests (interiorOracles.py) ask.
                                   without their trailing flag, lightmaps without direction maps); TWEAKS,
                                   a JSON object, sets fields of the model by path first
                                   ({"levels.0.trailer.marker": 2})
+  interiorFiles.py corridor ROOMS  one level of a corridor of that many rooms (for benchmarks)
   interiorFiles.py small VERSION [LAYOUT]
                                   a one-room building with small pictures (the fuzzing corpus)
   interiorFiles.py offsets VERSION
@@ -1351,6 +1352,11 @@ def main():
         version = int(sys.argv[2])
         model = resource_model(version, sys.argv[3] if len(sys.argv) > 3 else "normal")
         tweak(model, sys.argv[4] if len(sys.argv) > 4 else "{}")
+        sys.stdout.buffer.write(write_resource(model))
+    elif command == "corridor":
+        model = resource_model(14, "normal")
+        model["levels"] = [level_model(14, "normal", int(sys.argv[2]), 1, 0, False)]
+        model["parts"] = []
         sys.stdout.buffer.write(write_resource(model))
     elif command == "small":
         model = small_model(int(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else "normal")
