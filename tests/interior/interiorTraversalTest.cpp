@@ -6,6 +6,7 @@
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
+#include "interior/interiorInstance.h"
 #include "math/mFrustum.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
@@ -230,6 +231,38 @@ TEST_F(InteriorTraversalTest, AMirroredViewWithTheFlagFindsTheSameZones)
    EXPECT_EQ(mirrored, plain);
    const std::vector<U32> unflagged = check(run(camera, 1, false), "mirrored without the flag");
    EXPECT_NE(unflagged, plain) << "turned round, the side planes face out of the view";
+}
+
+TEST_F(InteriorTraversalTest, RenderSubmissionAsksTheZoneStatesOfTheInstance)
+{
+   // An instance with zones of its own, filed in the outdoor zone of the scene's root.
+   struct Instance : InteriorInstance
+   {
+      void prepBatchRender(U32, SceneState*, U32) override {}
+   } instance;
+   gClientSceneGraph->unregisterZones(&manager); // a manager of no zone queries of its own
+   gClientSceneGraph->registerZones(&instance, 4);
+   gClientSceneGraph->zoneInsert(&instance);
+   ASSERT_NE(instance.getZoneRefHead(), nullptr);
+   const U32 outdoor = U32(instance.getZoneRefHead()->zone);
+
+   state.reset(new SceneState(nullptr, gClientSceneGraph, SceneState::DiffusePass, gClientSceneGraph->getNumZones(),
+                              Frustum(), RectI(0, 0, 640, 480), true, false));
+   for (U32 z = 0; z < state->getNumZoneStates(); ++z)
+      state->getZoneState(z)->render = false;
+   const U32 first = U32(instance.getZoneRangeStart());
+   state->getZoneState(first + 1)->render = true; // interior zone 2
+   const ZoneVisQuery query = Interior::buildZoneVisQuery(&instance, state.get());
+   EXPECT_EQ(query.firstZone, first);
+   EXPECT_EQ(query.outsideZone, S32(outdoor));
+   EXPECT_FALSE(query.isZoneVisible(0));
+   EXPECT_FALSE(query.isZoneVisible(1));
+   EXPECT_TRUE(query.isZoneVisible(2));
+   state->getZoneState(outdoor)->render = true;
+   EXPECT_TRUE(query.isZoneVisible(0));
+
+   gClientSceneGraph->zoneRemove(&instance);
+   gClientSceneGraph->unregisterZones(&instance);
 }
 
 TEST(InteriorVisibleFromPoint, AgainstTheOutsidePlaneStacks)
