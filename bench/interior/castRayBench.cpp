@@ -26,8 +26,8 @@ namespace
 {
    std::string building(U32 rooms)
    {
-      const std::string command = std::string("/usr/bin/python3 ") + SKELMORE_BENCH_INTERIOR_WRITER + " corridor " +
-                                  std::to_string(rooms);
+      const std::string command =
+         std::string("/usr/bin/python3 ") + SKELMORE_BENCH_INTERIOR_WRITER + " corridor " + std::to_string(rooms);
       std::string bytes;
       if (FILE* pipe = popen(command.c_str(), "r"))
       {
@@ -66,8 +66,8 @@ int main()
    Con::init();
    std::printf("Segments cast through corridor buildings: Interior::castRay (BSP) beside Bullet's BVH triangle-mesh "
                "ray test\n");
-   std::printf("%5s %9s %9s | %9s %9s | %6s | %8s\n", "rooms", "triangles", "segments", "ours us", "bullet us",
-               "ratio", "agree");
+   std::printf("%5s %9s %9s | %9s %9s | %6s | %8s\n", "rooms", "triangles", "segments", "ours us", "bullet us", "ratio",
+               "agree");
    for (U32 rooms : {3u, 10u, 30u})
    {
       const std::string bytes = building(rooms);
@@ -103,7 +103,8 @@ int main()
       const Box3F& bounds = level.boundingBox;
       std::mt19937 random(rooms);
       std::uniform_real_distribution<F32> unit(0.0f, 1.0f);
-      auto anywhere = [&]() {
+      auto anywhere = [&]()
+      {
          return Point3F(bounds.minExtents.x - 2.0f + (bounds.len_x() + 4.0f) * unit(random),
                         bounds.minExtents.y - 2.0f + (bounds.len_y() + 4.0f) * unit(random),
                         bounds.minExtents.z - 2.0f + (bounds.len_z() + 4.0f) * unit(random));
@@ -118,24 +119,29 @@ int main()
       }
 
       std::vector<float> ours(segments.size(), 2.0f), theirs(segments.size(), 2.0f);
-      const double oursUs = microsecondsPer(segments.size(), [&](size_t i) {
-         RayInfo info;
-         if (level.castRay(segments[i].first, segments[i].second, &info))
-            ours[i] = info.t;
-      });
-      const double bulletUs = microsecondsPer(segments.size(), [&](size_t i) {
-         const btVector3 from(segments[i].first.x, segments[i].first.y, segments[i].first.z);
-         const btVector3 to(segments[i].second.x, segments[i].second.y, segments[i].second.z);
-         NearestHit callback(from, to);
-         shape.performRaycast(&callback, from, to);
-         if (callback.hit)
-            theirs[i] = callback.m_hitFraction;
-      });
+      const double oursUs = microsecondsPer(segments.size(),
+                                            [&](size_t i)
+                                            {
+                                               RayInfo info;
+                                               if (level.castRay(segments[i].first, segments[i].second, &info))
+                                                  ours[i] = info.t;
+                                            });
+      const double bulletUs =
+         microsecondsPer(segments.size(),
+                         [&](size_t i)
+                         {
+                            const btVector3 from(segments[i].first.x, segments[i].first.y, segments[i].first.z);
+                            const btVector3 to(segments[i].second.x, segments[i].second.y, segments[i].second.z);
+                            NearestHit callback(from, to);
+                            shape.performRaycast(&callback, from, to);
+                            if (callback.hit)
+                               theirs[i] = callback.m_hitFraction;
+                         });
       U32 agree = 0;
       for (size_t i = 0; i < segments.size(); ++i)
          agree += std::fabs(ours[i] - theirs[i]) < 1e-3f;
-      std::printf("%5u %9u %9zu | %9.3f %9.3f | %6.2f | %7.2f%%\n", rooms, triangles, segments.size(), oursUs,
-                  bulletUs, bulletUs / oursUs, 100.0 * agree / segments.size());
+      std::printf("%5u %9u %9zu | %9.3f %9.3f | %6.2f | %7.2f%%\n", rooms, triangles, segments.size(), oursUs, bulletUs,
+                  bulletUs / oursUs, 100.0 * agree / segments.size());
    }
    Con::shutdown();
    return 0;

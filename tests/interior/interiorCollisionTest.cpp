@@ -22,36 +22,6 @@ using namespace interiortest;
 
 namespace
 {
-   std::string pointJson(const Point3F& p)
-   {
-      std::ostringstream out;
-      out.precision(9);
-      out << "[" << p.x << ", " << p.y << ", " << p.z << "]";
-      return out.str();
-   }
-
-   std::string matrixJson(const MatrixF& m)
-   {
-      std::ostringstream out;
-      out.precision(9);
-      out << "[";
-      for (U32 i = 0; i < 16; ++i)
-         out << (i ? ", " : "") << m[i];
-      out << "]";
-      return out.str();
-   }
-
-   F32 clearOfLines(std::mt19937& random, F32 lo, F32 hi)
-   {
-      std::uniform_real_distribution<F32> pick(lo, hi);
-      for (;;)
-      {
-         const F32 v = pick(random);
-         if (std::fabs(v * 4.0f - std::round(v * 4.0f)) > 0.08f)
-            return v;
-      }
-   }
-
    MatrixF randomTurn(std::mt19937& random)
    {
       std::uniform_real_distribution<F32> unit(-1.0f, 1.0f);
@@ -235,7 +205,9 @@ TEST(InteriorCollision, WhereTheHitFallsOnTheSurfaces)
       EXPECT_EQ(got.info.normal, Point3F(1, 0, 0)) << c.name;
       EXPECT_NEAR(got.info.t, 0.5f, 1e-6f) << c.name;
       if (c.materialSet)
+      {
          EXPECT_EQ(got.info.material, tree.level.materialList->getMaterialInst(0)) << c.name;
+      }
       else
          EXPECT_EQ(got.info.material, reinterpret_cast<void*>(0x1234)) << c.name << ": the material stays";
    }
@@ -304,8 +276,8 @@ TEST(InteriorCollision, SurfacePolygonOrder)
       {6, 0b000101, {0, 3}},
       {5, 0b11011, {0, 1, 4, 2}},
       {4, 0, {}},
-      {34, ~0u, {0, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 32, 30, 28, 26, 24, 22, 20, 18,
-                 16, 14, 12, 10, 8, 6}},
+      {34, ~0u, {0,  1,  3,  5,  7,  9,  11, 13, 15, 17, 19, 21, 23, 25, 27, 29,
+                 31, 33, 32, 30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8,  6}},
    };
    for (const Case& c : cases)
    {
@@ -367,10 +339,11 @@ TEST(InteriorCollision, HullSearchTagsStartAgainAfter65535Searches)
    Interior& level = *resource->detailLevels[0];
    const Box3F box(Point3F(3.2f, 1.1f, 0.2f), Point3F(5.3f, 3.9f, 2.7f));
    const auto expected = rowsOf(oracle("hulls-in-boxes", "{\"boxes\": [[" + pointJson(box.minExtents) + ", " +
-                                                           pointJson(box.maxExtents) + "]]}"))[0];
+                                                            pointJson(box.maxExtents) + "]]}"))[0];
    ASSERT_FALSE(expected.empty());
    std::vector<U16> found(level.hulls.size());
-   auto search = [&]() {
+   auto search = [&]()
+   {
       U32 count = 0;
       level.getIntersectingHulls(box, found.data(), &count);
       std::vector<double> got(found.begin(), found.begin() + count);
@@ -393,7 +366,8 @@ TEST(InteriorCollision, ALevelFlatInXHasOneBinAcrossIt)
    // Bounds of no extent in x: the bins of every column along x are one.
    Interior level;
    level.boundingBox = Box3F(Point3F(0, 0, 0), Point3F(0, 16, 4));
-   auto addHull = [&](F32 y, U32 bin) {
+   auto addHull = [&](F32 y, U32 bin)
+   {
       Interior::Hull hull;
       hull.minY = y;
       hull.maxY = y + 1;
@@ -459,8 +433,8 @@ TEST(InteriorCollision, PolygonListsHoldTheSurfacesOfTheHullsNearABox)
       got.emplace_back();
       for (const ConcretePolyList::Polygon& p : list.mPolygons)
       {
-         std::vector<double> row = {double(i), double(p.surfaceKey), p.plane.x, p.plane.y, p.plane.z, p.plane.d,
-                                    double(p.vertexCount)};
+         std::vector<double> row = {double(i), double(p.surfaceKey), p.plane.x, p.plane.y, p.plane.z,
+                                    p.plane.d, double(p.vertexCount)};
          for (U32 k = 0; k < p.vertexCount; ++k)
          {
             const Point3F& v = list.mPoints[list.mIndices[p.vertexStart + k]];
@@ -606,7 +580,9 @@ TEST(InteriorCollision, HullsAsConvexes)
       EXPECT_EQ(points, list.mPoints.size()) << hullId;
       EXPECT_EQ(polygons, list.mPolygons.size()) << hullId;
       if (hullId == 1)
+      {
          EXPECT_TRUE(list.mPlaneTable.empty() && list.mPolygons.empty()) << "a string of no planes";
+      }
       else
       {
          EXPECT_GT(polygons, 0u) << hullId;

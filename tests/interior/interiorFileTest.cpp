@@ -37,7 +37,7 @@ TEST(InteriorFile, EveryRecordVersionHoldsWhatTheOutsideReaderDecodes)
       U32 version;
       const char* layout;
    };
-   const Case cases[] = {{0, "normal"}, {0, "alternate"}, {5, "normal"},  {9, "normal"}, {10, "normal"},
+   const Case cases[] = {{0, "normal"},  {0, "alternate"}, {5, "normal"},  {9, "normal"}, {10, "normal"},
                          {11, "normal"}, {12, "normal"},   {13, "normal"}, {14, "normal"}};
    for (const Case& c : cases)
    {
@@ -110,7 +110,9 @@ TEST(InteriorFile, PackedLightmapPlanes)
          auto resource = read(building(version, "normal", tweaks));
          ASSERT_EQ(resource != nullptr, !c.planes.empty()) << version << " " << std::hex << c.code;
          if (resource)
+         {
             EXPECT_EQ(texGenOfSurface0(*resource), c.planes) << version << " " << std::hex << c.code;
+         }
       }
 }
 
@@ -144,7 +146,9 @@ TEST(InteriorFile, TrailerWords)
       auto resource = read(building(c.version, "normal", c.tweaks));
       ASSERT_EQ(resource != nullptr, c.reads) << c.version << " " << c.tweaks;
       if (resource)
+      {
          EXPECT_EQ(resource->detailLevels[0]->trailerValue, c.value) << c.version << " " << c.tweaks;
+      }
    }
 }
 
@@ -180,9 +184,9 @@ TEST(InteriorFile, PicturesAreReadInPlace)
 
 TEST(InteriorFile, AnUnknownSubObjectKeyLeavesANullEntryAndReadingGoesOn)
 {
-   const std::string bytes = building(
-      14, "normal",
-      "{\"levels.0.subObjects\": [{\"key\": 2}, {\"key\": 1, \"body\": [0, 2, 0.5, 3, 7, 1.0, 2.0, 3.0]}]}");
+   const std::string bytes =
+      building(14, "normal",
+               "{\"levels.0.subObjects\": [{\"key\": 2}, {\"key\": 1, \"body\": [0, 2, 0.5, 3, 7, 1.0, 2.0, 3.0]}]}");
    ConsoleCapture console;
    U32 left = 1;
    auto resource = read(bytes, &left);
@@ -260,7 +264,8 @@ TEST(InteriorFile, EachFailureIsReportedWithItsLine)
 {
    // Failures of the records after the levels were assertions: they are error lines and a failed read.
    const std::string offsetsText = python("interiorFiles.py", {"offsets", "14"});
-   auto offsetOf = [&](const std::string& key) {
+   auto offsetOf = [&](const std::string& key)
+   {
       const size_t at = offsetsText.find(quoted(key) + ": ");
       return at == std::string::npos ? 0 : std::stoul(offsetsText.substr(at + key.size() + 4));
    };
@@ -272,23 +277,28 @@ TEST(InteriorFile, EachFailureIsReportedWithItsLine)
       bool reads;
    };
    const std::vector<Case> cases = {
-      {building(14, "normal", "{\"fileVersion\": 43}"), {"InteriorResource::read: incompatible file version found."}, false},
+      {building(14, "normal", "{\"fileVersion\": 43}"),
+       {"InteriorResource::read: incompatible file version found."},
+       false},
       {building(14, "normal", "{\"levels.0.version\": 15}"),
        {"Interior::read: incompatible file version found.", "Unable to read detail level 0 in interior resource"},
        false},
       {building(14, "normal", "{\"parts.0.version\": 15}"),
-       {"Interior::read: incompatible file version found.", "Unable to read subobject 0 in interior resource"}, false},
+       {"Interior::read: incompatible file version found.", "Unable to read subobject 0 in interior resource"},
+       false},
       {whole.substr(0, offsetOf("levels") + 1000), {"Unable to read detail level 0 in interior resource"}, false},
       {whole.substr(0, offsetOf("triggers") + 5), {"Unable to read trigger 0 in interior resource"}, false},
       {whole.substr(0, offsetOf("children") + 5), {"Unable to read child 0 in interior resource"}, false},
       {whole.substr(0, offsetOf("fields") + 9), {"Unable to read field 0 in interior resource"}, false},
       {building(14, "normal", "{\"fields.0.version\": 1}"),
-       {"ForceField::read: incompatible file version found.", "Unable to read field 0 in interior resource"}, false},
+       {"ForceField::read: incompatible file version found.", "Unable to read field 0 in interior resource"},
+       false},
       {whole.substr(0, offsetOf("specialNodes") + 5), {"Unable to read SpecNode 0 in interior resource"}, false},
       {whole.substr(0, offsetOf("entities") + 5), {"Unable to read SpecNode 0 in interior resource"}, false},
       // A vehicle block of a later version is left out; the file reads on.
       {building(14, "normal", "{\"vehicle.version\": 15, \"vehicle.onlyVersion\": true}"),
-       {"Interior::read: incompatible file version found."}, true},
+       {"Interior::read: incompatible file version found."},
+       true},
       {building(14, "normal", "{\"levels.0.subObjects\": [{\"key\": 7}]}"), {"Bad key in subObject stream!"}, true},
    };
    for (const Case& c : cases)
@@ -312,8 +322,8 @@ TEST(InteriorFile, ReferencesOutsideTheirListsFailTheRead)
       {"{\"levels.0.bspNodes.0\": [0, 100000, 1]}", "Interior::read: invalid BSP child."},
       {"{\"levels.0.bspNodes.0\": [0, 1, 1]}", "Interior::read: invalid BSP tree (a node is reached twice)."},
       {"{\"levels.0.bspNodes.1\": [0, 0, 2]}", "Interior::read: invalid BSP tree (a node is reached twice)."},
-      {"{\"levels.0.bspNodes.0\": [0, 524293, 1]}", "Interior::read: invalid BSP leaf."},  // zone 5 of 5
-      {"{\"levels.0.bspNodes.0\": [0, 851967, 1]}", "Interior::read: invalid BSP leaf."},  // solid leaf 65535
+      {"{\"levels.0.bspNodes.0\": [0, 524293, 1]}", "Interior::read: invalid BSP leaf."}, // zone 5 of 5
+      {"{\"levels.0.bspNodes.0\": [0, 851967, 1]}", "Interior::read: invalid BSP leaf."}, // solid leaf 65535
       {"{\"levels.0.bspNodes.0\": [32000, 1, 2]}", "Interior::read: invalid BSP node plane."},
       {"{\"levels.0.solidLeaves.0\": [0, 60000]}", "Interior::read: invalid solid leaf surface range."},
       {"{\"levels.0.solidLeafSurfaceRefs.0\": 2147483900}", "Interior::read: invalid solid leaf surface."},

@@ -50,31 +50,39 @@ namespace
          out << "], \"indices\": [";
          for (size_t i = 0; i < indices.size(); ++i)
             out << (i ? ", " : "") << indices[i];
-         auto points = [&](const char* name, auto each) {
+         auto points = [&](const char* name, auto each)
+         {
             out << "], \"" << name << "\": [";
             for (size_t i = 0; i < vertices.size(); ++i)
                out << (i ? ", " : "") << each(i);
          };
-         points("vertices", [&](size_t i) {
-            std::ostringstream p;
-            p.precision(9);
-            p << "[" << vertices[i].x << ", " << vertices[i].y << ", " << vertices[i].z << "]";
-            return p.str();
-         });
+         points("vertices",
+                [&](size_t i)
+                {
+                   std::ostringstream p;
+                   p.precision(9);
+                   p << "[" << vertices[i].x << ", " << vertices[i].y << ", " << vertices[i].z << "]";
+                   return p.str();
+                });
          points("normals", [&](size_t) { return std::string("[0, 0.6, 0.8]"); });
-         points("texCoords", [&](size_t i) {
-            std::ostringstream p;
-            p.precision(9);
-            p << "[" << uvs[i].x << ", " << uvs[i].y << "]";
-            return p.str();
-         });
-         points("lightMapCoords", [&](size_t i) {
-            std::ostringstream p;
-            p.precision(9);
-            p << "[" << uvs[i].y << ", " << uvs[i].x << "]";
-            return p.str();
-         });
-         out << "], \"materials\": {\"names\": [\"mesh_a\", \"mesh_b\", \"mesh_c\"]}, \"pictures\": [], \"flagA\": false, "
+         points("texCoords",
+                [&](size_t i)
+                {
+                   std::ostringstream p;
+                   p.precision(9);
+                   p << "[" << uvs[i].x << ", " << uvs[i].y << "]";
+                   return p.str();
+                });
+         points("lightMapCoords",
+                [&](size_t i)
+                {
+                   std::ostringstream p;
+                   p.precision(9);
+                   p << "[" << uvs[i].y << ", " << uvs[i].x << "]";
+                   return p.str();
+                });
+         out << "], \"materials\": {\"names\": [\"mesh_a\", \"mesh_b\", \"mesh_c\"]}, \"pictures\": [], \"flagA\": "
+                "false, "
                 "\"flagB\": true, \"bounds\": [-50, -50, -50, 50, 50, 50], \"transform\": [";
          for (size_t i = 0; i < 16; ++i)
             out << (i ? ", " : "") << transform[i];

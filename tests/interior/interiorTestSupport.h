@@ -7,6 +7,7 @@
 #include "support/runTool.h"
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,4 +48,12 @@ namespace interiortest
    std::vector<std::string> linesOf(const std::string& text);
 
    U32 bitsOf(F32 f);
+
+   /// A point or a matrix (16 values, rows first) as a JSON list, for questions to the oracles.
+   std::string pointJson(const Point3F& p);
+   std::string matrixJson(const MatrixF& m);
+
+   /// A coordinate of [lo, hi) clear of the building's lattice lines (multiples of 0.25, where a cell has
+   /// no one zone) by more than margin / 4.
+   F32 clearOfLines(std::mt19937& random, F32 lo, F32 hi, F32 margin = 0.08f);
 }

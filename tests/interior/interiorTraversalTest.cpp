@@ -21,17 +21,6 @@ using namespace interiortest;
 
 namespace
 {
-   std::string matrixJson(const MatrixF& m)
-   {
-      std::ostringstream out;
-      out.precision(9);
-      out << "[";
-      for (U32 i = 0; i < 16; ++i)
-         out << (i ? ", " : "") << m[i];
-      out << "]";
-      return out.str();
-   }
-
    /// A camera: where it is, which way it looks (turned from +y toward +x by yaw radians) and its view.
    struct Camera
    {
@@ -92,8 +81,8 @@ namespace
          frustum.getProjectionMatrix(projection);
          GFX->setWorldMatrix(world);
          GFX->setProjectionMatrix(projection);
-         state.reset(new SceneState(nullptr, gClientSceneGraph, SceneState::DiffusePass, gClientSceneGraph->getNumZones(),
-                                    frustum, camera.viewport, true, false));
+         state.reset(new SceneState(nullptr, gClientSceneGraph, SceneState::DiffusePass,
+                                    gClientSceneGraph->getNumZones(), frustum, camera.viewport, true, false));
          Traversal out;
          out.outsideSeen = corridor().prepZoneRendering(state.get(), 0, startZone, firstZone, MatrixF(true),
                                                         Point3F(1, 1, 1), false, true, flip);
@@ -274,7 +263,7 @@ TEST(InteriorVisibleFromPoint, AgainstTheOutsidePlaneStacks)
       S32 start;
    };
    const Case cases[] = {
-      {Point3F(1.2f, 2.4f, 1.3f), 1}, {Point3F(7.0f, 2.6f, 1.2f), 2}, {Point3F(12.0f, 1.2f, 3.0f), 3},
+      {Point3F(1.2f, 2.4f, 1.3f), 1},  {Point3F(7.0f, 2.6f, 1.2f), 2},  {Point3F(12.0f, 1.2f, 3.0f), 3},
       {Point3F(4.75f, 2.5f, 1.5f), 1}, {Point3F(-3.0f, 2.5f, 1.5f), 0}, {Point3F(11.0f, 4.2f, 0.7f), 3},
       {Point3F(0, 0, 0), -1},
    };
@@ -282,8 +271,8 @@ TEST(InteriorVisibleFromPoint, AgainstTheOutsidePlaneStacks)
    {
       std::ostringstream question;
       question.precision(9);
-      question << "{\"point\": [" << c.point.x << ", " << c.point.y << ", " << c.point.z << "], \"startZone\": "
-               << c.start << "}";
+      question << "{\"point\": [" << c.point.x << ", " << c.point.y << ", " << c.point.z
+               << "], \"startZone\": " << c.start << "}";
       const std::vector<double> expected = rowsOf(oracle("visible-from-point", question.str()))[0];
       std::vector<U8> flags(level.zones.size(), 0);
       const bool outside = level.getZonesVisibleFromPoint(c.start, c.point, flags.data());

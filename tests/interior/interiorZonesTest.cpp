@@ -16,27 +16,6 @@ using namespace interiortest;
 
 namespace
 {
-   std::string pointJson(const Point3F& p)
-   {
-      std::ostringstream out;
-      out.precision(9);
-      out << "[" << p.x << ", " << p.y << ", " << p.z << "]";
-      return out.str();
-   }
-
-   /// A coordinate kept clear of the building's lattice lines, where a cell has no one zone.
-   F32 clearOfLines(std::mt19937& random, F32 lo, F32 hi)
-   {
-      std::uniform_real_distribution<F32> pick(lo, hi);
-      for (;;)
-      {
-         const F32 v = pick(random);
-         const F32 quarter = v * 4.0f;
-         if (std::fabs(quarter - std::round(quarter)) > 0.04f)
-            return v;
-      }
-   }
-
    /// A tree of one node on the plane x = 0 (stored either way round) over two leaves.
    void oneNodeTree(Interior& level, U32 version, U16 planeRef, U32 front, U32 back)
    {
@@ -104,9 +83,9 @@ TEST(InteriorZones, ChildReferencesByVersion)
       U32 index;
    };
    const Case cases[] = {
-      {13, 0x8005, true, false, 5},   {13, 0xC002, true, true, 2},    {13, 0x4005, false, false, 0},
-      {13, 0x1234, false, false, 0},  {14, 0x80005, true, false, 5},  {14, 0xC0002, true, true, 2},
-      {14, 0x8005, false, false, 0},  {14, 0x8FFFF, true, false, 0xFFFF}, {0, 0xBFFF, true, false, 0x3FFF},
+      {13, 0x8005, true, false, 5},  {13, 0xC002, true, true, 2},        {13, 0x4005, false, false, 0},
+      {13, 0x1234, false, false, 0}, {14, 0x80005, true, false, 5},      {14, 0xC0002, true, true, 2},
+      {14, 0x8005, false, false, 0}, {14, 0x8FFFF, true, false, 0xFFFF}, {0, 0xBFFF, true, false, 0x3FFF},
    };
    for (const Case& c : cases)
    {
@@ -115,7 +94,9 @@ TEST(InteriorZones, ChildReferencesByVersion)
       EXPECT_EQ(level.isBSPLeaf(c.ref), c.leaf) << c.version << " " << std::hex << c.ref;
       EXPECT_EQ(level.isBSPSolidLeaf(c.ref), c.solid) << c.version << " " << std::hex << c.ref;
       if (c.leaf)
+      {
          EXPECT_EQ(level.getBSPLeafIndex(c.ref), c.index) << c.version << " " << std::hex << c.ref;
+      }
    }
    // The two encodings of the building describe the same space.
    const Interior& wide = *readBuilding(14).detailLevels[0];
@@ -150,8 +131,8 @@ TEST(InteriorZones, BoxesTouchTheZonesOfTheTree)
       placed.box = Box3F(-half + Point3F(0.1f, 0.0f, 0.0f), half + Point3F(0.1f, 0.0f, 0.0f));
       QuatF turn(Point3F(unit(random) - 0.5f, unit(random) - 0.5f, unit(random)), unit(random) * 6.0f);
       turn.setMatrix(&placed.transform);
-      placed.transform.setPosition(Point3F(-3.0f + 20.0f * unit(random), -2.0f + 9.0f * unit(random),
-                                           -2.0f + 8.0f * unit(random)));
+      placed.transform.setPosition(
+         Point3F(-3.0f + 20.0f * unit(random), -2.0f + 9.0f * unit(random), -2.0f + 8.0f * unit(random)));
       Point3F centre = placed.box.getCenter();
       placed.transform.mulP(centre);
       Point3F axes[3] = {Point3F(half.x, 0, 0), Point3F(0, half.y, 0), Point3F(0, 0, half.z)};
@@ -195,11 +176,11 @@ TEST(InteriorZones, BoxSides)
    const Point3F x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
    const Case cases[] = {
       {Point3F(0, 0, 3), x, y, z, PlaneF::Front},
-      {Point3F(5, 5, 2), x, y, z, PlaneF::Front},  // touching from in front
-      {Point3F(0, 0, 0), x, y, z, PlaneF::Back},   // touching from behind
+      {Point3F(5, 5, 2), x, y, z, PlaneF::Front}, // touching from in front
+      {Point3F(0, 0, 0), x, y, z, PlaneF::Back},  // touching from behind
       {Point3F(0, 0, 1.5f), x, y, z, PlaneF::On},
       {Point3F(0, 0, 2.5f), x, y, z * 2.0f, PlaneF::On},
-      {Point3F(0, 0, 2.5f), Point3F(0.6f, 0, 0.8f), y, Point3F(-0.8f, 0, 0.6f), PlaneF::Front},  // r = 1.4
+      {Point3F(0, 0, 2.5f), Point3F(0.6f, 0, 0.8f), y, Point3F(-0.8f, 0, 0.6f), PlaneF::Front}, // r = 1.4
       {Point3F(0, 0, 2.3f), Point3F(0.6f, 0, 0.8f), y, Point3F(-0.8f, 0, 0.6f), PlaneF::On},
       {Point3F(0, 0, -0.5f), Point3F(0, 0, 0), Point3F(0, 0, 0), Point3F(0, 0, 0), PlaneF::Back},
       {Point3F(0, 0, 1), Point3F(0, 0, 0), Point3F(0, 0, 0), Point3F(0, 0, 0), PlaneF::Front},

@@ -3,6 +3,7 @@
 #include "shapeTestSupport.h"
 
 #include "core/stream/memStream.h"
+#include "support/jsonWriter.h"
 #include "support/tempDir.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsMesh.h"
@@ -65,95 +66,15 @@ namespace shapetest
 
    namespace
    {
-      U32 bitsOf(F32 f)
-      {
-         U32 b;
-         std::memcpy(&b, &f, 4);
-         return b;
-      }
-
-      /// Compact JSON, written in the order the caller gives (the comparison goes by key).
-      class Json
+      /// The shape's records on the shared writer: packed rotations, records of whole words and index sets.
+      class Json : public JsonWriterBase<Json>
       {
       public:
-         std::string text;
-
-         Json& key(const char* name)
-         {
-            comma();
-            text += '"';
-            text += name;
-            text += "\":";
-            mFresh = true;
-            return *this;
-         }
-         Json& open(char c)
-         {
-            comma();
-            text += c;
-            mFresh = true;
-            return *this;
-         }
-         Json& close(char c)
-         {
-            text += c;
-            mFresh = false;
-            return *this;
-         }
-         Json& value(long long v)
-         {
-            comma();
-            text += std::to_string(v);
-            return *this;
-         }
-         Json& flt(F32 f) { return value(bitsOf(f)); }
-         Json& str(const char* s)
-         {
-            comma();
-            text += '"';
-            for (; *s; ++s)
-            {
-               if (*s == '"' || *s == '\\')
-                  text += '\\';
-               text += *s;
-            }
-            text += '"';
-            return *this;
-         }
-         Json& null()
-         {
-            comma();
-            text += "null";
-            return *this;
-         }
-
-         template <class T, class Each>
-         Json& list(const char* name, const Vector<T>& values, Each each)
-         {
-            key(name).open('[');
-            for (const T& v : values)
-               each(*this, v);
-            return close(']');
-         }
-         Json& points(const char* name, const Vector<Point3F>& values)
-         {
-            return list(name, values,
-                        [](Json& j, const Point3F& p) { j.open('[').flt(p.x).flt(p.y).flt(p.z).close(']'); });
-         }
-         Json& uvs(const char* name, const Vector<Point2F>& values)
-         {
-            return list(name, values, [](Json& j, const Point2F& p) { j.open('[').flt(p.x).flt(p.y).close(']'); });
-         }
          Json& quats(const char* name, const Vector<PackedQuat>& values)
          {
             return list(name, values,
                         [](Json& j, const PackedQuat& q)
                         { j.open('[').value(q.x).value(q.y).value(q.z).value(q.w).close(']'); });
-         }
-         template <class T>
-         Json& ints(const char* name, const Vector<T>& values)
-         {
-            return list(name, values, [](Json& j, T v) { j.value((long long)v); });
          }
          /// Records made of 32-bit integers, each as a list of them.
          template <class T>
@@ -172,10 +93,6 @@ namespace shapetest
             }
             return close(']');
          }
-         Json& floats(const char* name, const Vector<F32>& values)
-         {
-            return list(name, values, [](Json& j, F32 v) { j.flt(v); });
-         }
          Json& members(const char* name, const IndexSet& set)
          {
             key(name).open('[');
@@ -183,15 +100,6 @@ namespace shapetest
                value(i);
             return close(']');
          }
-
-      private:
-         void comma()
-         {
-            if (!mFresh && !text.empty())
-               text += ',';
-            mFresh = false;
-         }
-         bool mFresh = true;
       };
 
       void describeMesh(Json& j, TSMesh& mesh, bool shared)

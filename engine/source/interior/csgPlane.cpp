@@ -30,7 +30,8 @@ bool CSGPlane::clipWindingToPlaneFront(const PlaneF& plane, Point3F* points, U32
    Point3F out[Winding::MaxPoints];
    U32 kept = 0;
    bool overflow = false;
-   auto emit = [&](const Point3F& p) {
+   auto emit = [&](const Point3F& p)
+   {
       if (kept < Winding::MaxPoints)
          out[kept++] = p;
       else

@@ -19,29 +19,32 @@ bool ForceField::read(Stream& stream)
    name = stream.readSTString();
    if (stream.getStatus() != Stream::Ok)
       return false;
-   if (!readRecords(stream, 1, triggers, [](Stream& s, StringTableEntry& trigger) {
-          trigger = s.readSTString();
-          return s.getStatus() == Stream::Ok;
-       }))
+   if (!readRecords(stream, 1, triggers,
+                    [](Stream& s, StringTableEntry& trigger)
+                    {
+                       trigger = s.readSTString();
+                       return s.getStatus() == Stream::Ok;
+                    }))
       return false;
    if (!readBox(stream, boundingBox) || !readSphere(stream, boundingSphere) || !readPlaneTable(stream, planes) ||
        !readPoints(stream, points))
       return false;
-   if (!readRecords(stream, 6, bspNodes, [](Stream& s, BSPNode& node) {
-          return s.read(&node.planeIndex) && s.read(&node.front) && s.read(&node.back);
-       }))
+   if (!readRecords(stream, 6, bspNodes,
+                    [](Stream& s, BSPNode& node)
+                    { return s.read(&node.planeIndex) && s.read(&node.front) && s.read(&node.back); }))
       return false;
-   if (!readRecords(stream, 6, bspSolidLeaves, [](Stream& s, Interior::BSPSolidLeaf& leaf) {
-          return s.read(&leaf.refStart) && s.read(&leaf.refCount);
-       }))
+   if (!readRecords(stream, 6, bspSolidLeaves,
+                    [](Stream& s, Interior::BSPSolidLeaf& leaf)
+                    { return s.read(&leaf.refStart) && s.read(&leaf.refCount); }))
       return false;
    if (!readValueList(stream, windings))
       return false;
-   if (!readRecords(stream, 12, surfaces, [](Stream& s, Surface& surface) {
-          return s.read(&surface.windingStart) && s.read(&surface.windingCount) && s.read(&surface.planeIndex) &&
-                 s.read(&surface.flags) && s.read(&surface.fanBits);
-       }))
+   if (!readRecords(stream, 12, surfaces,
+                    [](Stream& s, Surface& surface)
+                    {
+                       return s.read(&surface.windingStart) && s.read(&surface.windingCount) &&
+                              s.read(&surface.planeIndex) && s.read(&surface.flags) && s.read(&surface.fanBits);
+                    }))
       return false;
-   return readValueList(stream, solidLeafSurfaceRefs) && stream.readColorF(color) &&
-          stream.getStatus() == Stream::Ok;
+   return readValueList(stream, solidLeafSurfaceRefs) && stream.readColorF(color) && stream.getStatus() == Stream::Ok;
 }

@@ -30,7 +30,7 @@ struct RayInfo;
 struct ZoneVisQuery
 {
    SceneState* state = nullptr;
-   U32 firstZone = 0;   ///< scene zone of interior zone 1; 0 when the instance has no zones
+   U32 firstZone = 0;    ///< scene zone of interior zone 1; 0 when the instance has no zones
    S32 outsideZone = -1; ///< the scene zone that stands for interior zone 0
 
    bool isZoneVisible(U32 zone) const;
@@ -191,6 +191,36 @@ public:
       U32 word[4] = {0, 0, 0, 0};
    };
 
+   /// One kind of hull (the ordinary ones, or the vehicles') with the lists its strings and points
+   /// index.
+   struct HullSet
+   {
+      const Vector<Hull>& hulls;
+      const Vector<Point3F>& points;
+      const Vector<U32>& hullPoints;
+      const Vector<U32>& emitOffsets;
+      const Vector<U8>& emitBytes;
+      const Vector<U16>& polyPlaneRefs;
+      const Vector<U32>& polyPointRefs;
+      const Vector<U8>& polyBytes;
+   };
+   HullSet ordinaryHulls() const
+   {
+      return {hulls,        points, hullPoints, hullEmitOffsets, hullEmitBytes, polyListPlaneRefs, polyListPointRefs,
+              polyListBytes};
+   }
+   HullSet vehicleHullSet() const
+   {
+      return {vehicleHulls,
+              vehiclePoints,
+              vehicleHullPoints,
+              vehicleHullEmitOffsets,
+              vehicleHullEmitBytes,
+              vehiclePolyListPlaneRefs,
+              vehiclePolyListPointRefs,
+              vehiclePolyListBytes};
+   }
+
    Interior();
    ~Interior();
    Interior(const Interior&) = delete;
@@ -233,8 +263,8 @@ public:
    /// scene state's zone states of the instance's zones (interior zone z >= 1 is scene zone firstZone +
    /// z - 1). Answers whether the outside is seen through the interior.
    bool prepZoneRendering(SceneState* state, S32 outsideZoneIndex, S32 startZone, U32 firstZone,
-                          const MatrixF& renderTransform, const Point3F& scale, bool modifyBaseState,
-                          bool wholeFrustum, bool flipClipPlanes);
+                          const MatrixF& renderTransform, const Point3F& scale, bool modifyBaseState, bool wholeFrustum,
+                          bool flipClipPlanes);
    /// The portal walk of prepZoneRendering on the traversal context it set up: start zone -1 sees every
    /// zone whole; with flipClipPlanes the side planes are turned around for a mirrored view.
    void traverseZones(S32 startZone, bool flipClipPlanes);

@@ -115,18 +115,7 @@ namespace
       return true;
    }
 
-   struct HullLists
-   {
-      const Vector<Interior::Hull>& hulls;
-      const Vector<U32>& hullPoints;
-      const Vector<U32>& emitOffsets;
-      const Vector<U8>& emitBytes;
-      const Vector<U16>& polyPlaneRefs;
-      const Vector<U32>& polyPointRefs;
-      const Vector<U8>& polyBytes;
-   };
-
-   const char* checkHulls(const HullLists& lists)
+   const char* checkHulls(const Interior::HullSet& lists)
    {
       for (const Interior::Hull& hull : lists.hulls)
       {
@@ -149,9 +138,8 @@ const char* Interior::checkReferences() const
 {
    const U32 planeCount = planes.size();
    auto planeOk = [planeCount](U32 ref) { return (ref & PlaneIndexMask) < planeCount; };
-   auto surfaceRefOk = [this](U32 ref) {
-      return ref & NullSurfaceBit ? (ref & ~NullSurfaceBit) < nullSurfaces.size() : ref < surfaces.size();
-   };
+   auto surfaceRefOk = [this](U32 ref)
+   { return ref & NullSurfaceBit ? (ref & ~NullSurfaceBit) < nullSurfaces.size() : ref < surfaces.size(); };
 
    // The tree: every node's plane and children, and no node reached twice from the root, so that every
    // walk ends and none nests deeper than there are nodes.
@@ -242,10 +230,10 @@ const char* Interior::checkReferences() const
       if (!surfaceRefOk(ref))
          return "hull surface";
    for (const Hull& hull : hulls)
-      if (!rangeFits(hull.surfaceStart, hull.surfaceCount, hullSurfaceRefs.size()) || hull.planeStart > hullPlanes.size())
+      if (!rangeFits(hull.surfaceStart, hull.surfaceCount, hullSurfaceRefs.size()) ||
+          hull.planeStart > hullPlanes.size())
          return "hull surface range";
-   if (const char* bad = checkHulls({hulls, hullPoints, hullEmitOffsets, hullEmitBytes, polyListPlaneRefs,
-                                     polyListPointRefs, polyListBytes}))
+   if (const char* bad = checkHulls(ordinaryHulls()))
       return bad;
    for (const HullBin& bin : hullBins)
       if (!rangeFits(bin.start, bin.count, hullBinIndices.size()))
@@ -264,8 +252,8 @@ const char* Interior::checkReferences() const
 
 const char* Interior::checkVehicleReferences() const
 {
-   if (!allBelow(vehicleHullPoints, vehiclePoints.size()) || !allBelow(vehiclePolyListPointRefs, vehiclePoints.size()) ||
-       !allBelow(vehicleWindings, vehiclePoints.size()))
+   if (!allBelow(vehicleHullPoints, vehiclePoints.size()) ||
+       !allBelow(vehiclePolyListPointRefs, vehiclePoints.size()) || !allBelow(vehicleWindings, vehiclePoints.size()))
       return "vehicle hull point";
    for (U16 ref : vehiclePolyListPlaneRefs)
       if ((ref & PlaneIndexMask) >= planes.size())
@@ -276,6 +264,5 @@ const char* Interior::checkVehicleReferences() const
    for (const NullSurface& surface : vehicleNullSurfaces)
       if (!rangeFits(surface.windingStart, surface.windingCount, vehicleWindings.size()))
          return "vehicle null surface";
-   return checkHulls({vehicleHulls, vehicleHullPoints, vehicleHullEmitOffsets, vehicleHullEmitBytes,
-                      vehiclePolyListPlaneRefs, vehiclePolyListPointRefs, vehiclePolyListBytes});
+   return checkHulls(vehicleHullSet());
 }

@@ -55,7 +55,8 @@ void Interior::getSurfacePolygon(U32 surfaceIndex, U32* pointIndices, U32& count
    const U32 n = surface.windingCount;
    count = 0;
    U32 k = 0;
-   auto take = [&](U32 position) {
+   auto take = [&](U32 position)
+   {
       if (k < 32 && (surface.fanBits & (1u << k)))
          pointIndices[count++] = windings[surface.windingStart + position];
       ++k;

@@ -7,28 +7,10 @@
 #include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/sceneObject.h"
 
-struct InteriorConvex::HullView
+InteriorConvex::HullView InteriorConvex::hullView() const
 {
-   const Interior::Hull& hull;
-   const Vector<Point3F>& points;
-   const Vector<U32>& hullPoints;
-   const Vector<U32>& emitOffsets;
-   const Vector<U8>& emitBytes;
-   const Vector<U16>& polyPlaneRefs;
-   const Vector<U32>& polyPointRefs;
-   const Vector<U8>& polyBytes;
-
-   const Point3F& point(U32 k) const { return points[hullPoints[hull.pointStart + k]]; }
-};
-
-InteriorConvex::HullView InteriorConvex::view() const
-{
-   const Interior& i = *interior;
-   if (hullId >= 0)
-      return {i.hulls[hullId], i.points, i.hullPoints, i.hullEmitOffsets, i.hullEmitBytes,
-              i.polyListPlaneRefs, i.polyListPointRefs, i.polyListBytes};
-   return {i.vehicleHulls[~hullId], i.vehiclePoints, i.vehicleHullPoints, i.vehicleHullEmitOffsets,
-           i.vehicleHullEmitBytes, i.vehiclePolyListPlaneRefs, i.vehiclePolyListPointRefs, i.vehiclePolyListBytes};
+   const Interior::HullSet set = hullId >= 0 ? interior->ordinaryHulls() : interior->vehicleHullSet();
+   return {set.hulls[hullId >= 0 ? hullId : ~hullId], set};
 }
 
 Box3F InteriorConvex::getBoundingBox(const MatrixF& matrix, const Point3F& scale) const
@@ -47,12 +29,13 @@ Box3F InteriorConvex::getBoundingBox() const
 
 U32 InteriorConvex::supportIndex(const VectorF& direction) const
 {
-   const HullView hull = view();
-   const U32 count = hull.hull.pointCount;
+   const HullView view = hullView();
+   const U32 count = view.hull.pointCount;
    FrameTemp<F32> dots(count);
    // Point indices were checked against the points, which a file cannot hold 2^31 of.
-   gMathRoutines.dotBatchIndexed(direction, hull.points.address(), count, sizeof(Point3F),
-                                 reinterpret_cast<const S32*>(hull.hullPoints.address() + hull.hull.pointStart), dots);
+   gMathRoutines.dotBatchIndexed(direction, view.set.points.address(), count, sizeof(Point3F),
+                                 reinterpret_cast<const S32*>(view.set.hullPoints.address() + view.hull.pointStart),
+                                 dots);
    U32 best = 0;
    for (U32 k = 1; k < count; ++k)
       if (dots[k] > dots[best])
@@ -62,27 +45,27 @@ U32 InteriorConvex::supportIndex(const VectorF& direction) const
 
 Point3F InteriorConvex::support(const VectorF& direction) const
 {
-   const HullView hull = view();
-   if (hull.hull.pointCount == 0)
+   const HullView view = hullView();
+   if (view.hull.pointCount == 0)
       return Point3F(0.0f, 0.0f, 0.0f);
-   return hull.point(supportIndex(direction));
+   return view.point(supportIndex(direction));
 }
 
 void InteriorConvex::getFeatures(const MatrixF& matrix, const VectorF& direction, ContactFeature* features)
 {
    features->material = nullptr;
    features->object = getObject();
-   const HullView hull = view();
-   if (hull.hull.pointCount == 0)
+   const HullView view = hullView();
+   if (view.hull.pointCount == 0)
       return;
 
-   const U8* at = hull.emitBytes.address() + hull.emitOffsets[hull.hull.pointStart + supportIndex(direction)];
+   const U8* at = view.set.emitBytes.address() + view.set.emitOffsets[view.hull.pointStart + supportIndex(direction)];
    FrameTemp<U32> remap(256);
    const U32 vertexCount = *at++;
    for (U32 v = 0; v < vertexCount; ++v)
    {
       remap[v] = features->vertices.size();
-      Point3F p = hull.point(*at++);
+      Point3F p = view.point(*at++);
       matrix.mulP(p);
       features->vertices.push_back(p);
    }
@@ -117,12 +100,12 @@ void InteriorConvex::getPolyList(AbstractPolyList* list)
    list->setTransform(&owner->getTransform(), owner->getScale());
    list->setObject(owner);
 
-   const HullView hull = view();
-   const U8* at = hull.polyBytes.address() + hull.hull.polyByteStart;
+   const HullView view = hullView();
+   const U8* at = view.set.polyBytes.address() + view.hull.polyByteStart;
    const U32 planeCount = *at++;
    if (planeCount == 0)
       return;
-   const U16* planeRefs = hull.polyPlaneRefs.address() + hull.hull.polyPlaneStart;
+   const U16* planeRefs = view.set.polyPlaneRefs.address() + view.hull.polyPlaneStart;
    U32 firstPlane = 0;
    for (U32 i = 0; i < planeCount; ++i)
    {
@@ -139,9 +122,9 @@ void InteriorConvex::getPolyList(AbstractPolyList* list)
    at += 2;
    constexpr U32 NotAdded = ~0u;
    FrameTemp<U32> added(pointCount);
-   const U32* pointRefs = hull.polyPointRefs.address() + hull.hull.polyPointStart;
+   const U32* pointRefs = view.set.polyPointRefs.address() + view.hull.polyPointStart;
    for (U32 j = 0; j < pointCount; ++j, ++at)
-      added[j] = (*at & interest) ? list->addPoint(hull.points[pointRefs[j]]) : NotAdded;
+      added[j] = (*at & interest) ? list->addPoint(view.set.points[pointRefs[j]]) : NotAdded;
 
    const U32 polygonCount = *at++;
    for (U32 p = 0; p < polygonCount; ++p)

@@ -12,9 +12,8 @@
 // The level checked both strings of every hull when it was read.
 #pragma once
 
+#include "interior/interior.h"
 #include "sceneGraph/collision/convex.h"
-
-class Interior;
 
 class InteriorConvex : public Convex
 {
@@ -40,8 +39,13 @@ public:
    Box3F box; ///< the hull's box in interior space
 
 private:
-   /// The hull with the lists its strings and points index.
-   struct HullView;
-   HullView view() const;
+   /// The hull and the lists its strings and points index.
+   struct HullView
+   {
+      const Interior::Hull& hull;
+      Interior::HullSet set;
+      const Point3F& point(U32 k) const { return set.points[set.hullPoints[hull.pointStart + k]]; }
+   };
+   HullView hullView() const;
    U32 supportIndex(const VectorF& direction) const;
 };

@@ -73,9 +73,8 @@ namespace
    /// A counted list of U8 (narrow) or U32 values.
    bool readIndexList(Stream& s, bool narrow, Vector<U32>& out)
    {
-      return readRecords(s, narrow ? 1 : 4, out, [narrow](Stream& st, U32& value) {
-         return readNarrowOrWide(st, narrow, value);
-      });
+      return readRecords(s, narrow ? 1 : 4, out,
+                         [narrow](Stream& st, U32& value) { return readNarrowOrWide(st, narrow, value); });
    }
 
    /// A word that must be zero.
@@ -153,17 +152,19 @@ bool Interior::read(Stream& stream)
       return false;
 
    const bool wideChildren = version >= 14;
-   if (!readRecords(stream, wideChildren ? 10 : 6, bspNodes, [wideChildren](Stream& s, BSPNode& node) {
-          if (!s.read(&node.planeIndex))
-             return false;
-          if (wideChildren)
-             return s.read(&node.front) && s.read(&node.back);
-          U16 front = 0, back = 0;
-          const bool ok = s.read(&front) && s.read(&back);
-          node.front = front; // widened as stored: the version tells how to decode them
-          node.back = back;
-          return ok;
-       }))
+   if (!readRecords(stream, wideChildren ? 10 : 6, bspNodes,
+                    [wideChildren](Stream& s, BSPNode& node)
+                    {
+                       if (!s.read(&node.planeIndex))
+                          return false;
+                       if (wideChildren)
+                          return s.read(&node.front) && s.read(&node.back);
+                       U16 front = 0, back = 0;
+                       const bool ok = s.read(&front) && s.read(&back);
+                       node.front = front; // widened as stored: the version tells how to decode them
+                       node.back = back;
+                       return ok;
+                    }))
       return false;
    if (!readRecords(stream, 6, bspSolidLeaves, readSolidLeaf))
       return false;
@@ -179,15 +180,17 @@ bool Interior::read(Stream& stream)
       return false;
 
    const bool zoneMeshes = version >= 12;
-   if (!readRecords(stream, zoneMeshes ? 20 : 12, zones, [zoneMeshes](Stream& s, Zone& zone) {
-          if (!s.read(&zone.portalStart) || !s.read(&zone.portalCount) || !s.read(&zone.surfaceStart) ||
-              !s.read(&zone.surfaceCount))
-             return false;
-          if (zoneMeshes && (!s.read(&zone.staticMeshStart) || !s.read(&zone.staticMeshCount)))
-             return false;
-          zone.index = 0;
-          return s.read(&zone.flags);
-       }))
+   if (!readRecords(stream, zoneMeshes ? 20 : 12, zones,
+                    [zoneMeshes](Stream& s, Zone& zone)
+                    {
+                       if (!s.read(&zone.portalStart) || !s.read(&zone.portalCount) || !s.read(&zone.surfaceStart) ||
+                           !s.read(&zone.surfaceCount))
+                          return false;
+                       if (zoneMeshes && (!s.read(&zone.staticMeshStart) || !s.read(&zone.staticMeshCount)))
+                          return false;
+                       zone.index = 0;
+                       return s.read(&zone.flags);
+                    }))
       return false;
    if (!readValueList(stream, zoneSurfaces) || (zoneMeshes && !readValueList(stream, zoneStaticMeshes)) ||
        !readValueList(stream, zonePortals) || !readRecords(stream, 12, portals, readPortal))
@@ -202,7 +205,8 @@ bool Interior::read(Stream& stream)
    surfaces.setSize(surfaceCount);
    lightMapTexGens.setSize(surfaceCount);
    const U32 surfacesAt = stream.getPosition();
-   auto readAllSurfaces = [&](bool alternate) {
+   auto readAllSurfaces = [&](bool alternate)
+   {
       for (U32 i = 0; i < surfaceCount; ++i)
       {
          surfaces[i] = Surface();
@@ -225,11 +229,13 @@ bool Interior::read(Stream& stream)
    if (version == 5)
    {
       // An older auxiliary block, and two lists nothing uses.
-      if (!readRecords(stream, 24, auxRecords, [](Stream& s, AuxRecord& record) {
-             U32 dropped[2];
-             return s.read(&record.word[0]) && s.read(&record.word[1]) && s.read(&dropped[0]) &&
-                    s.read(&dropped[1]) && s.read(&record.word[2]) && s.read(&record.word[3]);
-          }))
+      if (!readRecords(stream, 24, auxRecords,
+                       [](Stream& s, AuxRecord& record)
+                       {
+                          U32 dropped[2];
+                          return s.read(&record.word[0]) && s.read(&record.word[1]) && s.read(&dropped[0]) &&
+                                 s.read(&dropped[1]) && s.read(&record.word[2]) && s.read(&record.word[3]);
+                       }))
          return false;
       Vector<Point3F> droppedPoints;
       Vector<U16> droppedIndices;
@@ -271,23 +277,27 @@ bool Interior::read(Stream& stream)
 
    if (!readValueList(stream, solidLeafSurfaceRefs))
       return false;
-   if (!readRecords(stream, 16, lightAnims, [](Stream& s, LightAnim& anim) {
-          return s.read(&anim.nameOffset) && s.read(&anim.firstState) && s.read(&anim.stateCount) &&
-                 s.read(&anim.flags) && s.read(&anim.period);
-       }))
+   if (!readRecords(stream, 16, lightAnims,
+                    [](Stream& s, LightAnim& anim)
+                    {
+                       return s.read(&anim.nameOffset) && s.read(&anim.firstState) && s.read(&anim.stateCount) &&
+                              s.read(&anim.flags) && s.read(&anim.period);
+                    }))
       return false;
    unflaggedLightAnimCount = 0;
    for (const LightAnim& anim : lightAnims)
       if (!(anim.flags & 1))
          ++unflaggedLightAnimCount;
-   if (!readRecords(stream, 13, lightAnimStates, [](Stream& s, LightAnimState& state) {
-          return s.read(&state.red) && s.read(&state.green) && s.read(&state.blue) && s.read(&state.time) &&
-                 s.read(&state.firstData) && s.read(&state.dataCount);
-       }))
+   if (!readRecords(stream, 13, lightAnimStates,
+                    [](Stream& s, LightAnimState& state)
+                    {
+                       return s.read(&state.red) && s.read(&state.green) && s.read(&state.blue) &&
+                              s.read(&state.time) && s.read(&state.firstData) && s.read(&state.dataCount);
+                    }))
       return false;
-   if (!readRecords(stream, 10, lightAnimData, [](Stream& s, LightAnimData& data) {
-          return s.read(&data.surface) && s.read(&data.map) && s.read(&data.state);
-       }))
+   if (!readRecords(stream, 10, lightAnimData,
+                    [](Stream& s, LightAnimData& data)
+                    { return s.read(&data.surface) && s.read(&data.map) && s.read(&data.state); }))
       return false;
    U32 animByteCount = 0, dropped = 0;
    if (!readCount(stream, 1, animByteCount) || !stream.read(&dropped) ||
@@ -343,9 +353,10 @@ bool Interior::read(Stream& stream)
 
    if (version >= 11)
    {
-      if (!readPoints(stream, normals) || !readRecords(stream, 12, normalFrames, [](Stream& s, NormalFrame& frame) {
-             return s.read(&frame.index[0]) && s.read(&frame.index[1]) && s.read(&frame.index[2]);
-          }))
+      if (!readPoints(stream, normals) ||
+          !readRecords(stream, 12, normalFrames,
+                       [](Stream& s, NormalFrame& frame)
+                       { return s.read(&frame.index[0]) && s.read(&frame.index[1]) && s.read(&frame.index[2]); }))
          return false;
       if (!readValueList(stream, normalFrameRefs))
          return false;
@@ -385,16 +396,17 @@ bool Interior::readVehicleCollision(Stream& stream)
       Con::errorf("Interior::read: incompatible file version found.");
       return false;
    }
-   const bool ok =
-      readRecords(stream, hullBytes(false), vehicleHulls, [](Stream& s, Hull& hull) { return readHull(s, hull, false); }) &&
-      readValueList(stream, vehicleHullEmitBytes) && readValueList(stream, vehicleHullPoints) &&
-      readValueList(stream, vehicleHullPlanes) && readValueList(stream, vehicleHullEmitOffsets) &&
-      readValueList(stream, vehicleHullSurfaceRefs) && readValueList(stream, vehiclePolyListPlaneRefs) &&
-      readValueList(stream, vehiclePolyListPointRefs) && readValueList(stream, vehiclePolyListBytes) &&
-      readRecords(stream, 11, vehicleNullSurfaces,
-                  [](Stream& s, NullSurface& surface) { return readNullSurface(s, surface, false); }) &&
-      readPoints(stream, vehiclePoints) && readPlanes(stream, vehiclePlanes) &&
-      readValueList(stream, vehicleWindings) && readRecords(stream, 8, vehicleWindingRanges, readWindingRange);
+   const bool ok = readRecords(stream, hullBytes(false), vehicleHulls,
+                               [](Stream& s, Hull& hull) { return readHull(s, hull, false); }) &&
+                   readValueList(stream, vehicleHullEmitBytes) && readValueList(stream, vehicleHullPoints) &&
+                   readValueList(stream, vehicleHullPlanes) && readValueList(stream, vehicleHullEmitOffsets) &&
+                   readValueList(stream, vehicleHullSurfaceRefs) && readValueList(stream, vehiclePolyListPlaneRefs) &&
+                   readValueList(stream, vehiclePolyListPointRefs) && readValueList(stream, vehiclePolyListBytes) &&
+                   readRecords(stream, 11, vehicleNullSurfaces,
+                               [](Stream& s, NullSurface& surface) { return readNullSurface(s, surface, false); }) &&
+                   readPoints(stream, vehiclePoints) && readPlanes(stream, vehiclePlanes) &&
+                   readValueList(stream, vehicleWindings) &&
+                   readRecords(stream, 8, vehicleWindingRanges, readWindingRange);
    if (!ok)
    {
       clearVehicleCollision();

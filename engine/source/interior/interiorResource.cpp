@@ -36,15 +36,16 @@ namespace
 
    bool readProperties(Stream& s, Vector<InteriorResource::Property>& out)
    {
-      return readRecords(s, 2, out, [](Stream& st, InteriorResource::Property& property) {
-         return readShortString(st, property.name) && readShortString(st, property.value);
-      });
+      return readRecords(s, 2, out,
+                         [](Stream& st, InteriorResource::Property& property)
+                         { return readShortString(st, property.name) && readShortString(st, property.value); });
    }
 
    bool readTrigger(Stream& s, InteriorResource::Trigger& trigger)
    {
-      return readShortString(s, trigger.name) && readName(s, trigger.typeName) && readProperties(s, trigger.properties) &&
-             readPoints(s, trigger.volumePoints) && readPlanes(s, trigger.volumePlanes) &&
+      return readShortString(s, trigger.name) && readName(s, trigger.typeName) &&
+             readProperties(s, trigger.properties) && readPoints(s, trigger.volumePoints) &&
+             readPlanes(s, trigger.volumePlanes) &&
              readRecords(s, 16, trigger.volumeEdges,
                          [](Stream& st, InteriorResource::Trigger::Edge& edge) {
                             return st.read(&edge.word[0]) && st.read(&edge.word[1]) && st.read(&edge.word[2]) &&
@@ -58,7 +59,8 @@ namespace
       return readName(s, child.name) && readName(s, child.typeName) && s.read(&child.partIndex) &&
              readPoint(s, child.offset) && readProperties(s, child.properties) && readValueList(s, child.linkIds) &&
              readRecords(s, 36, child.pathPoints,
-                         [](Stream& st, InteriorResource::PathPoint& point) {
+                         [](Stream& st, InteriorResource::PathPoint& point)
+                         {
                             return readPoint(st, point.position) && st.read(&point.rotation[0]) &&
                                    st.read(&point.rotation[1]) && st.read(&point.rotation[2]) &&
                                    st.read(&point.rotation[3]) && st.read(&point.segmentTime) && st.read(&point.mode);

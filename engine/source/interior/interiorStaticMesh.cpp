@@ -25,8 +25,8 @@ namespace
    {
       return s.read(&p.alpha) && s.read(&p.extraA) && s.read(&p.extraB) && s.read(&p.materialIndex) &&
              s.read(&p.lightMapIndex) && s.read(&p.start) && s.read(&p.count) && readPlane(s, p.lmTexGenS) &&
-             readPlane(s, p.lmTexGenT) && s.read(&p.lmOffset[0]) && s.read(&p.lmOffset[1]) &&
-             s.read(&p.lmSize[0]) && s.read(&p.lmSize[1]);
+             readPlane(s, p.lmTexGenT) && s.read(&p.lmOffset[0]) && s.read(&p.lmOffset[1]) && s.read(&p.lmSize[0]) &&
+             s.read(&p.lmSize[1]);
    }
 
    bool readPoint2(Stream& s, Point2F& p)

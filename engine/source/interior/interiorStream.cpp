@@ -21,17 +21,19 @@ namespace InteriorStream
       Vector<Point3F> normals;
       if (!readPoints(stream, normals))
          return false;
-      return readRecords(stream, 6, out, [&](Stream& s, PlaneF& plane) {
-         U16 normal = 0;
-         if (!s.read(&normal) || !s.read(&plane.d))
-            return false;
-         if (normal >= normals.size())
-            return false;
-         plane.x = normals[normal].x;
-         plane.y = normals[normal].y;
-         plane.z = normals[normal].z;
-         return true;
-      });
+      return readRecords(stream, 6, out,
+                         [&](Stream& s, PlaneF& plane)
+                         {
+                            U16 normal = 0;
+                            if (!s.read(&normal) || !s.read(&plane.d))
+                               return false;
+                            if (normal >= normals.size())
+                               return false;
+                            plane.x = normals[normal].x;
+                            plane.y = normals[normal].y;
+                            plane.z = normals[normal].z;
+                            return true;
+                         });
    }
 
    bool readPicture(Stream& stream, GBitmap* bitmap)

@@ -43,7 +43,7 @@ namespace
       PlaneF clipPlanes[5]; ///< interior space: far, left, right, top, bottom
       MatrixF projection;   ///< interior space to clip space
       MatrixF cameraToInterior;
-      Point3F camera;       ///< interior space
+      Point3F camera; ///< interior space
       Vector<ZoneScratch> scratch;
       Vector<Interior::ZoneRenderInfo> renderList;
       Vector<U32> zonePath;
@@ -93,15 +93,35 @@ namespace
       zone.rect = boundOf(both, 2);
    }
 
-   /// A pixel coordinate as an integer; values no viewport has (or NaN) are held to the viewport's edge.
-   S32 toPixel(F64 value, S32 low, S32 high)
+   /// A pixel coordinate as an integer; values no viewport has (or NaN) are held to a bound far outside
+   /// any.
+   S32 toPixel(F64 value)
    {
+      constexpr S32 low = S32_MIN / 2, high = S32_MAX / 2;
       if (!(value > low))
          return low;
       return value < high ? S32(value) : high;
    }
 
-   /// Widens the zone's frustum rectangle to whole pixels (at least one) and sets its viewport.
+   /// Whole pixels [first, last) covering the exact span from `from` to `to` within the viewport's
+   /// [origin, origin + size), one at least; grow tells how far each end moved out.
+   struct PixelSpan
+   {
+      F64 first, last, growFrom, growTo;
+   };
+   PixelSpan snapSpan(F64 from, F64 to, F64 origin, F64 size)
+   {
+      PixelSpan span;
+      span.first = getMax(std::floor(from), origin);
+      span.last = getMin(std::ceil(to), origin + size);
+      if (span.last - span.first <= 1.0)
+         span.last = span.first + 1.0;
+      span.growFrom = from - span.first;
+      span.growTo = span.last - to;
+      return span;
+   }
+
+   /// Widens the zone's frustum rectangle to whole pixels (at least one each way) and sets its viewport.
    void snapZoneToViewport(const ZoneTraversalContext& c, Interior::ZoneRenderInfo& zone)
    {
       const F64 vx = c.viewport.point.x, vy = c.viewport.point.y;
@@ -112,34 +132,26 @@ namespace
       F64& bottom = zone.frustum[2];
       F64& top = zone.frustum[3];
 
-      const F64 hx = vx + vw * (left - L) / (R - L);
-      const F64 gx = vx + vw - vw * (R - right) / (R - L);
-      F64 px0 = getMax(std::floor(hx), vx), px1 = getMin(std::ceil(gx), vx + vw);
-      if (px1 - px0 <= 1.0)
-         px1 = px0 + 1.0;
-      const F64 a = (right - left) / vw;
-      left -= a * (hx - px0);
-      right += a * (px1 - gx);
+      const PixelSpan across = snapSpan(vx + vw * (left - L) / (R - L), vx + vw - vw * (R - right) / (R - L), vx, vw);
+      const F64 perPixelX = (right - left) / vw;
+      left -= perPixelX * across.growFrom;
+      right += perPixelX * across.growTo;
 
-      // Rows count from the top.
-      const F64 hy = vy + vh * (T - top) / (T - B);
-      const F64 gy = vy + vh - vh * (bottom - B) / (T - B);
-      F64 py0 = getMax(std::floor(hy), vy), py1 = getMin(std::ceil(gy), vy + vh);
-      if (py1 - py0 <= 1.0)
-         py1 = py0 + 1.0;
-      const F64 b = (top - bottom) / vh;
-      bottom -= b * (py1 - gy);
-      top += b * (hy - py0);
+      // Rows count from the top: the span runs from the top edge down to the bottom one.
+      const PixelSpan down = snapSpan(vy + vh * (T - top) / (T - B), vy + vh - vh * (bottom - B) / (T - B), vy, vh);
+      const F64 perPixelY = (top - bottom) / vh;
+      top += perPixelY * down.growFrom;
+      bottom -= perPixelY * down.growTo;
 
-      const S32 x0 = toPixel(px0, S32_MIN / 2, S32_MAX / 2), y0 = toPixel(py0, S32_MIN / 2, S32_MAX / 2);
-      zone.viewport.set(x0, y0, toPixel(px1, S32_MIN / 2, S32_MAX / 2) - x0, toPixel(py1, S32_MIN / 2, S32_MAX / 2) - y0);
+      const S32 x0 = toPixel(across.first), y0 = toPixel(down.first);
+      zone.viewport.set(x0, y0, toPixel(across.last) - x0, toPixel(down.last) - y0);
    }
 
    /// The normalised-device rectangle of a portal winding clipped to the view; false when nothing of it is
-      /// in view.
-      bool projectPortalWinding(const Interior& interior, const Interior::WindingRange& range, NdcRect& ndc)
-      {
-         const ZoneTraversalContext& c = context();
+   /// in view.
+   bool projectPortalWinding(const Interior& interior, const Interior::WindingRange& range, NdcRect& ndc)
+   {
+      const ZoneTraversalContext& c = context();
       Winding winding;
       winding.numPoints = range.windingCount;
       for (U32 k = 0; k < range.windingCount; ++k)
@@ -170,9 +182,9 @@ namespace
    }
 
    /// The portal walk from a zone seen through the rectangles: every zone it reaches is marked with the
-      /// bound of the rectangles it is seen through.
-      void traverseZone(const Interior& interior, const RectD* rects, U32 count, U32 startZone)
-      {
+   /// bound of the rectangles it is seen through.
+   void traverseZone(const Interior& interior, const RectD* rects, U32 count, U32 startZone)
+   {
       PROFILE_SCOPE(InteriorTraverseZone);
       ZoneTraversalContext& c = context();
 
@@ -266,9 +278,8 @@ bool Interior::prepZoneRendering(SceneState* state, S32 outsideZoneIndex, S32 st
                                  bool wholeFrustum, bool flipClipPlanes)
 {
    ZoneTraversalContext& c = context();
-   const SceneState::ZoneState* outside = modifyBaseState || wholeFrustum || outsideZoneIndex < 0
-                                             ? nullptr
-                                             : state->getZoneState(U32(outsideZoneIndex));
+   const SceneState::ZoneState* outside =
+      modifyBaseState || wholeFrustum || outsideZoneIndex < 0 ? nullptr : state->getZoneState(U32(outsideZoneIndex));
    const Frustum& frustum = outside ? outside->frustum : state->getFrustum();
    c.left = frustum.getNearLeft();
    c.right = frustum.getNearRight();
@@ -355,8 +366,8 @@ void Interior::traverseZones(S32 startZone, bool flipClipPlanes)
       return;
 
    const F64 extents[6] = {c.left, c.right, c.bottom, c.top, c.nearDist, c.farDist};
-   SGUtil::buildFrustumPlanes(extents, c.cameraToInterior, c.camera, c.clipPlanes[0], c.clipPlanes[1],
-                              c.clipPlanes[2], c.clipPlanes[3], c.clipPlanes[4]);
+   SGUtil::buildFrustumPlanes(extents, c.cameraToInterior, c.camera, c.clipPlanes[0], c.clipPlanes[1], c.clipPlanes[2],
+                              c.clipPlanes[3], c.clipPlanes[4]);
    if (flipClipPlanes)
       for (U32 i = 1; i < 5; ++i)
          c.clipPlanes[i].invert();
@@ -431,13 +442,15 @@ bool Interior::getZonesVisibleFromPoint(S32 startZone, const Point3F& point, U8*
    frames.push_back(first);
    flags[startZone] = 1;
 
-   auto enter = [&](U32 zone) {
+   auto enter = [&](U32 zone)
+   {
       Frame child;
       child.zone = zone;
       frames.push_back(child);
       flags[zone] = 1;
    };
-   auto leaveChild = [&](Frame& frame) {
+   auto leaveChild = [&](Frame& frame)
+   {
       planes.setSize(planes.size() - getMin(frame.childPlanes, planes.size()));
       entries.decrement();
       frame.childActive = false;
@@ -533,8 +546,9 @@ bool ZoneVisQuery::isZoneVisible(U32 zone) const
 {
    if (!state)
       return false;
-   const SceneState::ZoneState* seen =
-      zone >= 1 ? state->getZoneState(firstZone + zone - 1) : outsideZone >= 0 ? state->getZoneState(U32(outsideZone)) : nullptr;
+   const SceneState::ZoneState* seen = zone >= 1          ? state->getZoneState(firstZone + zone - 1)
+                                       : outsideZone >= 0 ? state->getZoneState(U32(outsideZone))
+                                                          : nullptr;
    return seen && seen->render;
 }
 
