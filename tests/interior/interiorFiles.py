@@ -39,7 +39,7 @@ import sys
 from PIL import Image
 
 sys.path.insert(0, __file__.rsplit("/", 2)[0] + "/ts")
-from shapeFiles import read_material_list, write_material_list  # noqa: E402
+from shapeFiles import read_material_list, tweak, write_material_list  # noqa: E402
 
 NO_ZONE = 0x0FFF
 SOLID = "S"
@@ -623,6 +623,18 @@ def write_plane_table(o, normals, planes):
     o.counted(planes, lambda p: (o.u16(p[0]), o.f32(p[1])))
 
 
+def write_hull(o, h, with_flag):
+    """A hull record; the static-mesh flag is stored from version 12 on, and not in the vehicle block."""
+    o.u32(h["pointStart"])
+    o.u16(h["pointCount"])
+    o.f32(*h["box"])
+    o.u32(h["surfaceStart"])
+    o.u16(h["surfaceCount"])
+    o.u32(h["planeStart"], h["polyPlaneStart"], h["polyPointStart"], h["polyByteStart"])
+    if with_flag:
+        o.u8(1 if h["staticMesh"] else 0)
+
+
 def write_level(o, level):
     v = level["version"]
     narrow = v < 13
@@ -720,16 +732,7 @@ def write_level(o, level):
             o.f32(*body[5:8])
     o.counted(level["subObjects"], sub_object)
 
-    def hull(h, with_flag=True):
-        o.u32(h["pointStart"])
-        o.u16(h["pointCount"])
-        o.f32(*h["box"])
-        o.u32(h["surfaceStart"])
-        o.u16(h["surfaceCount"])
-        o.u32(h["planeStart"], h["polyPlaneStart"], h["polyPointStart"], h["polyByteStart"])
-        if with_flag:
-            o.u8(1 if h["staticMesh"] else 0)
-    o.counted(level["hulls"], lambda h: hull(h, v >= 12))
+    o.counted(level["hulls"], lambda h: write_hull(o, h, v >= 12))
     o.u32(len(level["hullEmitBytes"]))
     o.u8(*level["hullEmitBytes"])
     o.counted(level["hullPoints"], o.u32)
@@ -804,14 +807,7 @@ def write_vehicle(o, vb):
     if vb.get("onlyVersion"):
         return
 
-    def hull(h):
-        o.u32(h["pointStart"])
-        o.u16(h["pointCount"])
-        o.f32(*h["box"])
-        o.u32(h["surfaceStart"])
-        o.u16(h["surfaceCount"])
-        o.u32(h["planeStart"], h["polyPlaneStart"], h["polyPointStart"], h["polyByteStart"])
-    o.counted(vb["hulls"], hull)
+    o.counted(vb["hulls"], lambda h: write_hull(o, h, False))
     o.u32(len(vb["emitBytes"]))
     o.u8(*vb["emitBytes"])
     o.counted(vb["hullPoints"], o.u32)
@@ -1330,20 +1326,6 @@ def differences(expected, actual, path=""):
             out += differences(e, a, "%s[%d]" % (path, i))
         return out
     return [] if expected == actual else ["%s: the engine has %r, read %r" % (path, expected, actual)]
-
-
-def tweak(model, text):
-    """Sets fields of a model by path ("levels.0.trailer.marker") from a JSON object."""
-    for path, value in json.loads(text).items():
-        keys = path.split(".")
-        target = model
-        for key in keys[:-1]:
-            target = target[int(key)] if isinstance(target, list) else target[key]
-        last = keys[-1]
-        if isinstance(target, list):
-            target[int(last)] = value
-        else:
-            target[last] = value
 
 
 def main():

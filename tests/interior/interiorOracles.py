@@ -46,6 +46,18 @@ def plane_of(level, ref):
     return -p if ref & 0x8000 else p
 
 
+def portals_beyond(level, zone, path, at):
+    """The portals of a zone that lead on (not back along the path): the zone beyond, the side `at` lies
+    on, the side it must be on to look through, and the portal's windings."""
+    z = level["zones"][zone]
+    for portal_index in level["zonePortals"][z["portalStart"]:z["portalStart"] + z["portalCount"]]:
+        ref, count, range_start, front, back = level["portals"][portal_index]
+        far_zone, expected = (back, 1) if zone == front else (front, -1)
+        if far_zone == zone or far_zone in path:
+            continue
+        yield far_zone, side(plane_of(level, ref), at), expected, level["windingRanges"][range_start:range_start + count]
+
+
 def polygon_order(count):
     order = [0] + list(range(1, count, 2))
     order += list(range((count - 1) & ~1, 1, -2))
@@ -445,16 +457,10 @@ def traverse(request):
 
     def visit(zone, rects, path):
         merge(zone, rects)
-        z = zones[zone]
-        for portal_index in level["zonePortals"][z["portalStart"]:z["portalStart"] + z["portalCount"]]:
-            ref, count, range_start, front, back = level["portals"][portal_index]
-            far_zone, expected = (back, 1) if zone == front else (front, -1)
-            if far_zone == zone or far_zone in path:
-                continue
-            s = side(plane_of(level, ref), camera)
+        for far_zone, s, expected, windows in portals_beyond(level, zone, path, camera):
             if s == expected:
                 kept = []
-                for window in level["windingRanges"][range_start:range_start + count]:
+                for window in windows:
                     ndc = project(window)
                     if ndc is None:
                         continue
@@ -498,15 +504,9 @@ def visible_from_point(request):
 
     def visit(zone, bounds, path):
         flags[zone] = 1
-        z = zones[zone]
-        for portal_index in level["zonePortals"][z["portalStart"]:z["portalStart"] + z["portalCount"]]:
-            ref, count, range_start, front, back = level["portals"][portal_index]
-            far_zone, expected = (back, 1) if zone == front else (front, -1)
-            if far_zone == zone or far_zone in path:
-                continue
-            s = side(plane_of(level, ref), p)
+        for far_zone, s, expected, windows in portals_beyond(level, zone, path, p):
             if s == expected:
-                for window in level["windingRanges"][range_start:range_start + count]:
+                for window in windows:
                     pts = [level["points"][level["windings"][window[0] + k]] for k in range(window[1])]
                     for plane in bounds:
                         pts = clip(plane, pts)
