@@ -1,12 +1,11 @@
 // Interior static meshes read and turned into batched buffers, against numpy: batches in the order of
 // their first strip, strips as triangle lists either way round, tangent frames, and the vertex and index
 // bytes the Direct3D 9 device of the recording back end holds.
+#include "../gfx/D3D9/recordingStores.h"
 #include "../gfx/D3D9/pcD3D9Fixture.h"
 #include "interiorTestSupport.h"
 
 #include "core/stream/memStream.h"
-#include "gfx/D3D9/gfxD3D9Buffers.h"
-#include "gfx/D3D9/recording/recordingResources.h"
 #include "interior/interiorStaticMesh.h"
 #include "ts/tsMaterialList.h"
 
@@ -17,6 +16,7 @@
 
 using namespace interiortest;
 using namespace pcD3D9Test;
+using recordingStores::storeOf;
 
 namespace
 {
@@ -110,22 +110,6 @@ namespace
       EXPECT_TRUE(mesh->read(stream));
       EXPECT_EQ(stream.getPosition(), stream.getStreamSize());
       return mesh;
-   }
-
-   const std::vector<U8>& storeOf(const GFXVertexBufferHandleBase& buffer)
-   {
-      auto* recording =
-         dynamic_cast<RecordingVertexBuffer*>(static_cast<GFXD3D9VertexBuffer*>(buffer.getPointer())->vb);
-      static const std::vector<U8> none;
-      return recording ? recording->store.bytes : none;
-   }
-
-   const std::vector<U8>& storeOf(const GFXPrimitiveBufferHandle& buffer)
-   {
-      auto* recording =
-         dynamic_cast<RecordingIndexBuffer*>(static_cast<GFXD3D9PrimitiveBuffer*>(buffer.getPointer())->ib);
-      static const std::vector<U8> none;
-      return recording ? recording->store.bytes : none;
    }
 
    std::vector<U32> renderIndices(const InteriorStaticMesh& mesh)

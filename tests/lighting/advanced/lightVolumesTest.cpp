@@ -3,8 +3,7 @@
 // unit cone with its indices; made once, and given up with the device.
 #include "../../gfx/D3D9/openglTestSupport.h"
 #include "../../gfx/D3D9/pcD3D9Fixture.h"
-#include "gfx/D3D9/gfxD3D9Buffers.h"
-#include "gfx/D3D9/recording/recordingResources.h"
+#include "../../gfx/D3D9/recordingStores.h"
 #include "lighting/advanced/advancedLightManager.h"
 #include "support/runTool.h"
 
@@ -14,26 +13,11 @@
 #include <string>
 
 using namespace pcD3D9Test;
+using recordingStores::storeOf;
 using OpenGLTest::hex;
 
 namespace
 {
-   const std::vector<U8>& storeOf(const GFXVertexBufferHandleBase& buffer)
-   {
-      auto* recording =
-         dynamic_cast<RecordingVertexBuffer*>(static_cast<GFXD3D9VertexBuffer*>(buffer.getPointer())->vb);
-      static const std::vector<U8> none;
-      return recording ? recording->store.bytes : none;
-   }
-
-   const std::vector<U8>& storeOf(const GFXPrimitiveBufferHandle& buffer)
-   {
-      auto* recording =
-         dynamic_cast<RecordingIndexBuffer*>(static_cast<GFXD3D9PrimitiveBuffer*>(buffer.getPointer())->ib);
-      static const std::vector<U8> none;
-      return recording ? recording->store.bytes : none;
-   }
-
    class LightVolumesTest : public PCD3D9DeviceTest
    {
    protected:
