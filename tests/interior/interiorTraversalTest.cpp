@@ -37,6 +37,17 @@ namespace
       std::vector<std::vector<double>> expected; ///< per zone: zone, render, l, r, b, t, vx, vy, vw, vh
    };
 
+   /// How the traversal is asked: the base zone state takes the outside's result, or the view is that
+   /// of an outdoor zone's state (given here, in the frustum units of its near plane) instead of the
+   /// whole one.
+   struct Asked
+   {
+      bool modifyBase = false;
+      bool fromOutdoorZone = false;
+      F32 zoneHalfWidth = 0.0f, zoneHalfHeight = 0.0f;
+      RectI zoneViewport;
+   };
+
    class InteriorTraversalTest : public ::testing::Test
    {
    protected:
@@ -62,7 +73,7 @@ namespace
 
       /// Sets up the device and a scene state for the camera, runs the traversal from startZone, and
       /// asks the outside traversal the same.
-      Traversal run(const Camera& camera, S32 startZone, bool flip)
+      Traversal run(const Camera& camera, S32 startZone, bool flip, const Asked& asked = Asked())
       {
          const MatrixF cameraToWorld(Point3F(0.0f, 0.0f, camera.yaw), camera.position);
          MatrixF world = cameraToWorld;
@@ -83,17 +94,29 @@ namespace
          GFX->setProjectionMatrix(projection);
          state.reset(new SceneState(nullptr, gClientSceneGraph, SceneState::DiffusePass,
                                     gClientSceneGraph->getNumZones(), frustum, camera.viewport, true, false));
+         F32 halfWidth = camera.halfWidth, halfHeight = camera.halfHeight;
+         RectI viewport = camera.viewport;
+         if (asked.fromOutdoorZone)
+         {
+            SceneState::ZoneState* outdoor = state->getZoneState(0);
+            outdoor->frustum.set(false, -asked.zoneHalfWidth, asked.zoneHalfWidth, asked.zoneHalfHeight,
+                                 -asked.zoneHalfHeight, 1.0f, 2.0f, MatrixF(true));
+            outdoor->viewport = asked.zoneViewport;
+            halfWidth = asked.zoneHalfWidth;
+            halfHeight = asked.zoneHalfHeight;
+            viewport = asked.zoneViewport;
+         }
          Traversal out;
-         out.outsideSeen = corridor().prepZoneRendering(state.get(), 0, startZone, firstZone, MatrixF(true),
-                                                        Point3F(1, 1, 1), false, true, flip);
+         out.outsideSeen =
+            corridor().prepZoneRendering(state.get(), 0, startZone, firstZone, MatrixF(true), Point3F(1, 1, 1),
+                                         asked.modifyBase, !asked.fromOutdoorZone, flip);
          std::ostringstream question;
          question.precision(9);
          question << "{\"world\": " << matrixJson(world) << ", \"projection\": " << matrixJson(projection)
                   << ", \"render\": " << matrixJson(MatrixF(true)) << ", \"scale\": [1, 1, 1], \"frustum\": ["
-                  << -camera.halfWidth << ", " << camera.halfWidth << ", " << -camera.halfHeight << ", "
-                  << camera.halfHeight << ", " << nearDist << ", " << farDist << "], \"viewport\": ["
-                  << camera.viewport.point.x << ", " << camera.viewport.point.y << ", " << camera.viewport.extent.x
-                  << ", " << camera.viewport.extent.y << "], \"startZone\": " << startZone
+                  << -halfWidth << ", " << halfWidth << ", " << -halfHeight << ", " << halfHeight << ", " << nearDist
+                  << ", " << farDist << "], \"viewport\": [" << viewport.point.x << ", " << viewport.point.y << ", "
+                  << viewport.extent.x << ", " << viewport.extent.y << "], \"startZone\": " << startZone
                   << ", \"flip\": " << (flip ? "true" : "false") << "}";
          out.expected = rowsOf(oracle("traverse", question.str()));
          return out;
@@ -153,6 +176,12 @@ TEST_F(InteriorTraversalTest, ACameraSeesTheRoomsDownTheCorridor)
    camera.yaw = LookingAlongX;
    const std::vector<U32> rendered = check(run(camera, 1, false), "down the corridor");
    EXPECT_EQ(rendered, (std::vector<U32>{1, 2, 3}));
+
+   // Through room 2's door the camera sees part of each door of the far wall, one on either side of it:
+   // room 3's rectangle bounds both, so it is about as wide as room 2's, far wider than either opening.
+   const Vector<Interior::ZoneRenderInfo>& list = Interior::getZoneRenderList();
+   const F64 width2 = list[2].frustum[1] - list[2].frustum[0], width3 = list[3].frustum[1] - list[3].frustum[0];
+   EXPECT_GT(width3, 0.9 * width2);
 }
 
 TEST_F(InteriorTraversalTest, LookingBackTheOutsideIsSeenThroughTheFrontDoor)
@@ -163,6 +192,49 @@ TEST_F(InteriorTraversalTest, LookingBackTheOutsideIsSeenThroughTheFrontDoor)
    const std::vector<U32> rendered = check(run(camera, 2, false), "looking back");
    EXPECT_EQ(rendered, (std::vector<U32>{0, 1, 2}));
    EXPECT_TRUE(Interior::getZoneRenderList()[0].render);
+}
+
+TEST_F(InteriorTraversalTest, TheBaseStateTakesWhatIsSeenOfTheOutside)
+{
+   // Asked to, the traversal hands the outside's rectangle and pixels to the base zone state: the
+   // outside is then seen only through the front door.
+   Camera camera;
+   camera.position.set(7.0f, 2.6f, 1.2f);
+   camera.yaw = LookingBack;
+   Asked asked;
+   asked.modifyBase = true;
+   check(run(camera, 2, false, asked), "the base state");
+   const Interior::ZoneRenderInfo& outside = Interior::getZoneRenderList()[0];
+   ASSERT_TRUE(outside.render);
+   SceneState::ZoneState& base = state->getBaseZoneState();
+   EXPECT_EQ(base.viewport, outside.viewport);
+   EXPECT_NE(base.viewport, camera.viewport);
+   EXPECT_FLOAT_EQ(base.frustum.getNearLeft(), F32(outside.frustum[0]));
+   EXPECT_FLOAT_EQ(base.frustum.getNearRight(), F32(outside.frustum[1]));
+   EXPECT_FLOAT_EQ(base.frustum.getNearBottom(), F32(outside.frustum[2]));
+   EXPECT_FLOAT_EQ(base.frustum.getNearTop(), F32(outside.frustum[3]));
+}
+
+TEST_F(InteriorTraversalTest, FromAnOutdoorZoneTheViewIsThatZonesOwn)
+{
+   // Entered from an outdoor zone seen through part of the screen, the traversal starts within that
+   // part: the zone state's frustum and viewport, not the whole view.
+   Camera camera;
+   camera.position.set(-3.0f, 2.5f, 1.5f);
+   camera.yaw = LookingAlongX;
+   Asked asked;
+   asked.fromOutdoorZone = true;
+   asked.zoneHalfWidth = 0.04f;
+   asked.zoneHalfHeight = 0.03f;
+   asked.zoneViewport = RectI(200, 150, 240, 180);
+   const std::vector<U32> rendered = check(run(camera, 0, false, asked), "from an outdoor zone");
+   ASSERT_FALSE(rendered.empty());
+   for (U32 z : rendered)
+   {
+      const RectI& v = Interior::getZoneRenderList()[z].viewport;
+      EXPECT_GE(v.point.x, 200) << z;
+      EXPECT_LE(v.point.x + v.extent.x, 440) << z;
+   }
 }
 
 TEST_F(InteriorTraversalTest, APortalSeenEdgeOnPassesTheRectanglesThrough)
