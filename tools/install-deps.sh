@@ -56,6 +56,9 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # Theora video decoding for the video textures (th_decode over libogg)
   libtheora-dev
+  # Bullet (single precision): the physics worlds; also the spatial container's benchmark peers (its
+  # dynamic AABB-tree and axis-sweep broadphases)
+  libbullet-dev
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng
@@ -72,8 +75,6 @@ packages=(
   libgeos-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)
   libenet-dev
-  # the spatial container's benchmark peers (Bullet's dynamic AABB-tree and axis-sweep broadphases)
-  libbullet-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -7,7 +7,7 @@
 #include "../console/consoleCapture.h"
 #include "V3D/moveManager.h"
 #include "console/console.h"
-#include "physics/physicsWorld.h"
+#include "physics/physicsDummy.h"
 
 #include <gtest/gtest.h>
 
@@ -277,20 +277,20 @@ TEST(GameProcessList, DumpListsBothLists)
 
 TEST(GameProcessList, EachTickStepsTheMatchingPhysicsWorld)
 {
-   struct CountingWorld : public PhysicsWorld
+   struct CountingWorld : public PhysicsDummy
    {
-      void tickPhysics(U32 elapsedMs) override { steps.push_back(elapsedMs); }
-      std::vector<U32> steps;
+      explicit CountingWorld(U32* count) : steps(count) {}
+      void simulate() override { ++*steps; }
+      U32* steps;
    };
-   CountingWorld serverWorld, clientWorld;
-   Physics::setPhysicsWorld(true, &serverWorld);
-   Physics::setPhysicsWorld(false, &clientWorld);
+   U32 serverSteps = 0, clientSteps = 0;
+   Physics::setPhysicsWorld(true, new CountingWorld(&serverSteps));
+   Physics::setPhysicsWorld(false, new CountingWorld(&clientSteps));
    ServerProcessList::get().advanceTime(64);
    ClientProcessList::get().advanceTime(32);
-   Physics::setPhysicsWorld(true, nullptr);
-   Physics::setPhysicsWorld(false, nullptr);
-   EXPECT_EQ(serverWorld.steps, (std::vector<U32>{32, 32}));
-   EXPECT_EQ(clientWorld.steps, (std::vector<U32>{32}));
+   Physics::resetWorlds();
+   EXPECT_EQ(serverSteps, 2u);
+   EXPECT_EQ(clientSteps, 1u);
 }
 
 //-----------------------------------------------------------------------------

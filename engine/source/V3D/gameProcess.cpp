@@ -7,7 +7,7 @@
 #include "V3D/gameConnection.h"
 #include "console/console.h"
 #include "console/objects/simSet.h"
-#include "physics/physicsWorld.h"
+#include "physics/physics.h"
 #include "platform/profiler.h"
 
 #include <algorithm>
@@ -144,8 +144,8 @@ void ClientProcessList::onAdvanceObjects()
 
 void ClientProcessList::advanceObjects()
 {
-   if (PhysicsWorld* world = Physics::getPhysicsWorld(false))
-      world->tickPhysics(TickMs);
+   if (Physics* world = Physics::getPhysicsWorld(false))
+      world->simulate();
    Parent::advanceObjects();
 }
 
@@ -226,8 +226,8 @@ void ServerProcessList::addObject(ProcessObject* object)
 
 void ServerProcessList::advanceObjects()
 {
-   if (PhysicsWorld* world = Physics::getPhysicsWorld(true))
-      world->tickPhysics(TickMs);
+   if (Physics* world = Physics::getPhysicsWorld(true))
+      world->simulate();
    Parent::advanceObjects();
 
    if (SimGroup* clients = Sim::getClientGroup())
