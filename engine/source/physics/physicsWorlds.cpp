@@ -106,6 +106,7 @@ void Physics::resetWorlds()
    setPhysicsWorld(true, nullptr);
    setPhysicsWorld(false, nullptr);
    sSettings = Settings();
+   PhysicsBullet::resetMeshFriction();
 }
 
 void Physics::setPhysicsWorld(bool server, Physics* world)

@@ -21,7 +21,7 @@
 namespace
 {
    /// Friction of triangle meshes: the last $QEL::Physics::Bullet::friction a new world read.
-   F32 sMeshFriction = 1.5f;
+   F32 sMeshFriction = PhysicsBullet::DefaultMeshFriction;
 
    constexpr F32 WorldExtent = 10000.0f;
    constexpr int SdfHashSize = 2383;
@@ -59,6 +59,11 @@ PhysicsBullet* PhysicsBullet::create()
 {
    sMeshFriction = Con::getFloatVariable("$QEL::Physics::Bullet::friction", sMeshFriction);
    return new PhysicsBullet(sMeshFriction);
+}
+
+void PhysicsBullet::resetMeshFriction()
+{
+   sMeshFriction = DefaultMeshFriction;
 }
 
 PhysicsBullet::PhysicsBullet(F32 meshFriction) : mMeshFriction(meshFriction)

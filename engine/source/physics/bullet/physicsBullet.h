@@ -23,8 +23,13 @@ public:
    static constexpr S32 MaxSubSteps = 10;
    static constexpr F32 SubStepSeconds = 1.0f / 60.0f;
 
-   /// A new world; reads $QEL::Physics::Bullet::friction for the world's triangle meshes first.
+   static constexpr F32 DefaultMeshFriction = 1.5f;
+
+   /// A new world; reads $QEL::Physics::Bullet::friction for the world's triangle meshes first (an empty
+   /// setting keeps the friction the last world read).
    static PhysicsBullet* create();
+   /// Puts the mesh friction back to its default, as at the start of the process.
+   static void resetMeshFriction();
    ~PhysicsBullet() override;
 
    void simulate() override;
