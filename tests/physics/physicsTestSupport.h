@@ -24,11 +24,19 @@ namespace physicsTest
    inline const char* const SettingNames[] = {"$QEL::Physics::Lib", "$QEL::Physics::Gravity", "$QEL::Physics::draw",
                                               "$QEL::Physics::Bullet::friction"};
 
+   /// No worlds, and the settings unset, so that the next world reads them afresh.
+   inline void resetPhysics()
+   {
+      Physics::resetWorlds();
+      for (const char* name : SettingNames)
+         Con::setVariable(name, "");
+   }
+
    class PhysicsTest : public ::testing::Test
    {
    protected:
-      void SetUp() override { clear(); }
-      void TearDown() override { clear(); }
+      void SetUp() override { resetPhysics(); }
+      void TearDown() override { resetPhysics(); }
 
       /// The server's world, which must be a Bullet one.
       PhysicsBullet* serverWorld()
@@ -36,14 +44,6 @@ namespace physicsTest
          PhysicsBullet* world = dynamic_cast<PhysicsBullet*>(Physics::getPhysicsWorld(true));
          EXPECT_NE(world, nullptr);
          return world;
-      }
-
-   private:
-      static void clear()
-      {
-         Physics::resetWorlds();
-         for (const char* name : SettingNames)
-            Con::setVariable(name, "");
       }
    };
 
