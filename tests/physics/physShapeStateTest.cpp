@@ -41,6 +41,20 @@ namespace
          shape->unpackUpdate(&stream);
          EXPECT_EQ(stream.getCurPos(), update.bits);
       }
+      /// The update with state value `index` (0 to 18) replaced.
+      static Update withValue(Update update, U32 index, F32 value)
+      {
+         const U32 bit = 2 + index * 32;
+         U32 raw;
+         std::memcpy(&raw, &value, sizeof(raw));
+         for (U32 b = 0; b < 32; ++b)
+         {
+            U8& byte = update.bytes[(bit + b) / 8];
+            const U8 mask = U8(1u << ((bit + b) % 8));
+            byte = (raw >> b) & 1 ? byte | mask : byte & ~mask;
+         }
+         return update;
+      }
       static std::vector<std::string> peerReads(const std::vector<Update>& updates)
       {
          std::string input;
@@ -170,17 +184,7 @@ TEST_F(PhysShapeState, AStateWithAValueThatIsNotFiniteIsReadPastAndNotApplied)
                       -std::numeric_limits<F32>::infinity()})
       {
          SCOPED_TRACE(testing::Message() << "value " << value << " = " << bad);
-         Update update = good;
-         const U32 bit = 2 + value * 32;
-         U32 raw;
-         std::memcpy(&raw, &bad, sizeof(raw));
-         for (U32 b = 0; b < 32; ++b)
-         {
-            U8& byte = update.bytes[(bit + b) / 8];
-            const U8 mask = U8(1u << ((bit + b) % 8));
-            byte = (raw >> b) & 1 ? byte | mask : byte & ~mask;
-         }
-         unpack(copy, update);
+         unpack(copy, withValue(good, value, bad));
          EXPECT_EQ(copy->getPosition(), Point3F(9.0f, 9.0f, 9.0f));
          EXPECT_EQ(copy->getLinVelocity(), Point3F(0.0f, 0.0f, 0.0f));
          EXPECT_EQ(copy->getMoment(), Point3F(0.0f, 0.0f, 0.0f));
@@ -188,4 +192,26 @@ TEST_F(PhysShapeState, AStateWithAValueThatIsNotFiniteIsReadPastAndNotApplied)
       }
    unpack(copy, good);
    expectNear(copy->getPosition(), source->getPosition(), 0.0f, "a good update still applies");
+}
+
+TEST_F(PhysShapeState, ARotationFarFromUnitLengthIsAppliedNormalised)
+{
+   PhysicsBullet* world = serverWorld();
+   StrongRefPtr<PhysShape> source = movingBox(world);
+   StrongRefPtr<PhysShape> copy = world->createShape(shapeDesc(PhysShapeDesc::Box, 1.0f, Point3F(1, 1, 1)));
+   Update update = pack(source);
+   // The quaternion is values 3 to 6 (x, y, z, w): a quarter turn about x, scaled far past what a matrix
+   // holds.
+   update = withValue(update, 3, 3e20f);
+   update = withValue(update, 4, 0.0f);
+   update = withValue(update, 5, 0.0f);
+   update = withValue(update, 6, 3e20f);
+   unpack(copy, update);
+   const QuatF q = copy->getRotation();
+   EXPECT_NEAR(q.x, std::sqrt(0.5f), 1e-6f);
+   EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6f);
+   world->simulate();
+   const MatrixF transform = copy->getTransform();
+   for (S32 i = 0; i < 16; ++i)
+      EXPECT_TRUE(std::isfinite(transform[i])) << i;
 }

@@ -140,10 +140,17 @@ void PhysShape::unpackUpdate(BitStream* stream)
    if (!finite)
       return;
 
+   // Peers send unit quaternions; one far from unit length would overflow the rotation matrix into values
+   // that are not finite, so the rotation is applied normalised (in double precision, which cannot overflow).
+   const F64 length = std::sqrt(F64(v[3]) * v[3] + F64(v[4]) * v[4] + F64(v[5]) * v[5] + F64(v[6]) * v[6]);
+   QuatF rotation(v[3], v[4], v[5], v[6]);
+   if (length > 0.0)
+      rotation.set(F32(v[3] / length), F32(v[4] / length), F32(v[5] / length), F32(v[6] / length));
+
    if (!isActive())
       setActive(true);
    setPosition(Point3F(v[0], v[1], v[2]));
-   setRotation(QuatF(v[3], v[4], v[5], v[6]));
+   setRotation(rotation);
    setForce(Point3F(v[7], v[8], v[9]));
    applyMoment(Point3F(v[10], v[11], v[12]));
    setLinVelocity(Point3F(v[13], v[14], v[15]));
