@@ -28,7 +28,7 @@ bool PhysShapeSoftBullet::canBuild(const PhysShapeSoftDesc& desc)
 }
 
 PhysShapeSoftBullet::PhysShapeSoftBullet(PhysicsBullet* world, PhysShapeSoftDesc&& desc)
-   : PhysShapeSoft(std::move(desc)), mPhysics(world)
+   : PhysShapeMotionless(std::move(desc)), mPhysics(world)
 {
    ConcretePolyList& list = *mSoftDesc.polyList;
 

@@ -2,6 +2,7 @@
 // polygon list, with nodes pinned at the attached points and, optionally, pose matching.
 #pragma once
 
+#include "physics/physShapeMotionless.h"
 #include "physics/physShapeSoft.h"
 
 #include <vector>
@@ -9,7 +10,7 @@
 class PhysicsBullet;
 class btSoftBody;
 
-class PhysShapeSoftBullet : public PhysShapeSoft
+class PhysShapeSoftBullet : public PhysShapeMotionless<PhysShapeSoft>
 {
 public:
    /// Weight of a fixed node in the centre, per unit of the body's total mass.
@@ -29,18 +30,9 @@ public:
    S32 getNodeCount() override;
    Point3F getCentre() override;
 
-   Point3F getLinVelocity() override { return Point3F(0.0f, 0.0f, 0.0f); }
-   void setLinVelocity(const Point3F&) override {}
-   Point3F getAngVelocity() override { return Point3F(0.0f, 0.0f, 0.0f); }
-   void setAngVelocity(const Point3F&) override {}
-   void setForce(const Point3F&) override {}
-   Point3F getForce() override { return Point3F(0.0f, 0.0f, 0.0f); }
-   void applyMoment(const Point3F&) override {}
-   Point3F getMoment() override { return Point3F(0.0f, 0.0f, 0.0f); }
-   /// Half the force goes to the node nearest the point, unless that node is fixed.
+   /// Half the force goes to the node nearest the point, unless that node is fixed; the body has no
+   /// other motion of its own.
    void applyForce(const Point3F& force, const Point3F& point) override;
-   void applyCentralForce(const Point3F&) override {}
-   void resetMotion() override {}
 
    void setEnabled(bool enabled) override;
    bool isEnabled() override;
