@@ -37,12 +37,14 @@ case "$cmd" in
     tools/install-deps.sh
     configure build/test -DCMAKE_BUILD_TYPE=Debug -DSKELMORE_SANITIZE=ON
     cmake --build build/test -j "$jobs"
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1}
+    # intercept_tls_get_addr=0: LeakSanitizer then leaves the thread-local blocks of libraries opened at run time
+    # out of its scan; this compiler's sanitizer misreads glibc's table of them (the graphics driver's, for
+    # one) and its exit-time scan crashes ("Tracer caught signal 11") after the test has passed.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
     # A test that fails is run again at once, up to three runs: several tests pace real peers and real
-    # time, and on a machine loaded by other work a single late wake-up must not fail the run; and
-    # LeakSanitizer's exit-time scan can itself crash ("Tracer caught signal 11") while Mesa's worker
-    # threads are still exiting, after the test has passed. Every result is printed.
+    # time, and on a machine loaded by other work a single late wake-up must not fail the run. Every result
+    # is printed.
     ctest --test-dir build/test --output-on-failure -j "$jobs" --repeat until-pass:3 "$@"
     # The thread tests again under ThreadSanitizer, in a build of their own; a race report fails them.
     configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DSKELMORE_TSAN=ON

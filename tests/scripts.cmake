@@ -5,11 +5,11 @@
 # under gui/ with the GUI one (a null device, the fixed-metric test font, the default profiles).
 set(script_runner_dir ${CMAKE_CURRENT_SOURCE_DIR}/support/scriptRunner)
 add_executable(script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/plainEnvironment.cpp)
-target_link_libraries(script_runner PRIVATE skelmore_engine)
+target_link_libraries(script_runner PRIVATE skelmore_engine_tested)
 add_executable(lighting_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/lightingEnvironment.cpp)
-target_link_libraries(lighting_script_runner PRIVATE skelmore_engine)
+target_link_libraries(lighting_script_runner PRIVATE skelmore_engine_tested)
 add_executable(gui_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/guiEnvironment.cpp)
-target_link_libraries(gui_script_runner PRIVATE skelmore_engine)
+target_link_libraries(gui_script_runner PRIVATE skelmore_engine_tested)
 target_compile_definitions(gui_script_runner PRIVATE SKELMORE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 file(GLOB_RECURSE SKELMORE_SCRIPT_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/scripts
