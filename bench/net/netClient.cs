@@ -30,6 +30,6 @@ function clientCmdFinished()
    schedule(500, 0, "quit");
 }
 
-new NetTestConnection(ServerConnection);
+new GameConnection(ServerConnection);
 ServerConnection.connect("IP:127.0.0.1:" @ $Game::argv2);
 schedule(120000, 0, "quit");

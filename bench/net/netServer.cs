@@ -21,12 +21,12 @@ if (!setNetPort($Game::argv2))
 for (%i = 0; %i < 20; %i++)
    new SimpleNetObject("Bench" @ %i);
 
-function NetTestConnection::onConnectionEstablished(%this, %isInitiator)
+function GameConnection::onConnect(%this)
 {
    %this.activateGhosting();
 }
 
-function NetTestConnection::onGhostAlwaysObjectsReceived(%this)
+function GameConnection::onGhostAlwaysObjectsReceived(%this)
 {
    $client = %this;
    if ($mode $= "events")
@@ -55,7 +55,7 @@ function updateRound(%round)
    schedule(32, 0, "updateRound", %round + 1);
 }
 
-function NetTestConnection::onDisconnect(%this, %reason)
+function GameConnection::onDrop(%this, %reason)
 {
    quit();
 }

@@ -145,9 +145,10 @@ public:
    DECLARE_CONOBJECT(TestGameObject);
 };
 
-/// A game connection whose packets wait in an outbox until the test delivers or drops them. The client's
-/// packets carry its moves; the server's the acknowledgement and, with a control object, that object's
-/// state, after which the client replays the moves not yet acknowledged.
+/// A game connection whose packets wait in an outbox until the test delivers or drops them. In place of the
+/// game connection's own game data the client's packets carry only its moves, the server's only the
+/// acknowledgement and, with a control object, that object's state (whether or not it is ghosted), after
+/// which the client replays the moves not yet acknowledged.
 class GameWire : public GameConnection
 {
    typedef GameConnection Parent;
@@ -169,7 +170,7 @@ public:
          if (stream->writeFlag(sendControlState && getControlObject()))
             getControlObject()->writePacketData(this, stream);
       }
-      Parent::writePacket(stream, note);
+      NetConnection::writePacket(stream, note);
    }
 
    void readPacket(BitStream* stream) override
@@ -185,7 +186,7 @@ public:
       }
       else
          mMoveList.readMovePacket(stream);
-      Parent::readPacket(stream);
+      NetConnection::readPacket(stream);
       if (isConnectionToServer())
          ClientProcessList::get().clientCatchup(this);
    }

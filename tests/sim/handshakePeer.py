@@ -8,6 +8,13 @@
       plays clients against a server; each step prints one line:
         challenge:SEQ[@PORT]            type 26; "challenge SEQ -> 30 SEQ c0 c1 c2 c3" or "-> none"
         connect:SEQ[:CLASS][@PORT]      type 32 with the cookie last received for SEQ on that socket
+        game:SEQ[:CLASS[:GAME[:CURRENT[:MINIMUM[:PASSWORD[:ARGS]]]]]][@PORT]
+                                        type 32 with a game-layer request after the class group and check
+                                        word: the game string (default Skelmore), the two versions (12),
+                                        the password ("") and the arguments (ARGS split at ","; none when
+                                        empty, "-" for one empty argument); the class defaults to
+                                        GameConnection. Prints "game SEQ -> TYPE SEQ HEX", HEX being the
+                                        answer's bytes after its type and sequence
         forged:SEQ:FROMPORT[@PORT]      type 32 carrying the cookie another socket received for SEQ
         disconnect:SEQ[@PORT]           type 38, reason "bye"; prints "disconnect SEQ"
         cookie:SEQ:c0:c1:c2:c3[@PORT]   takes that cookie (hexadecimal words) for SEQ, sends nothing
@@ -19,10 +26,11 @@
   silent <localPort> <seconds>
       a server that never answers; prints "challenges N" and the sequences seen once no challenge has
       come for that many seconds.
-  server <localPort> <dropRequests> <seconds> [REASON] [body=<hex>:<bits>]
+  server <localPort> <dropRequests> <seconds> [REASON] [body=<hex>:<bits>] [version=<n>]
       answers challenges with the cookie 1 2 3 4; ignores the first dropRequests connect requests, then
       accepts (or, given a reason, rejects with it); prints what it received, and the disconnect when one
-      comes. With a body, a data packet of that body follows the accept.
+      comes. With a body, a data packet of that body follows the accept; with a version, the accept
+      carries it as a 32-bit word (as a game-layer server's does).
   datagrams <enginePort> <localPort>
       stdin lines of hexadecimal datagrams, sent in order from localPort with a short pause between them.
 """
@@ -166,6 +174,35 @@ def run_client(engine_port, local_port, group, crc, steps):
             if reply and reply[0][0] == 30 and len(reply[0]) >= 21:
                 cookies[(port, seq)] = struct.unpack_from("<4I", reply[0], 5)
             print("challenge %d -> %s" % (seq, answer_text(reply)))
+        elif kind == "game":
+            fields = parts[2:] + [None] * 6
+            class_name = fields[0] or "GameConnection"
+            game = fields[1] if fields[1] is not None else "Skelmore"
+            current = int(fields[2]) if fields[2] else 12
+            minimum = int(fields[3]) if fields[3] else 12
+            password = fields[4] or ""
+            args = [] if not fields[5] else ["" if a == "-" else a for a in fields[5].split(",")]
+            w.u8(32)
+            w.u32(seq)
+            for word in cookies.get((port, seq), (0, 0, 0, 0)):
+                w.u32(word)
+            w.string(class_name)
+            w.u32(group)
+            w.u32(crc)
+            w.string(game)
+            w.u32(current)
+            w.u32(minimum)
+            w.string(password)
+            w.u32(len(args))
+            for arg in args:
+                w.string(arg)
+            s.sendto(w.data(), target)
+            reply = receive_answer(s, 0.6, (34, 36))
+            if reply is None or len(reply[0]) < 5:
+                print("game %d -> none" % seq)
+            else:
+                data = reply[0]
+                print("game %d -> %d %d %s" % (seq, data[0], struct.unpack_from("<I", data, 1)[0], data[5:].hex()))
         elif kind in ("connect", "forged"):
             if kind == "connect":
                 words = cookies.get((port, seq), (0, 0, 0, 0))
@@ -236,7 +273,7 @@ def run_silent(local_port, seconds):
     print("sequences %s" % " ".join(str(x) for x in sorted(set(seen))))
 
 
-def run_server(local_port, drop, seconds, reason=None, body=None):
+def run_server(local_port, drop, seconds, reason=None, body=None, version=None):
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.bind(("127.0.0.1", local_port))
     end = time.time() + seconds
@@ -268,6 +305,8 @@ def run_server(local_port, drop, seconds, reason=None, body=None):
             w.u32(seq)
             if reason is not None:
                 w.string(reason)
+            elif version is not None:
+                w.u32(version)
             s.sendto(w.data(), sender)
             if body:
                 # One data packet right behind the accept: its body given as "<hex>:<bit count>".
@@ -323,8 +362,9 @@ def main():
     elif mode == "server":
         extras = sys.argv[5:]
         body = next((x[5:] for x in extras if x.startswith("body=")), None)
-        reason = next((x for x in extras if not x.startswith("body=")), None)
-        run_server(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), reason, body)
+        version = next((int(x[8:]) for x in extras if x.startswith("version=")), None)
+        reason = next((x for x in extras if not x.startswith(("body=", "version="))), None)
+        run_server(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), reason, body, version)
     elif mode == "datagrams":
         run_datagrams(int(sys.argv[2]), int(sys.argv[3]))
     return 0

@@ -10,7 +10,7 @@
 #include "platform/platformTime.h"
 #include "platform/platformVolume.h"
 #include "sim/netInterface.h"
-#include "sim/netTestConnection.h"
+#include "V3D/gameConnection.h"
 #include "support/loopbackPeer.h"
 
 #include <gtest/gtest.h>
@@ -560,12 +560,17 @@ namespace
       return U32(AbstractClassRep::findClassRep(name)->getClassId(0));
    }
 
-   /// A data packet body: no rate changes, then the events the writer adds.
+   /// A game client's data packet body: no rate changes, game data with no moves and nothing changed,
+   /// then the events the writer adds.
    std::string eventBody(const std::function<void(BitStream*)>& events)
    {
       Body body;
       body.stream.writeFlag(false);
       body.stream.writeFlag(false);
+      body.stream.writeInt(0, 32); // the first move's index
+      body.stream.writeInt(0, 5);  // no moves
+      for (int flag = 0; flag < 4; ++flag) // blend, full update, first person, field of view
+         body.stream.writeFlag(false);
       events(&body.stream);
       return body.text();
    }
@@ -583,7 +588,7 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
    while (victim == other)
       victim = loopback::freePort(SOCK_DGRAM);
    const std::string atOther = "@" + std::to_string(other);
-   ASSERT_EQ(runClient(other, {"challenge:1", "connect:1:NetTestConnection"}).back(), "connect 1 -> 36 1");
+   ASSERT_EQ(runClient(other, {"challenge:1", "game:1"}).back().substr(0, 16), "game 1 -> 36 1 0");
 
    const U32 eventBits = AbstractClassRep::getNetClassBitSize(0, AbstractClassRep::NetClassTypeEvent);
    const U32 eventCount = AbstractClassRep::getNetClassCount(0, AbstractClassRep::NetClassTypeEvent);
@@ -666,10 +671,10 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
       if (step.rfind("packet:SEQ:", 0) == 0)
          step = "packet:" + seq + ":" + step.substr(11);
       ConsoleCapture capture;
-      const std::vector<std::string> out = runClient(
-         victim, {"challenge:" + seq, "connect:" + seq + ":NetTestConnection", step, "ping:1" + atOther});
+      const std::vector<std::string> out =
+         runClient(victim, {"challenge:" + seq, "game:" + seq, step, "ping:1" + atOther});
       ASSERT_EQ(out.size(), 4u);
-      ASSERT_EQ(out[1], "connect " + seq + " -> 36 " + seq);
+      ASSERT_EQ(out[1], "game " + seq + " -> 36 " + seq + " 0c000000");
       EXPECT_EQ(out[3], "ping 1 -> answered");
 
       const NetAddress fromVictim = loopbackAddress(victim);
@@ -677,10 +682,11 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
       if (c.error)
       {
          EXPECT_EQ(connection, nullptr);
+         const std::string line = std::string("packet error: ") + c.error + ".";
          bool reported = false;
-         for (const std::string& line : capture.errors())
-            reported = reported || (line.find("dropped: ") != std::string::npos &&
-                                    line.substr(line.find("dropped: ") + 9) == c.error);
+         for (const std::string& text : capture.texts())
+            reported = reported || (text.size() >= line.size() &&
+                                    text.compare(text.size() - line.size(), line.size(), line) == 0);
          EXPECT_TRUE(reported) << capture.text();
       }
       else
@@ -702,12 +708,15 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
 
 TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
 {
-   // The python server accepts, then sends one data packet: a file of 70 bytes announced, and two chunks
-   // of 63 bytes.
+   // The python server accepts as a game server, then sends one data packet: a file of 70 bytes announced,
+   // and two chunks of 63 bytes.
    U8 bytes[256] = {};
    BitStream s(bytes, sizeof(bytes));
    s.writeFlag(false); // no rate changes
    s.writeFlag(false);
+   s.writeInt(0, 32); // game data: no move acknowledged, nothing to view or control, nothing changed
+   for (int flag = 0; flag < 5; ++flag)
+      s.writeFlag(false);
    s.writeFlag(false); // no unordered events
    s.writeFlag(true);
    s.writeFlag(false);
@@ -734,11 +743,12 @@ TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
    body += ":" + std::to_string(s.getCurPos());
 
    const U16 serverPort = loopback::freePort(SOCK_DGRAM);
-   loopback::Peer peer({Python, PeerScript, "server", std::to_string(serverPort), "0", "4", "body=" + body});
+   loopback::Peer peer(
+      {Python, PeerScript, "server", std::to_string(serverPort), "0", "4", "body=" + body, "version=12"});
    waitUntilBound(serverPort);
 
    ConsoleCapture capture;
-   NetTestConnection* client = new NetTestConnection;
+   GameConnection* client = new GameConnection;
    ASSERT_TRUE(client->registerObject());
    ASSERT_TRUE(client->addMissingFile("wanted.bin"));
    client->setNetAddress(loopbackAddress(serverPort));
@@ -746,10 +756,7 @@ TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
    mInterface->startConnection(client);
    SimObjectPtr<NetConnection> held(client);
    ASSERT_TRUE(loopback::pumpUntil([this] { clientStep(20); }, [&] { return !held; }));
-   bool reported = false;
-   for (const std::string& line : capture.errors())
-      reported = reported || line.find("dropped: Invalid file chunk from server.") != std::string::npos;
-   EXPECT_TRUE(reported) << capture.text();
+   EXPECT_TRUE(capture.contains("Connection error: Invalid file chunk from server..")) << capture.text();
 
    const std::string seq = std::to_string(started);
    const ToolResult& result = peer.finish([] { Net::poll(); });

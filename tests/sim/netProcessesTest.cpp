@@ -136,7 +136,7 @@ TEST(NetProcesses, TwoClientsConnectGetTheGhostsAndLeave)
    const std::vector<std::string> lines = linesOf(serverRun.output);
    const std::vector<std::string> steps = {"Got Connect challenge Request from IP:127.0.0.1:", "Got Connect Request",
                                            "server: client connected", "Ghost Always objects received.",
-                                           "server: visitor removed", "server: onDisconnect Connection closed"};
+                                           "server: visitor removed", "server: onDrop Client left"};
    std::vector<size_t> before;
    for (const std::string& step : steps)
    {

@@ -1,11 +1,16 @@
-// GameConnection: the move list's owner, the control object and the client's connection to its server.
+// GameConnection: the connect handshake, the lifecycle callbacks to script and the connection's end.
 #include "V3D/gameConnection.h"
 
 #include "V3D/gameBase.h"
 #include "console/console.h"
+#include "console/consoleTypes.h"
 #include "console/objects/simSet.h"
+#include "core/stream/bitStream.h"
+#include "sim/netInterface.h"
 
 IMPLEMENT_CONOBJECT(GameConnection);
+
+S32 GameConnection::smLagThreshold = 0;
 
 namespace
 {
@@ -15,6 +20,10 @@ namespace
       static SimObjectPtr<GameConnection> connection;
       return connection;
    }
+
+   const ConnectArguments::Protocol GameProtocol = {GameConnection::GameString,
+                                                    GameConnection::CurrentProtocolVersion,
+                                                    GameConnection::MinRequiredProtocolVersion};
 }
 
 GameConnection::GameConnection()
@@ -24,51 +33,130 @@ GameConnection::GameConnection()
 
 GameConnection::~GameConnection() = default;
 
+void GameConnection::consoleInit()
+{
+   Con::addVariable("Pref::Net::LagThreshold", TypeS32, &smLagThreshold);
+}
+
 GameConnection* GameConnection::getConnectionToServer()
 {
    return serverConnection();
 }
 
-void GameConnection::setControlObject(GameBase* object)
+void GameConnection::setDisconnectReason(const char* reason)
 {
-   if (mControlObject == object)
-      return;
-   if (GameBase* old = mControlObject)
-      old->setControllingClient(nullptr);
-   if (object)
-   {
-      // An object follows one connection: the one that had it lets it go.
-      if (GameConnection* other = object->getControllingClient())
-         if (other != this && other->getControlObject() == object)
-            other->setControlObject(nullptr);
-      object->setControllingClient(this);
-   }
-   mControlObject = object;
-   if (!isConnectionToServer())
-      setScopeObject(object);
+   mDisconnectReason = std::string(reason ? reason : "").substr(0, 255);
 }
+
+//-----------------------------------------------------------------------------
+// The handshake
+
+void GameConnection::writeConnectRequest(BitStream* stream)
+{
+   Parent::writeConnectRequest(stream);
+   mConnectArgs.writeRequest(stream, GameProtocol);
+}
+
+bool GameConnection::readConnectRequest(BitStream* stream, const char** errorString)
+{
+   if (!Parent::readConnectRequest(stream, errorString))
+      return false;
+   if (!mConnectArgs.readRequest(stream, GameProtocol, Con::getVariable("Pref::Server::Password"), errorString))
+      return false;
+   mProtocolVersion = CurrentProtocolVersion;
+   return mConnectArgs.askScript(this, errorString);
+}
+
+void GameConnection::writeConnectAccept(BitStream* stream)
+{
+   Parent::writeConnectAccept(stream);
+   stream->write(mProtocolVersion);
+}
+
+bool GameConnection::readConnectAccept(BitStream* stream, const char** errorString)
+{
+   if (!Parent::readConnectAccept(stream, errorString))
+      return false;
+   U32 version = 0;
+   stream->read(&version);
+   if (stream->hasError() || version != CurrentProtocolVersion)
+   {
+      *errorString = "CHR_PROTOCOL";
+      return false;
+   }
+   mProtocolVersion = version;
+   return true;
+}
+
+//-----------------------------------------------------------------------------
+// The lifecycle
 
 void GameConnection::onConnectionEstablished(bool isInitiator)
 {
    Parent::onConnectionEstablished(isInitiator);
+   setSendingEvents(true);
+   setTranslatesStrings(true);
    if (isInitiator)
    {
       setGhostFrom(false);
       setGhostTo(true);
-      setSendingEvents(true);
-      setTranslatesStrings(true);
       setIsConnectionToServer();
       serverConnection() = this;
+      Con::printf("Connection established %d", S32(getId()));
+      Con::executef2(this, "onConnectionAccepted");
    }
    else
    {
       setGhostFrom(true);
       setGhostTo(false);
-      setSendingEvents(true);
-      setTranslatesStrings(true);
       if (SimGroup* clients = Sim::getClientGroup())
          clients->addObject(this);
+      mConnectedToScript = true;
+      mConnectArgs.callWithArgs(this, "onConnect");
    }
+}
+
+void GameConnection::onTimedOut()
+{
+   if (isConnectionToServer())
+   {
+      Con::printf("Connection to server timed out");
+      Con::executef2(this, "onConnectionTimedOut");
+   }
+   else
+   {
+      Con::printf("Client %d timed out.", S32(getId()));
+      setDisconnectReason("TimedOut");
+   }
+}
+
+void GameConnection::onConnectTimedOut()
+{
+   Con::executef2(this, "onConnectRequestTimedOut");
+}
+
+void GameConnection::onDisconnect(const char* reason)
+{
+   if (isConnectionToServer())
+   {
+      Con::printf("Connection with server lost.");
+      Con::executef3(this, "onConnectionDropped", reason);
+   }
+   else
+   {
+      Con::printf("Client %d disconnected.", S32(getId()));
+      setDisconnectReason(reason);
+   }
+}
+
+void GameConnection::onConnectionRejected(const char* reason)
+{
+   Con::executef3(this, "onConnectRequestRejected", reason);
+}
+
+void GameConnection::handleStartupError(const char* errorString)
+{
+   Con::executef3(this, "onConnectRequestRejected", errorString);
 }
 
 void GameConnection::connectionError(const char* errorString)
@@ -79,15 +167,44 @@ void GameConnection::connectionError(const char* errorString)
       Con::executef3(this, "onConnectionError", errorString);
    }
    else
+   {
       Con::printf("Client %d packet error: %s.", S32(getId()), errorString);
-   deleteObject();
+      setDisconnectReason("Packet Error.");
+   }
+   if (!isRemoved())
+      deleteObject();
 }
 
 void GameConnection::onRemove()
 {
+   if (isNetworkConnection() && isEstablishedConnection())
+   {
+      if (NetInterface* net = NetInterface::get())
+         net->sendDisconnectPacket(this, mDisconnectReason.c_str());
+   }
+   else if (isLocalConnection() && isConnectionToServer())
+   {
+      // The client of an in-process pair takes its server side with it.
+      if (NetConnection* server = getRemoteConnection())
+      {
+         setRemoteConnectionObject(nullptr);
+         if (!server->isRemoved())
+            server->deleteObject();
+      }
+   }
+   // Only a client the server's script welcomed is seen off; a refused request never joined.
+   if (!isConnectionToServer() && mConnectedToScript)
+   {
+      mConnectedToScript = false;
+      Con::executef3(this, "onDrop", mDisconnectReason.c_str());
+   }
    if (GameBase* control = mControlObject)
       if (control->getControllingClient() == this)
          control->setControllingClient(nullptr);
+   if (GameBase* camera = mCameraObject)
+      if (camera->getControllingClient() == this)
+         camera->setControllingClient(nullptr);
    mControlObject = nullptr;
+   mCameraObject = nullptr;
    Parent::onRemove();
 }

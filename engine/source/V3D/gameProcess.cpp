@@ -105,8 +105,9 @@ bool ClientProcessList::advanceTime(U32 timeDelta)
    PROFILE_SCOPE(AdvanceClientTime);
    // Every move is ticked and the server acknowledges none: ticking on would run the control object
    // ahead of what the client can ever send, so everything waits.
+   // A recording's acknowledgements come with its ticks, so a playback never waits for them.
    if (GameConnection* connection = GameConnection::getConnectionToServer())
-      if (connection->getMoveList()->isBacklogged())
+      if (connection->getMoveList()->isBacklogged() && !connection->isPlayingBack())
          return false;
 
    const bool ticked = Parent::advanceTime(timeDelta);

@@ -85,6 +85,16 @@ namespace
          out[i] = U8(value >> (8 * i));
    }
 
+   U32 get32(const U8* in)
+   {
+      return U32(in[0]) | U32(in[1]) << 8 | U32(in[2]) << 16 | U32(in[3]) << 24;
+   }
+
+   S32 recordedAxis(U32 value)
+   {
+      return S32(value) < 0 ? 0 : (S32(value) > AxisSteps ? AxisSteps : S32(value));
+   }
+
    void putF32(U8* out, F32 value)
    {
       U32 bits;
@@ -195,4 +205,23 @@ void Move::writeDemoRecord(U8 out[DemoRecordSize]) const
    out[61] = freeLook ? 1 : 0;
    for (U32 i = 0; i < MaxTriggerKeys; ++i)
       out[62 + i] = trigger[i] ? 1 : 0;
+}
+
+void Move::readDemoRecord(const U8 in[DemoRecordSize])
+{
+   *this = NullMove;
+   px = recordedAxis(get32(in + 0));
+   py = recordedAxis(get32(in + 4));
+   pz = recordedAxis(get32(in + 8));
+   pyaw = get32(in + 12) & 0xFFFF;
+   ppitch = get32(in + 16) & 0xFFFF;
+   proll = get32(in + 20) & 0xFFFF;
+   id = get32(in + 48);
+   sendCount = get32(in + 52);
+   checksum = get32(in + 56);
+   deviceIsKeyboardMouse = in[60] != 0;
+   freeLook = in[61] != 0;
+   for (U32 i = 0; i < MaxTriggerKeys; ++i)
+      trigger[i] = in[62 + i] != 0;
+   unclamp();
 }

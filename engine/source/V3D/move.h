@@ -48,6 +48,9 @@ struct Move
    /// The move as a demo's move block stores it: every field little-endian, flags as bytes, one byte of
    /// padding.
    void writeDemoRecord(U8 out[DemoRecordSize]) const;
+   /// Reads a demo's move record. A recording is outside input: the quantised values are taken into
+   /// their ranges and the floats rebuilt from them (the recorded floats are what those give anyway).
+   void readDemoRecord(const U8 in[DemoRecordSize]);
 };
 
 /// The move without input: the reference of the first move of every packet.

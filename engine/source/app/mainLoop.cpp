@@ -46,6 +46,7 @@
 #include "ts/tsShapeInstance.h"
 #include "util/fpsTracker.h"
 #include "util/sampler.h"
+#include "V3D/gameConnection.h"
 #include "V3D/gameFrameworkHooks.h"
 #include "windowManager/platformWindowMgr.h"
 
@@ -362,6 +363,8 @@ void StandardMainLoop::onTimeTick(S32 elapsedMs)
          }
          sound->_update();
       }
+      if (GameConnection* connection = GameConnection::getConnectionToServer())
+         connection->checkLag();
    }
    if (clientTicked)
    {

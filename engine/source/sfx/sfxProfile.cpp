@@ -7,6 +7,7 @@
 #include "core/resourceManager.h"
 #include "core/stream/bitStream.h"
 #include "V3D/gameFrameworkHooks.h"
+#include "sim/netConnection.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxDevice.h"
 #include "sfx/sfxSystem.h"
@@ -89,6 +90,8 @@ bool SFXProfile::preload(bool server, String& errorStr)
    // The connection fetches the files that are missing here.
    if (mFilename.isEmpty() || !SFXResource::exists(mFilename))
    {
+      if (!mFilename.isEmpty())
+         NetConnection::reportMissingFile(mFilename.utf8());
       errorStr = String::ToString("SFXProfile: missing sound file '%s'", mFilename.utf8());
       return false;
    }
@@ -113,6 +116,12 @@ void SFXProfile::unpackData(BitStream* stream)
    mDescriptionId = stream->readFlag() ? stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast) : 0;
    char filename[256];
    stream->readString(filename);
+   // A server names only files of the game: anything else is a broken or hostile packet.
+   if (!GameFramework::isServerFileNameAllowed(filename))
+   {
+      NetConnection::setLastError("Invalid packet. (sound file outside the game: %s)", filename);
+      filename[0] = 0;
+   }
    mFilename = filename;
    mPreload = stream->readFlag();
 }

@@ -297,6 +297,8 @@ public:
    /// Reports a file missing to the connection whose ghost-always objects are registering, when one is;
    /// objects that find their files missing while they load call it.
    static bool reportMissingFile(const char* name);
+   /// The connection whose loading objects report their missing files to it (null: none).
+   static void setFileLoadingConnection(NetConnection* connection) { smGhostLoadingConnection = connection; }
    const std::vector<std::string>& getMissingFiles() const { return mMissingFileList; }
    U32 getNumDownloadedFiles() const { return mNumDownloadedFiles; }
    /// The registration error that started the last download.

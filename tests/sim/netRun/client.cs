@@ -16,37 +16,45 @@ function onGhostAlwaysObjectReceived()
    echo("client: ghost always object received");
 }
 
-function NetTestConnection::onConnectionEstablished(%this, %isInitiator)
+function GameConnection::onConnectionAccepted(%this)
 {
    echo("client: connected as " @ %this.getId());
    watchGhosts();
 }
 
-function NetTestConnection::onConnectTimedOut(%this)
+function GameConnection::onConnectRequestTimedOut(%this)
 {
-   echo("client: onConnectTimedOut");
+   echo("client: onConnectRequestTimedOut");
    quit();
 }
 
-function NetTestConnection::onConnectionRejected(%this, %reason)
+function GameConnection::onConnectRequestRejected(%this, %reason)
 {
    echo("client: rejected " @ %reason);
    quit();
 }
 
+function leave()
+{
+   ServerConnection.delete("Client left");
+   quit();
+}
+
 function watchGhosts()
 {
+   if (!isObject(ServerConnection))
+      return;
    %count = ServerConnection.getGhostsActive();
    if (%count != $ghosts)
    {
       echo("client: ghosts " @ %count);
       if ($ghosts == 2 && %count == 1)
-         schedule(300, 0, "quit");
+         schedule(300, 0, "leave");
       $ghosts = %count;
    }
    schedule(20, 0, "watchGhosts");
 }
 
-new NetTestConnection(ServerConnection);
+new GameConnection(ServerConnection);
 ServerConnection.connect("IP:127.0.0.1:" @ $Game::argv2);
 schedule(40000, 0, "quit");

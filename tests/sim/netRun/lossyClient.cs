@@ -8,13 +8,13 @@ setNetPort(0);
 function onGhostAlwaysStarted(%count) {}
 function onGhostAlwaysObjectReceived() {}
 
-function NetTestConnection::onConnectTimedOut(%this)
+function GameConnection::onConnectRequestTimedOut(%this)
 {
-   echo("client: onConnectTimedOut");
+   echo("client: onConnectRequestTimedOut");
    quit();
 }
 
-function NetTestConnection::onConnectionEstablished(%this, %isInitiator)
+function GameConnection::onConnectionAccepted(%this)
 {
    schedule(8000, 0, "leave");
 }
@@ -25,6 +25,6 @@ function leave()
    quit();
 }
 
-new NetTestConnection(ServerConnection);
+new GameConnection(ServerConnection);
 ServerConnection.connect("IP:127.0.0.1:" @ $Game::argv2);
 schedule(60000, 0, "quit");

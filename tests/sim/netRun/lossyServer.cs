@@ -16,12 +16,12 @@ for (%i = 0; %i < 5; %i++)
    %object.setMessage("thing" @ %i @ " v0");
 }
 
-function NetTestConnection::onConnectionEstablished(%this, %isInitiator)
+function GameConnection::onConnect(%this)
 {
    %this.activateGhosting();
 }
 
-function NetTestConnection::onGhostAlwaysObjectsReceived(%this)
+function GameConnection::onGhostAlwaysObjectsReceived(%this)
 {
    $clientsReady++;
    if ($clientsReady == $clientsExpected)
@@ -44,7 +44,7 @@ function round(%number)
    }
 }
 
-function NetTestConnection::onDisconnect(%this, %reason)
+function GameConnection::onDrop(%this, %reason)
 {
    $clientsLeft++;
    if ($clientsLeft == $clientsExpected)

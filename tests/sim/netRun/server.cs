@@ -12,13 +12,13 @@ if (!setNetPort($Game::argv2))
    quit();
 new SimpleNetObject(Greeter);
 
-function NetTestConnection::onConnectionEstablished(%this, %isInitiator)
+function GameConnection::onConnect(%this)
 {
    echo("server: client connected");
    %this.activateGhosting();
 }
 
-function NetTestConnection::onGhostAlwaysObjectsReceived(%this)
+function GameConnection::onGhostAlwaysObjectsReceived(%this)
 {
    $clientsReady++;
    if ($clientsReady == $clientsExpected)
@@ -41,9 +41,9 @@ function removeVisitor()
    echo("server: visitor removed");
 }
 
-function NetTestConnection::onDisconnect(%this, %reason)
+function GameConnection::onDrop(%this, %reason)
 {
-   echo("server: onDisconnect " @ %reason);
+   echo("server: onDrop " @ %reason);
    $clientsLeft++;
    if ($clientsLeft == $clientsExpected)
       schedule(100, 0, "quit");
