@@ -194,6 +194,9 @@ protected:
    bool readServerData(BitStream* stream);
    /// The field of view a packet carries: whole degrees in [1, 179].
    static S32 packetFov(F32 fov);
+   /// Server: the object's ghost index once the client surely holds the ghost (a ghost-always object
+   /// only after the client said it loaded them all); -1 before.
+   S32 getReadyGhostIndex(GameBase* object) const;
    /// A ghost of this client that is a game object, or null with the packet error set.
    GameBase* resolveGameGhost(U32 index, const char* what);
    /// Gives the object to this connection: whatever controlled it before lets it go.

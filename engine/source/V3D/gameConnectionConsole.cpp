@@ -25,7 +25,7 @@ ConsoleMethod(GameConnection, setJoinPassword, void, 3, 3, "")
    object->getConnectArguments().setJoinPassword(argv[2]);
 }
 
-ConsoleMethod(GameConnection, setConnectArgs, void, 3, 17, "")
+ConsoleMethod(GameConnection, setConnectArgs, void, 3, 0, "")
 {
    object->getConnectArguments().setConnectArgs(argc - 2, argv + 2);
 }

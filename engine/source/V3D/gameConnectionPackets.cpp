@@ -151,7 +151,7 @@ void GameConnection::writeServerData(BitStream* stream, GamePacketNotify* note)
    else
       stream->writeFlag(false);
 
-   const S32 controlIndex = control ? getGhostIndex(control) : -1;
+   const S32 controlIndex = getReadyGhostIndex(control);
    if (stream->writeFlag(controlIndex != -1))
    {
       if (stream->writeFlag(mMoveList.isMismatch() || mForceControlUpdate))
@@ -172,7 +172,7 @@ void GameConnection::writeServerData(BitStream* stream, GamePacketNotify* note)
    }
 
    GameBase* camera = mCameraObject;
-   const S32 cameraIndex = camera && camera != control ? getGhostIndex(camera) : -1;
+   const S32 cameraIndex = camera != control ? getReadyGhostIndex(camera) : -1;
    if (stream->writeFlag(cameraIndex != -1))
    {
       stream->writeInt(cameraIndex, GhostIdBitSize);
@@ -191,6 +191,16 @@ void GameConnection::writeServerData(BitStream* stream, GamePacketNotify* note)
       note->cameraFov = fov;
       mUpdateCameraFov = false;
    }
+}
+
+S32 GameConnection::getReadyGhostIndex(GameBase* object) const
+{
+   const S32 index = object ? getGhostIndex(object) : -1;
+   if (index < 0)
+      return -1;
+   // A ghost-always object's event may still be on its way; naming it before would name nothing.
+   const GhostInfo* info = findGhostInfo(object);
+   return info && (info->flags & GhostInfo::ScopedEvent) ? -1 : index;
 }
 
 GameBase* GameConnection::resolveGameGhost(U32 index, const char* what)

@@ -138,7 +138,7 @@ ConsoleMethod(PeerConnection, setJoinPassword, void, 3, 3, "")
    object->getConnectArguments().setJoinPassword(argv[2]);
 }
 
-ConsoleMethod(PeerConnection, setConnectArgs, void, 3, 17, "")
+ConsoleMethod(PeerConnection, setConnectArgs, void, 3, 0, "")
 {
    object->getConnectArguments().setConnectArgs(argc - 2, argv + 2);
 }
