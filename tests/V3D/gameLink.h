@@ -60,6 +60,9 @@ public:
       peer->processRawPacket(&stream);
    }
 
+   /// Whether events wait to be written into a packet.
+   bool hasQueuedEvents() const { return mSendEventQueueHead || mUnorderedSendEventQueueHead; }
+
    SimObjectPtr<GameLink> peer;
    std::deque<std::vector<U8>> outbox;
 
