@@ -1,7 +1,12 @@
-// Game connections between engine processes over UDP on 127.0.0.1: the join with its refusals and the kick.
+// Game connections between engine processes over UDP on 127.0.0.1: the join with its refusals and the kick, a
+// client driving an object through a lossy relay and the recording of that run played back.
 #include "gameProcesses.h"
+#include "gameRun/testControlObject.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
 
 using namespace gameRun;
 
@@ -36,4 +41,188 @@ TEST(GameProcesses, AClientIsRefusedForItsPasswordAndByScriptThenJoinsWithSixtee
    EXPECT_EQ(clientRun.output.find("opensesame"), std::string::npos);
    EXPECT_EQ(serverRun.output.find("opensesame"), std::string::npos);
    EXPECT_EQ(serverRun.output.find("nope"), std::string::npos);
+}
+
+namespace
+{
+   /// One client's run through a relay: the relay, the server and the client, all on threads of their own.
+   struct LossRun
+   {
+      LossRun(int lossPercent, int duplicatePercent, const std::string& stall, int lagThreshold, bool record)
+         : ports(twoPorts())
+      {
+         std::vector<std::string> relayArgs = {Python,
+                                               RelayScript,
+                                               std::to_string(ports.second),
+                                               std::to_string(ports.first),
+                                               std::to_string(17 + lossPercent),
+                                               std::to_string(lossPercent),
+                                               "50",
+                                               "70",
+                                               "--min-delay",
+                                               "50",
+                                               "--duplicate",
+                                               std::to_string(duplicatePercent)};
+         if (!stall.empty())
+            relayArgs.insert(relayArgs.end(), {"--stall", stall});
+         relay = std::make_unique<loopback::Peer>(relayArgs, std::string(), 90);
+         server = std::make_unique<EngineProcess>("controlServer.cs",
+                                                  std::vector<std::string>{std::to_string(ports.first), dir.path()});
+         loopback::pumpUntil([] {}, [this] { return loopback::isBoundUdp(ports.first) && loopback::isBoundUdp(ports.second); },
+                             30);
+         client = std::make_unique<EngineProcess>(
+            "controlClient.cs", std::vector<std::string>{std::to_string(ports.second), dir.path(), record ? "1" : "0",
+                                                         std::to_string(lagThreshold)});
+      }
+
+      std::pair<U16, U16> ports; ///< the server's, the relay's
+      fstest::TempDir dir;
+      std::unique_ptr<loopback::Peer> relay;
+      std::unique_ptr<EngineProcess> server;
+      std::unique_ptr<EngineProcess> client;
+   };
+
+   std::vector<std::string> fileLines(const std::string& path)
+   {
+      std::ifstream in(path);
+      std::vector<std::string> out;
+      for (std::string line; std::getline(in, line);)
+         out.push_back(line);
+      return out;
+   }
+
+   /// The server's consumed moves as a fresh object takes them, and whether their ids follow each other.
+   std::string replayMoves(const std::vector<std::string>& lines, bool* consecutive)
+   {
+      std::vector<Move> moves;
+      *consecutive = true;
+      for (const std::string& line : lines)
+      {
+         Move move;
+         std::istringstream in(line);
+         in >> move.id >> move.px >> move.py >> move.pz >> move.pyaw >> move.ppitch >> move.proll;
+         move.unclamp();
+         if (!moves.empty() && move.id != moves.back().id + 1)
+            *consecutive = false;
+         moves.push_back(move);
+      }
+      return TestControlObject::runMoves(moves);
+   }
+
+   /// The longest run of move ids that follow each other.
+   size_t longestRun(const std::string& ids)
+   {
+      std::istringstream in(ids);
+      size_t longest = 0, run = 0;
+      long previous = -10;
+      for (long id; in >> id; previous = id)
+      {
+         run = id == previous + 1 ? run + 1 : 1;
+         longest = std::max(longest, run);
+      }
+      return longest;
+   }
+}
+
+TEST(GameProcesses, AClientDrivesAnObjectThroughLossAndItsRecordingPlaysBackTheSame)
+{
+   struct Level
+   {
+      int loss;
+      int duplicates;
+      const char* stall;  ///< a window in which the relay holds every packet
+      int lagThreshold;
+      bool record;
+   };
+   const Level levels[] = {{0, 0, "", 0, false}, {10, 5, "8:1500", 600, false}, {30, 5, "", 0, true}};
+   std::vector<std::unique_ptr<LossRun>> runs;
+   for (const Level& level : levels)
+      runs.push_back(std::make_unique<LossRun>(level.loss, level.duplicates, level.stall, level.lagThreshold, level.record));
+
+   for (size_t i = 0; i < runs.size(); ++i)
+   {
+      SCOPED_TRACE(std::to_string(levels[i].loss) + "% loss");
+      LossRun& run = *runs[i];
+      const ToolResult& clientRun = run.client->wait();
+      const ToolResult& serverRun = run.server->wait();
+      ASSERT_EQ(clientRun.exitCode, 0) << clientRun.output << clientRun.errors;
+      ASSERT_EQ(serverRun.exitCode, 0) << serverRun.output << serverRun.errors;
+      const ToolResult& relayRun = run.relay->finish([] {});
+      EXPECT_EQ(relayRun.exitCode, 0) << relayRun.errors;
+
+      // Settled, the client's prediction is the server's state, and that is what the moves the server
+      // took give a fresh object alone.
+      const std::string serverFinal = after(serverRun.output, "server: final ");
+      ASSERT_FALSE(serverFinal.empty()) << serverRun.output;
+      EXPECT_EQ(after(clientRun.output, "client: final "), serverFinal);
+      bool consecutive = false;
+      EXPECT_EQ(replayMoves(fileLines(run.dir / "moves.txt"), &consecutive), serverFinal);
+      EXPECT_NE(serverFinal, "0 0 0");
+
+      const std::string mismatches = after(serverRun.output, "server: mismatches ");
+      // Moves the client made before its control object came know no state: they are the first ones.
+      const std::string unknowns = after(serverRun.output, "server: unknowns ");
+      std::istringstream unknownIds(unknowns);
+      long expectedId = 0;
+      for (long id; unknownIds >> id; ++expectedId)
+         EXPECT_EQ(id, expectedId) << unknowns;
+      if (levels[i].loss == 0)
+      {
+         EXPECT_EQ(mismatches, "");
+         EXPECT_TRUE(consecutive);
+      }
+      else
+         // Each mismatch clears within a few packets: the moves the client sends before it hears of the
+         // server's state.
+         EXPECT_LE(longestRun(mismatches), 40u) << mismatches;
+
+      const std::vector<std::string> lag =
+         levels[i].lagThreshold ? std::vector<std::string>{"client: setLagIcon true", "client: setLagIcon false"}
+                                : std::vector<std::string>();
+      EXPECT_EQ(keep(clientRun.output, "client: setLagIcon"), lag);
+   }
+
+   // The recording of the lossy run: framed as a connection's recording, every move block a 72-byte move.
+   LossRun& recorded = *runs[2];
+   const std::string demo = recorded.dir / "demo.dem";
+   const ToolResult framing =
+      runTool({Python, std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/demoFile.py", demo, "--moves"});
+   ASSERT_EQ(framing.exitCode, 0) << framing.output;
+   const std::vector<std::string> moves = keep(framing.output, "move ");
+   EXPECT_EQ(keep(framing.output, "block 2 ").size(), moves.size());
+   ASSERT_GT(moves.size(), 500u);
+   EXPECT_EQ(keep(framing.output, "version "), std::vector<std::string>{"version 12"});
+   long previous = -1;
+   for (const std::string& line : moves)
+   {
+      std::istringstream in(line.substr(5));
+      long id = 0, px = 0, py = 0, pz = 0;
+      unsigned long pyaw = 0, ppitch = 0, proll = 0, sendCount = 0, checksum = 0;
+      in >> id >> px >> py >> pz >> pyaw >> ppitch >> proll >> sendCount >> checksum;
+      if (previous >= 0)
+      {
+         EXPECT_EQ(id, previous + 1) << line;
+      }
+      previous = id;
+      EXPECT_TRUE(px >= 0 && px <= 32 && py >= 0 && py <= 32 && pz >= 0 && pz <= 32) << line;
+      EXPECT_LT(pyaw, 65536u) << line;
+      EXPECT_EQ(sendCount, 0u) << line;
+      EXPECT_EQ(checksum, 0xFFFFFFFFul) << line;
+   }
+
+   // Two fresh processes play it back: each control object goes through what the live client's did.
+   fstest::TempDir out;
+   EngineProcess first("demoPlayer.cs", {demo, out / "first.txt"});
+   EngineProcess second("demoPlayer.cs", {demo, out / "second.txt"});
+   for (EngineProcess* player : {&first, &second})
+   {
+      const ToolResult& run = player->wait();
+      ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+      EXPECT_EQ(keep(run.output, "player: "),
+                (std::vector<std::string>{"player: initialControlSet", "player: demoPlaybackComplete"}));
+   }
+   const std::vector<std::string> live = fileLines(recorded.dir / "trace.txt");
+   ASSERT_GT(live.size(), 500u);
+   EXPECT_EQ(fileLines(out / "first.txt"), live);
+   EXPECT_EQ(fileLines(out / "second.txt"), live);
 }

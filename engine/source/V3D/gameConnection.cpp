@@ -4,6 +4,7 @@
 #include "V3D/gameBase.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/objects/simEvents.h"
 #include "console/objects/simSet.h"
 #include "core/stream/bitStream.h"
 #include "sim/netInterface.h"
@@ -96,6 +97,7 @@ void GameConnection::onConnectionEstablished(bool isInitiator)
    Parent::onConnectionEstablished(isInitiator);
    setSendingEvents(true);
    setTranslatesStrings(true);
+   mLastPacketTime = Sim::getCurrentTime();
    if (isInitiator)
    {
       setGhostFrom(false);

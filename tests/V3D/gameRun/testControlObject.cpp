@@ -43,7 +43,15 @@ void TestControlObject::initPersistFields()
    addField("maxFov", TypeF32, Offset(maxFov, TestControlObject));
    addField("damageFlash", TypeF32, Offset(damageFlash, TestControlObject));
    addField("whiteOut", TypeF32, Offset(whiteOut, TestControlObject));
+   addField("traceFile", TypeRealString, Offset(traceFile, TestControlObject));
    Parent::initPersistFields();
+}
+
+void TestControlObject::onRemove()
+{
+   if (isClientObject() && !traceFile.isEmpty())
+      writeLines(traceFile.utf8(), trace);
+   Parent::onRemove();
 }
 
 void TestControlObject::processTick(const Move* move)
@@ -86,7 +94,9 @@ U32 TestControlObject::getPacketDataChecksum(GameConnection* connection)
    if (mCheckPending)
    {
       mCheckPending = false;
-      if ((checksum & Move::ChecksumMask) != mClientChecksum && !consumed.empty())
+      if (mClientChecksum == (Move::ChecksumMismatch & Move::ChecksumMask) && !consumed.empty())
+         unknowns.push_back(consumed.back().id);
+      else if ((checksum & Move::ChecksumMask) != mClientChecksum && !consumed.empty())
          mismatches.push_back(consumed.back().id);
    }
    return checksum;
@@ -151,12 +161,25 @@ ConsoleMethod(TestControlObject, getMismatchCount, S32, 2, 2, "()")
    return S32(object->mismatches.size());
 }
 
+namespace
+{
+   const char* idList(const std::vector<U32>& ids)
+   {
+      std::string text;
+      for (U32 id : ids)
+         text += (text.empty() ? "" : " ") + std::to_string(id);
+      return Con::getReturnBuffer(text.c_str());
+   }
+}
+
 ConsoleMethod(TestControlObject, getMismatches, const char*, 2, 2, "() the mismatched move ids")
 {
-   std::string text;
-   for (U32 id : object->mismatches)
-      text += (text.empty() ? "" : " ") + std::to_string(id);
-   return Con::getReturnBuffer(text.c_str());
+   return idList(object->mismatches);
+}
+
+ConsoleMethod(TestControlObject, getUnknowns, const char*, 2, 2, "() the ids of moves without a client checksum")
+{
+   return idList(object->unknowns);
 }
 
 ConsoleMethod(TestControlObject, writeTrace, bool, 3, 3, "(file) one line per ticked move: id x y heading")

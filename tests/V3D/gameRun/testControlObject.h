@@ -25,6 +25,8 @@ public:
 
    TestControlObject();
 
+   /// A client copy with a "traceFile" writes its trace there as it goes.
+   void onRemove() override;
    void processTick(const Move* move) override;
    void writePacketData(GameConnection* connection, BitStream* stream) override;
    void readPacketData(GameConnection* connection, BitStream* stream) override;
@@ -55,10 +57,12 @@ public:
    F32 maxFov = 179.0f;
    F32 damageFlash = 0.0f;
    F32 whiteOut = 0.0f;
+   String traceFile;
 
    std::vector<std::string> trace;
    std::vector<Move> consumed;
    std::vector<U32> mismatches;
+   std::vector<U32> unknowns;
 
 private:
    U32 mClientChecksum = 0;
