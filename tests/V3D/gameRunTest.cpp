@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace gameRun;
@@ -225,4 +227,72 @@ TEST(GameProcesses, AClientDrivesAnObjectThroughLossAndItsRecordingPlaysBackTheS
    ASSERT_GT(live.size(), 500u);
    EXPECT_EQ(fileLines(out / "first.txt"), live);
    EXPECT_EQ(fileLines(out / "second.txt"), live);
+}
+
+TEST(GameProcesses, APreloadThatLacksAFileDownloadsItAndGoesOn)
+{
+   fstest::TempDir serverRoot;
+   fstest::TempDir clientRoot;
+   std::filesystem::create_directories(serverRoot / "sounds");
+   // A short sound made by an outside tool.
+   const ToolResult wav = runTool({Python, "-c",
+                                   "import wave,sys\n"
+                                   "w=wave.open(sys.argv[1],'wb');w.setnchannels(1);w.setsampwidth(2);"
+                                   "w.setframerate(8000);w.writeframes(bytes(range(256))*8);w.close()",
+                                   serverRoot / "sounds/beep.wav"});
+   ASSERT_EQ(wav.exitCode, 0) << wav.errors;
+
+   const U16 port = loopback::freePort(SOCK_DGRAM);
+   EngineProcess server("datablockServer.cs", {std::to_string(port), serverRoot.path()});
+   ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(port); }, 30));
+   EngineProcess client("datablockClient.cs", {std::to_string(port), clientRoot.path()});
+   const ToolResult& clientRun = client.wait();
+   const ToolResult& serverRun = server.wait();
+   ASSERT_EQ(clientRun.exitCode, 0) << clientRun.output << clientRun.errors;
+   ASSERT_EQ(serverRun.exitCode, 0) << serverRun.output << serverRun.errors;
+
+   EXPECT_EQ(keep(serverRun.output, "server:"), std::vector<std::string>{"server: onDataBlocksDone 7"});
+   EXPECT_EQ(keep(clientRun.output, "client:"),
+             (std::vector<std::string>{"client: onConnectionDropped loaded", "client: received 14 of 14",
+                                       "client: file 1", "client: profile sounds/beep.wav"}));
+   EXPECT_EQ(keep(clientRun.output, "Saving file sounds/beep.wav."), std::vector<std::string>{"Saving file sounds/beep.wav."});
+   EXPECT_EQ(keep(serverRun.output, "Sending file 'sounds/beep.wav'."), std::vector<std::string>{"Sending file 'sounds/beep.wav'."});
+   std::ifstream sent(serverRoot / "sounds/beep.wav", std::ios::binary);
+   std::ifstream got(clientRoot / "sounds/beep.wav", std::ios::binary);
+   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), std::string(std::istreambuf_iterator<char>(sent), {}));
+}
+
+TEST(GameProcesses, PeersLinkExchangeCommandsAndMessagesAndNameTheirCallbacksByDedication)
+{
+   const U16 port = loopback::freePort(SOCK_DGRAM);
+   EngineProcess listener("peerListener.cs", {std::to_string(port)});
+   ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(port); }, 30));
+   EngineProcess plain("peerInitiator.cs", {std::to_string(port), "plain", "0"});
+   EngineProcess dedicated("peerInitiator.cs", {std::to_string(port), "dedicated", "1"});
+
+   struct Expected
+   {
+      EngineProcess* process;
+      const char* name;
+      const char* accepted;
+   };
+   for (const Expected& e : {Expected{&plain, "plain", "initiator: client_onConnectionAccepted"},
+                             Expected{&dedicated, "dedicated", "initiator: onConnectionAccepted"}})
+   {
+      SCOPED_TRACE(e.name);
+      const ToolResult& run = e.process->wait();
+      ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+      EXPECT_EQ(keep(run.output, "initiator:"),
+                (std::vector<std::string>{e.accepted, std::string("initiator: Hello back to ") + e.name}));
+      EXPECT_EQ(keep(run.output, "RMSG ").size(), 1u) << run.output;
+      EXPECT_NE(run.output.find(std::string("  note for ") + e.name), std::string::npos) << run.output;
+   }
+   const ToolResult& listenerRun = listener.wait();
+   ASSERT_EQ(listenerRun.exitCode, 0) << listenerRun.output << listenerRun.errors;
+   std::vector<std::string> lines = keep(listenerRun.output, "listener:");
+   std::sort(lines.begin(), lines.end());
+   EXPECT_EQ(lines, (std::vector<std::string>{"listener: Hello from dedicated from dedicated",
+                                              "listener: Hello from plain from plain", "listener: onConnect dedicated",
+                                              "listener: onConnect plain", "listener: onDrop dedicated done dedicated",
+                                              "listener: onDrop plain done plain"}));
 }

@@ -101,6 +101,8 @@ void PeerConnection::onConnectTimedOut()
 void PeerConnection::onDisconnect(const char* reason)
 {
    Con::printf("Connection with peer lost.");
+   // The peer's reason is the one this side's "onDrop" hears.
+   setDisconnectReason(reason);
    callback("onConnectionDropped", reason);
 }
 
