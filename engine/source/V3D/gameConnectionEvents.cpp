@@ -258,6 +258,8 @@ void Sim3DAudioEvent::unpack(NetConnection*, BitStream* stream)
       rotation.w = std::sqrt(1.0f - std::min(squares, 1.0f));
       if (stream->readFlag())
          rotation.w = -rotation.w;
+      // Components that a sender made too long would scale what should only turn.
+      rotation.normalize();
       rotation.setMatrix(&mTransform);
    }
    Point3F position;
