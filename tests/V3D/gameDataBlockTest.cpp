@@ -399,3 +399,15 @@ TEST_F(GameDataBlockTest, APreloadThatCannotGoOnFailsTheConnectionWithItsText)
       exchange();
    }
 }
+
+TEST_F(GameDataBlockTest, ADataBlockDeletedAfterItsEventWasPostedIsSentAsNothing)
+{
+   for (S32 i = 0; i < 5; ++i)
+      addDataBlock(i);
+   server->transmitDataBlocks(3);
+   blocks[2]->deleteObject();
+   for (int round = 0; round < 10; ++round)
+      exchange();
+   EXPECT_STREQ(Con::getVariable("$received"), "0/5 1/5 3/5 4/5 ");
+   EXPECT_STREQ(Con::getVariable("$done"), "3 ");
+}
