@@ -197,8 +197,9 @@ protected:
    /// Server: the object's ghost index once the client surely holds the ghost (a ghost-always object
    /// only after the client said it loaded them all); -1 before.
    S32 getReadyGhostIndex(GameBase* object) const;
-   /// A ghost of this client that is a game object, or null with the packet error set.
-   GameBase* resolveGameGhost(U32 index, const char* what);
+   /// A ghost of this client that is a game object, or null with the packet error set (also when the
+   /// stream ran out before the index).
+   GameBase* resolveGameGhost(BitStream* stream, U32 index, const char* what);
    /// Gives the object to this connection: whatever controlled it before lets it go.
    void takeControlOf(GameBase* object);
    /// The control chain's last object below the viewed one.

@@ -181,7 +181,7 @@ bool GameConnection::readDemoStartBlock(Stream* base)
    stream->read(&controlIndex);
    if (!stream->hasError() && controlIndex != NoGhost)
    {
-      GameBase* control = resolveGameGhost(controlIndex, "control");
+      GameBase* control = resolveGameGhost(stream, controlIndex, "control");
       if (!control)
          return false;
       setControlObject(control);
@@ -191,7 +191,7 @@ bool GameConnection::readDemoStartBlock(Stream* base)
    stream->read(&cameraIndex);
    if (!stream->hasError() && cameraIndex != NoGhost && cameraIndex != controlIndex)
    {
-      GameBase* camera = resolveGameGhost(cameraIndex, "camera");
+      GameBase* camera = resolveGameGhost(stream, cameraIndex, "camera");
       if (!camera)
          return false;
       setCameraObject(camera);

@@ -203,8 +203,13 @@ S32 GameConnection::getReadyGhostIndex(GameBase* object) const
    return info && (info->flags & GhostInfo::ScopedEvent) ? -1 : index;
 }
 
-GameBase* GameConnection::resolveGameGhost(U32 index, const char* what)
+GameBase* GameConnection::resolveGameGhost(BitStream* stream, U32 index, const char* what)
 {
+   if (stream->hasError())
+   {
+      setLastError("Invalid packet. (game data cut short)");
+      return nullptr;
+   }
    GameBase* object = dynamic_cast<GameBase*>(resolveGhost(S32(index)));
    if (!object)
       setLastError("Invalid packet. (%s ghost %u is no game object)", what, index);
@@ -230,7 +235,7 @@ bool GameConnection::readServerData(BitStream* stream)
       if (stream->readFlag())
       {
          const U32 index = U32(stream->readInt(GhostIdBitSize));
-         GameBase* object = stream->hasError() ? nullptr : resolveGameGhost(index, "control");
+         GameBase* object = resolveGameGhost(stream, index, "control");
          if (!object)
             return false;
          const bool first = mControlObject.isNull();
@@ -258,7 +263,7 @@ bool GameConnection::readServerData(BitStream* stream)
    if (stream->readFlag())
    {
       const U32 index = U32(stream->readInt(GhostIdBitSize));
-      GameBase* object = stream->hasError() ? nullptr : resolveGameGhost(index, "camera");
+      GameBase* object = resolveGameGhost(stream, index, "camera");
       if (!object)
          return false;
       setCameraObject(object);
