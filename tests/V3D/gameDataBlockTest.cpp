@@ -133,14 +133,7 @@ namespace
          server = new CountingLink;
          ASSERT_TRUE(client->registerObject());
          ASSERT_TRUE(server->registerObject());
-         client->peer = server;
-         server->peer = client;
-         client->onConnectionEstablished(true);
-         server->onConnectionEstablished(false);
-         client->setEstablished();
-         server->setEstablished();
-         client->setCurrentRate(32, 1000);
-         server->setCurrentRate(32, 1000);
+         linkPair(client, server);
       }
       void TearDown() override
       {
@@ -162,16 +155,7 @@ namespace
          return block;
       }
 
-      /// One packet each way; drop decides the fate of each.
-      void exchange(const std::function<bool(size_t)>& drop = {})
-      {
-         Platform::advanceTime(32);
-         Sim::advanceTime(32);
-         client->send();
-         client->flush(drop);
-         server->send();
-         server->flush(drop);
-      }
+      void exchange(const std::function<bool(size_t)>& drop = {}) { exchangePackets(client, server, drop); }
 
       U32 inFlight() const { return static_cast<CountingLink*>(server.getObject())->dataBlockEventsInFlight(); }
 

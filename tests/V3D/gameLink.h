@@ -1,6 +1,5 @@
-// Two real game connections on a wire the test controls: every packet waits in its sender's outbox until
-// the test delivers or drops it, so a test sees the packets' bytes and decides their fate. The server
-// drives a TestControlObject that is ghosted to the client the way a game does it.
+// Two real game connections on a wire the test controls (their packets wait in an outbox, packetOutbox.h).
+// The fixture's server drives a TestControlObject that is ghosted to the client the way a game does it.
 #pragma once
 
 #include "V3D/gameConnection.h"
@@ -10,6 +9,7 @@
 #include "console/objects/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "gameRun/testControlObject.h"
+#include "packetOutbox.h"
 #include "platform/platformTime.h"
 
 #include <gtest/gtest.h>
@@ -18,56 +18,53 @@
 #include <functional>
 #include <vector>
 
-class GameLink : public GameConnection
+class GameLink : public PacketOutbox<GameConnection>
 {
-   typedef GameConnection Parent;
+   typedef PacketOutbox<GameConnection> Parent;
 
 public:
-   NetResult sendPacket(BitStream* stream) override
-   {
-      outbox.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
-      return NetResult::Ok;
-   }
-
-   /// A packet now, whatever the rate says; false when the window is full.
-   bool send()
-   {
-      const size_t before = outbox.size();
-      checkPacketSend(true);
-      return outbox.size() > before;
-   }
-   /// Delivers (or, where drop says so for a packet's position, loses) every waiting packet in order.
-   void flush(const std::function<bool(size_t)>& drop = {})
-   {
-      size_t index = 0;
-      while (!outbox.empty())
-      {
-         std::vector<U8> bytes = std::move(outbox.front());
-         outbox.pop_front();
-         if (!drop || !drop(index))
-            deliver(std::move(bytes));
-         index++;
-      }
-   }
-   void deliver(std::vector<U8> bytes)
-   {
-      if (!peer)
-         return;
-      const S32 size = S32(bytes.size());
-      bytes.resize(BitStream::MaxPacketDataSize);
-      BitStream stream(bytes.data(), size);
-      SimObjectPtr<GameLink> alive = peer;
-      peer->processRawPacket(&stream);
-   }
-
    /// Whether events wait to be written into a packet.
    bool hasQueuedEvents() const { return mSendEventQueueHead || mUnorderedSendEventQueueHead; }
-
-   SimObjectPtr<GameLink> peer;
-   std::deque<std::vector<U8>> outbox;
+   GameLink* peerLink() const { return static_cast<GameLink*>(peer.getObject()); }
 
    DECLARE_CONOBJECT(GameLink);
 };
+
+/// Joins the two as the client and the server of an established pair, with room for long packets.
+inline void linkPair(GameLink* client, GameLink* server)
+{
+   client->peer = server;
+   server->peer = client;
+   client->onConnectionEstablished(true);
+   server->onConnectionEstablished(false);
+   client->setEstablished();
+   server->setEstablished();
+   client->setCurrentRate(32, 1000);
+   server->setCurrentRate(32, 1000);
+}
+
+/// Both clocks on by ms.
+inline void advanceClocks(U32 ms)
+{
+   Platform::advanceTime(ms);
+   Sim::advanceTime(ms);
+}
+
+/// 32 ms on, then one packet each way, the client's first, each delivered unless drop says otherwise.
+inline void exchangePackets(GameLink* client, GameLink* server, const std::function<bool(size_t)>& drop = {})
+{
+   advanceClocks(32);
+   if (client)
+   {
+      client->send();
+      client->flush(drop);
+   }
+   if (server)
+   {
+      server->send();
+      server->flush(drop);
+   }
+}
 
 /// A client and a server GameLink, established; the server controls a TestControlObject ghosted to the
 /// client, which controls the ghost.
@@ -83,14 +80,7 @@ protected:
       server = new GameLink;
       ASSERT_TRUE(client->registerObject());
       ASSERT_TRUE(server->registerObject());
-      client->peer = server;
-      server->peer = client;
-      client->onConnectionEstablished(true);
-      server->onConnectionEstablished(false);
-      client->setEstablished();
-      server->setEstablished();
-      client->setCurrentRate(32, 1000);
-      server->setCurrentRate(32, 1000);
+      linkPair(client, server);
 
       serverObject = new TestControlObject;
       ASSERT_TRUE(serverObject->registerObject());
@@ -114,22 +104,8 @@ protected:
       Con::setVariable("mvRightAction", "0");
    }
 
-   /// Both clocks on by ms.
-   static void advance(U32 ms)
-   {
-      Platform::advanceTime(ms);
-      Sim::advanceTime(ms);
-   }
-
-   /// One packet each way, the client's first, each delivered unless drop says otherwise.
-   void exchange(const std::function<bool(size_t)>& drop = {})
-   {
-      advance(32);
-      client->send();
-      client->flush(drop);
-      server->send();
-      server->flush(drop);
-   }
+   static void advance(U32 ms) { advanceClocks(ms); }
+   void exchange(const std::function<bool(size_t)>& drop = {}) { exchangePackets(client, server, drop); }
 
    SimObjectPtr<GameLink> client;
    SimObjectPtr<GameLink> server;

@@ -173,7 +173,7 @@ TEST_F(GamePacketTest, APacketThatCarriedAFieldOfViewAndWasLostIsFollowedByOneTh
    };
    for (const Side& side : {Side{server.getObject(), 60.0f, "60"}, Side{client.getObject(), 70.0f, "70"}})
    {
-      GameLink* other = side.connection->peer;
+      GameLink* other = side.connection->peerLink();
       SCOPED_TRACE(side.sent);
       ASSERT_TRUE(side.connection->setControlCameraFov(side.fov));
       EXPECT_EQ(field(sendAndRead(side.connection, false), "fov"), side.sent);

@@ -1,9 +1,9 @@
-// What the game connection's process tests share: a test launcher run on a thread of its own from a fresh
-// directory (sound on openal-soft's null output, no window), the scripts of tests/V3D/gameRun, and the
-// console lines of a run.
+// What the game connection's process tests share: the test launcher on the scripts of tests/V3D/gameRun
+// (sound on openal-soft's null output, no window), and the console lines of a run.
 #pragma once
 
 #include "core/fsTestSupport.h"
+#include "support/engineProcess.h"
 #include "support/loopbackPeer.h"
 #include "support/runTool.h"
 
@@ -19,39 +19,14 @@ namespace gameRun
    inline const std::string Python = "/usr/bin/python3";
    inline const std::string RelayScript = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/lossyRelay.py";
 
-   class EngineProcess
+   /// The test launcher on a script of tests/V3D/gameRun, sound on openal-soft's null output.
+   class GameRun : public ::EngineProcess
    {
    public:
-      /// Runs the script with the arguments; a run that outlives timeoutSeconds is stopped.
-      EngineProcess(const std::string& script, const std::vector<std::string>& args, int timeoutSeconds = 90)
+      GameRun(const std::string& script, const std::vector<std::string>& args, int timeoutSeconds = 90)
+         : ::EngineProcess(SKELMORE_TEST_LAUNCHER, ScriptDir + script, args, timeoutSeconds, {"ALSOFT_DRIVERS=null"})
       {
-         std::vector<std::string> argv = {"/usr/bin/env",        "ALSOFT_DRIVERS=null",   "/usr/bin/timeout",
-                                          std::to_string(timeoutSeconds), SKELMORE_TEST_LAUNCHER, ScriptDir + script};
-         argv.insert(argv.end(), args.begin(), args.end());
-         mThread = std::thread([this, argv]() {
-            ToolOptions options;
-            options.workingDirectory = mDir.path();
-            options.captureErrors = true;
-            mResult = runTool(argv, std::string(), options);
-         });
       }
-      ~EngineProcess() { wait(); }
-      EngineProcess(const EngineProcess&) = delete;
-      EngineProcess& operator=(const EngineProcess&) = delete;
-
-      const ToolResult& wait()
-      {
-         if (mThread.joinable())
-            mThread.join();
-         return mResult;
-      }
-      /// The directory it runs in (and may write to).
-      const std::string& dir() const { return mDir.path(); }
-
-   private:
-      fstest::TempDir mDir;
-      std::thread mThread;
-      ToolResult mResult;
    };
 
    inline std::vector<std::string> linesOf(const std::string& text)

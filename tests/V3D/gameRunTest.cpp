@@ -15,9 +15,9 @@ using namespace gameRun;
 TEST(GameProcesses, AClientIsRefusedForItsPasswordAndByScriptThenJoinsWithSixteenArgumentsAndIsKicked)
 {
    const std::string port = std::to_string(loopback::freePort(SOCK_DGRAM));
-   EngineProcess server("handshakeServer.cs", {port});
+   GameRun server("handshakeServer.cs", {port});
    ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(U16(std::stoi(port))); }, 30));
-   EngineProcess client("handshakeClient.cs", {port});
+   GameRun client("handshakeClient.cs", {port});
 
    const ToolResult& clientRun = client.wait();
    const ToolResult& serverRun = server.wait();
@@ -68,11 +68,11 @@ namespace
          if (!stall.empty())
             relayArgs.insert(relayArgs.end(), {"--stall", stall});
          relay = std::make_unique<loopback::Peer>(relayArgs, std::string(), 90);
-         server = std::make_unique<EngineProcess>("controlServer.cs",
+         server = std::make_unique<GameRun>("controlServer.cs",
                                                   std::vector<std::string>{std::to_string(ports.first), dir.path()});
          loopback::pumpUntil([] {}, [this] { return loopback::isBoundUdp(ports.first) && loopback::isBoundUdp(ports.second); },
                              30);
-         client = std::make_unique<EngineProcess>(
+         client = std::make_unique<GameRun>(
             "controlClient.cs", std::vector<std::string>{std::to_string(ports.second), dir.path(), record ? "1" : "0",
                                                          std::to_string(lagThreshold)});
       }
@@ -80,8 +80,8 @@ namespace
       std::pair<U16, U16> ports; ///< the server's, the relay's
       fstest::TempDir dir;
       std::unique_ptr<loopback::Peer> relay;
-      std::unique_ptr<EngineProcess> server;
-      std::unique_ptr<EngineProcess> client;
+      std::unique_ptr<GameRun> server;
+      std::unique_ptr<GameRun> client;
    };
 
    std::vector<std::string> fileLines(const std::string& path)
@@ -214,9 +214,9 @@ TEST(GameProcesses, AClientDrivesAnObjectThroughLossAndItsRecordingPlaysBackTheS
 
    // Two fresh processes play it back: each control object goes through what the live client's did.
    fstest::TempDir out;
-   EngineProcess first("demoPlayer.cs", {demo, out / "first.txt"});
-   EngineProcess second("demoPlayer.cs", {demo, out / "second.txt"});
-   for (EngineProcess* player : {&first, &second})
+   GameRun first("demoPlayer.cs", {demo, out / "first.txt"});
+   GameRun second("demoPlayer.cs", {demo, out / "second.txt"});
+   for (GameRun* player : {&first, &second})
    {
       const ToolResult& run = player->wait();
       ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
@@ -243,9 +243,9 @@ TEST(GameProcesses, APreloadThatLacksAFileDownloadsItAndGoesOn)
    ASSERT_EQ(wav.exitCode, 0) << wav.errors;
 
    const U16 port = loopback::freePort(SOCK_DGRAM);
-   EngineProcess server("datablockServer.cs", {std::to_string(port), serverRoot.path()});
+   GameRun server("datablockServer.cs", {std::to_string(port), serverRoot.path()});
    ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(port); }, 30));
-   EngineProcess client("datablockClient.cs", {std::to_string(port), clientRoot.path()});
+   GameRun client("datablockClient.cs", {std::to_string(port), clientRoot.path()});
    const ToolResult& clientRun = client.wait();
    const ToolResult& serverRun = server.wait();
    ASSERT_EQ(clientRun.exitCode, 0) << clientRun.output << clientRun.errors;
@@ -265,14 +265,14 @@ TEST(GameProcesses, APreloadThatLacksAFileDownloadsItAndGoesOn)
 TEST(GameProcesses, PeersLinkExchangeCommandsAndMessagesAndNameTheirCallbacksByDedication)
 {
    const U16 port = loopback::freePort(SOCK_DGRAM);
-   EngineProcess listener("peerListener.cs", {std::to_string(port)});
+   GameRun listener("peerListener.cs", {std::to_string(port)});
    ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(port); }, 30));
-   EngineProcess plain("peerInitiator.cs", {std::to_string(port), "plain", "0"});
-   EngineProcess dedicated("peerInitiator.cs", {std::to_string(port), "dedicated", "1"});
+   GameRun plain("peerInitiator.cs", {std::to_string(port), "plain", "0"});
+   GameRun dedicated("peerInitiator.cs", {std::to_string(port), "dedicated", "1"});
 
    struct Expected
    {
-      EngineProcess* process;
+      GameRun* process;
       const char* name;
       const char* accepted;
    };

@@ -10,6 +10,7 @@
 #include "V3D/moveManager.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
+#include "packetOutbox.h"
 
 #include <gtest/gtest.h>
 
@@ -149,17 +150,11 @@ public:
 /// game connection's own game data the client's packets carry only its moves, the server's only the
 /// acknowledgement and, with a control object, that object's state (whether or not it is ghosted), after
 /// which the client replays the moves not yet acknowledged.
-class GameWire : public GameConnection
+class GameWire : public PacketOutbox<GameConnection>
 {
-   typedef GameConnection Parent;
+   typedef PacketOutbox<GameConnection> Parent;
 
 public:
-   NetResult sendPacket(BitStream* stream) override
-   {
-      outbox.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
-      return NetResult::Ok;
-   }
-
    void writePacket(BitStream* stream, PacketNotify* note) override
    {
       if (isConnectionToServer())
@@ -198,32 +193,13 @@ public:
       mGhosting = true;
    }
 
-   /// Sends one packet now, when the window allows.
-   void send() { checkPacketSend(true); }
    /// Delivers (or, where drop says so, loses) every waiting packet in order.
    void flush(const std::function<bool()>& drop = {})
    {
-      while (!outbox.empty())
-      {
-         std::vector<U8> bytes = std::move(outbox.front());
-         outbox.pop_front();
-         if (!drop || !drop())
-            deliver(std::move(bytes));
-      }
-   }
-   void deliver(std::vector<U8> bytes)
-   {
-      if (!peer)
-         return;
-      const S32 size = S32(bytes.size());
-      bytes.resize(BitStream::MaxPacketDataSize);
-      BitStream stream(bytes.data(), size);
-      peer->processRawPacket(&stream);
+      Parent::flush([&drop](size_t) { return drop && drop(); });
    }
 
-   GameWire* peer = nullptr;
    bool sendControlState = true;
-   std::deque<std::vector<U8>> outbox;
 
    DECLARE_CONOBJECT(GameWire);
 };

@@ -1,6 +1,7 @@
 // Engine processes talking over UDP on 127.0.0.1: one launcher serves the network test objects, two more
 // connect to it as clients, directly or through a python relay that loses and delays packets. Each runs a
 // script of tests/sim/netRun from a directory of its own.
+#include "support/engineProcess.h"
 #include "support/launcherScript.h"
 #include "support/loopbackPeer.h"
 
@@ -18,36 +19,14 @@ namespace
 {
    const std::string ScriptDir = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/netRun/";
 
-   /// A launcher run on a thread of its own, from a fresh directory.
-   class EngineProcess
+   /// The plain launcher on a script of tests/sim/netRun.
+   class NetRun : public EngineProcess
    {
    public:
-      EngineProcess(const std::string& script, const std::vector<std::string>& args)
+      NetRun(const std::string& script, const std::vector<std::string>& args)
+         : EngineProcess(launchertest::launcherPath(), ScriptDir + script, args, 60)
       {
-         std::vector<std::string> argv = {"/usr/bin/timeout", "60", launchertest::launcherPath(), ScriptDir + script};
-         argv.insert(argv.end(), args.begin(), args.end());
-         mThread = std::thread([this, argv]() {
-            ToolOptions options;
-            options.workingDirectory = mDir.path();
-            options.captureErrors = true;
-            mResult = runTool(argv, std::string(), options);
-         });
       }
-      ~EngineProcess() { wait(); }
-      EngineProcess(const EngineProcess&) = delete;
-      EngineProcess& operator=(const EngineProcess&) = delete;
-
-      const ToolResult& wait()
-      {
-         if (mThread.joinable())
-            mThread.join();
-         return mResult;
-      }
-
-   private:
-      fstest::TempDir mDir;
-      std::thread mThread;
-      ToolResult mResult;
    };
 
    std::vector<std::string> linesOf(const std::string& text)
@@ -92,16 +71,16 @@ namespace
 TEST(NetProcesses, TwoClientsConnectGetTheGhostsAndLeave)
 {
    const std::string port = std::to_string(loopback::freePort(SOCK_DGRAM));
-   EngineProcess server("server.cs", {port, "2"});
+   NetRun server("server.cs", {port, "2"});
    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-   EngineProcess first("client.cs", {port});
-   EngineProcess second("client.cs", {port});
+   NetRun first("client.cs", {port});
+   NetRun second("client.cs", {port});
 
    const ToolResult& serverRun = server.wait();
    ASSERT_EQ(serverRun.exitCode, 0) << serverRun.output << serverRun.errors;
 
    // Each client's own story, in order.
-   for (EngineProcess* client : {&first, &second})
+   for (NetRun* client : {&first, &second})
    {
       const ToolResult& run = client->wait();
       ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
@@ -160,10 +139,10 @@ TEST(NetProcesses, GhostsAndMessagesComeThroughALossyRelayOnceAndInOrder)
    const std::string relayScript = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/lossyRelay.py";
    loopback::Peer relay({"/usr/bin/python3", relayScript, std::to_string(relayPort), std::to_string(serverPort), "7",
                          "30", "80", "40"});
-   EngineProcess server("lossyServer.cs", {std::to_string(serverPort), "2"});
+   NetRun server("lossyServer.cs", {std::to_string(serverPort), "2"});
    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-   EngineProcess first("lossyClient.cs", {std::to_string(relayPort)});
-   EngineProcess second("lossyClient.cs", {std::to_string(relayPort)});
+   NetRun first("lossyClient.cs", {std::to_string(relayPort)});
+   NetRun second("lossyClient.cs", {std::to_string(relayPort)});
 
    const ToolResult& serverRun = server.wait();
    EXPECT_EQ(serverRun.exitCode, 0) << serverRun.output << serverRun.errors;
@@ -175,7 +154,7 @@ TEST(NetProcesses, GhostsAndMessagesComeThroughALossyRelayOnceAndInOrder)
       messages.push_back("m" + std::to_string(i));
    messages.push_back("done");
 
-   for (EngineProcess* client : {&first, &second})
+   for (NetRun* client : {&first, &second})
    {
       const ToolResult& run = client->wait();
       ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;

@@ -126,6 +126,35 @@ bool ConnectArguments::askScript(NetConnection* connection, const char** errorSt
    return false;
 }
 
+bool ConnectArguments::admit(NetConnection* connection, BitStream* stream, const Protocol& protocol,
+                             const char* serverPassword, const char** errorString)
+{
+   return readRequest(stream, protocol, serverPassword, errorString) && askScript(connection, errorString);
+}
+
+void ConnectArguments::writeAccept(BitStream* stream, U32 version)
+{
+   stream->write(version);
+}
+
+bool ConnectArguments::readAccept(BitStream* stream, const Protocol& protocol, U32* version, const char** errorString)
+{
+   U32 offered = 0;
+   stream->read(&offered);
+   if (stream->hasError() || offered != protocol.currentVersion)
+   {
+      *errorString = "CHR_PROTOCOL";
+      return false;
+   }
+   *version = offered;
+   return true;
+}
+
+std::string ConnectArguments::reasonText(const char* reason)
+{
+   return std::string(reason ? reason : "").substr(0, MaxTextLength);
+}
+
 void ConnectArguments::callWithArgs(NetConnection* connection, const char* method) const
 {
    std::vector<const char*> argv = {method, nullptr};

@@ -49,6 +49,16 @@ public:
    /// answer accepts; anything else refuses with that text, which *errorString then holds (valid until the
    /// next refusal).
    bool askScript(NetConnection* connection, const char** errorString) const;
+   /// Server: readRequest, then, when it passes, askScript.
+   bool admit(NetConnection* connection, BitStream* stream, const Protocol& protocol, const char* serverPassword,
+              const char** errorString);
+
+   /// The accept after the net connection's part: the protocol version agreed.
+   static void writeAccept(BitStream* stream, U32 version);
+   /// Client: false with "CHR_PROTOCOL" unless the accept names the protocol's current version.
+   static bool readAccept(BitStream* stream, const Protocol& protocol, U32* version, const char** errorString);
+   /// A disconnect reason as it travels: 255 characters at most.
+   static std::string reasonText(const char* reason);
    /// Server: calls the method on the connection with the arguments as its arguments.
    void callWithArgs(NetConnection* connection, const char* method) const;
 

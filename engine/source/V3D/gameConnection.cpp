@@ -46,7 +46,7 @@ GameConnection* GameConnection::getConnectionToServer()
 
 void GameConnection::setDisconnectReason(const char* reason)
 {
-   mDisconnectReason = std::string(reason ? reason : "").substr(0, 255);
+   mDisconnectReason = ConnectArguments::reasonText(reason);
 }
 
 //-----------------------------------------------------------------------------
@@ -60,33 +60,23 @@ void GameConnection::writeConnectRequest(BitStream* stream)
 
 bool GameConnection::readConnectRequest(BitStream* stream, const char** errorString)
 {
-   if (!Parent::readConnectRequest(stream, errorString))
-      return false;
-   if (!mConnectArgs.readRequest(stream, GameProtocol, Con::getVariable("Pref::Server::Password"), errorString))
+   if (!Parent::readConnectRequest(stream, errorString) ||
+       !mConnectArgs.admit(this, stream, GameProtocol, Con::getVariable("Pref::Server::Password"), errorString))
       return false;
    mProtocolVersion = CurrentProtocolVersion;
-   return mConnectArgs.askScript(this, errorString);
+   return true;
 }
 
 void GameConnection::writeConnectAccept(BitStream* stream)
 {
    Parent::writeConnectAccept(stream);
-   stream->write(mProtocolVersion);
+   ConnectArguments::writeAccept(stream, mProtocolVersion);
 }
 
 bool GameConnection::readConnectAccept(BitStream* stream, const char** errorString)
 {
-   if (!Parent::readConnectAccept(stream, errorString))
-      return false;
-   U32 version = 0;
-   stream->read(&version);
-   if (stream->hasError() || version != CurrentProtocolVersion)
-   {
-      *errorString = "CHR_PROTOCOL";
-      return false;
-   }
-   mProtocolVersion = version;
-   return true;
+   return Parent::readConnectAccept(stream, errorString) &&
+          ConnectArguments::readAccept(stream, GameProtocol, &mProtocolVersion, errorString);
 }
 
 //-----------------------------------------------------------------------------

@@ -192,6 +192,8 @@ protected:
    /// packet names no object the client has.
    void writeServerData(BitStream* stream, GamePacketNotify* note);
    bool readServerData(BitStream* stream);
+   /// Both sides' last fields: the first-person flag and the field of view, each when it changed.
+   void writeViewChanges(BitStream* stream, GamePacketNotify* note);
    /// The field of view a packet carries: whole degrees in [1, 179].
    static S32 packetFov(F32 fov);
    /// Server: the object's ghost index once the client surely holds the ghost (a ghost-always object

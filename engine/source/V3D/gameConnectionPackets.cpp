@@ -77,6 +77,22 @@ void GameConnection::readPacket(BitStream* stream)
       ClientProcessList::get().clientCatchup(this);
 }
 
+void GameConnection::writeViewChanges(BitStream* stream, GamePacketNotify* note)
+{
+   if (stream->writeFlag(mUpdateFirstPerson))
+   {
+      stream->writeFlag(mFirstPerson);
+      mUpdateFirstPerson = false;
+   }
+   if (stream->writeFlag(mUpdateCameraFov))
+   {
+      const S32 fov = packetFov(mCameraFov);
+      stream->writeInt(fov, FovBits);
+      note->cameraFov = fov;
+      mUpdateCameraFov = false;
+   }
+}
+
 void GameConnection::writeClientData(BitStream* stream, GamePacketNotify* note)
 {
    mMoveList.writeMovePacket(stream);
@@ -96,18 +112,7 @@ void GameConnection::writeClientData(BitStream* stream, GamePacketNotify* note)
    }
    stream->writeFlag(fullUpdate);
 
-   if (stream->writeFlag(mUpdateFirstPerson))
-   {
-      stream->writeFlag(mFirstPerson);
-      mUpdateFirstPerson = false;
-   }
-   if (stream->writeFlag(mUpdateCameraFov))
-   {
-      const S32 fov = packetFov(mCameraFov);
-      stream->writeInt(fov, FovBits);
-      note->cameraFov = fov;
-      mUpdateCameraFov = false;
-   }
+   writeViewChanges(stream, note);
 }
 
 void GameConnection::readClientData(BitStream* stream)
@@ -179,18 +184,7 @@ void GameConnection::writeServerData(BitStream* stream, GamePacketNotify* note)
       camera->writePacketData(this, stream);
    }
 
-   if (stream->writeFlag(mUpdateFirstPerson))
-   {
-      stream->writeFlag(mFirstPerson);
-      mUpdateFirstPerson = false;
-   }
-   if (stream->writeFlag(mUpdateCameraFov))
-   {
-      const S32 fov = packetFov(mCameraFov);
-      stream->writeInt(fov, FovBits);
-      note->cameraFov = fov;
-      mUpdateCameraFov = false;
-   }
+   writeViewChanges(stream, note);
 }
 
 S32 GameConnection::getReadyGhostIndex(GameBase* object) const

@@ -31,7 +31,7 @@ void PeerConnection::callback(const char* name, const char* argument)
 
 void PeerConnection::setDisconnectReason(const char* reason)
 {
-   mDisconnectReason = std::string(reason ? reason : "").substr(0, 255);
+   mDisconnectReason = ConnectArguments::reasonText(reason);
 }
 
 void PeerConnection::writeConnectRequest(BitStream* stream)
@@ -42,33 +42,23 @@ void PeerConnection::writeConnectRequest(BitStream* stream)
 
 bool PeerConnection::readConnectRequest(BitStream* stream, const char** errorString)
 {
-   if (!Parent::readConnectRequest(stream, errorString))
-      return false;
-   if (!mConnectArgs.readRequest(stream, PeerProtocol, Con::getVariable("Server::Password"), errorString))
+   if (!Parent::readConnectRequest(stream, errorString) ||
+       !mConnectArgs.admit(this, stream, PeerProtocol, Con::getVariable("Server::Password"), errorString))
       return false;
    mProtocolVersion = CurrentProtocolVersion;
-   return mConnectArgs.askScript(this, errorString);
+   return true;
 }
 
 void PeerConnection::writeConnectAccept(BitStream* stream)
 {
    Parent::writeConnectAccept(stream);
-   stream->write(mProtocolVersion);
+   ConnectArguments::writeAccept(stream, mProtocolVersion);
 }
 
 bool PeerConnection::readConnectAccept(BitStream* stream, const char** errorString)
 {
-   if (!Parent::readConnectAccept(stream, errorString))
-      return false;
-   U32 version = 0;
-   stream->read(&version);
-   if (stream->hasError() || version != CurrentProtocolVersion)
-   {
-      *errorString = "CHR_PROTOCOL";
-      return false;
-   }
-   mProtocolVersion = version;
-   return true;
+   return Parent::readConnectAccept(stream, errorString) &&
+          ConnectArguments::readAccept(stream, PeerProtocol, &mProtocolVersion, errorString);
 }
 
 void PeerConnection::onConnectionEstablished(bool isInitiator)
