@@ -22,24 +22,6 @@ namespace
    const std::string Python = "/usr/bin/python3";
    const std::string PeerScript = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/handshakePeer.py";
 
-   NetAddress loopbackAddress(U16 port)
-   {
-      NetAddress address;
-      address.ip[0] = 127;
-      address.ip[3] = 1;
-      address.port = port;
-      return address;
-   }
-
-   std::vector<std::string> lines(const std::string& text)
-   {
-      std::vector<std::string> out;
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);)
-         out.push_back(line);
-      return out;
-   }
-
    /// What a server answered a crafted request: "accept <version>", "reject <reason>" or "none".
    std::string decodeAnswer(const std::string& line)
    {
@@ -123,7 +105,7 @@ namespace
          loopback::Peer peer(argv);
          const ToolResult& result = peer.finish([] { Net::poll(); });
          EXPECT_EQ(result.exitCode, 0) << result.errors;
-         return lines(result.output);
+         return loopback::lines(result.output);
       }
 
       /// One step of a client: the socket layer polled, the virtual clock moved on, the checks run.
@@ -148,7 +130,7 @@ namespace
          ASSERT_TRUE(loopback::pumpUntil([] {}, [serverPort] { return loopback::isBoundUdp(serverPort); }, 20));
          Connection* client = new Connection;
          ASSERT_TRUE(client->registerObject());
-         client->setNetAddress(loopbackAddress(serverPort));
+         client->setNetAddress(loopback::address(serverPort));
          mInterface->startConnection(client);
          mClient = client;
          EXPECT_TRUE(loopback::pumpUntil([&] { clientStep(stepMs); }, done, 30));
@@ -303,7 +285,7 @@ TEST_F(GameHandshakeTest, AServerThatNeverAnswersEndsTheRequest)
    ASSERT_TRUE(loopback::pumpUntil([] {}, [serverPort] { return loopback::isBoundUdp(serverPort); }, 20));
    GameConnection* client = new GameConnection;
    ASSERT_TRUE(client->registerObject());
-   client->setNetAddress(loopbackAddress(serverPort));
+   client->setNetAddress(loopback::address(serverPort));
    mInterface->startConnection(client);
    SimObjectPtr<NetConnection> held(client);
    EXPECT_TRUE(loopback::pumpUntil([this] { clientStep(200); }, [&] { return held.isNull(); }, 30));

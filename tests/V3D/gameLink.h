@@ -9,7 +9,7 @@
 #include "console/objects/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "gameRun/testControlObject.h"
-#include "packetOutbox.h"
+#include "support/packetOutbox.h"
 #include "platform/platformTime.h"
 
 #include <gtest/gtest.h>

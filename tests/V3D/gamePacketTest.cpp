@@ -31,6 +31,17 @@ namespace
          return lines;
       }
 
+      /// One move to the right: the client ticks it and sends it, the server ticks it.
+      void tickOneMove()
+      {
+         Con::setVariable("mvRightAction", "1");
+         ClientProcessList::get().advanceTime(32);
+         Con::setVariable("mvRightAction", "0");
+         client->send();
+         client->flush();
+         ServerProcessList::get().advanceTime(32);
+      }
+
       /// The line of the packet that begins with the word, or "".
       static std::string field(const std::vector<std::string>& lines, const std::string& word)
       {
@@ -107,12 +118,7 @@ TEST_F(GamePacketTest, AFullStateComesOnlyAfterAMismatchAndThePositionAloneLeave
 
    // The client's state differs from the server's at a move: the next packet carries the whole state,
    // which the client takes, replaying its unacknowledged moves (none here).
-   Con::setVariable("mvRightAction", "1");
-   ClientProcessList::get().advanceTime(32);
-   Con::setVariable("mvRightAction", "0");
-   client->send();
-   client->flush();
-   ServerProcessList::get().advanceTime(32);
+   tickOneMove();
    ASSERT_TRUE(server->getMoveList()->isMismatch());
    const std::vector<std::string> full = sendAndRead(server.getObject());
    const S32 index = server->getGhostIndex(serverObject);
@@ -121,12 +127,7 @@ TEST_F(GamePacketTest, AFullStateComesOnlyAfterAMismatchAndThePositionAloneLeave
    // Still one control object: the script heard of the first only.
    EXPECT_EQ(Con::getIntVariable("$initialControlSet"), 1);
    // The next move the two agree on ends the full states.
-   Con::setVariable("mvRightAction", "1");
-   ClientProcessList::get().advanceTime(32);
-   Con::setVariable("mvRightAction", "0");
-   client->send();
-   client->flush();
-   ServerProcessList::get().advanceTime(32);
+   tickOneMove();
    EXPECT_FALSE(server->getMoveList()->isMismatch());
    EXPECT_EQ(field(sendAndRead(server.getObject()), "control"), "position 4 0 0");
 }

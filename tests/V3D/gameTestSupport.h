@@ -10,7 +10,7 @@
 #include "V3D/moveManager.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
-#include "packetOutbox.h"
+#include "support/packetOutbox.h"
 
 #include <gtest/gtest.h>
 

@@ -100,15 +100,6 @@ namespace
    const std::string Python = "/usr/bin/python3";
    const std::string PeerScript = std::string(SKELMORE_TEST_SOURCE_DIR) + "/sim/handshakePeer.py";
 
-   NetAddress loopbackAddress(U16 port)
-   {
-      NetAddress address;
-      address.ip[0] = 127;
-      address.ip[3] = 1;
-      address.port = port;
-      return address;
-   }
-
    /// Waits until the peer program has bound its UDP port: a fixed pause is too short when the machine is
    /// loaded and the first datagram would go nowhere.
    void waitUntilBound(U16 port)
@@ -121,15 +112,6 @@ namespace
       char text[40];
       std::snprintf(text, sizeof(text), "%08x %08x %08x %08x", words[0], words[1], words[2], words[3]);
       return text;
-   }
-
-   std::vector<std::string> lines(const std::string& text)
-   {
-      std::vector<std::string> out;
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);)
-         out.push_back(line);
-      return out;
    }
 
    class NetInterfaceTest : public ::testing::Test
@@ -177,14 +159,14 @@ namespace
          loopback::Peer peer(argv);
          const ToolResult& result = peer.finish([] { Net::poll(); });
          EXPECT_EQ(result.exitCode, 0) << result.errors;
-         return lines(result.output);
+         return loopback::lines(result.output);
       }
 
       /// The cookie this server gives 127.0.0.1:port for the sequence.
       std::string expectedCookie(U16 port, U32 sequence) const
       {
          U32 cookie[4];
-         NetInterface::computeNetMD5(loopbackAddress(port), sequence, mInterface->getRandomKey(), cookie);
+         NetInterface::computeNetMD5(loopback::address(port), sequence, mInterface->getRandomKey(), cookie);
          return hexWords(cookie);
       }
 
@@ -244,7 +226,7 @@ TEST(NetInterfaceCookie, MatchesAnIndependentBlockStep)
    }
    const ToolResult result = runTool({Python, PeerScript, "cookie"}, input);
    ASSERT_EQ(result.exitCode, 0) << result.output;
-   EXPECT_EQ(lines(result.output), expected);
+   EXPECT_EQ(loopback::lines(result.output), expected);
    EXPECT_NE(expected[0], expected[1]);
 }
 
@@ -270,7 +252,7 @@ TEST_F(NetInterfaceTest, AServerAcceptsOnlyItsOwnCookieAndResendsALostAccept)
 
    EXPECT_EQ(HandshakeTestConnection::live(), 1);
    EXPECT_EQ(hookLog(), std::vector<std::string>{"established 0"});
-   const NetAddress fromA = loopbackAddress(a);
+   const NetAddress fromA = loopback::address(a);
    NetConnection* connection = NetConnection::lookup(&fromA);
    ASSERT_NE(connection, nullptr);
    EXPECT_EQ(connection->getConnectSequence(), 100u);
@@ -291,7 +273,7 @@ TEST_F(NetInterfaceTest, AHigherSequenceReplacesTheConnectionAndALowerOneIsIgnor
    EXPECT_EQ(out[3], "connect 200 -> 36 200");
    EXPECT_EQ(out[5], "connect 50 -> none");
    EXPECT_EQ(HandshakeTestConnection::live(), 1);
-   const NetAddress fromA = loopbackAddress(a);
+   const NetAddress fromA = loopback::address(a);
    ASSERT_NE(NetConnection::lookup(&fromA), nullptr);
    EXPECT_EQ(NetConnection::lookup(&fromA)->getConnectSequence(), 200u);
    EXPECT_EQ(hookLog(), (std::vector<std::string>{"established 0", "established 0"}));
@@ -364,7 +346,7 @@ TEST_F(NetInterfaceTest, AClientResendsItsRequestUntilAcceptedThenTimesOutWhenTh
    ConsoleCapture capture;
    HandshakeTestConnection* client = new HandshakeTestConnection;
    ASSERT_TRUE(client->registerObject());
-   client->setNetAddress(loopbackAddress(serverPort));
+   client->setNetAddress(loopback::address(serverPort));
    const U32 started = Platform::getVirtualMilliseconds();
    mInterface->startConnection(client);
    EXPECT_EQ(client->getConnectSequence(), started);
@@ -374,7 +356,7 @@ TEST_F(NetInterfaceTest, AClientResendsItsRequestUntilAcceptedThenTimesOutWhenTh
    EXPECT_TRUE(client->isConnectionToServer());
    EXPECT_TRUE(client->isNetworkConnection());
    EXPECT_TRUE(mInterface->getPendingConnections().empty());
-   const NetAddress server = loopbackAddress(serverPort);
+   const NetAddress server = loopback::address(serverPort);
    EXPECT_EQ(NetConnection::lookup(&server), client);
    EXPECT_EQ(capture.texts(),
              (std::vector<std::string>{"Adding a pending connection", "Sending Connect challenge Request",
@@ -386,7 +368,7 @@ TEST_F(NetInterfaceTest, AClientResendsItsRequestUntilAcceptedThenTimesOutWhenTh
 
    const std::string seq = std::to_string(started);
    const ToolResult& result = peer.finish([] { Net::poll(); });
-   EXPECT_EQ(lines(result.output), (std::vector<std::string>{"challenge " + seq, "request " + seq + " cookie returned",
+   EXPECT_EQ(loopback::lines(result.output), (std::vector<std::string>{"challenge " + seq, "request " + seq + " cookie returned",
                                                             "request " + seq + " cookie returned"}));
 }
 
@@ -414,7 +396,7 @@ TEST_F(NetInterfaceTest, ARejectedOrUnacceptableClientIsToldWhyAndDeleted)
 
       HandshakeTestConnection* client = new HandshakeTestConnection;
       ASSERT_TRUE(client->registerObject());
-      client->setNetAddress(loopbackAddress(serverPort));
+      client->setNetAddress(loopback::address(serverPort));
       mInterface->startConnection(client);
       SimObjectPtr<NetConnection> held(client);
       EXPECT_TRUE(loopback::pumpUntil([this] { clientStep(20); }, [&] { return !held; }, 5));
@@ -434,7 +416,7 @@ TEST_F(NetInterfaceTest, AServerThatNeverAnswersGetsFiveChallenges)
 
    HandshakeTestConnection* client = new HandshakeTestConnection;
    ASSERT_TRUE(client->registerObject());
-   client->setNetAddress(loopbackAddress(serverPort));
+   client->setNetAddress(loopback::address(serverPort));
    const U32 started = Platform::getVirtualMilliseconds();
    mInterface->startConnection(client);
    SimObjectPtr<NetConnection> held(client);
@@ -447,7 +429,7 @@ TEST_F(NetInterfaceTest, AServerThatNeverAnswersGetsFiveChallenges)
    EXPECT_TRUE(mInterface->getPendingConnections().empty());
 
    const ToolResult& result = peer.finish([] { Net::poll(); });
-   EXPECT_EQ(lines(result.output),
+   EXPECT_EQ(loopback::lines(result.output),
              (std::vector<std::string>{"challenges 5", "sequences " + std::to_string(started)}));
 }
 
@@ -455,7 +437,7 @@ TEST_F(NetInterfaceTest, AConnectionDeletedWhilePendingLeavesThePendingList)
 {
    HandshakeTestConnection* client = new HandshakeTestConnection;
    ASSERT_TRUE(client->registerObject());
-   client->setNetAddress(loopbackAddress(loopback::freePort(SOCK_DGRAM)));
+   client->setNetAddress(loopback::address(loopback::freePort(SOCK_DGRAM)));
    mInterface->startConnection(client);
    mInterface->startConnection(client); // connecting again does not list it twice
    EXPECT_EQ(mInterface->getPendingConnections().size(), 1u);
@@ -488,7 +470,7 @@ TEST_F(NetInterfaceTest, TheKeyComesFromTheJournalWhenOnePlaysBack)
    Varnok::FS::Mount("keyjnl", fs);
    const char* path = "keyjnl:/key.jrn";
    U8 challenge[5] = {NetInterface::ConnectChallengeRequest, 1, 0, 0, 0};
-   const NetAddress peer = loopbackAddress(loopback::freePort(SOCK_DGRAM));
+   const NetAddress peer = loopback::address(loopback::freePort(SOCK_DGRAM));
 
    Journal::record(path);
    ASSERT_TRUE(Journal::isRecording());
@@ -530,7 +512,7 @@ TEST_F(NetInterfaceTest, DatagramsReachOnlyTheAttachedInterface)
    U8 info[1] = {16};
    Counting inner;
    NetInterface::attachToSocketLayer(); // in place of outer
-   Net::datagramReceived.trigger(loopbackAddress(1), RawData(reinterpret_cast<S8*>(info), 1));
+   Net::datagramReceived.trigger(loopback::address(1), RawData(reinterpret_cast<S8*>(info), 1));
    EXPECT_EQ(outer.infoPackets, 0u);
    EXPECT_EQ(inner.infoPackets, 1u);
 }
@@ -677,7 +659,7 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
       ASSERT_EQ(out[1], "game " + seq + " -> 36 " + seq + " 0c000000");
       EXPECT_EQ(out[3], "ping 1 -> answered");
 
-      const NetAddress fromVictim = loopbackAddress(victim);
+      const NetAddress fromVictim = loopback::address(victim);
       NetConnection* connection = NetConnection::lookup(&fromVictim);
       if (c.error)
       {
@@ -695,14 +677,14 @@ TEST_F(NetInterfaceTest, MalformedDatagramsAreDroppedOrDropTheirConnectionAndThe
          EXPECT_EQ(connection->getConnectSequence(), sequence);
          EXPECT_TRUE(capture.errors().empty()) << capture.text();
       }
-      const NetAddress fromOther = loopbackAddress(other);
+      const NetAddress fromOther = loopback::address(other);
       ASSERT_NE(NetConnection::lookup(&fromOther), nullptr);
    }
 
    // A class name of 255 characters names no class.
    const U16 third = loopback::freePort(SOCK_DGRAM);
    EXPECT_EQ(runClient(third, {"challenge:5", "connect:5:" + std::string(255, 'N')}).back(), "connect 5 -> none");
-   const NetAddress fromThird = loopbackAddress(third);
+   const NetAddress fromThird = loopback::address(third);
    EXPECT_EQ(NetConnection::lookup(&fromThird), nullptr);
 }
 
@@ -751,7 +733,7 @@ TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
    GameConnection* client = new GameConnection;
    ASSERT_TRUE(client->registerObject());
    ASSERT_TRUE(client->addMissingFile("wanted.bin"));
-   client->setNetAddress(loopbackAddress(serverPort));
+   client->setNetAddress(loopback::address(serverPort));
    const U32 started = Platform::getVirtualMilliseconds();
    mInterface->startConnection(client);
    SimObjectPtr<NetConnection> held(client);
@@ -760,5 +742,5 @@ TEST_F(NetInterfaceTest, AServerWhoseFileChunkRunsPastItsSizeIsLeft)
 
    const std::string seq = std::to_string(started);
    const ToolResult& result = peer.finish([] { Net::poll(); });
-   EXPECT_EQ(lines(result.output).back(), "disconnect " + seq);
+   EXPECT_EQ(loopback::lines(result.output).back(), "disconnect " + seq);
 }

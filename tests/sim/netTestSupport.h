@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../../fuzz/connectionPair.h"
+#include "support/packetOutbox.h"
 
 #include "console/objects/simEvents.h"
 #include "core/stream/bitStream.h"
@@ -92,47 +93,10 @@ inline TestEvent* TestEvent::make(S32 guarantee, U32 number)
 
 /// A connection whose packets go over a wire the test controls: delivered at once, or held for the test
 /// to deliver or drop.
-class WireConnection : public PairConnection
+class WireConnection : public PacketOutbox<PairConnection>
 {
 public:
-   NetResult sendPacket(BitStream* stream) override
-   {
-      NetConnection::smNetBitsSent = S32(stream->getStreamSize());
-      std::vector<U8> bytes(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
-      sent++;
-      if (holdPackets)
-         outbox.push_back(std::move(bytes));
-      else
-         deliver(bytes);
-      return NetResult::Ok;
-   }
-   void deliver(std::vector<U8> bytes)
-   {
-      if (!peer)
-         return;
-      const S32 size = S32(bytes.size());
-      bytes.resize(BitStream::MaxPacketDataSize);
-      BitStream stream(bytes.data(), size);
-      peer->processRawPacket(&stream);
-   }
-   /// Delivers (or, where drop says so, loses) every held packet in order.
-   void flush(const std::function<bool(size_t)>& drop = {})
-   {
-      size_t index = 0;
-      while (!outbox.empty())
-      {
-         std::vector<U8> bytes = std::move(outbox.front());
-         outbox.pop_front();
-         if (!drop || !drop(index))
-            deliver(std::move(bytes));
-         index++;
-      }
-   }
-
-   WireConnection* peer = nullptr;
-   bool holdPackets = false;
-   std::deque<std::vector<U8>> outbox;
-   U32 sent = 0;
+   WireConnection() { holdPackets = false; }
 };
 
 /// A client and a server connection joined by a wire, both established.

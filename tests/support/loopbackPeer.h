@@ -2,6 +2,7 @@
 // thread of their own while the test's thread keeps the engine polling; ports are picked free.
 #pragma once
 
+#include "platform/platformNetAddress.h"
 #include "platform/types.h"
 #include "support/runTool.h"
 
@@ -17,11 +18,32 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
 namespace loopback
 {
+   /// 127.0.0.1:port as the engine names an address.
+   inline NetAddress address(U16 port)
+   {
+      NetAddress address;
+      address.ip[0] = 127;
+      address.ip[3] = 1;
+      address.port = port;
+      return address;
+   }
+
+   /// A peer's output, line by line.
+   inline std::vector<std::string> lines(const std::string& text)
+   {
+      std::vector<std::string> out;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
+         out.push_back(line);
+      return out;
+   }
+
    /// A socket of the type bound to a free loopback port, and that port.
    inline int boundSocket(int type, U16* port)
    {

@@ -1,6 +1,7 @@
-// PacketOutbox: a connection whose packets wait in an outbox until the test delivers or drops them, so that
-// a test sees each packet's bytes and decides its fate. It wraps any connection class; the concrete test
-// class names itself to the console.
+// PacketOutbox: a connection on a wire the test controls. Its packets go to its peer at once, or, while it
+// holds them, wait in an outbox until the test delivers or drops them, so that a test sees each packet's
+// bytes and decides its fate. It wraps any connection class; the concrete test class names itself to the
+// console.
 #pragma once
 
 #include "core/stream/bitStream.h"
@@ -16,16 +17,22 @@ class PacketOutbox : public Connection
 public:
    NetResult sendPacket(BitStream* stream) override
    {
-      outbox.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
+      NetConnection::smNetBitsSent = S32(stream->getStreamSize());
+      std::vector<U8> bytes(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
+      sent++;
+      if (holdPackets)
+         outbox.push_back(std::move(bytes));
+      else
+         deliver(std::move(bytes));
       return NetResult::Ok;
    }
 
    /// A packet now, whatever the rate says; false when the window is full.
    bool send()
    {
-      const size_t before = outbox.size();
+      const U32 before = sent;
       this->checkPacketSend(true);
-      return outbox.size() > before;
+      return sent > before;
    }
    /// Delivers (or, where drop says so for a packet's position, loses) every waiting packet in order.
    void flush(const std::function<bool(size_t)>& drop = {})
@@ -51,5 +58,7 @@ public:
    }
 
    SimObjectPtr<NetConnection> peer;
+   bool holdPackets = true;
    std::deque<std::vector<U8>> outbox;
+   U32 sent = 0;
 };
