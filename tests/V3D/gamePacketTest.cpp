@@ -203,3 +203,18 @@ TEST_F(GamePacketTest, TheClientsPacketCarriesItsMovesAndViewFlags)
    EXPECT_EQ(field(lines, "firstperson"), "1");
    EXPECT_EQ(field(sendAndRead(client.getObject()), "firstperson"), "");
 }
+
+TEST_F(GamePacketTest, AControlObjectTheClientNoLongerHoldsEndsTheConnection)
+{
+   Con::evaluate("function GameLink::onConnectionError(%this, %text) { $connectionError = %text; }");
+   const S32 index = client->getGhostIndex(clientObject);
+   // The client's ghost is gone; the server, not yet told, names it in its next full state.
+   clientObject->deleteObject();
+   server->setControlObject(nullptr);
+   server->setControlObject(serverObject);
+   server->send();
+   server->flush();
+   EXPECT_TRUE(client.isNull());
+   EXPECT_EQ(std::string(Con::getVariable("$connectionError")),
+             "Invalid packet. (control ghost " + std::to_string(index) + " is no game object)");
+}
