@@ -8,6 +8,7 @@
 #include "support/runTool.h"
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,13 +56,34 @@ namespace gameRun
       return lines.empty() ? std::string() : lines.front().substr(prefix.size());
    }
 
-   /// Two loopback UDP ports that differ.
+   /// A free loopback UDP port for a listener, below the system's range of ports handed to sockets bound
+   /// to port 0: no client launcher of a test running beside this one can take it before the listener does.
+   inline U16 listenPort()
+   {
+      static std::mt19937 random(std::random_device{}());
+      std::uniform_int_distribution<int> pick(20000, 32000);
+      for (;;)
+      {
+         const U16 port = U16(pick(random));
+         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+         sockaddr_in address = {};
+         address.sin_family = AF_INET;
+         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+         address.sin_port = htons(port);
+         const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+         ::close(fd);
+         if (free)
+            return port;
+      }
+   }
+
+   /// Two such ports that differ.
    inline std::pair<U16, U16> twoPorts()
    {
-      const U16 a = loopback::freePort(SOCK_DGRAM);
-      U16 b = loopback::freePort(SOCK_DGRAM);
+      const U16 a = listenPort();
+      U16 b = listenPort();
       while (b == a)
-         b = loopback::freePort(SOCK_DGRAM);
+         b = listenPort();
       return {a, b};
    }
 }

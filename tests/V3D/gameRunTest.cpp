@@ -14,7 +14,7 @@ using namespace gameRun;
 
 TEST(GameProcesses, AClientIsRefusedForItsPasswordAndByScriptThenJoinsWithSixteenArgumentsAndIsKicked)
 {
-   const std::string port = std::to_string(loopback::freePort(SOCK_DGRAM));
+   const std::string port = std::to_string(listenPort());
    GameRun server("handshakeServer.cs", {port});
    ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(U16(std::stoi(port))); }, 30));
    GameRun client("handshakeClient.cs", {port});
@@ -111,6 +111,26 @@ namespace
       return TestControlObject::runMoves(moves);
    }
 
+   /// The id of the first move without a client checksum that comes after one with a checksum; "" for none.
+   std::string knownAfterUnknown(const std::vector<std::string>& lines)
+   {
+      bool known = false;
+      for (const std::string& line : lines)
+      {
+         std::istringstream in(line);
+         std::string id, field;
+         in >> id;
+         for (int i = 0; i < 6; ++i)
+            in >> field;
+         int unknown = 0;
+         in >> unknown;
+         if (unknown && known)
+            return id;
+         known = known || !unknown;
+      }
+      return "";
+   }
+
    /// The longest run of move ids that follow each other.
    size_t longestRun(const std::string& ids)
    {
@@ -155,19 +175,17 @@ TEST(GameProcesses, AClientDrivesAnObjectThroughLossAndItsRecordingPlaysBackTheS
       // Settled, the client's prediction is the server's state, and that is what the moves the server
       // took give a fresh object alone.
       const std::string serverFinal = after(serverRun.output, "server: final ");
-      ASSERT_FALSE(serverFinal.empty()) << serverRun.output;
+      ASSERT_FALSE(serverFinal.empty()) << serverRun.output << "\n--- client\n" << clientRun.output;
       EXPECT_EQ(after(clientRun.output, "client: final "), serverFinal);
       bool consecutive = false;
       EXPECT_EQ(replayMoves(fileLines(run.dir / "moves.txt"), &consecutive), serverFinal);
       EXPECT_NE(serverFinal, "0 0 0");
 
       const std::string mismatches = after(serverRun.output, "server: mismatches ");
-      // Moves the client made before its control object came know no state: they are the first ones.
+      // Moves the client made before its control object came know no state: none comes after a move
+      // that does (those lost on the way leave gaps).
       const std::string unknowns = after(serverRun.output, "server: unknowns ");
-      std::istringstream unknownIds(unknowns);
-      long expectedId = 0;
-      for (long id; unknownIds >> id; ++expectedId)
-         EXPECT_EQ(id, expectedId) << unknowns;
+      EXPECT_EQ(knownAfterUnknown(fileLines(run.dir / "moves.txt")), "") << unknowns;
       if (levels[i].loss == 0)
       {
          EXPECT_EQ(mismatches, "");
@@ -242,7 +260,7 @@ TEST(GameProcesses, APreloadThatLacksAFileDownloadsItAndGoesOn)
                                    serverRoot / "sounds/beep.wav"});
    ASSERT_EQ(wav.exitCode, 0) << wav.errors;
 
-   const U16 port = loopback::freePort(SOCK_DGRAM);
+   const U16 port = listenPort();
    GameRun server("datablockServer.cs", {std::to_string(port), serverRoot.path()});
    ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(port); }, 30));
    GameRun client("datablockClient.cs", {std::to_string(port), clientRoot.path()});
@@ -264,7 +282,7 @@ TEST(GameProcesses, APreloadThatLacksAFileDownloadsItAndGoesOn)
 
 TEST(GameProcesses, PeersLinkExchangeCommandsAndMessagesAndNameTheirCallbacksByDedication)
 {
-   const U16 port = loopback::freePort(SOCK_DGRAM);
+   const U16 port = listenPort();
    GameRun listener("peerListener.cs", {std::to_string(port)});
    ASSERT_TRUE(loopback::pumpUntil([] {}, [&] { return loopback::isBoundUdp(port); }, 30));
    GameRun plain("peerInitiator.cs", {std::to_string(port), "plain", "0"});

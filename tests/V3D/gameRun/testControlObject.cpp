@@ -187,12 +187,16 @@ ConsoleMethod(TestControlObject, writeTrace, bool, 3, 3, "(file) one line per ti
    return writeLines(argv[2], object->trace);
 }
 
-ConsoleMethod(TestControlObject, writeMoves, bool, 3, 3, "(file) one line per consumed move: its quantised fields")
+ConsoleMethod(TestControlObject, writeMoves, bool, 3, 3,
+              "(file) one line per consumed move: its id, its quantised fields and 1 when it had no client checksum")
 {
    std::vector<std::string> lines;
    for (const Move& move : object->consumed)
+   {
+      const bool unknown = (move.checksum & Move::ChecksumMask) == (Move::ChecksumMismatch & Move::ChecksumMask);
       lines.push_back(std::to_string(move.id) + " " + std::to_string(move.px) + " " + std::to_string(move.py) + " " +
                       std::to_string(move.pz) + " " + std::to_string(move.pyaw) + " " + std::to_string(move.ppitch) +
-                      " " + std::to_string(move.proll));
+                      " " + std::to_string(move.proll) + " " + (unknown ? "1" : "0"));
+   }
    return writeLines(argv[2], lines);
 }
