@@ -3,7 +3,12 @@
 // the console's way to the server connection.
 #include "gameLink.h"
 
+#include "V3D/gameFrameworkHooks.h"
+#include "V3D/gameFunctions.h"
 #include "console/consoleCapture.h"
+#include "gui/3d/cameraQuery.h"
+#include "math/mConstants.h"
+#include "sceneGraph/sceneGraph.h"
 #include "sfx/sfxDescription.h"
 #include "sfx/sfxProfile.h"
 
@@ -300,4 +305,61 @@ TEST(GameServerConnection, WithoutOneTheConsoleSaysSoAndAnswersMinusOne)
    EXPECT_STREQ(Con::evaluate("return GameConnection::getServerConnection();"), "-1");
    EXPECT_EQ(capture.errors(),
              std::vector<std::string>{"GameConnection::getServerConnection - no connection available."});
+}
+
+namespace
+{
+   class GameCameraQueryTest : public GameLinkTest
+   {
+   protected:
+      void SetUp() override
+      {
+         GameStartup::startup();
+         GameLinkTest::SetUp();
+      }
+      void TearDown() override
+      {
+         GameLinkTest::TearDown();
+         Con::setVariable("$pref::visibleDistanceMod", "1");
+         GameStartup::shutdown();
+      }
+   };
+}
+
+TEST_F(GameCameraQueryTest, TheViewsCameraComesFromTheClientsConnectionWithTheSceneClipDistances)
+{
+   gClientSceneGraph->setNearClip(0.25f);
+   gClientSceneGraph->setVisibleDistance(800.0f);
+   ASSERT_TRUE(client->setControlCameraFov(60.0f));
+   struct Case
+   {
+      const char* modifier;
+      F32 far;
+      const char* stored;
+   };
+   const Case cases[] = {{"1", 800.0f, "1"}, {"0.5", 400.0f, "0.5"}, {"5", 800.0f, "1"}, {"0", 8.0f, "0.01"}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.modifier);
+      Con::setVariable("$pref::visibleDistanceMod", c.modifier);
+      CameraQuery query;
+      ASSERT_TRUE(processGameCameraQuery(&query));
+      EXPECT_EQ(query.object, nullptr); // a control object that is no shape
+      EXPECT_FLOAT_EQ(query.nearPlane, 0.25f);
+      EXPECT_FLOAT_EQ(query.farPlane, c.far);
+      EXPECT_FLOAT_EQ(query.fov, 60.0f * M_PI_F / 180.0f);
+      EXPECT_FLOAT_EQ(Con::getFloatVariable("$pref::visibleDistanceMod"), F32(dAtof(c.stored)));
+   }
+   MatrixF transform;
+   Point3F velocity(1, 2, 3);
+   EXPECT_TRUE(getGameCameraTransform(&transform, &velocity));
+   EXPECT_EQ(velocity, Point3F(0, 0, 0));
+   // The sound listener's hook answers the same.
+   EXPECT_TRUE(GameFramework::getControlCamera(transform, velocity));
+
+   // Without a connection to a server there is no camera.
+   client->deleteObject();
+   CameraQuery query;
+   EXPECT_FALSE(processGameCameraQuery(&query));
+   EXPECT_FALSE(getGameCameraTransform(&transform, &velocity));
 }
