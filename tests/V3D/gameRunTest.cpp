@@ -238,8 +238,14 @@ TEST(GameProcesses, AClientDrivesAnObjectThroughLossAndItsRecordingPlaysBackTheS
    {
       const ToolResult& run = player->wait();
       ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-      EXPECT_EQ(keep(run.output, "player: "),
-                (std::vector<std::string>{"player: initialControlSet", "player: demoPlaybackComplete"}));
+      EXPECT_EQ(keep(run.output, "player: initialControlSet"), std::vector<std::string>{"player: initialControlSet"});
+      EXPECT_EQ(keep(run.output, "player: demoPlaybackComplete"),
+                std::vector<std::string>{"player: demoPlaybackComplete"});
+      // The "demo" fields come back with the prefix in lower case and the rest as it was (the console shows
+      // the tab between name and value as "^").
+      std::vector<std::string> fields = keep(run.output, "player: field ");
+      std::sort(fields.begin(), fields.end());
+      EXPECT_EQ(fields, (std::vector<std::string>{"player: field demoQuay^2", "player: field demoharbour^tide"}));
    }
    const std::vector<std::string> live = fileLines(recorded.dir / "trace.txt");
    ASSERT_GT(live.size(), 500u);

@@ -14,6 +14,10 @@ $driving = false;
 function GameConnection::onConnectionAccepted(%this)
 {
    echo("client: onConnectionAccepted");
+   // Fields whose names begin with "demo", in any case, go into the recording.
+   %this.DEMOharbour = "tide";
+   %this.demoQuay = 2;
+   %this.lighthouse = 3;
    if ($Game::argv4)
       %this.startRecording($Game::argv3 @ "/demo.dem");
 }

@@ -1,5 +1,6 @@
 // Plays a recorded game connection back as fast as the ticks allow and writes the control object's trace
-// to <trace>; prints how the playback ended.
+// to <trace>; prints the connection's dynamic fields as the recording restored them, and how the playback
+// ended.
 //   skelmore_test_launcher demoPlayer.cs <demo> <trace>
 enableWinConsole(true);
 $timeScale = 4;
@@ -7,6 +8,8 @@ $timeScale = 4;
 function GameConnection::initialControlSet(%this)
 {
    echo("player: initialControlSet");
+   for (%i = 0; %i < %this.getDynamicFieldCount(); %i++)
+      echo("player: field " @ %this.getDynamicField(%i));
    %this.getControlObject().traceFile = $Game::argv3;
 }
 
