@@ -13,7 +13,7 @@ add_executable(gui_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_
 target_link_libraries(gui_script_runner PRIVATE skelmore_engine_tested)
 target_compile_definitions(gui_script_runner PRIVATE SKELMORE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 add_executable(game_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/gameEnvironment.cpp)
-target_link_libraries(game_script_runner PRIVATE skelmore_engine)
+target_link_libraries(game_script_runner PRIVATE skelmore_engine_tested)
 
 file(GLOB_RECURSE SKELMORE_SCRIPT_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/scripts
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/*.cs)
