@@ -250,23 +250,3 @@ bool TSShape::removeName(const String& name)
    lower(iflMaterials);
    return true;
 }
-
-bool TSShape::renameSequence(const String& oldName, const String& newName)
-{
-   const S32 index = findSequence(oldName);
-   if (index < 0)
-   {
-      Con::errorf("TSShape::rename: Could not find '%s'", oldName.utf8());
-      return false;
-   }
-   if (oldName.equal(newName, String::NoCase))
-      return true;
-   if (findSequence(newName) >= 0)
-   {
-      Con::errorf("TSShape::rename: '%s' is already in use", newName.utf8());
-      return false;
-   }
-   sequences[index].nameIndex = addName(newName);
-   removeName(oldName);
-   return true;
-}

@@ -281,7 +281,58 @@ public:
    S32 addName(const String& name);
    /// Removes a name no node, object, sequence, detail or IFL material uses, lowering larger indices.
    bool removeName(const String& name);
+   /// Renames an element of the list; true when the name changed or differed only in letter case.
+   bool renameNode(const String& oldName, const String& newName);
+   bool renameObject(const String& oldName, const String& newName);
    bool renameSequence(const String& oldName, const String& newName);
+
+   // --- editing a loaded shape (no instance may animate it meanwhile). Each operation keeps every index
+   // into an array it changes consistent; a failure prints one console error and changes nothing.
+   /// The new node is the last of its parent's subshape (subshape 0 for a root).
+   bool addNode(const String& name, const String& parentName, const Point3F& translation, const QuatF& rotation);
+   bool removeNode(const String& name);
+   bool setNodeTransform(const String& name, const Point3F& translation, const QuatF& rotation);
+   /// Hangs a node (with its subtree) under another node, or makes it a root (parent -1); nodes are
+   /// renumbered so that parents precede children and subshapes stay contiguous. A cycle is refused.
+   bool setNodeParent(S32 node, S32 parent);
+   /// The index of a new empty object at the end of the subshape; -1 when there is no such subshape.
+   S32 addObject(const String& name, S32 subshape);
+   bool removeObject(const String& name);
+   bool setObjectNode(const String& objectName, const String& nodeName);
+   /// Copies a mesh of source (which may be this shape) under a mesh name ("box2": object box, size 2).
+   bool addMesh(const TSShape* source, const String& sourceMeshName, const String& meshName);
+   /// A new rigid box mesh of the size around the centre, in no shape yet.
+   static TSMesh* createBoxMesh(const Point3F& centre, const Point3F& size);
+   /// Takes the mesh (owned from then on) under a mesh name, making the object and detail as needed.
+   bool addMeshByName(TSMesh* mesh, const String& meshName);
+   /// Inserts a mesh (or an empty slot) at the object's slot.
+   void addMeshToObject(S32 object, S32 slot, TSMesh* mesh);
+   /// Empties the slot (the mesh is not destroyed), dropping slots and details nothing uses any more.
+   void removeMeshFromObject(S32 object, S32 slot);
+   bool removeMesh(const String& meshName);
+   /// Moves a mesh to the detail of another size, made when missing.
+   bool setMeshSize(const String& meshName, S32 size);
+   /// The index of the detail named base name + size for the subshape, inserted in size order when missing.
+   S32 addDetail(const String& baseName, S32 size, S32 subshape);
+   /// The index of a billboard detail with those imposter settings.
+   S32 addImposter(const String& baseName, S32 size, S32 equatorSteps, S32 polarSteps, S32 detailLevel, S32 dimension,
+                   bool includePoles, F32 polarAngle);
+   /// Removes a detail with its mesh slots (in every subshape for a billboard detail), imposter and fades.
+   void removeDetail(S32 detail);
+   /// smallestVisibleSize and smallestVisibleDetail from the details' sizes.
+   void updateSmallestVisibleDetail();
+
+   // --- editing a sequence's content
+   /// Stores the sequence's keyframes relative to a reference pose (blend) or multiplies them back.
+   bool setSequenceBlend(const String& name, bool blend, const String& referenceName, S32 referenceFrame);
+   /// Regenerates the ground frames (ten per second) from a motion per ground frame.
+   bool setSequenceGroundSpeed(const String& name, const Point3F& translation, const Point3F& rotation);
+   /// State s > 0 turns trigger s on, s < 0 turns it off, 0 does nothing.
+   bool addTrigger(const String& name, S32 keyframe, S32 state);
+   bool removeTrigger(const String& name, S32 keyframe, S32 state);
+   /// A node's transform in the sequence at a keyframe: its keyframes where the sequence animates it,
+   /// else its default.
+   void getSequenceNodeTransform(S32 node, const Sequence& seq, S32 keyframe, MatrixF* out) const;
 
    Vector<Node> nodes;
    Vector<Object> objects;
@@ -339,4 +390,18 @@ private:
    bool checkNameIndex(S32 nameIndex) const;
    void freeDetailHulls();
    void clearMeshes();
+
+   // Editing helpers.
+   /// Makes subshape 0 of a shape that has none; false for any other missing subshape.
+   bool ensureSubshape(S32 subshape);
+   /// Calls fn on every skinned mesh once.
+   template <class Fn>
+   void forEachSkin(Fn fn);
+   /// Moves firstMesh of every object but one whose firstMesh is not below from by delta.
+   void shiftMeshSlots(S32 except, S32 from, S32 delta);
+   /// Drops mesh slot `slot` (destroying its meshes) from every object of the subshape that has it,
+   /// and the subshape's detail slot numbers above it.
+   void removeSubshapeSlot(S32 subshape, S32 slot);
+   /// Puts the nodes in a new order: order[i] is the old index of new node i.
+   void reorderNodes(const Vector<S32>& order);
 };
