@@ -47,6 +47,24 @@ namespace
    }
 }
 
+TSShapeResource::UnloadSignal& TSShapeResource::getUnloadSignal()
+{
+   // Never destroyed: static resource handles may unload shapes while the process ends.
+   static UnloadSignal* sSignal = new UnloadSignal;
+   return *sSignal;
+}
+
+namespace
+{
+   void raiseUnload(const Varnok::Path& path, void* shape)
+   {
+      TSShapeResource::getUnloadSignal().trigger(path, static_cast<TSShape*>(shape));
+   }
+
+   // Set before any shape can load: a resource takes the callback when its object is created.
+   const bool gUnloadCallbackSet = (Resource<TSShape>::setUnloadCallback(raiseUnload), true);
+}
+
 void TSShapeResource::setColladaImporter(ColladaImporter importer)
 {
    gColladaImporter = importer;

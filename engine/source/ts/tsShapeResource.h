@@ -13,6 +13,11 @@ namespace TSShapeResource
    /// The COLLADA importer sets this when it starts; without one such paths cannot load.
    void setColladaImporter(ColladaImporter importer);
    ColladaImporter getColladaImporter();
+
+   typedef Signal<void(const Varnok::Path&, TSShape*)> UnloadSignal;
+   /// Raised with the file's path and the shape whenever a shape resource is unloaded, before the shape
+   /// is deleted.
+   UnloadSignal& getUnloadSignal();
 }
 
 template <>
