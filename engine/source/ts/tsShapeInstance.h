@@ -21,6 +21,7 @@ class Convex;
 class ConvexFeature;
 class RayHitInfo;
 class SceneState;
+class Stream;
 class TSMaterialList;
 class TSMesh;
 class TSRenderParams;
@@ -224,6 +225,14 @@ public:
    void getGroundDelta(TSThread* thread, F32 start, F32 end, MatrixF* out);
    /// m (groundTransform when null) becomes ground(end) x inverse(ground(start)) x m.
    void accumulateGroundDelta(TSThread* thread, F32 start, F32 end, MatrixF* m);
+
+   // --- a readable description (nothing reads it back)
+   /// The detail levels, each subshape's node tree with the objects on its nodes and the detail sizes
+   /// they have meshes at, the skins, the sequences and the material list; lines end with CR LF.
+   void dump(Stream& stream) const;
+   /// The lines of one node (indented by depth, at most 160, three spaces each) and of its descendants;
+   /// sizes are the detail sizes of the node's subshape, by mesh slot.
+   void dumpNodeTree(Stream& stream, S32 depth, S32 node, const Vector<S32>& sizes) const;
 
    // --- node control
    /// Takes a node over: masked axes keep their default, hands-off nodes keep what game code writes in
