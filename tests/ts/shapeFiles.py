@@ -19,6 +19,13 @@ of the engine, straight from their byte layouts.
   shapeFiles.py read-material-list VERSION     reads a material list from standard input, prints JSON
   shapeFiles.py shape-fields PATH...           reads a shape file from standard input and prints, a line
                                                each, the fields at the paths ("meshes.0.radius") as JSON
+  shapeFiles.py check-shape                    reads a shape file from standard input and prints "ok" when
+                                               its indices are consistent (see check_shape), else the
+                                               problems, a line each
+  shapeFiles.py compare-two [nodes]            reads two shape files from standard input (each after its
+                                               32-bit length) and prints "same" when they hold the same, or
+                                               with "nodes" when the nodes of equal names have the same
+                                               default transforms, else the differences
 
 Floats that the reader reports are integers: the bits of the 32-bit float, so that values compare exactly.
 """
@@ -728,6 +735,134 @@ def differences(expected, actual, path=""):
     return [] if expected == actual else ["%s: expected %r, read %r" % (path, expected, actual)]
 
 
+# --- consistency of an edited shape ---------------------------------------------------------------------
+
+def subshape_details(shape, subshape):
+    return [i for i, d in enumerate(shape["details"]) if d[1] == subshape or d[1] < 0]
+
+
+def check_shape(shape):
+    """Every index that one array keeps into another, as editing must leave them: names in range, parents
+    before their children and in their subshape, subshapes' node and object ranges contiguous, objects'
+    mesh slots inside the mesh list without overlapping and no more than their subshape has details, each
+    subshape detail's slot its place in the subshape's detail list, details sorted by size with the
+    smallest visible one right, and each sequence's blocks (members x keyframes) inside their arrays,
+    without overlap, filling them exactly."""
+    problems = []
+    names, nodes, objects, details = shape["names"], shape["nodes"], shape["objects"], shape["details"]
+    sequences = shape["sequences"]
+
+    def name_ok(what, i, index):
+        if not -1 <= index < len(names):
+            problems.append("%s %d: name index %d outside %d names" % (what, i, index, len(names)))
+
+    for what, records in (("node", nodes), ("object", objects), ("detail", details), ("sequence", sequences),
+                          ("ifl", shape["ifls"])):
+        for i, r in enumerate(records):
+            name_ok(what, i, r["nameIndex"] if isinstance(r, dict) else r[0])
+
+    def ranges(starts, counts, total, what):
+        at = 0
+        for s, (start, count) in enumerate(zip(starts, counts)):
+            if start != at or count < 0:
+                problems.append("subshape %d: %s range %d+%d, expected to start at %d" % (s, what, start, count, at))
+            at = start + count
+        if at != total:
+            problems.append("subshapes hold %d %ss of %d" % (at, what, total))
+
+    ranges(shape["subshapeNodeStart"], shape["subshapeNodeCount"], len(nodes), "node")
+    ranges(shape["subshapeObjectStart"], shape["subshapeObjectCount"], len(objects), "object")
+
+    def subshape_of(i, starts, counts):
+        for s, (start, count) in enumerate(zip(starts, counts)):
+            if start <= i < start + count:
+                return s
+        return -1
+
+    for i, n in enumerate(nodes):
+        parent = n[1]
+        if parent >= i or parent < -1:
+            problems.append("node %d: parent %d does not precede it" % (i, parent))
+        elif parent >= 0 and subshape_of(parent, shape["subshapeNodeStart"], shape["subshapeNodeCount"]) != \
+                subshape_of(i, shape["subshapeNodeStart"], shape["subshapeNodeCount"]):
+            problems.append("node %d: parent %d lies in another subshape" % (i, parent))
+
+    used = {}
+    for i, o in enumerate(objects):
+        first, count, node = o[2], o[1], o[3]
+        if not -1 <= node < len(nodes):
+            problems.append("object %d: node %d" % (i, node))
+        if count and (first < 0 or first + count > len(shape["meshes"])):
+            problems.append("object %d: slots %d+%d outside %d meshes" % (i, first, count, len(shape["meshes"])))
+        for slot in range(first, first + count):
+            if slot in used:
+                problems.append("object %d: slot %d is object %d's too" % (i, slot, used[slot]))
+            used[slot] = i
+        subshape = subshape_of(i, shape["subshapeObjectStart"], shape["subshapeObjectCount"])
+        if count > len(subshape_details(shape, subshape)):
+            problems.append("object %d: %d slots for %d details" % (i, count, len(subshape_details(shape, subshape))))
+
+    for s in range(len(shape["subshapeNodeStart"])):
+        for place, d in enumerate(subshape_details(shape, s)):
+            if details[d][1] == s and details[d][2] != place:
+                problems.append("detail %d: slot %d at place %d of subshape %d" % (d, details[d][2], place, s))
+    sizes = [flt(d[3]) for d in details]
+    if sizes != sorted(sizes, reverse=True):
+        problems.append("details not sorted by size: %s" % sizes)
+    visible = [i for i, size in enumerate(sizes) if size >= 0]
+    smallest = min(visible, key=lambda i: (sizes[i], i)) if visible else -1
+    if shape["smallestVisibleDetail"] != smallest:
+        problems.append("smallest visible detail %d, expected %d" % (shape["smallestVisibleDetail"], smallest))
+
+    scale_arrays = {1: "animUniformScales", 2: "animAlignedScales", 4: "animArbitraryScaleRotations"}
+
+    def blocks(array, first_key, members_of, count_of=None, base=0):
+        taken = [None] * len(shape[array])
+        filled = base
+        for j, seq in enumerate(sequences):
+            count = count_of(seq) if count_of else len(members_of(seq)) * seq["keyframeCount"]
+            if count == 0:
+                continue
+            first = seq[first_key]
+            if first < base or first + count > len(taken):
+                problems.append("sequence %d: %s block %d+%d outside %d" % (j, array, first, count, len(taken)))
+                continue
+            for k in range(first, first + count):
+                if taken[k] is not None:
+                    problems.append("sequence %d: %s entry %d is sequence %d's too" % (j, array, k, taken[k]))
+                    break
+                taken[k] = j
+            filled += count
+        if filled != len(taken):
+            problems.append("%s: blocks fill %d of %d" % (array, filled, len(taken)))
+
+    blocks("animRotations", "firstRotation", lambda q: q["rotationNodes"])
+    blocks("animTranslations", "firstTranslation", lambda q: q["translationNodes"])
+    for kind, array in scale_arrays.items():
+        blocks(array, "firstScale", lambda q, kind=kind: q["scaleNodes"] if (q["flags"] & 7 or 1) & kind else [])
+    union = lambda q: sorted(set(q["visibilityObjects"]) | set(q["frameObjects"]) | set(q["materialFrameObjects"]))
+    blocks("objectStates", "firstObjectState", union, base=len(objects))
+    blocks("groundTranslations", "firstGroundFrame", None, lambda q: q["groundFrameCount"])
+    blocks("triggers", "firstTrigger", None, lambda q: q["triggerCount"])
+    for j, seq in enumerate(sequences):
+        for key, limit in (("rotationNodes", len(nodes)), ("translationNodes", len(nodes)), ("scaleNodes", len(nodes)),
+                           ("visibilityObjects", len(objects)), ("frameObjects", len(objects)),
+                           ("materialFrameObjects", len(objects))):
+            if any(m >= limit for m in seq[key]):
+                problems.append("sequence %d: %s %s beyond %d" % (j, key, seq[key], limit))
+    return problems
+
+
+def node_transforms(shape):
+    return {shape["names"][n[0]]: (shape["defaultRotations"][i], shape["defaultTranslations"][i])
+            for i, n in enumerate(shape["nodes"]) if 0 <= n[0] < len(shape["names"])}
+
+
+def read_two(data):
+    first = struct.unpack_from("<I", data, 0)[0]
+    return read_shape(data[4:4 + first]), read_shape(data[4 + first:])
+
+
 # --- fixtures ---------------------------------------------------------------------------------------------
 
 Q = 32767
@@ -817,7 +952,99 @@ def legacy_shape(version):
     return fixture
 
 
-SHAPES = {"legacy": legacy_shape}
+def rotation_about(axis, angle):
+    """A packed rotation as the engine packs one: each component times 32767, truncated."""
+    length = math.sqrt(sum(a * a for a in axis))
+    sin = math.sin(angle / 2) / length
+    return [int(axis[0] * sin * Q), int(axis[1] * sin * Q), int(axis[2] * sin * Q), int(math.cos(angle / 2) * Q)]
+
+
+def quad(material, height=0.0, size=1.0):
+    corners = [[0, 0], [size, 0], [size, size], [0, size]]
+    return {"type": 0, "positions": [[x, y, height] for x, y in corners], "texCoords": [[0, 0], [1, 0], [1, 1], [0, 1]],
+            "normals": [[0, 0, 1]] * 4, "primitives": [[0, 4, 0x40000000 | material]], "indices": [0, 1, 3, 2],
+            "bounds": [0, 0, height, size, size, height], "center": [size / 2, size / 2, height], "radius": 1}
+
+
+def edit_shape(version):
+    """Two subshapes for editing: subshape 0 holds ten nodes (a body) and subshape 1 five (an arm chain from
+    "base" to "wrist"); objects box (box8, box2), lid (lid8), a skin weighted to three body nodes (skin8)
+    and gun on the arm (gun4); details 8 and 2 of subshape 0 and 4 of subshape 1; two materials; sequence
+    walk (30 keyframes, 2.55 s, cyclic) rotates pelvis, spine and lknee, moves the pelvis, fades the lid and
+    has ground frames and three triggers; wave (4 keyframes, 0.05 s, blend) rotates spine and arm, moves arm
+    and elbow, scales the head and fades the gun and animates the box's frames. Objects start with
+    visibilities 1, 0.5, 0.75 and 0.25."""
+    node_names = ["root", "pelvis", "spine", "neck", "head", "lhip", "lknee", "rhip", "rknee", "tail",
+                  "base", "shoulder", "arm", "elbow", "wrist"]
+    parents = [-1, 0, 1, 2, 3, 1, 5, 1, 7, 0, -1, 10, 11, 12, 13]
+    names = node_names + ["box", "lid", "skin", "gun", "detail8", "detail4", "detail2", "walk", "wave"]
+    index = {name: i for i, name in enumerate(names)}
+    nodes = [[i, parents[i], -1, -1, -1] for i in range(len(node_names))]
+    objects = [[index["box"], 2, 0, 4, -1, 0], [index["lid"], 1, 2, 2, -1, 0], [index["skin"], 1, 3, -1, -1, 0],
+               [index["gun"], 1, 4, 12, -1, 0]]
+    identity = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
+    skin = {"type": 1, "positions": [], "initialPositions": [[0, 0, 0], [0, 0, 1], [1, 0, 1]],
+            "initialNormals": [[0, 0, 1]] * 3, "boneOffsets": [identity] * 3, "vertexIndices": [0, 1, 2],
+            "boneIndices": [0, 1, 2], "weights": [1.0, 1.0, 1.0], "boneNodes": [2, 4, 6],
+            "primitives": [[0, 3, 1]], "indices": [0, 1, 2], "n": 0, "verticesPerFrame": 0}
+    rotations = [rotation_about([1, e % 3, 2], 0.02 * (e + 1)) for e in range(98)]
+    translations = [[e * 0.01, 1 + e * 0.02, -e * 0.005] for e in range(38)]
+    walk = {"nameIndex": index["walk"], "keyframeCount": 30, "duration": 2.55, "flags": 0x10 | 0x20, "priority": 1,
+            "rotationNodes": [1, 2, 6], "translationNodes": [1], "firstRotation": 0, "firstTranslation": 0,
+            "visibilityObjects": [1], "firstObjectState": 4, "firstGroundFrame": 0, "groundFrameCount": 3,
+            "firstTrigger": 0, "triggerCount": 3}
+    wave = {"nameIndex": index["wave"], "keyframeCount": 4, "duration": 0.05, "flags": 0x8 | 0x1 | 0x20,
+            "priority": 2, "rotationNodes": [2, 12], "translationNodes": [12, 13], "scaleNodes": [4],
+            "firstRotation": 90, "firstTranslation": 30, "firstScale": 0, "visibilityObjects": [3],
+            "frameObjects": [0], "firstObjectState": 34, "firstGroundFrame": 3, "groundFrameCount": 2,
+            "firstTrigger": 3, "triggerCount": 1}
+    return {
+        "exporter": 1,
+        "nodes": nodes,
+        "objects": objects,
+        "subshapes": [[0, 0, 10, 3], [10, 3, 5, 1]],
+        "defaultRotations": [rotation_about([0, 0, 1], 0.1 * (i + 1)) for i in range(len(nodes))],
+        "defaultTranslations": [[0.1 * i, 0.0, 1.0] for i in range(len(nodes))],
+        "animRotations": rotations,
+        "animTranslations": translations,
+        "uniformScales": [1.0, 1.5, 2.0, 2.5],
+        "groundTranslations": [[0, i + 1.0, 0] for i in range(5)],
+        "groundRotations": [[0, 0, 0, Q]] * 5,
+        "objectStates": [[1.0, 0, 0], [0.5, 0, 0], [0.75, 0, 0], [0.25, 0, 0]] +
+                        [[k / 30.0, 0, 0] for k in range(30)] + [[1.0, k, 0] for k in range(4)] +
+                        [[0.1 * k, 0, 0] for k in range(4)],
+        "triggers": [[0x80000001, 5 / 30.0], [0x40000002, 10 / 30.0], [0x80000004, 20 / 30.0], [0x80000001, 0.5]],
+        "details": [[index["detail8"], 0, 0, 8.0, -1.0, -1.0, 2, 0, 0, 0, 0, 0.0, 0],
+                    [index["detail4"], 1, 0, 4.0, -1.0, -1.0, 1, 0, 0, 0, 0, 0.0, 0],
+                    [index["detail2"], 0, 1, 2.0, -1.0, -1.0, 1, 0, 0, 0, 0, 0.0, 0]],
+        "meshes": [quad(0), quad(1, 0.5), quad(0, 1.0), skin, quad(1, 2.0, 0.5)],
+        "names": names,
+        "smallestVisibleSize": 2,
+        "smallestVisibleDetail": 2,
+        "radius": 2.0, "secondaryRadius": 2.0, "center": [0.5, 0.5, 1.0], "bounds": [0, 0, 0, 1, 1, 2],
+        "sequences": [walk, wave],
+        "materials": {"names": ["wood.png", "metal.png"], "flags": [0x1, 0x3 | 0x4 | 0x8]},
+    }
+
+
+def plain_shape(version):
+    """A small shape of its own: nodes root and top, object cube on top with one mesh (cube2) of material
+    stone.png."""
+    return {
+        "nodes": [[0, -1, -1, -1, -1], [1, 0, -1, -1, -1]],
+        "objects": [[2, 1, 0, 1, -1, 0]],
+        "subshapes": [[0, 0, 2, 1]],
+        "objectStates": [[1.0, 0, 0]],
+        "details": [[3, 0, 0, 2.0, -1.0, -1.0, 1, 0, 0, 0, 0, 0.0, 0]],
+        "meshes": [quad(0)],
+        "names": ["root", "top", "cube", "detail2"],
+        "smallestVisibleSize": 2,
+        "smallestVisibleDetail": 0,
+        "materials": {"names": ["stone.png"], "flags": [0x2]},
+    }
+
+
+SHAPES = {"legacy": legacy_shape, "edit": edit_shape, "plain": plain_shape}
 
 
 def arm_dsq(version):
@@ -903,6 +1130,17 @@ def main():
             for key in path.split("."):
                 value = value[int(key)] if isinstance(value, list) else value[key]
             print(json.dumps(value, sort_keys=True, separators=(",", ":")))
+    elif command == "check-shape":
+        problems = check_shape(read_shape(sys.stdin.buffer.read()))
+        print("ok" if not problems else "\n".join(problems))
+    elif command == "compare-two":
+        a, b = read_two(sys.stdin.buffer.read())
+        if len(sys.argv) > 2 and sys.argv[2] == "nodes":
+            ta, tb = node_transforms(a), node_transforms(b)
+            diffs = ["node %s: %r, then %r" % (n, ta[n], tb[n]) for n in sorted(ta) if n in tb and ta[n] != tb[n]]
+        else:
+            diffs = differences(a, b)
+        print("same" if not diffs else "\n".join(diffs[:40]))
     elif command == "compare-shape":
         with open(sys.argv[2]) as f:
             expected = json.load(f)

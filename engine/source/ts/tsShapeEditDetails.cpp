@@ -46,7 +46,8 @@ S32 TSShape::addDetail(const String& baseName, S32 size, S32 subshape)
 
    if (S32(at) <= smallestVisibleDetail)
       smallestVisibleDetail++;
-   if (size >= 0 && F32(size) < smallestVisibleSize)
+   // -1: no detail was visible before this one.
+   if (size >= 0 && (smallestVisibleDetail < 0 || F32(size) < smallestVisibleSize))
    {
       smallestVisibleSize = F32(size);
       smallestVisibleDetail = S32(at);
