@@ -3,7 +3,8 @@
 # only executed by other scripts.
 # Scripts under lighting/ run with the lighting environment (scene graphs, a device, light managers), those
 # under gui/ with the GUI one (a null device, the fixed-metric test font, the default profiles), those
-# under game/ with the game layer started.
+# under game/ with the game layer started, those under ts/ with the shape one (a null device and the outside
+# shape writer and reader).
 set(script_runner_dir ${CMAKE_CURRENT_SOURCE_DIR}/support/scriptRunner)
 add_executable(script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/plainEnvironment.cpp)
 target_link_libraries(script_runner PRIVATE skelmore_engine_tested)
@@ -14,6 +15,11 @@ target_link_libraries(gui_script_runner PRIVATE skelmore_engine_tested)
 target_compile_definitions(gui_script_runner PRIVATE SKELMORE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 add_executable(game_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/gameEnvironment.cpp)
 target_link_libraries(game_script_runner PRIVATE skelmore_engine_tested)
+add_executable(shape_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/shapeEnvironment.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/runTool.cpp)
+target_link_libraries(shape_script_runner PRIVATE skelmore_engine_tested)
+target_include_directories(shape_script_runner PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(shape_script_runner PRIVATE SKELMORE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 file(GLOB_RECURSE SKELMORE_SCRIPT_TESTS CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/scripts
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/*.cs)
@@ -29,6 +35,8 @@ foreach(script ${SKELMORE_SCRIPT_TESTS})
     set(runner gui_script_runner)
   elseif(script MATCHES "^game/")
     set(runner game_script_runner)
+  elseif(script MATCHES "^ts/")
+    set(runner shape_script_runner)
   endif()
   add_test(NAME script/${name} COMMAND ${runner} ${CMAKE_CURRENT_SOURCE_DIR}/scripts ${script})
   set_tests_properties(script/${name} PROPERTIES TIMEOUT 120)

@@ -193,6 +193,7 @@ void TSShapeConstructor::onShapeLoad(TSShape* loaded)
       const String text = entry.substr(0, getMin(entry.length(), String::SizeType(255)));
       String file, name;
       splitAtFirstBlank(text.utf8(), &file, &name);
+      const U32 before = shape->sequences.size();
       if (!shape->addSequence(Varnok::Path(file), "", name, 0, -1))
          continue;
       const char* argv[] = {file.utf8(), name.utf8()};
@@ -201,11 +202,25 @@ void TSShapeConstructor::onShapeLoad(TSShape* loaded)
       info.source = file + "\t";
       info.total = shape->sequences.last().keyframeCount;
       info.end = info.total - 1;
-      sequenceInfos.push_back(info);
+      addSequenceInfos(before, info);
    }
 
    if (isMethod("onLoad"))
       Con::executef3(this, "onLoad", getIdString());
+}
+
+void TSShapeConstructor::addSequenceInfos(U32 firstNew, const SequenceSourceInfo& last)
+{
+   // A sequence file brings all its sequences: the ones before the last came from the same file.
+   for (U32 i = firstNew; i + 1 < shape->sequences.size(); ++i)
+   {
+      SequenceSourceInfo info;
+      info.source = last.source.substr(0, U32(getMax(last.source.find('\t'), 0))) + "\t";
+      info.total = shape->sequences[i].keyframeCount;
+      info.end = info.total - 1;
+      sequenceInfos.push_back(info);
+   }
+   sequenceInfos.push_back(last);
 }
 
 void TSShapeConstructor::onShapeUnload()

@@ -125,6 +125,8 @@ public:
    virtual void onShapeLoad(TSShape* loaded);
    /// Runs the script "onUnload" and unbinds the shape.
    virtual void onShapeUnload();
+   /// Source records for the sequences from firstNew on, last for the last of them.
+   void addSequenceInfos(U32 firstNew, const SequenceSourceInfo& last);
 
    static void initPersistFields();
 

@@ -239,6 +239,7 @@ ConsoleMethod(TSShapeConstructor, addSequence, bool, 4, 6,
    const S32 start = argc > 4 ? toInt(argv[4]) : 0;
    const S32 end = argc > 5 ? toInt(argv[5]) : -1;
    S32 total = 0;
+   const U32 before = shape->sequences.size();
    if (!shape->addSequence(Varnok::Path(file), from, argv[3], start, end, &total))
       return false;
    record(object, argc, argv);
@@ -247,7 +248,7 @@ ConsoleMethod(TSShapeConstructor, addSequence, bool, 4, 6,
    info.total = total;
    info.start = start >= 0 && start < total ? start : 0;
    info.end = end >= 0 && end < total ? end : total - 1;
-   object->sequenceInfos.push_back(info);
+   object->addSequenceInfos(before, info);
    return true;
 }
 

@@ -21,8 +21,11 @@ namespace
    /// The new name takes its own entry of the table (shared when another kind of element has it); the old
    /// entry goes unless something else still uses it.
    template <class T>
-   bool renameIn(TSShape& shape, Vector<T>& list, const String& oldName, const String& newName)
+   bool renameIn(TSShape& shape, Vector<T>& list, const String& oldText, const String& newText)
    {
+      // Copies: a caller may pass an entry of the name table, which adding the new name can move.
+      const String oldName = oldText;
+      const String newName = newText;
       const S32 index = findNamed(shape, list, oldName);
       if (index < 0)
       {

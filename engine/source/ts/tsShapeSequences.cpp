@@ -173,7 +173,9 @@ bool TSShape::addSequence(const Varnok::Path& path, const String& from, const St
          return false;
 
       const String fromName = from.isEmpty() ? getName(sequences.last().nameIndex) : from;
-      if (fromName != name && findSequence(name) < 0)
+      // Without a new name the sequences keep the file's names.
+      const bool renamed = !name.isEmpty() && fromName != name && findSequence(name) < 0;
+      if (renamed)
       {
          renameSequence(getName(sequences.last().nameIndex), "__dummy__");
          renameSequence("__dummy__", name);
@@ -181,7 +183,7 @@ bool TSShape::addSequence(const Varnok::Path& path, const String& from, const St
       const S32 lastImported = S32(sequences.size()) - 1;
       for (S32 i = lastImported; i >= S32(before); --i)
       {
-         const S32 nameIndex = i == lastImported ? findName(name) : sequences[i].nameIndex;
+         const S32 nameIndex = i == lastImported && !name.isEmpty() ? findName(name) : sequences[i].nameIndex;
          bool taken = false;
          for (U32 j = 0; j < sequences.size() && !taken; ++j)
             taken = S32(j) != i && nameIndex >= 0 && sequences[j].nameIndex == nameIndex;
@@ -198,6 +200,11 @@ bool TSShape::addSequence(const Varnok::Path& path, const String& from, const St
       return sequences.size() != before;
    }
 
+   if (name.isEmpty())
+   {
+      Con::errorf("TSShape::addSequence: Cannot add a sequence without a name");
+      return false;
+   }
    if (findSequence(name) >= 0)
    {
       Con::errorf("TSShape::addSequence: Cannot add sequence '%s' (name already exists)", name.utf8());
