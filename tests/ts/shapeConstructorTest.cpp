@@ -7,6 +7,7 @@
 #include "console/consoleCapture.h"
 #include "math/mAngAxis.h"
 #include "ts/tsShapeConstructor.h"
+#include "ts/tsShapeResource.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,20 @@ TEST_F(BoundConstructor, AParentThatIsNotThereLeavesTheValuesToTheShape)
    EXPECT_EQ(call({"addNode", "tip", "nose", "1 2 3", "true"}), "0");
    EXPECT_EQ(console.errors(), std::vector<std::string>{"TSShape::addNode: Could not find parent node 'nose'"});
    EXPECT_TRUE(mConstructor->changeCommands.empty());
+}
+
+TEST(ShapeConstructorUnload, OnlyTheBoundShapeUnbindsItsConstructor)
+{
+   // A file that changed loads again as a new shape; the old one goes later and must not unbind the new.
+   auto older = read(shapeFiles({"fixture-shape", "plain", "26"}));
+   auto newer = read(shapeFiles({"fixture-shape", "plain", "26"}));
+   TSShapeConstructor* constructor = new TSShapeConstructor;
+   constructor->baseShape = "shapes/plain.dts";
+   ASSERT_TRUE(constructor->registerObject());
+   constructor->onShapeLoad(newer.get());
+   TSShapeResource::getUnloadSignal().trigger(Varnok::Path("shapes/plain.dts"), older.get());
+   EXPECT_EQ(constructor->shape, newer.get());
+   TSShapeResource::getUnloadSignal().trigger(Varnok::Path("SHAPES/Plain.dts"), newer.get());
+   EXPECT_EQ(constructor->shape, nullptr);
+   constructor->deleteObject();
 }

@@ -390,6 +390,33 @@ TEST(ShapeEdit, NamesInUseStayAndRenamesKeepNamesUnique)
    EXPECT_EQ(check(*shape), "ok");
 }
 
+TEST(ShapeEdit, NamesOfIflMaterialsCountAsUsedAndFollowTheTable)
+{
+   auto shape = makeRichShape();
+   const S32 ifl = shape->iflMaterials[0].nameIndex;
+   ASSERT_EQ(shape->getName(ifl), String("flicker.ifl"));
+   EXPECT_FALSE(shape->removeName("flicker.ifl"));
+   // The renamed node's old name, below the IFL's, leaves the table.
+   ASSERT_TRUE(shape->renameNode("colRoot", "collisionRoot"));
+   EXPECT_EQ(shape->iflMaterials[0].nameIndex, ifl - 1);
+   EXPECT_EQ(shape->getName(shape->iflMaterials[0].nameIndex), String("flicker.ifl"));
+}
+
+TEST(ShapeEdit, SlotsOfOtherSubshapesStayWithTheirDetails)
+{
+   // Slot 0 holds no mesh anywhere once box8 goes: only box's subshape drops it, with its detail; gun keeps
+   // its empty slot 0 for its size-4 detail.
+   auto shape = fixture("split");
+   const TSMesh* gun1 = shape->findMesh("gun1");
+   ASSERT_TRUE(gun1);
+   ASSERT_TRUE(shape->removeMesh("box8"));
+   EXPECT_EQ(detailNames(*shape), (std::vector<std::string>{"detail4@4/1", "detail2@2/0", "detail1@1/1"}));
+   EXPECT_EQ(shape->findMesh("gun1"), gun1);
+   EXPECT_EQ(shape->findMesh("gun4"), nullptr);
+   EXPECT_TRUE(shape->findMesh("box2"));
+   EXPECT_EQ(check(*shape), "ok");
+}
+
 TEST(ShapeEdit, FailuresSayWhyAndChangeNothing)
 {
    struct Case

@@ -1044,7 +1044,27 @@ def plain_shape(version):
     }
 
 
-SHAPES = {"legacy": legacy_shape, "edit": edit_shape, "plain": plain_shape}
+def split_shape(version):
+    """Two subshapes whose objects fill different slots: box (subshape 0) has box8 and box2, gun (subshape
+    1) an empty slot at its size-4 detail and gun1."""
+    return {
+        "nodes": [[0, -1, -1, -1, -1], [1, -1, -1, -1, -1]],
+        "objects": [[2, 2, 0, 0, -1, 0], [3, 2, 2, 1, -1, 0]],
+        "subshapes": [[0, 0, 1, 1], [1, 1, 1, 1]],
+        "objectStates": [[1.0, 0, 0], [1.0, 0, 0]],
+        "details": [[4, 0, 0, 8.0, -1.0, -1.0, 1, 0, 0, 0, 0, 0.0, 0],
+                    [5, 1, 0, 4.0, -1.0, -1.0, 0, 0, 0, 0, 0, 0.0, 0],
+                    [6, 0, 1, 2.0, -1.0, -1.0, 1, 0, 0, 0, 0, 0.0, 0],
+                    [7, 1, 1, 1.0, -1.0, -1.0, 1, 0, 0, 0, 0, 0.0, 0]],
+        "meshes": [quad(0), quad(0, 1.0), {"type": 4}, quad(0, 2.0)],
+        "names": ["root", "base", "box", "gun", "detail8", "detail4", "detail2", "detail1"],
+        "smallestVisibleSize": 1,
+        "smallestVisibleDetail": 3,
+        "materials": {"names": ["stone.png"], "flags": [0x2]},
+    }
+
+
+SHAPES = {"legacy": legacy_shape, "edit": edit_shape, "plain": plain_shape, "split": split_shape}
 
 
 def arm_dsq(version):

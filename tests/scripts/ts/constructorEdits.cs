@@ -117,6 +117,7 @@ saved("setSequenceBlend");
 echo("addSequence from another file, start 50: " @
      EditCon.addSequence("temp:/other/other.dts walk", "walk2", 50));
 echo("walk2: source \"" @ EditCon.getSequenceSource("walk2") @ "\"");
+echo("addSequence without a name: " @ EditCon.addSequence("walk", ""));
 echo("addSequence keyframes 0 to 9: " @ EditCon.addSequence("walk", "walk10", 0, 9) @ " \"" @
      EditCon.getSequenceSource("walk10") @ "\"");
 saved("addSequence");
