@@ -51,6 +51,27 @@ namespace ShapeConstructorCalls
       return mesh;
    }
 
+   /// A method's hold on the sequence its first argument names: the bound shape (null when none is bound)
+   /// and the sequence's index (-1 when there is none of that name); true when both are there. Either
+   /// failure has been reported.
+   struct SequenceCall
+   {
+      TSShape* shape = nullptr;
+      S32 index = -1;
+
+      explicit operator bool() const { return index >= 0; }
+      TSShape::Sequence& seq() const { return shape->sequences[index]; }
+   };
+
+   inline SequenceCall sequenceCall(TSShapeConstructor* constructor, const char* method, const char** argv)
+   {
+      SequenceCall call;
+      call.shape = boundShape(constructor, method);
+      if (call.shape)
+         call.index = findSequence(call.shape, argv[0], argv[2]);
+      return call;
+   }
+
    /// Script numbers: base 10, text that is no number reads as 0.
    inline S32 toInt(const char* text)
    {

@@ -55,13 +55,10 @@ ConsoleMethod(TSShapeConstructor, getSequenceName, const char*, 3, 3, "(int inde
 
 ConsoleMethod(TSShapeConstructor, getSequenceSource, const char*, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getSequenceSource");
-   if (!shape)
+   const SequenceCall call = sequenceCall(object, "getSequenceSource", argv);
+   if (!call)
       return "";
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   if (seq < 0)
-      return "";
-   const SequenceSourceInfo info = sourceInfoOf(object, seq);
+   const SequenceSourceInfo info = sourceInfoOf(object, call.index);
    char* buffer = Con::getReturnBuffer(512);
    dSprintf(buffer, 512, "%s\t%d\t%d\t%d", info.source.utf8(), info.start, info.end, info.total);
    return buffer;
@@ -69,44 +66,35 @@ ConsoleMethod(TSShapeConstructor, getSequenceSource, const char*, 3, 3, "(string
 
 ConsoleMethod(TSShapeConstructor, getSequenceFrameCount, S32, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getSequenceFrameCount");
-   if (!shape)
-      return 0;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   return seq < 0 ? 0 : shape->sequences[seq].keyframeCount;
+   const SequenceCall call = sequenceCall(object, "getSequenceFrameCount", argv);
+   return call ? call.seq().keyframeCount : 0;
 }
 
 ConsoleMethod(TSShapeConstructor, getSequencePriority, F32, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getSequencePriority");
-   if (!shape)
-      return -1.0f;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   return seq < 0 ? 0.0f : F32(shape->sequences[seq].priority);
+   const SequenceCall call = sequenceCall(object, "getSequencePriority", argv);
+   if (!call)
+      return call.shape ? 0.0f : -1.0f;
+   return F32(call.seq().priority);
 }
 
 ConsoleMethod(TSShapeConstructor, setSequencePriority, bool, 4, 4, "(string sequence_name, float priority)")
 {
-   TSShape* shape = boundShape(object, "setSequencePriority");
-   if (!shape)
+   const SequenceCall call = sequenceCall(object, "setSequencePriority", argv);
+   if (!call)
       return false;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   if (seq < 0)
-      return false;
-   shape->sequences[seq].priority = S32(toFloat(argv[3]));
+   call.seq().priority = S32(toFloat(argv[3]));
    record(object, argc, argv);
    return true;
 }
 
 ConsoleMethod(TSShapeConstructor, getSequenceGroundSpeed, const char*, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getSequenceGroundSpeed");
-   if (!shape)
+   const SequenceCall call = sequenceCall(object, "getSequenceGroundSpeed", argv);
+   if (!call)
       return "";
-   const S32 index = findSequence(shape, argv[0], argv[2]);
-   if (index < 0)
-      return "";
-   const TSShape::Sequence& seq = shape->sequences[index];
+   const TSShape* shape = call.shape;
+   const TSShape::Sequence& seq = call.seq();
    Point3F translation(0, 0, 0);
    Point3F rotation(0, 0, 0);
    // A speed is the step between two ground frames: with fewer there is none.
@@ -143,22 +131,16 @@ ConsoleMethod(TSShapeConstructor, setSequenceGroundSpeed, bool, 4, 5,
 
 ConsoleMethod(TSShapeConstructor, getSequenceCyclic, bool, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getSequenceCyclic");
-   if (!shape)
-      return false;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   return seq >= 0 && (shape->sequences[seq].flags & TSShape::Sequence::Cyclic);
+   const SequenceCall call = sequenceCall(object, "getSequenceCyclic", argv);
+   return call && (call.seq().flags & TSShape::Sequence::Cyclic);
 }
 
 ConsoleMethod(TSShapeConstructor, setSequenceCyclic, bool, 4, 4, "(string sequence_name, bool cyclic)")
 {
-   TSShape* shape = boundShape(object, "setSequencCyclic");
-   if (!shape)
+   const SequenceCall call = sequenceCall(object, "setSequencCyclic", argv);
+   if (!call)
       return false;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   if (seq < 0)
-      return false;
-   U32& flags = shape->sequences[seq].flags;
+   U32& flags = call.seq().flags;
    const bool cyclic = stringToBool(argv[3]);
    if (cyclic != ((flags & TSShape::Sequence::Cyclic) != 0))
    {
@@ -170,15 +152,12 @@ ConsoleMethod(TSShapeConstructor, setSequenceCyclic, bool, 4, 4, "(string sequen
 
 ConsoleMethod(TSShapeConstructor, getSequenceBlend, const char*, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getSequenceBlend");
-   if (!shape)
-      return "";
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   if (seq < 0)
-      return "0";
-   const SequenceSourceInfo info = sourceInfoOf(object, seq);
+   const SequenceCall call = sequenceCall(object, "getSequenceBlend", argv);
+   if (!call)
+      return call.shape ? "0" : "";
+   const SequenceSourceInfo info = sourceInfoOf(object, call.index);
    char* buffer = Con::getReturnBuffer(512);
-   dSprintf(buffer, 512, "%d\t%s\t%d", (shape->sequences[seq].flags & TSShape::Sequence::Blend) ? 1 : 0,
+   dSprintf(buffer, 512, "%d\t%s\t%d", (call.seq().flags & TSShape::Sequence::Blend) ? 1 : 0,
             info.blendSequence.utf8(), info.blendFrame);
    return buffer;
 }
@@ -186,29 +165,22 @@ ConsoleMethod(TSShapeConstructor, getSequenceBlend, const char*, 3, 3, "(string 
 ConsoleMethod(TSShapeConstructor, setSequenceBlend, bool, 6, 6,
               "(string sequence_name, string blend_seq_name, int blend_ref_frame)")
 {
-   TSShape* shape = boundShape(object, "setSequenceBlend");
-   if (!shape)
-      return false;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   if (seq < 0)
-      return false;
-   if (!shape->setSequenceBlend(argv[2], stringToBool(argv[3]), argv[4], toInt(argv[5])))
+   const SequenceCall call = sequenceCall(object, "setSequenceBlend", argv);
+   if (!call || !call.shape->setSequenceBlend(argv[2], stringToBool(argv[3]), argv[4], toInt(argv[5])))
       return false;
    record(object, argc, argv);
-   if (U32(seq) < object->sequenceInfos.size())
+   if (U32(call.index) < object->sequenceInfos.size())
    {
-      object->sequenceInfos[seq].blendSequence = argv[4];
-      object->sequenceInfos[seq].blendFrame = toInt(argv[5]);
+      object->sequenceInfos[call.index].blendSequence = argv[4];
+      object->sequenceInfos[call.index].blendFrame = toInt(argv[5]);
    }
    return true;
 }
 
 ConsoleMethod(TSShapeConstructor, renameSequence, bool, 4, 4, "(string old_name, string new_name)")
 {
-   TSShape* shape = boundShape(object, "renameSequence");
-   if (!shape || findSequence(shape, argv[0], argv[2]) < 0)
-      return false;
-   if (!shape->renameSequence(argv[2], argv[3]))
+   const SequenceCall call = sequenceCall(object, "renameSequence", argv);
+   if (!call || !call.shape->renameSequence(argv[2], argv[3]))
       return false;
    record(object, argc, argv);
    return true;
@@ -254,36 +226,28 @@ ConsoleMethod(TSShapeConstructor, addSequence, bool, 4, 6,
 
 ConsoleMethod(TSShapeConstructor, removeSequence, bool, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "removeSequence");
-   if (!shape)
-      return false;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   if (seq < 0 || !shape->removeSequence(argv[2]))
+   const SequenceCall call = sequenceCall(object, "removeSequence", argv);
+   if (!call || !call.shape->removeSequence(argv[2]))
       return false;
    record(object, argc, argv);
-   if (U32(seq) < object->sequenceInfos.size())
-      object->sequenceInfos.erase(U32(seq));
+   if (U32(call.index) < object->sequenceInfos.size())
+      object->sequenceInfos.erase(U32(call.index));
    return true;
 }
 
 ConsoleMethod(TSShapeConstructor, getTriggerCount, S32, 3, 3, "(string sequence_name)")
 {
-   TSShape* shape = boundShape(object, "getTriggerCount");
-   if (!shape)
-      return 0;
-   const S32 seq = findSequence(shape, argv[0], argv[2]);
-   return seq < 0 ? 0 : shape->sequences[seq].triggerCount;
+   const SequenceCall call = sequenceCall(object, "getTriggerCount", argv);
+   return call ? call.seq().triggerCount : 0;
 }
 
 ConsoleMethod(TSShapeConstructor, getTrigger, const char*, 4, 4, "(string sequence_name, int trigger_index)")
 {
-   TSShape* shape = boundShape(object, "getTrigger");
-   if (!shape)
+   const SequenceCall call = sequenceCall(object, "getTrigger", argv);
+   if (!call)
       return "";
-   const S32 index = findSequence(shape, argv[0], argv[2]);
-   if (index < 0)
-      return "";
-   const TSShape::Sequence& seq = shape->sequences[index];
+   const TSShape* shape = call.shape;
+   const TSShape::Sequence& seq = call.seq();
    const S32 t = toInt(argv[3]);
    if (t < 0 || t >= seq.triggerCount || U32(seq.firstTrigger + t) >= shape->triggers.size())
    {
