@@ -297,5 +297,11 @@ TEST(SequenceEdit, BlendsNeedAReferenceFrameThatIsThere)
    auto shape = editShape();
    ConsoleCapture console;
    EXPECT_FALSE(shape->setSequenceGroundSpeed("run", Point3F(0, 0, 0), Point3F(0, 0, 0)));
-   EXPECT_EQ(console.errors(), std::vector<std::string>{"setSequenceGroundSpeed: Could not find sequence named 'run'"});
+   // A duration from a file that no ground frames could cover.
+   shape->sequences[1].duration = 1e30f;
+   EXPECT_FALSE(shape->setSequenceGroundSpeed("wave", Point3F(0, 0, 0), Point3F(0, 0, 0)));
+   EXPECT_EQ(console.errors(), (std::vector<std::string>{
+                                  "setSequenceGroundSpeed: Could not find sequence named 'run'",
+                                  "setSequenceGroundSpeed: Sequence 'wave' is too long for ground frames (2147483647)"}));
+   EXPECT_EQ(shape->sequences[1].groundFrameCount, 2);
 }

@@ -475,6 +475,15 @@ TEST(ShapeEdit, ABoneWithoutAParentIsNotRemoved)
    EXPECT_EQ(write(*shape), before);
 }
 
+TEST(ShapeEdit, AShapeWithoutVisibleDetailsSavesTheLargestSize)
+{
+   auto shape = fixture("plain");
+   ASSERT_TRUE(shape->setMeshSize("cube2", -1));
+   EXPECT_EQ(shape->smallestVisibleDetail, -1);
+   EXPECT_EQ(check(*shape), "ok");
+   EXPECT_EQ(fileFields(write(*shape), {"smallestVisibleSize"}), std::vector<std::string>{"2147483647"});
+}
+
 TEST(ShapeEdit, AnEmptyShapeGetsItsFirstSubshape)
 {
    TSShape shape;

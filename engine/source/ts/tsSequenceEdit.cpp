@@ -8,6 +8,8 @@ namespace
 {
    /// The largest trigger state number: states are bits 0..29 of the state word.
    constexpr S32 MaxTriggerState = 30;
+   /// Ground frames a sequence may have (ten per second of a day and more).
+   constexpr S32 MaxGroundFrames = 1 << 20;
 
    /// The state word of a script state number: s > 0 turns bit s - 1 on, s < 0 turns bit -s - 1 off.
    U32 triggerWord(S32 state)
@@ -22,7 +24,7 @@ namespace
    /// The keyframe a trigger's position falls on.
    S32 triggerKeyframe(const TSShape::Trigger& trigger, S32 keyframes)
    {
-      return S32(trigger.pos * F32(keyframes));
+      return TSShape::truncate(trigger.pos * F32(keyframes));
    }
 
    /// Checks keyframe and state for addTrigger and removeTrigger; prints the error under the operation's
@@ -122,7 +124,12 @@ bool TSShape::setSequenceGroundSpeed(const String& name, const Point3F& translat
       return false;
    }
    Sequence& seq = sequences[index];
-   const S32 frames = getMax(S32(seq.duration * 10.0f), 1);
+   const S32 frames = getMax(truncate(seq.duration * 10.0f), 1);
+   if (frames > MaxGroundFrames)
+   {
+      Con::errorf("setSequenceGroundSpeed: Sequence '%s' is too long for ground frames (%d)", name.utf8(), frames);
+      return false;
+   }
    const U32 held = getMin(groundTranslations.size(), groundRotations.size());
    if (seq.firstGroundFrame < 0 || U32(seq.firstGroundFrame) > held)
    {

@@ -203,6 +203,19 @@ public:
    S32 getTargetCount() const;
    const String& getTargetName(S32 i) const;
 
+   /// A float truncated toward zero as the stored form and the script methods keep it: clamped to the
+   /// S32 range, not-a-number as 0.
+   static S32 truncate(F32 value)
+   {
+      if (!(value == value))
+         return 0;
+      if (value >= 2147483648.0f)
+         return S32_MAX;
+      if (value <= -2147483648.0f)
+         return S32_MIN;
+      return S32(value);
+   }
+
    /// The code under which shape resources are registered.
    static U32 resourceSignature() { return 0x68737374; }
 

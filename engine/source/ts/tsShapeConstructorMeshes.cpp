@@ -90,7 +90,7 @@ ConsoleMethod(TSShapeConstructor, getMeshName, const char*, 4, 4, "(string objec
       return "";
    }
    char* buffer = Con::getReturnBuffer(256);
-   dSprintf(buffer, 256, "%s%d", argv[2], S32(shape->details[details[index]].size));
+   dSprintf(buffer, 256, "%s%d", argv[2], TSShape::truncate(shape->details[details[index]].size));
    return buffer;
 }
 

@@ -83,7 +83,7 @@ ConsoleMethod(TSShapeConstructor, setSequencePriority, bool, 4, 4, "(string sequ
    const SequenceCall call = sequenceCall(object, "setSequencePriority", argv);
    if (!call)
       return false;
-   call.seq().priority = S32(toFloat(argv[3]));
+   call.seq().priority = TSShape::truncate(toFloat(argv[3]));
    record(object, argc, argv);
    return true;
 }
@@ -255,7 +255,7 @@ ConsoleMethod(TSShapeConstructor, getTrigger, const char*, 4, 4, "(string sequen
       return "";
    }
    const TSShape::Trigger& trigger = shape->triggers[seq.firstTrigger + t];
-   const S32 keyframe = S32(F32(seq.keyframeCount) * trigger.pos);
+   const S32 keyframe = TSShape::truncate(F32(seq.keyframeCount) * trigger.pos);
    // The highest state bit names the state; a trigger without state bits has state 0.
    const U32 bits = trigger.state & TSShape::Trigger::StateMask;
    S32 state = 0;

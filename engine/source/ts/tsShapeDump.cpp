@@ -20,7 +20,7 @@ namespace
    /// A detail size as the dump prints it: truncated toward zero.
    S32 sizeOf(const TSShape::Detail& detail)
    {
-      return S32(detail.size);
+      return TSShape::truncate(detail.size);
    }
 
    void write(Stream& stream, const String& text)

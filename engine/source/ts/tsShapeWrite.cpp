@@ -52,7 +52,7 @@ void TSShape::writeToBuffer(ShapeBuffer& buffer)
    buffer.write32(details.size());
    buffer.write32(meshes.size());
    buffer.write32(names.size());
-   buffer.writeS32(S32(smallestVisibleSize));
+   buffer.writeS32(truncate(smallestVisibleSize));
    buffer.writeS32(smallestVisibleDetail);
    buffer.writeCheckpoint();
 
