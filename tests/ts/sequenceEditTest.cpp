@@ -108,7 +108,7 @@ TEST(SequenceEdit, TriggersFollowTheModel)
       EXPECT_EQ(check(*shape), "ok");
    }
 
-   // The Part's own words: 30 keyframes, keyframe 15, state 2.
+   // A 30-keyframe sequence, keyframe 15, state 2.
    auto shape = editShape();
    ASSERT_TRUE(shape->addTrigger("walk", 15, 2));
    const TSShape::Trigger& added = shape->triggers[2];
