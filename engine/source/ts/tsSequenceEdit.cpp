@@ -27,24 +27,30 @@ namespace
       return TSShape::truncate(trigger.pos * F32(keyframes));
    }
 
-   /// Checks keyframe and state for addTrigger and removeTrigger; prints the error under the operation's
-   /// name.
-   bool checkTriggerArguments(const char* operation, const TSShape::Sequence& seq, const String& name, S32 keyframe,
-                              S32 state)
+   /// The sequence addTrigger or removeTrigger works on, or -1 after the error under the operation's name
+   /// when there is no such sequence or the keyframe or state is out of range.
+   S32 triggerSequence(const TSShape& shape, const char* operation, const String& name, S32 keyframe, S32 state)
    {
+      const S32 index = shape.findSequence(name);
+      if (index < 0)
+      {
+         Con::errorf("TSShape::%s: Could not find sequence '%s'", operation, name.utf8());
+         return -1;
+      }
+      const TSShape::Sequence& seq = shape.sequences[index];
       if (keyframe < 0 || keyframe >= seq.keyframeCount)
       {
          Con::errorf("TSShape::%s: Keyframe out of range (0-%d for sequence '%s')", operation, seq.keyframeCount - 1,
                      name.utf8());
-         return false;
+         return -1;
       }
       if (state < -MaxTriggerState || state > MaxTriggerState)
       {
          Con::errorf("TSShape::%s: Trigger state %d out of range (-%d to %d) for sequence '%s'", operation, state,
                      MaxTriggerState, MaxTriggerState, name.utf8());
-         return false;
+         return -1;
       }
-      return true;
+      return index;
    }
 }
 
@@ -174,15 +180,10 @@ bool TSShape::setSequenceGroundSpeed(const String& name, const Point3F& translat
 
 bool TSShape::addTrigger(const String& name, S32 keyframe, S32 state)
 {
-   const S32 index = findSequence(name);
+   const S32 index = triggerSequence(*this, "addTrigger", name, keyframe, state);
    if (index < 0)
-   {
-      Con::errorf("TSShape::addTrigger: Could not find sequence '%s'", name.utf8());
       return false;
-   }
    Sequence& seq = sequences[index];
-   if (!checkTriggerArguments("addTrigger", seq, name, keyframe, state))
-      return false;
    const U32 word = triggerWord(state);
 
    if (seq.triggerCount <= 0)
@@ -216,15 +217,10 @@ bool TSShape::addTrigger(const String& name, S32 keyframe, S32 state)
 
 bool TSShape::removeTrigger(const String& name, S32 keyframe, S32 state)
 {
-   const S32 index = findSequence(name);
+   const S32 index = triggerSequence(*this, "removeTrigger", name, keyframe, state);
    if (index < 0)
-   {
-      Con::errorf("TSShape::removeTrigger: Could not find sequence '%s'", name.utf8());
       return false;
-   }
    Sequence& seq = sequences[index];
-   if (!checkTriggerArguments("removeTrigger", seq, name, keyframe, state))
-      return false;
    const U32 word = triggerWord(state);
    for (S32 t = seq.firstTrigger; t < seq.firstTrigger + seq.triggerCount; ++t)
    {
