@@ -180,10 +180,11 @@ public:
    S32 findObject(S32 nameIndex) const;
    S32 findDetail(S32 nameIndex) const;
    S32 findSequence(S32 nameIndex) const;
-   S32 findNode(const String& name) const { return findNode(findName(name)); }
-   S32 findObject(const String& name) const { return findObject(findName(name)); }
-   S32 findDetail(const String& name) const { return findDetail(findName(name)); }
-   S32 findSequence(const String& name) const { return findSequence(findName(name)); }
+   /// By name: -1 for a name the table lacks (never an element without a name).
+   S32 findNode(const String& name) const { return findNamed(&TSShape::findNode, name); }
+   S32 findObject(const String& name) const { return findNamed(&TSShape::findObject, name); }
+   S32 findDetail(const String& name) const { return findNamed(&TSShape::findDetail, name); }
+   S32 findSequence(const String& name) const { return findNamed(&TSShape::findSequence, name); }
    const String& getNodeName(S32 i) const;
    const String& getObjectName(S32 i) const;
    S32 getSubshapeForNode(S32 node) const;
@@ -392,6 +393,11 @@ public:
    U32 vertexSize = 48;
 
 private:
+   S32 findNamed(S32 (TSShape::*find)(S32) const, const String& name) const
+   {
+      const S32 nameIndex = findName(name);
+      return nameIndex < 0 ? -1 : (this->*find)(nameIndex);
+   }
    bool buildFromBuffer(ShapeBuffer& buffer, S32 version);
    void writeToBuffer(ShapeBuffer& buffer);
    /// Rejects structure no instance could use: indices outside their arrays, parents after children,
