@@ -441,6 +441,18 @@ TEST(ShapeEdit, FailuresSayWhyAndChangeNothing)
       {"TSShape::addMesh: Could not find mesh 'cube8' in shape", [&](TSShape& s) { return s.addMesh(plain.get(), "cube8", "cube2"); }},
       {"TSShape::rename: Could not find 'nose'", [](TSShape& s) { return s.renameNode("nose", "beak"); }},
       {"TSShape::rename: 'WALK' is already in use", [](TSShape& s) { return s.renameSequence("wave", "WALK"); }},
+      // Scripts reach elements by name: none is made nameless.
+      {"TSShape::addNode: A node needs a name", [&](TSShape& s) { return s.addNode("", "", zero, identity); }},
+      {"TSShape::rename: The new name of 'tail' is empty", [](TSShape& s) { return s.renameNode("tail", ""); }},
+      {"TSShape::rename: The new name of 'box' is empty", [](TSShape& s) { return s.renameObject("box", ""); }},
+      {"TSShape::rename: The new name of 'wave' is empty", [](TSShape& s) { return s.renameSequence("wave", ""); }},
+      {"TSShape::addMeshByName: Mesh name '2' has no object name before its size", [](TSShape& s) {
+          std::unique_ptr<TSMesh> box(TSShape::createBoxMesh(Point3F(0, 0, 0), Point3F(1, 1, 1)));
+          const bool added = s.addMeshByName(box.get(), "2");
+          if (added)
+             box.release();
+          return added;
+       }},
    };
    for (const Case& c : cases)
    {
@@ -461,6 +473,23 @@ TEST(ShapeEdit, FailuresSayWhyAndChangeNothing)
    EXPECT_EQ(console.errors(),
              std::vector<std::string>{"TSShape::addMesh: Cannot add skinned mesh 'skin8' (weighted to invalid node for this shape)"});
    EXPECT_EQ(write(*plain), before);
+}
+
+TEST(ShapeEdit, ANamelessNodeAnswersToNoName)
+{
+   // The wrist of this file has no name: a name the table lacks must not find it.
+   auto shape = read(shapeFiles({"fixture-shape", "edit", "26", "{\"nodes.14.0\": -1}"}));
+   ASSERT_TRUE(shape);
+   ASSERT_EQ(shape->nodes[14].nameIndex, -1);
+   EXPECT_EQ(shape->findNode("nose"), -1);
+   EXPECT_EQ(shape->findObject("nose"), -1);
+   const std::string before = write(*shape);
+   ConsoleCapture console;
+   EXPECT_FALSE(shape->removeNode("nose"));
+   EXPECT_EQ(write(*shape), before);
+   EXPECT_TRUE(shape->addNode("nose", "", Point3F(0, 0, 0), QuatF()));
+   EXPECT_EQ(console.errors(), std::vector<std::string>{"TSShape::removeNode: Could not find node 'nose'"});
+   EXPECT_EQ(check(*shape), "ok");
 }
 
 TEST(ShapeEdit, ABoneWithoutAParentIsNotRemoved)

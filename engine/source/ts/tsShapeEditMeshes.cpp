@@ -83,6 +83,11 @@ bool TSShape::addMeshByName(TSMesh* mesh, const String& meshName)
 {
    S32 size = 999;
    const String base = String::getTrailingNumber(meshName.utf8(), size);
+   if (base.isEmpty())
+   {
+      Con::errorf("TSShape::addMeshByName: Mesh name '%s' has no object name before its size", meshName.utf8());
+      return false;
+   }
    S32 object = findObject(base);
    if (object < 0)
       object = addObject(base, 0);

@@ -34,6 +34,12 @@ namespace
       }
       if (oldName.equal(newName, String::NoCase))
          return true;
+      // A nameless element could not be named again.
+      if (newName.isEmpty())
+      {
+         Con::errorf("TSShape::rename: The new name of '%s' is empty", oldName.utf8());
+         return false;
+      }
       if (findNamed(shape, list, newName) >= 0)
       {
          Con::errorf("TSShape::rename: '%s' is already in use", newName.utf8());

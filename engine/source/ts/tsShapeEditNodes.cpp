@@ -35,6 +35,12 @@ bool TSShape::ensureSubshape(S32 subshape)
 bool TSShape::addNode(const String& name, const String& parentName, const Point3F& translation,
                       const QuatF& rotation)
 {
+   // Scripts find nodes by name: a nameless one could not be found again.
+   if (name.isEmpty())
+   {
+      Con::errorf("TSShape::addNode: A node needs a name");
+      return false;
+   }
    if (findNode(name) >= 0)
    {
       Con::errorf("TSShape::addNode: %s already exists!", name.utf8());
