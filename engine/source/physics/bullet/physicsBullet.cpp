@@ -99,7 +99,17 @@ PhysicsBullet::~PhysicsBullet()
 void PhysicsBullet::simulate()
 {
    mWorld->stepSimulation(TickSeconds, MaxSubSteps, SubStepSeconds);
-   mSoftBodyWorldInfo.m_sparsesdf.GarbageCollect(SdfLifetime);
+   // Without distance cells the collection would only walk the field's 2,383 empty hash buckets, once a
+   // tick (and a long catch-up runs many ticks in one frame): advance its clock the way the collection does.
+   btSparseSdf<3>& field = mSoftBodyWorldInfo.m_sparsesdf;
+   if (field.ncells > 0)
+      field.GarbageCollect(SdfLifetime);
+   else
+   {
+      field.nqueries = 1;
+      field.nprobes = 1;
+      ++field.puid;
+   }
 }
 
 bool PhysicsBullet::reserveBody()
