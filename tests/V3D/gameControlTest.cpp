@@ -344,7 +344,7 @@ TEST_F(GameCameraQueryTest, TheViewsCameraComesFromTheClientsConnectionWithTheSc
       Con::setVariable("$pref::visibleDistanceMod", c.modifier);
       CameraQuery query;
       ASSERT_TRUE(processGameCameraQuery(&query));
-      EXPECT_EQ(query.object, nullptr); // a control object that is no shape
+      EXPECT_EQ(query.owner, nullptr); // a control object that is no shape
       EXPECT_FLOAT_EQ(query.nearPlane, 0.25f);
       EXPECT_FLOAT_EQ(query.farPlane, c.far);
       EXPECT_FLOAT_EQ(query.fov, 60.0f * M_PI_F / 180.0f);

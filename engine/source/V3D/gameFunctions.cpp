@@ -235,7 +235,7 @@ bool processGameCameraQuery(CameraQuery* query)
    GameConnection* connection = GameConnection::getConnectionToServer();
    if (!connection || !connection->getControlCameraTransform(0.032f, &query->cameraMatrix))
       return false;
-   query->object = dynamic_cast<ShapeBase*>(connection->getControlObject());
+   query->owner = dynamic_cast<ShapeBase*>(connection->getControlObject());
 
    CameraFovState& state = fovState();
    state.visibleDistanceMod = std::clamp(state.visibleDistanceMod, 0.01f, 1.0f);

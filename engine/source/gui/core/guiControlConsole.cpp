@@ -3,6 +3,7 @@
 
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiControlProfile.h"
+#include "gui/core/guiTypes.h"
 
 #include "math/mMathFn.h"
 
@@ -25,14 +26,6 @@ namespace
    GuiControl* controlNamed(const char* name)
    {
       return dynamic_cast<GuiControl*>(Sim::findObject(name));
-   }
-
-   /// A float cut toward zero to an integer, held inside the integer range (NaN gives 0).
-   S32 truncated(F32 value)
-   {
-      if (!(value == value))
-         return 0;
-      return S32(mClampF(value, -2147483520.0f, 2147483520.0f));
    }
 
    S32 idOf(const SimObject* object)
@@ -241,7 +234,7 @@ ConsoleMethod(GuiControl, setExtent, void, 3, 4, "(\"x y\") or (x, y)")
    }
    else
       extent.set(F32(dAtof(argv[2])), F32(dAtof(argv[3])));
-   object->setExtent(Point2I(truncated(extent.x), truncated(extent.y)));
+   object->setExtent(Point2I(truncateToS32(extent.x), truncateToS32(extent.y)));
 }
 
 ConsoleMethod(GuiControl, getMinExtent, const char*, 2, 2, "()")
