@@ -2,17 +2,18 @@
 # script and compares its console output with <name>.out beside it. Scripts under a "helpers" directory are
 # only executed by other scripts.
 # Scripts under lighting/ run with the lighting environment (scene graphs, a device, light managers), those
-# under gui/ with the GUI one (a null device, the fixed-metric test font, the default profiles), those
-# under game/ with the game layer started, those under ts/ with the shape one (a null device and the outside
-# shape writer and reader).
+# under gui/ with the GUI one (an Xvfb and the recording device for canvases, the fixed-metric test font,
+# the default profiles), those under game/ with the game layer started, those under ts/ with the shape one
+# (a null device and the outside shape writer and reader).
 set(script_runner_dir ${CMAKE_CURRENT_SOURCE_DIR}/support/scriptRunner)
 add_executable(script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/plainEnvironment.cpp)
 target_link_libraries(script_runner PRIVATE skelmore_engine_tested)
 add_executable(lighting_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/lightingEnvironment.cpp)
 target_link_libraries(lighting_script_runner PRIVATE skelmore_engine_tested)
 add_executable(gui_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/guiEnvironment.cpp)
-target_link_libraries(gui_script_runner PRIVATE skelmore_engine_tested)
-target_compile_definitions(gui_script_runner PRIVATE SKELMORE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+# The test support brings the Xvfb and the test source directory.
+target_link_libraries(gui_script_runner PRIVATE skelmore_test_support)
+add_dependencies(gui_script_runner SkelmoreD3DX9)
 add_executable(game_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/gameEnvironment.cpp)
 target_link_libraries(game_script_runner PRIVATE skelmore_engine_tested)
 add_executable(shape_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/shapeEnvironment.cpp
