@@ -131,3 +131,33 @@ TEST_F(CanvasFrameTest, WithTwoFencesEachFrameIssuesOneAndWaitsOnTheOther)
                                                    first + ".GetData(0, FLUSH)", "--", first + ".Issue(END)",
                                                    second + ".GetData(0, FLUSH)", "--"}));
 }
+
+TEST_F(CanvasFrameTest, TheSoftwareCursorIsDrawnWhileThePlatformsIsHiddenAndADeletedOneIsForgotten)
+{
+   const ToolResult made = runTool({pythonPath(), "-c",
+                                    "import sys\nfrom PIL import Image\nImage.new('RGBA', (4, 4), (255, 0, 0, 255)).save(sys.argv[1])\n",
+                                    host("arrow.png")});
+   ASSERT_EQ(made.exitCode, 0) << made.output;
+   eval("new GuiCursor(DefaultCursor) { bitmapName = \"" + host("arrow.png") + "\"; hotSpot = \"1 1\"; };");
+   ASSERT_NE(makeCanvas("new GuiControl(Content);"), nullptr);
+   ASSERT_NE(window(), nullptr);
+   EXPECT_EQ(canvas()->getDefaultCursor(), object<GuiCursor>("DefaultCursor"));
+   eval("Canvas.setContent(Content);");
+   moveTo(100, 100);
+   // The draws of a frame: the software cursor adds one.
+   auto draws = [this] {
+      session().takeCalls();
+      frame();
+      return callsWith(session().takeCalls(), "DrawPrimitive").size();
+   };
+   const size_t withPlatformCursor = draws();
+   window()->setCursorVisible(false);
+   const size_t withSoftwareCursor = draws();
+   EXPECT_EQ(withSoftwareCursor, withPlatformCursor + 1);
+   eval("Canvas.hideCursor();");
+   EXPECT_EQ(draws(), withPlatformCursor) << "the canvas's own wish to hide it";
+   eval("Canvas.showCursor(); DefaultCursor.delete();");
+   window()->setCursorVisible(false);
+   EXPECT_EQ(canvas()->getDefaultCursor(), nullptr) << "held weakly: a deleted cursor is gone";
+   EXPECT_EQ(draws(), withPlatformCursor);
+}
