@@ -108,9 +108,11 @@ namespace guitest
       void moveBy(S32 dx, S32 dy)
       {
          if (dx)
-            send(event(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::XAxis, InputAction::Move, F32(dx)));
+            send(event(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::XAxis, InputAction::Move,
+                       F32(dx)));
          if (dy)
-            send(event(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::YAxis, InputAction::Move, F32(dy)));
+            send(event(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::YAxis, InputAction::Move,
+                       F32(dy)));
       }
       /// Button 0 left, 1 right, 2 middle.
       bool press(U32 button, U32 modifiers = 0)
@@ -131,7 +133,8 @@ namespace guitest
       }
       bool wheel(F32 amount)
       {
-         return send(event(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::ZAxis, InputAction::Move, amount));
+         return send(
+            event(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::ZAxis, InputAction::Move, amount));
       }
       bool key(U32 code, U32 action = InputAction::Make, U32 modifiers = 0)
       {

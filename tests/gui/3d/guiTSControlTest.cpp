@@ -226,10 +226,11 @@ TEST_F(TSViewTest, TheFrameMatchesTheViewsStepsAndProjectsBothWays)
       answers.push_back(answer);
 
       char line[512];
-      std::snprintf(line, sizeof(line), "%.9g %.9g %.9g %d %.9g %.9g 320 240 40 30 %d %d %d %d %.9g %.9g %.9g %.9g %.9g %.9g",
-                    c.nearPlane, c.farPlane, c.fov, c.ortho ? 1 : 0, c.force, c.zrot, s.update.point.x,
-                    s.update.point.y, s.update.extent.x, s.update.extent.y, c.position.x, c.position.y, c.position.z,
-                    c.euler.x, c.euler.y, c.euler.z);
+      std::snprintf(line, sizeof(line),
+                    "%.9g %.9g %.9g %d %.9g %.9g 320 240 40 30 %d %d %d %d %.9g %.9g %.9g %.9g %.9g %.9g", c.nearPlane,
+                    c.farPlane, c.fov, c.ortho ? 1 : 0, c.force, c.zrot, s.update.point.x, s.update.point.y,
+                    s.update.extent.x, s.update.extent.y, c.position.x, c.position.y, c.position.z, c.euler.x,
+                    c.euler.y, c.euler.z);
       input += std::string(line) + " | " + worldPoints + " | " + screenPoints + "\n";
       eval("View.delete();");
    }
@@ -238,7 +239,8 @@ TEST_F(TSViewTest, TheFrameMatchesTheViewsStepsAndProjectsBothWays)
    ASSERT_EQ(numpy.exitCode, 0) << numpy.output;
    const std::vector<Reference> expected = parse(numpy.output);
    ASSERT_EQ(expected.size(), frames.size());
-   auto numbers = [](const std::string& text) {
+   auto numbers = [](const std::string& text)
+   {
       std::vector<double> v;
       std::istringstream in(text);
       for (double x; in >> x;)

@@ -53,16 +53,31 @@ TEST_F(ContainerTest, DockedChildrenTakeStripsAndTheFirstClientChildTheRest)
       Point2I extent;
       std::vector<Child> children;
    } cases[] = {
-      {"0 0 0 0", {100, 100}, {{"Top", {100, 20}, "0 0 0 0", true}, {"Client", {50, 50}, "0 0 0 0", true},
-                              {"Top", {100, 30}, "0 0 0 0", true}}},
-      {"0 0 0 0", {100, 100}, {{"Top", {100, 150}, "0 0 0 0", true}, {"Top", {100, 20}, "0 0 0 0", true},
-                              {"Client", {10, 10}, "0 0 0 0", true}}},
+      {"0 0 0 0",
+       {100, 100},
+       {{"Top", {100, 20}, "0 0 0 0", true},
+        {"Client", {50, 50}, "0 0 0 0", true},
+        {"Top", {100, 30}, "0 0 0 0", true}}},
+      {"0 0 0 0",
+       {100, 100},
+       {{"Top", {100, 150}, "0 0 0 0", true},
+        {"Top", {100, 20}, "0 0 0 0", true},
+        {"Client", {10, 10}, "0 0 0 0", true}}},
       {"5 10 0 0", {100, 100}, {{"Client", {10, 10}, "0 0 0 0", true}}},
-      {"3 4 5 6", {120, 90}, {{"Left", {30, 10}, "1 2 3 4", true}, {"Right", {20, 10}, "2 2 2 2", true},
-                             {"Bottom", {10, 15}, "0 1 2 3", true}, {"Client", {10, 10}, "4 3 2 1", true}}},
-      {"0 0 0 0", {200, 100}, {{"Client", {10, 10}, "0 0 0 0", true}, {"Client", {30, 30}, "0 0 0 0", true},
-                              {"None", {40, 40}, "0 0 0 0", true}, {"unset", {25, 25}, "0 0 0 0", true},
-                              {"Left", {50, 10}, "0 0 0 0", false}, {"Right", {60, 10}, "0 0 0 0", true}}},
+      {"3 4 5 6",
+       {120, 90},
+       {{"Left", {30, 10}, "1 2 3 4", true},
+        {"Right", {20, 10}, "2 2 2 2", true},
+        {"Bottom", {10, 15}, "0 1 2 3", true},
+        {"Client", {10, 10}, "4 3 2 1", true}}},
+      {"0 0 0 0",
+       {200, 100},
+       {{"Client", {10, 10}, "0 0 0 0", true},
+        {"Client", {30, 30}, "0 0 0 0", true},
+        {"None", {40, 40}, "0 0 0 0", true},
+        {"unset", {25, 25}, "0 0 0 0", true},
+        {"Left", {50, 10}, "0 0 0 0", false},
+        {"Right", {60, 10}, "0 0 0 0", true}}},
       {"0 0 0 0", {64, 48}, {{"Right", {100, 10}, "0 0 0 0", true}, {"Left", {10, 10}, "0 0 0 0", true}}},
    };
 
@@ -87,8 +102,8 @@ TEST_F(ContainerTest, DockedChildrenTakeStripsAndTheFirstClientChildTheRest)
       std::string script = "new GuiContainer() { minExtent = \"0 0\"; extent = \"" + std::to_string(c.extent.x) + " " +
                            std::to_string(c.extent.y) + "\"; padding = \"" + c.padding + "\";";
       for (const Child& k : c.children)
-         script += std::string(" new GuiContainer() { minExtent = \"0 0\"; extent = \"") + std::to_string(k.size.x) + " " +
-                   std::to_string(k.size.y) + "\"; margin = \"" + k.margin + "\";" +
+         script += std::string(" new GuiContainer() { minExtent = \"0 0\"; extent = \"") + std::to_string(k.size.x) +
+                   " " + std::to_string(k.size.y) + "\"; margin = \"" + k.margin + "\";" +
                    (std::string(k.docking) == "unset" ? "" : std::string(" docking = \"") + k.docking + "\";") +
                    (k.visible ? "" : " visible = 0;") + " };";
       script += " };";
@@ -110,7 +125,8 @@ TEST_F(ContainerTest, AnUndockedContainerFollowsItsSizingRulesAndIsNeverDocked)
    eval("new GuiContainer(Outer) { minExtent = \"0 0\"; extent = \"100 100\";"
         "   new GuiContainer(Undocked) { minExtent = \"0 0\"; position = \"10 10\"; extent = \"30 30\";"
         "      HorizSizing = \"width\"; VertSizing = \"top\"; };"
-        "   new GuiContainer(NoneDocked) { minExtent = \"0 0\"; position = \"50 50\"; extent = \"20 20\"; docking = \"None\";"
+        "   new GuiContainer(NoneDocked) { minExtent = \"0 0\"; position = \"50 50\"; extent = \"20 20\"; docking = "
+        "\"None\";"
         "      HorizSizing = \"left\"; };"
         "   new GuiContainer(Filler) { minExtent = \"0 0\"; docking = \"Client\"; }; };");
    EXPECT_EQ(object<GuiContainer>("Undocked")->getDocking(), 64);
@@ -149,7 +165,8 @@ TEST_F(ContainerFrameTest, ChangesAreLaidOutOnceAFrameInThePreRender)
    EXPECT_GE(container->layouts, 1u);
    EXPECT_EQ(text(static_cast<GuiControl*>(container->at(0))->getBounds()), "0 0 800 20");
    EXPECT_EQ(text(static_cast<GuiControl*>(container->at(1))->getBounds()), "0 20 800 40");
-   EXPECT_EQ(text(static_cast<GuiControl*>(container->at(3))->getBounds()), "0 60 800 20") << "the hidden one takes no strip";
+   EXPECT_EQ(text(static_cast<GuiControl*>(container->at(3))->getBounds()), "0 60 800 20")
+      << "the hidden one takes no strip";
    before = container->layouts;
    frame();
    EXPECT_EQ(container->layouts, before) << "nothing changed, nothing laid out";
@@ -184,7 +201,9 @@ TEST_F(ContainerTest, TheCreditsScrollerWaitsScrollsAndStartsOverAfterTheResetDe
       if (y == 10 && lastY < 10)
          restarted = seconds;
       if (y < lastY)
+      {
          EXPECT_LE(lastY - y, 1) << "20 pixels a second move at most one a tick, at " << seconds;
+      }
       lastY = y;
    }
    EXPECT_EQ(lowest, -61) << "it stops once the bottom has passed the border";

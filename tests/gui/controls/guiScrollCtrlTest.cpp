@@ -65,7 +65,8 @@ namespace
          Con::setVariable("$pref::Video::mode", "640 480 false 32 60 0");
          eval("new GuiControlProfile(Bars) { bitmap = \"" + host("bars.png") +
               "\"; border = 0; borderThickness = 1; modal = 1; opaque = 0; };"
-              "new GuiControlProfile(Thick) { bitmap = \"" + host("bars.png") +
+              "new GuiControlProfile(Thick) { bitmap = \"" +
+              host("bars.png") +
               "\"; border = 0; borderThickness = 3; modal = 1; opaque = 0; };"
               "new GuiControlProfile(Plain) { border = 0; opaque = 0; };");
          ASSERT_NE(makeCanvas(), nullptr);
@@ -77,10 +78,10 @@ namespace
       /// dialog's child at its own bounds.
       GuiScrollCtrl* scroll(const std::string& fields, const RectI& child, const RectI* alone = nullptr)
       {
-         const std::string childText = "new GuiControl(Scrolled) { profile = Plain; minExtent = \"0 0\"; position = \"" +
-                                       std::to_string(child.point.x) + " " + std::to_string(child.point.y) +
-                                       "\"; extent = \"" + std::to_string(child.extent.x) + " " +
-                                       std::to_string(child.extent.y) + "\"; };";
+         const std::string childText =
+            "new GuiControl(Scrolled) { profile = Plain; minExtent = \"0 0\"; position = \"" +
+            std::to_string(child.point.x) + " " + std::to_string(child.point.y) + "\"; extent = \"" +
+            std::to_string(child.extent.x) + " " + std::to_string(child.extent.y) + "\"; };";
          eval("new GuiScrollCtrl(Scroller) { profile = Bars; " + fields + childText + "};");
          if (alone)
          {
@@ -137,7 +138,14 @@ TEST_F(ScrollTest, TheBarsTheContentAndTheThumbsAreWhereTheRulesPutThem)
       {"hScrollBar = alwaysOff; vScrollBar = alwaysOff;", 3, 1, 1, 0, 0, {0, 0, 900, 900}, false, {100, 100}},
       {"childMargin = \"5 7\";", 1, 0, 0, 5, 7, {0, 0, 1000, 3000}, false, {250, 99999}},
       {"constantThumbHeight = 1;", 1, 0, 0, 0, 0, {0, 0, 1000, 3000}, true, {-20, 1200}},
-      {"hScrollBar = dynamic; vScrollBar = alwaysOn; childMargin = \"2 2\";", 3, 2, 0, 2, 2, {40, 30, 700, 100}, false,
+      {"hScrollBar = dynamic; vScrollBar = alwaysOn; childMargin = \"2 2\";",
+       3,
+       2,
+       0,
+       2,
+       2,
+       {40, 30, 700, 100},
+       false,
        {61, 0}},
    };
    std::string input;
@@ -176,12 +184,9 @@ TEST_F(ScrollTest, TheScrollPositionIsHeldInRangeAndOnScrollComesOnlyWhenItMoved
       Point2I at;
       S32 scrolls;
    } cases[] = {
-      {"Scroller.setScrollPosition(0, 100);", {0, 100}, 1},
-      {"Scroller.setScrollPosition(0, 100);", {0, 100}, 0},
-      {"Scroller.setScrollPosition(50, -40);", {0, 0}, 1},
-      {"Scroller.scrollToBottom();", {0, bottom}, 1},
-      {"Scroller.setScrollPosition(0, 5000);", {0, bottom}, 0},
-      {"Scroller.scrollToTop();", {0, 0}, 1},
+      {"Scroller.setScrollPosition(0, 100);", {0, 100}, 1},     {"Scroller.setScrollPosition(0, 100);", {0, 100}, 0},
+      {"Scroller.setScrollPosition(50, -40);", {0, 0}, 1},      {"Scroller.scrollToBottom();", {0, bottom}, 1},
+      {"Scroller.setScrollPosition(0, 5000);", {0, bottom}, 0}, {"Scroller.scrollToTop();", {0, 0}, 1},
       {"Scroller.setScrollPosition(-1, -1);", {0, 0}, 0},
    };
    for (const auto& c : cases)
@@ -198,7 +203,8 @@ TEST_F(ScrollTest, TheScrollPositionIsHeldInRangeAndOnScrollComesOnlyWhenItMoved
    ConsoleCapture console;
    eval("new GuiControl(Outsider); Scroller.scrollToObject(Outsider);");
    EXPECT_TRUE(console.contains("GuiScrollCtrl::scrollToObject() - Specified object is not a child of this scroll "
-                                "control (" + eval("return Outsider.getId();") + ")!"))
+                                "control (" +
+                                eval("return Outsider.getId();") + ")!"))
       << console.text();
 }
 
@@ -218,9 +224,9 @@ TEST_F(ScrollTest, APageOfATwentyPixelViewOverThirtyPixelRowsIsOnePixelAndTheKey
       U32 key;
       Point2I at;
    } keys[] = {
-      {EngineKey::PageDown, {60, 61}}, {EngineKey::PageUp, {60, 60}},   {EngineKey::Down, {60, 90}},
-      {EngineKey::Up, {60, 60}},       {EngineKey::Right, {90, 60}},    {EngineKey::Left, {60, 60}},
-      {EngineKey::Up, {60, 30}},       {EngineKey::Up, {60, 0}},        {EngineKey::Up, {60, 0}},
+      {EngineKey::PageDown, {60, 61}}, {EngineKey::PageUp, {60, 60}}, {EngineKey::Down, {60, 90}},
+      {EngineKey::Up, {60, 60}},       {EngineKey::Right, {90, 60}},  {EngineKey::Left, {60, 60}},
+      {EngineKey::Up, {60, 30}},       {EngineKey::Up, {60, 0}},      {EngineKey::Up, {60, 0}},
    };
    GuiEvent event;
    for (const auto& k : keys)
@@ -251,11 +257,10 @@ TEST_F(ScrollTest, TheWheelScrollsAtItsSpeedFrameByFrameAndAlwaysArrives)
       F32 wheel;
       std::vector<S32> positions;
    } cases[] = {
-      {10, 32, -40.0f, {10, 20, 30, 40, 40}},
-      {10, 32, 25.0f, {30, 20, 15, 15}},
-      {1, 16, -3.0f, {16, 17, 18, 18}},   // half a pixel a frame: still one
-      {-1, 32, -100.0f, {118, 118}},      // not positive: at once
-      {50, 32, 500.0f, {68, 18, 0, 0}},   // held at the top
+      {10, 32, -40.0f, {10, 20, 30, 40, 40}}, {10, 32, 25.0f, {30, 20, 15, 15}},
+      {1, 16, -3.0f, {16, 17, 18, 18}}, // half a pixel a frame: still one
+      {-1, 32, -100.0f, {118, 118}},    // not positive: at once
+      {50, 32, 500.0f, {68, 18, 0, 0}}, // held at the top
    };
    for (const auto& c : cases)
    {
@@ -389,9 +394,8 @@ TEST_F(ScrollPixelTest, TheBarsAreDrawnFromTheSheetsCellsWhereTheRulesPlaceThem)
    for (const auto& c : cases)
    {
       SCOPED_TRACE(std::string(modeNames[c.hMode]) + " " + modeNames[c.vMode]);
-      GuiScrollCtrl* s = scroll(std::string("hScrollBar = ") + modeNames[c.hMode] + "; vScrollBar = " +
-                                   modeNames[c.vMode] + ";",
-                                c.child);
+      GuiScrollCtrl* s = scroll(
+         std::string("hScrollBar = ") + modeNames[c.hMode] + "; vScrollBar = " + modeNames[c.vMode] + ";", c.child);
       ASSERT_NE(s, nullptr);
       s->setScrollPosition(c.scrollTo.x, c.scrollTo.y);
       const std::string shot = host("scroll.png"), reference = host("reference.png");
@@ -413,19 +417,20 @@ TEST_F(ScrollPixelTest, TheBarsAreDrawnFromTheSheetsCellsWhereTheRulesPlaceThem)
       std::istringstream values(layout.output);
       std::vector<std::string> v((std::istream_iterator<std::string>(values)), std::istream_iterator<std::string>());
       ASSERT_EQ(v.size(), 12u) << layout.output;
-      std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/scrollReference.py"), "draw",
-                                       host("bars.png"), reference, mCells};
+      std::vector<std::string> args = {
+         pythonPath(), sourcePath("gui/controls/scrollReference.py"), "draw", host("bars.png"), reference, mCells};
       args.insert(args.end(), fields.begin(), fields.end());
       args.insert(args.end(), {v[2], v[3], v[8], v[9], v[10], v[11]});
       const ToolResult drawn = runTool(args);
       ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
-      const ToolResult compared = runTool(
-         {pythonPath(), "-c",
-          "import sys\nfrom PIL import Image\na = Image.open(sys.argv[1]).convert('RGB')\n"
-          "b = Image.open(sys.argv[2]).convert('RGB')\n"
-          "diff = [(x, y) for y in range(a.size[1]) for x in range(a.size[0]) if a.getpixel((x, y)) != b.getpixel((x, y))]\n"
-          "print(len(diff), diff[:4])\n",
-          shot, reference});
+      const ToolResult compared =
+         runTool({pythonPath(), "-c",
+                  "import sys\nfrom PIL import Image\na = Image.open(sys.argv[1]).convert('RGB')\n"
+                  "b = Image.open(sys.argv[2]).convert('RGB')\n"
+                  "diff = [(x, y) for y in range(a.size[1]) for x in range(a.size[0]) if a.getpixel((x, y)) != "
+                  "b.getpixel((x, y))]\n"
+                  "print(len(diff), diff[:4])\n",
+                  shot, reference});
       EXPECT_EQ(compared.output, "0 []\n");
       eval("Scroller.delete();");
    }

@@ -58,22 +58,44 @@ TEST_F(StackArrayTest, StacksPlaceTheChildrenFromTheirEdgeWithThePaddingBetween)
       {"Padding = 5;", {50, 10}, {"20 10", "20 20", "20 30"}, "0 0 50 10;0 15 50 20;0 40 50 30", "50 70"},
       {"Padding = 5;", {50, 10}, {"20 10", "20 20 hidden", "20 30"}, "0 0 50 10;0 0 20 20;0 15 50 30", "50 45"},
       {"Padding = 5; DynamicSize = 0;", {50, 10}, {"20 10", "20 20"}, "0 0 50 10;0 15 50 20", "50 10"},
-      {"Padding = 2; ChangeChildSizeToFit = 0; ChangeChildPosition = 0;", {50, 10},
-       {"20 10", "30 20"}, "0 0 20 10;0 12 30 20", "50 32"},
-      {"StackingType = Horizontal; Padding = 4;", {10, 30}, {"10 5", "20 5", "30 5"}, "0 0 10 30;14 0 20 30;38 0 30 30",
+      {"Padding = 2; ChangeChildSizeToFit = 0; ChangeChildPosition = 0;",
+       {50, 10},
+       {"20 10", "30 20"},
+       "0 0 20 10;0 12 30 20",
+       "50 32"},
+      {"StackingType = Horizontal; Padding = 4;",
+       {10, 30},
+       {"10 5", "20 5", "30 5"},
+       "0 0 10 30;14 0 20 30;38 0 30 30",
        "68 30"},
       // A row leaves the padding after its last visible child when a hidden one ends the list.
-      {"StackingType = Horizontal; Padding = 4;", {10, 30}, {"10 5", "20 5", "30 5 hidden"},
-       "0 0 10 30;14 0 20 30;0 0 30 5", "38 30"},
-      {"StackingType = Dynamic; Padding = 1; DynamicSize = 0;", {40, 20}, {"10 5", "10 5"}, "0 0 10 20;11 0 10 20",
+      {"StackingType = Horizontal; Padding = 4;",
+       {10, 30},
+       {"10 5", "20 5", "30 5 hidden"},
+       "0 0 10 30;14 0 20 30;0 0 30 5",
+       "38 30"},
+      {"StackingType = Dynamic; Padding = 1; DynamicSize = 0;",
+       {40, 20},
+       {"10 5", "10 5"},
+       "0 0 10 20;11 0 10 20",
        "40 20"},
-      {"StackingType = Dynamic; Padding = 1; DynamicSize = 0;", {20, 30}, {"10 5", "10 5"}, "0 0 20 5;0 6 20 5", "20 30"},
+      {"StackingType = Dynamic; Padding = 1; DynamicSize = 0;",
+       {20, 30},
+       {"10 5", "10 5"},
+       "0 0 20 5;0 6 20 5",
+       "20 30"},
       {"StackingType = Dynamic; Padding = 1;", {20, 20}, {"10 5", "10 5"}, "0 0 10 5;0 0 10 5", "20 20"},
       {"VertStacking = \"Bottom to Top\"; Padding = 5;", {50, 10}, {"20 10", "20 20"}, "0 25 50 10;0 0 50 20", "50 35"},
-      {"VertStacking = \"Bottom to Top\"; Padding = 5; DynamicSize = 0;", {50, 100}, {"20 10", "20 20"},
-       "0 90 50 10;0 65 50 20", "50 100"},
-      {"StackingType = Horizontal; HorizStacking = \"Right to Left\"; DynamicSize = 0;", {100, 30}, {"10 5", "20 5"},
-       "90 0 10 30;70 0 20 30", "100 30"},
+      {"VertStacking = \"Bottom to Top\"; Padding = 5; DynamicSize = 0;",
+       {50, 100},
+       {"20 10", "20 20"},
+       "0 90 50 10;0 65 50 20",
+       "50 100"},
+      {"StackingType = Horizontal; HorizStacking = \"Right to Left\"; DynamicSize = 0;",
+       {100, 30},
+       {"10 5", "20 5"},
+       "90 0 10 30;70 0 20 30",
+       "100 30"},
    };
    for (const auto& c : cases)
    {
@@ -82,8 +104,8 @@ TEST_F(StackArrayTest, StacksPlaceTheChildrenFromTheirEdgeWithThePaddingBetween)
       // The children join one by one; each restacks.
       for (const std::string& child : c.sizes)
          eval("Stack.add(" + std::string("new GuiControl() { minExtent = \"0 0\"; extent = \"") +
-              child.substr(0, child.find(" h")) + "\";" + (child.find("hidden") != std::string::npos ? " visible = 0;" : "") +
-              " });");
+              child.substr(0, child.find(" h")) + "\";" +
+              (child.find("hidden") != std::string::npos ? " visible = 0;" : "") + " });");
       EXPECT_EQ(childBounds("Stack"), c.bounds) << c.fields;
       EXPECT_EQ(eval("return Stack.getExtent();"), c.stack) << c.fields;
       eval("Stack.delete();");
@@ -116,28 +138,57 @@ TEST_F(StackArrayTest, DynamicArraysFitAsManyCellsAsTheRoomHoldsAndNeverEndlessl
       Point2I extent;
       std::vector<std::string> sizes;
       const char* counts; ///< "colCount rowCount"
-      const char* bounds;  ///< of the first, second and last child
-      const char* array;   ///< its extent afterwards
+      const char* bounds; ///< of the first, second and last child
+      const char* array;  ///< its extent afterwards
    } cases[] = {
-      {"", {200, 100}, {"5 5", "5 5", "5 5", "5 5", "5 5", "5 5", "5 5"}, "3 3",
-       "0 0 64 64;64 0 64 64;0 128 64 64", "200 100"},
-      {"dynamicSize = 1; rowSpacing = 2; colSpacing = 4;", {200, 100}, {"5 5", "5 5", "5 5", "5 5"}, "3 2",
-       "0 0 64 64;68 0 64 64;0 66 64 64", "200 130"},
-      {"autoCellSize = 1;", {200, 100}, {"10 20", "50 15", "5 5"}, "4 1", "0 0 50 20;50 0 50 20;100 0 50 20", "200 100"},
-      {"fillRowFirst = 0; rowSize = 30; padding = \"10 0 5 0\";", {200, 100}, {"5 5", "5 5", "5 5", "5 5"}, "2 3",
-       "5 10 64 30;5 40 64 30;69 10 64 30", "200 100"},
-      // Cells that take no room: one column for each visible child, not endlessly many.
-      {"colSize = 0; colSpacing = 0;", {200, 100}, {"5 5", "5 5 hidden", "5 5"}, "2 1", "0 0 0 64;0 0 5 5;0 0 0 64",
+      {"",
+       {200, 100},
+       {"5 5", "5 5", "5 5", "5 5", "5 5", "5 5", "5 5"},
+       "3 3",
+       "0 0 64 64;64 0 64 64;0 128 64 64",
        "200 100"},
-      {"fillRowFirst = 0; rowSize = 0; rowSpacing = 0;", {200, 100}, {"5 5", "5 5", "5 5"}, "1 3",
-       "0 0 64 0;0 0 64 0;0 0 64 0", "200 100"},
-      {"colSize = -10; colSpacing = 2;", {200, 100}, {"5 5", "5 5"}, "2 1", "0 0 -10 64;-8 0 -10 64;-8 0 -10 64",
+      {"dynamicSize = 1; rowSpacing = 2; colSpacing = 4;",
+       {200, 100},
+       {"5 5", "5 5", "5 5", "5 5"},
+       "3 2",
+       "0 0 64 64;68 0 64 64;0 66 64 64",
+       "200 130"},
+      {"autoCellSize = 1;",
+       {200, 100},
+       {"10 20", "50 15", "5 5"},
+       "4 1",
+       "0 0 50 20;50 0 50 20;100 0 50 20",
+       "200 100"},
+      {"fillRowFirst = 0; rowSize = 30; padding = \"10 0 5 0\";",
+       {200, 100},
+       {"5 5", "5 5", "5 5", "5 5"},
+       "2 3",
+       "5 10 64 30;5 40 64 30;69 10 64 30",
+       "200 100"},
+      // Cells that take no room: one column for each visible child, not endlessly many.
+      {"colSize = 0; colSpacing = 0;",
+       {200, 100},
+       {"5 5", "5 5 hidden", "5 5"},
+       "2 1",
+       "0 0 0 64;0 0 5 5;0 0 0 64",
+       "200 100"},
+      {"fillRowFirst = 0; rowSize = 0; rowSpacing = 0;",
+       {200, 100},
+       {"5 5", "5 5", "5 5"},
+       "1 3",
+       "0 0 64 0;0 0 64 0;0 0 64 0",
+       "200 100"},
+      {"colSize = -10; colSpacing = 2;",
+       {200, 100},
+       {"5 5", "5 5"},
+       "2 1",
+       "0 0 -10 64;-8 0 -10 64;-8 0 -10 64",
        "200 100"},
    };
    for (const auto& c : cases)
    {
-      eval("new GuiDynamicCtrlArrayControl(Grid) { minExtent = \"0 0\"; extent = \"" + std::to_string(c.extent.x) + " " +
-           std::to_string(c.extent.y) + "\"; " + c.fields + children(c.sizes) + " };");
+      eval("new GuiDynamicCtrlArrayControl(Grid) { minExtent = \"0 0\"; extent = \"" + std::to_string(c.extent.x) +
+           " " + std::to_string(c.extent.y) + "\"; " + c.fields + children(c.sizes) + " };");
       auto* grid = object<GuiDynamicCtrlArrayControl>("Grid");
       ASSERT_NE(grid, nullptr);
       for (U32 i = 0; i < grid->size(); ++i)

@@ -59,7 +59,8 @@ TEST_F(CanvasFrameTest, AMissingDimensionComesFromTheFirstModeThatHasTheOther)
    EXPECT_EQ(eval("Canvas.getModeCount();"), std::to_string(modes.size()));
    EXPECT_EQ(eval("Canvas.getMode(" + std::to_string(modes.size() - 1) + ");"), modes.last().toString().utf8());
    // The resolution the first listed mode with that width (height) gives, else the one kept.
-   auto firstWith = [&](S32 width, S32 height, const char* kept) {
+   auto firstWith = [&](S32 width, S32 height, const char* kept)
+   {
       for (const GFXDisplayMode& m : modes)
          if ((width && m.width == width) || (height && m.height == height))
             return std::to_string(m.width) + " " + std::to_string(m.height);
@@ -134,9 +135,10 @@ TEST_F(CanvasFrameTest, WithTwoFencesEachFrameIssuesOneAndWaitsOnTheOther)
 
 TEST_F(CanvasFrameTest, TheSoftwareCursorIsDrawnWhileThePlatformsIsHiddenAndADeletedOneIsForgotten)
 {
-   const ToolResult made = runTool({pythonPath(), "-c",
-                                    "import sys\nfrom PIL import Image\nImage.new('RGBA', (4, 4), (255, 0, 0, 255)).save(sys.argv[1])\n",
-                                    host("arrow.png")});
+   const ToolResult made =
+      runTool({pythonPath(), "-c",
+               "import sys\nfrom PIL import Image\nImage.new('RGBA', (4, 4), (255, 0, 0, 255)).save(sys.argv[1])\n",
+               host("arrow.png")});
    ASSERT_EQ(made.exitCode, 0) << made.output;
    eval("new GuiCursor(DefaultCursor) { bitmapName = \"" + host("arrow.png") + "\"; hotSpot = \"1 1\"; };");
    ASSERT_NE(makeCanvas("new GuiControl(Content);"), nullptr);
@@ -145,7 +147,8 @@ TEST_F(CanvasFrameTest, TheSoftwareCursorIsDrawnWhileThePlatformsIsHiddenAndADel
    eval("Canvas.setContent(Content);");
    moveTo(100, 100);
    // The draws of a frame: the software cursor adds one.
-   auto draws = [this] {
+   auto draws = [this]
+   {
       session().takeCalls();
       frame();
       return callsWith(session().takeCalls(), "DrawPrimitive").size();

@@ -32,8 +32,8 @@ namespace
    private:
       bool hear(const char* what, const GuiEvent& e)
       {
-         heard.push_back(std::to_string(now()) + " " + std::to_string(e.keyCode) + " " + std::to_string(instance) + " " +
-                         what);
+         heard.push_back(std::to_string(now()) + " " + std::to_string(e.keyCode) + " " + std::to_string(instance) +
+                         " " + what);
          return true;
       }
    };
@@ -155,7 +155,8 @@ TEST_F(CanvasGamepadTest, ThePadButtonsNavigateAndOnlyGamepadsZeroToThreeWithARe
       e.deviceInst = c.instance;
       mPad->instance = c.instance;
       EXPECT_EQ(send(e), c.taken) << c.code << " " << c.instance;
-      const std::string heard = mPad->heard.empty() ? "" : mPad->heard.front().substr(mPad->heard.front().find(' ') + 1);
+      const std::string heard =
+         mPad->heard.empty() ? "" : mPad->heard.front().substr(mPad->heard.front().find(' ') + 1);
       EXPECT_EQ(heard, c.heard) << c.code << " " << c.instance;
    }
    // Sticks of a pad outside 0 to 3 are refused before any repeat state is touched.

@@ -60,8 +60,8 @@ namespace
       /// Script text of a control firing a command when its accelerator is pressed.
       static std::string acceleratorCtrl(const std::string& name, const std::string& key)
       {
-         return "new GuiControl(" + name + ") { accelerator = \"" + key + "\"; command = \"$Test::fired = $Test::fired @ \\\"" +
-                name + " \\\";\"; };";
+         return "new GuiControl(" + name + ") { accelerator = \"" + key +
+                "\"; command = \"$Test::fired = $Test::fired @ \\\"" + name + " \\\";\"; };";
       }
       static std::string fired()
       {
@@ -104,9 +104,10 @@ TEST_F(CanvasKeysTest, TabAndShiftTabWalkTheStopsOfTheTopLayerAndCtrlTabMovesNot
 
 TEST_F(CanvasKeysTest, AcceleratorsFollowTheLayersAndPassByAControlThatIsGone)
 {
-   eval("new GuiControl(Form) { " + acceleratorCtrl("UnderX", "ctrl x") + acceleratorCtrl("UnderY", "y") + " };" +
-        acceleratorCtrl("DialogX", "ctrl x") + acceleratorCtrl("DialogZ", "alt z") +
-        "Canvas.setContent(Form); UnderX.setActive(1); UnderY.setActive(1); DialogX.setActive(1); DialogZ.setActive(1);");
+   eval(
+      "new GuiControl(Form) { " + acceleratorCtrl("UnderX", "ctrl x") + acceleratorCtrl("UnderY", "y") + " };" +
+      acceleratorCtrl("DialogX", "ctrl x") + acceleratorCtrl("DialogZ", "alt z") +
+      "Canvas.setContent(Form); UnderX.setActive(1); UnderY.setActive(1); DialogX.setActive(1); DialogZ.setActive(1);");
    const U32 x = EngineKey::A + 23, y = EngineKey::A + 24, z = EngineKey::A + 25;
    fired();
    const struct
@@ -167,7 +168,8 @@ TEST_F(CanvasKeysTest, RepeatsTryTheAcceleratorsBeforeTheFirstResponder)
 
 TEST_F(CanvasKeysTest, KeysNobodyTakesReachTheActionMapsAndTheRightCtrlFiresAnAccelerator)
 {
-   eval("new GuiControl(Form) { " + acceleratorCtrl("Cut", "ctrl x") + " }; Canvas.setContent(Form); Cut.setActive(1);"
+   eval("new GuiControl(Form) { " + acceleratorCtrl("Cut", "ctrl x") +
+        " }; Canvas.setContent(Form); Cut.setActive(1);"
         "new ActionMap(FirstMap); FirstMap.push();"
         "new ActionMap(KeyMap); KeyMap.bind(keyboard, x, keyHeard); KeyMap.push();"
         "function keyHeard(%v) { $Test::key = $Test::key @ %v; }");
@@ -178,7 +180,8 @@ TEST_F(CanvasKeysTest, KeysNobodyTakesReachTheActionMapsAndTheRightCtrlFiresAnAc
    const std::string xid = windowTest::idOf(window());
    windowTest::xtool("xdotool", {"windowfocus", "--sync", xid});
    ASSERT_TRUE(windowTest::pumpUntil([this] { return window()->isFocused(); }));
-   auto press = [&](KeySym symbol, bool down) {
+   auto press = [&](KeySym symbol, bool down)
+   {
       XTestFakeKeyEvent(observer, XKeysymToKeycode(observer, symbol), down ? True : False, CurrentTime);
       XSync(observer, False);
    };

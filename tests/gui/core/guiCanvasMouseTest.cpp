@@ -115,7 +115,8 @@ TEST_F(CanvasMouseTest, ClicksCountWithinTheDoubleClickTimeAndRectangleEachButto
       EXPECT_TRUE(press(s.button)) << s.why;
       release(s.button);
       const std::vector<std::string> heard = takeLog();
-      const std::string expected = std::string(s.button == 0 ? "Clicked down " : "Clicked rightDown ") + std::to_string(s.clicks);
+      const std::string expected =
+         std::string(s.button == 0 ? "Clicked down " : "Clicked rightDown ") + std::to_string(s.clicks);
       EXPECT_TRUE(!heard.empty() && heard.front() == expected) << s.why << ": " << ::testing::PrintToString(heard);
    }
 }
@@ -128,8 +129,8 @@ TEST_F(CanvasMouseTest, TheCursorStaysInsideTheCanvasWhateverTheMoves)
       Point2I value;
       Point2I at;
    } moves[] = {
-      {false, {10, 10}, {10, 10}},   {true, {-50, 0}, {0, 10}},      {true, {10000, 10000}, {639, 479}},
-      {true, {-1, -1}, {638, 478}},  {false, {700, -3}, {639, 0}},   {true, {-2000000000, 5}, {0, 5}},
+      {false, {10, 10}, {10, 10}},         {true, {-50, 0}, {0, 10}},    {true, {10000, 10000}, {639, 479}},
+      {true, {-1, -1}, {638, 478}},        {false, {700, -3}, {639, 0}}, {true, {-2000000000, 5}, {0, 5}},
       {false, {-1, 2000000000}, {0, 479}},
    };
    for (const auto& m : moves)
@@ -191,8 +192,8 @@ TEST_F(CanvasMouseTest, AControlHoldingTheLockHearsTheMouseLeaveAndComeBackAtIts
       std::vector<std::string> heard;
    } drags[] = {
       {{140, 140}, {}},
-      {{150, 120}, {"Holder leave"}},       // the far edge is outside
-      {{210, 120}, {}},                     // over another control: it hears nothing while the lock holds
+      {{150, 120}, {"Holder leave"}}, // the far edge is outside
+      {{210, 120}, {}},               // over another control: it hears nothing while the lock holds
       {{149, 149}, {"Holder enter"}},
       {{99, 120}, {"Holder leave"}},
    };

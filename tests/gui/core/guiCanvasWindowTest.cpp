@@ -93,7 +93,8 @@ TEST_F(CanvasWindowTest, ACloseRequestAsksTheCanvasElseTheGlobalFunctionElseEnds
    ASSERT_NE(observer, nullptr);
    const unsigned long xwindow = static_cast<Win32Window*>(window())->getXWindow();
    // Frames until the loop ends or the script heard the request; whether the loop ended.
-   auto requestClose = [&] {
+   auto requestClose = [&]
+   {
       Con::setVariable("$Test::closed", "");
       sendDeleteWindow(observer, xwindow);
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);

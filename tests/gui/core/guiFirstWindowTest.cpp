@@ -45,11 +45,12 @@ TEST(FirstWindow, READMEsLinesShowTheFramedPanelPythonDraws)
    const launchertest::ScriptRun run = launchertest::runScript(
       lines + "schedule(600, 0, screenShot, \"" + shot + "\", \"PNG\");\nschedule(1500, 0, quit);\n", 60, false);
    EXPECT_EQ(run.exitCode, 0) << run.output;
-   EXPECT_EQ(run.output.find("rror"), std::string::npos) << "a newcomer's first window prints no errors:\n" << run.output;
+   EXPECT_EQ(run.output.find("rror"), std::string::npos) << "a newcomer's first window prints no errors:\n"
+                                                         << run.output;
    ASSERT_TRUE(std::filesystem::exists(shot)) << run.output;
 
-   const ToolResult size = runTool({pythonPath(), "-c",
-                                    "import sys\nfrom PIL import Image\nprint(*Image.open(sys.argv[1]).size)\n", shot});
+   const ToolResult size =
+      runTool({pythonPath(), "-c", "import sys\nfrom PIL import Image\nprint(*Image.open(sys.argv[1]).size)\n", shot});
    ASSERT_EQ(size.exitCode, 0) << size.output;
    EXPECT_EQ(size.output, "800 600\n") << "the window takes the initial mode";
    std::istringstream wh(size.output);
@@ -57,10 +58,10 @@ TEST(FirstWindow, READMEsLinesShowTheFramedPanelPythonDraws)
    wh >> w >> h;
    const ToolResult drawn = runTool({pythonPath(), sourcePath("gui/core/firstWindowReference.py"), w, h, reference});
    ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
-   const ToolResult compared = runTool(
-      {pythonPath(), "-c",
-       "import sys\nfrom PIL import Image, ImageChops\na = Image.open(sys.argv[1]).convert('RGB')\n"
-       "b = Image.open(sys.argv[2]).convert('RGB')\nprint(ImageChops.difference(a, b).getbbox())\n",
-       shot, reference});
+   const ToolResult compared =
+      runTool({pythonPath(), "-c",
+               "import sys\nfrom PIL import Image, ImageChops\na = Image.open(sys.argv[1]).convert('RGB')\n"
+               "b = Image.open(sys.argv[2]).convert('RGB')\nprint(ImageChops.difference(a, b).getbbox())\n",
+               shot, reference});
    EXPECT_EQ(compared.output, "None\n") << "the pixels that differ lie in that box";
 }

@@ -9,15 +9,13 @@ IMPLEMENT_CONOBJECT(GuiContainer);
 namespace
 {
    const EnumTable::Enums gDockingEnums[] = {
-      {GuiContainer::dockNone, "None"},     {GuiContainer::dockClient, "Client"},
-      {GuiContainer::dockTop, "Top"},       {GuiContainer::dockBottom, "Bottom"},
-      {GuiContainer::dockLeft, "Left"},     {GuiContainer::dockRight, "Right"},
+      {GuiContainer::dockNone, "None"},     {GuiContainer::dockClient, "Client"}, {GuiContainer::dockTop, "Top"},
+      {GuiContainer::dockBottom, "Bottom"}, {GuiContainer::dockLeft, "Left"},     {GuiContainer::dockRight, "Right"},
    };
    const EnumTable gDockingTable(6, gDockingEnums);
 
-   constexpr S32 DockedMask =
-      GuiContainer::dockClient | GuiContainer::dockTop | GuiContainer::dockBottom | GuiContainer::dockLeft |
-      GuiContainer::dockRight;
+   constexpr S32 DockedMask = GuiContainer::dockClient | GuiContainer::dockTop | GuiContainer::dockBottom |
+                              GuiContainer::dockLeft | GuiContainer::dockRight;
 }
 
 GuiContainer::GuiContainer() = default;
@@ -103,43 +101,40 @@ bool GuiContainer::dockControl(GuiContainer* child, U32 docking, RectI& clientRe
    const S64 marginY = S64(m.top) + m.bottom;
    switch (docking)
    {
-   case dockNone:
-      child->mLayoutFlags |= childLayoutDirty;
-      break;
-   case dockClient:
-   {
-      RectI inside = clientRect;
-      m.insetRect(inside);
-      child->resize(inside.point, inside.extent);
-      clientRect.set(0, 0, 0, 0);
-      break;
-   }
-   case dockTop:
-   case dockBottom:
-   {
-      const S64 h = getMin(S64(r.extent.y), S64(child->getHeight()) + marginY);
-      const S64 y = docking == dockTop ? S64(r.point.y) + m.top : S64(r.point.y) + r.extent.y - h + m.top;
-      child->resize(Point2I(saturateS32(S64(r.point.x) + m.left), saturateS32(y)),
-                    Point2I(saturateS32(S64(r.extent.x) - marginX), saturateS32(h - marginY)));
-      if (docking == dockTop)
-         clientRect.point.y = saturateS32(S64(r.point.y) + h);
-      clientRect.extent.y = saturateS32(S64(r.extent.y) - h);
-      break;
-   }
-   case dockLeft:
-   case dockRight:
-   {
-      const S64 w = getMin(S64(r.extent.x), S64(child->getWidth()) + marginX);
-      const S64 x = docking == dockLeft ? S64(r.point.x) + m.left : S64(r.point.x) + r.extent.x - w + m.left;
-      child->resize(Point2I(saturateS32(x), saturateS32(S64(r.point.y) + m.top)),
-                    Point2I(saturateS32(w - marginX), saturateS32(S64(r.extent.y) - marginY)));
-      if (docking == dockLeft)
-         clientRect.point.x = saturateS32(S64(r.point.x) + w);
-      clientRect.extent.x = saturateS32(S64(r.extent.x) - w);
-      break;
-   }
-   default:
-      break;
+      case dockNone: child->mLayoutFlags |= childLayoutDirty; break;
+      case dockClient:
+      {
+         RectI inside = clientRect;
+         m.insetRect(inside);
+         child->resize(inside.point, inside.extent);
+         clientRect.set(0, 0, 0, 0);
+         break;
+      }
+      case dockTop:
+      case dockBottom:
+      {
+         const S64 h = getMin(S64(r.extent.y), S64(child->getHeight()) + marginY);
+         const S64 y = docking == dockTop ? S64(r.point.y) + m.top : S64(r.point.y) + r.extent.y - h + m.top;
+         child->resize(Point2I(saturateS32(S64(r.point.x) + m.left), saturateS32(y)),
+                       Point2I(saturateS32(S64(r.extent.x) - marginX), saturateS32(h - marginY)));
+         if (docking == dockTop)
+            clientRect.point.y = saturateS32(S64(r.point.y) + h);
+         clientRect.extent.y = saturateS32(S64(r.extent.y) - h);
+         break;
+      }
+      case dockLeft:
+      case dockRight:
+      {
+         const S64 w = getMin(S64(r.extent.x), S64(child->getWidth()) + marginX);
+         const S64 x = docking == dockLeft ? S64(r.point.x) + m.left : S64(r.point.x) + r.extent.x - w + m.left;
+         child->resize(Point2I(saturateS32(x), saturateS32(S64(r.point.y) + m.top)),
+                       Point2I(saturateS32(w - marginX), saturateS32(S64(r.extent.y) - marginY)));
+         if (docking == dockLeft)
+            clientRect.point.x = saturateS32(S64(r.point.x) + w);
+         clientRect.extent.x = saturateS32(S64(r.extent.x) - w);
+         break;
+      }
+      default: break;
    }
    return true;
 }
@@ -156,8 +151,8 @@ bool GuiContainer::anchorControl(GuiControl* control, const Point2I& deltaParent
    const S64 dx = mAnchorLeft ? 0 : deltaParentExtent.x;
    const S64 dw = mAnchorRight ? deltaParentExtent.x : 0;
    const RectI& old = control->getBounds();
-   const RectI bounds(saturateS32(old.point.x + dx), saturateS32(old.point.y + dy),
-                      saturateS32(old.extent.x + dw - dx), saturateS32(old.extent.y + dh - dy));
+   const RectI bounds(saturateS32(old.point.x + dx), saturateS32(old.point.y + dy), saturateS32(old.extent.x + dw - dx),
+                      saturateS32(old.extent.y + dh - dy));
    const Point2I& minExtent = control->getMinExtent();
    if (bounds.extent.x < minExtent.x || bounds.extent.y < minExtent.y || bounds == old)
       return false;

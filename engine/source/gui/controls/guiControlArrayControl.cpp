@@ -65,7 +65,8 @@ bool GuiControlArrayControl::layoutCells()
       return false;
    mResizing = true;
 
-   const Vector<SimObject*> members = [this] {
+   const Vector<SimObject*> members = [this]
+   {
       Vector<SimObject*> list;
       for (SimObject* object : *this)
          list.push_back(object);

@@ -92,9 +92,11 @@ bool GuiDynamicCtrlArrayControl::resize(const Point2I& newPosition, const Point2
    if (mDynamicSize)
    {
       if (mFillRowFirst)
-         extent.y = saturateS32(S64(mRows) * mRowSize + (S64(mRows) - 1) * mRowSpacing + mPadding.top + mPadding.bottom);
+         extent.y =
+            saturateS32(S64(mRows) * mRowSize + (S64(mRows) - 1) * mRowSpacing + mPadding.top + mPadding.bottom);
       else
-         extent.x = saturateS32(S64(mCols) * mColSize + (S64(mCols) - 1) * mColSpacing + mPadding.left + mPadding.right);
+         extent.x =
+            saturateS32(S64(mCols) * mColSize + (S64(mCols) - 1) * mColSpacing + mPadding.left + mPadding.right);
    }
    mResizing = false;
    return Parent::resize(newPosition, extent);

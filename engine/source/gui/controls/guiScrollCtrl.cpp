@@ -44,7 +44,8 @@ void GuiScrollCtrl::initPersistFields()
             "When to display the vertical scrollbar.");
    addField("lockHorizScroll", TypeBool, Offset(mLockHorizScroll, GuiScrollCtrl),
             "Horizontal scrolling not allowed if set.");
-   addField("lockVertScroll", TypeBool, Offset(mLockVertScroll, GuiScrollCtrl), "Vertical scrolling not allowed if set.");
+   addField("lockVertScroll", TypeBool, Offset(mLockVertScroll, GuiScrollCtrl),
+            "Vertical scrolling not allowed if set.");
    addField("constantThumbHeight", TypeBool, Offset(mUseConstantHeightThumb, GuiScrollCtrl));
    addField("childMargin", TypePoint2I, Offset(mChildMargin, GuiScrollCtrl));
    addField("mouseWheelScrollSpeed", TypeS32, Offset(mScrollBarSpeed, GuiScrollCtrl),
@@ -182,7 +183,8 @@ void GuiScrollCtrl::computeSizes()
 
       // The children are kept inside the content: never starting after its origin, never ending before
       // its far edge while they could reach it.
-      auto shiftOf = [](S64 contentOrigin, S64 contentSize, S64 childrenOrigin, S64 childrenSize) -> S64 {
+      auto shiftOf = [](S64 contentOrigin, S64 contentSize, S64 childrenOrigin, S64 childrenSize) -> S64
+      {
          if (childrenOrigin > contentOrigin)
             return contentOrigin - childrenOrigin;
          const S64 contentEnd = contentOrigin + contentSize, childrenEnd = childrenOrigin + childrenSize;
@@ -252,7 +254,8 @@ void GuiScrollCtrl::layoutScrollBars()
 void GuiScrollCtrl::updateThumbs()
 {
    // Length in proportion to the part of the children that shows; start in proportion to the offset.
-   auto thumb = [this](S64 track, S64 trackStart, S64 content, S64 children, S64 offset, S32& length, S32& start) {
+   auto thumb = [this](S64 track, S64 trackStart, S64 content, S64 children, S64 offset, S32& length, S32& start)
+   {
       S64 len = mMinimumThumbLength;
       if (!mUseConstantHeightThumb)
          len = getMax(len, (content * track + children - 1) / children);
@@ -310,22 +313,22 @@ void GuiScrollCtrl::stepRegion(Region region)
    {
       switch (region)
       {
-      case UpArrow: scrollBy(0, -S32(row)); break;
-      case DownArrow: scrollBy(0, S32(row)); break;
-      case UpPage: scrollBy(0, -pageHeight); break;
-      case DownPage: scrollBy(0, pageHeight); break;
-      default: break;
+         case UpArrow: scrollBy(0, -S32(row)); break;
+         case DownArrow: scrollBy(0, S32(row)); break;
+         case UpPage: scrollBy(0, -pageHeight); break;
+         case DownPage: scrollBy(0, pageHeight); break;
+         default: break;
       }
    }
    if (mHorizontalBarActive)
    {
       switch (region)
       {
-      case LeftArrow: scrollBy(-S32(column), 0); break;
-      case RightArrow: scrollBy(S32(column), 0); break;
-      case LeftPage: scrollBy(-pageWidth, 0); break;
-      case RightPage: scrollBy(pageWidth, 0); break;
-      default: break;
+         case LeftArrow: scrollBy(-S32(column), 0); break;
+         case RightArrow: scrollBy(S32(column), 0); break;
+         case LeftPage: scrollBy(-pageWidth, 0); break;
+         case RightPage: scrollBy(pageWidth, 0); break;
+         default: break;
       }
    }
 }
@@ -333,7 +336,8 @@ void GuiScrollCtrl::stepRegion(Region region)
 void GuiScrollCtrl::makeRectVisible(const RectI& rect)
 {
    const S64 width = getMin(rect.extent.x, mContentSize.x), height = getMin(rect.extent.y, mContentSize.y);
-   auto distance = [](S64 start, S64 size, S64 offset, S64 content) -> S64 {
+   auto distance = [](S64 start, S64 size, S64 offset, S64 content) -> S64
+   {
       if (start < offset)
          return start - offset;
       if (start + size > offset + content)
@@ -373,13 +377,13 @@ bool GuiScrollCtrl::onKeyDown(const GuiEvent& event)
       // Each answers true, whether or not the view could move.
       switch (event.keyCode)
       {
-      case EngineKey::PageDown: stepRegion(DownPage); return true;
-      case EngineKey::PageUp: stepRegion(UpPage); return true;
-      case EngineKey::Left: stepRegion(LeftArrow); return true;
-      case EngineKey::Right: stepRegion(RightArrow); return true;
-      case EngineKey::Up: stepRegion(UpArrow); return true;
-      case EngineKey::Down: stepRegion(DownArrow); return true;
-      default: break;
+         case EngineKey::PageDown: stepRegion(DownPage); return true;
+         case EngineKey::PageUp: stepRegion(UpPage); return true;
+         case EngineKey::Left: stepRegion(LeftArrow); return true;
+         case EngineKey::Right: stepRegion(RightArrow); return true;
+         case EngineKey::Up: stepRegion(UpArrow); return true;
+         case EngineKey::Down: stepRegion(DownArrow); return true;
+         default: break;
       }
    }
    return Parent::onKeyDown(event);
@@ -387,7 +391,8 @@ bool GuiScrollCtrl::onKeyDown(const GuiEvent& event)
 
 // --- console methods ----------------------------------------------------------------------------------------
 
-ConsoleMethod(GuiScrollCtrl, scrollToTop, void, 2, 2, "() - scrolls the scroll control to the top of the child content area.")
+ConsoleMethod(GuiScrollCtrl, scrollToTop, void, 2, 2,
+              "() - scrolls the scroll control to the top of the child content area.")
 {
    object->setScrollPosition(0, 0);
 }
@@ -404,7 +409,8 @@ ConsoleMethod(GuiScrollCtrl, setScrollPosition, void, 4, 4,
    object->setScrollPosition(dAtoi(argv[2]), dAtoi(argv[3]));
 }
 
-ConsoleMethod(GuiScrollCtrl, scrollToObject, void, 3, 3, "(obj) - scrolls the scroll control to view the specified object.")
+ConsoleMethod(GuiScrollCtrl, scrollToObject, void, 3, 3,
+              "(obj) - scrolls the scroll control to view the specified object.")
 {
    GuiControl* control = dynamic_cast<GuiControl*>(Sim::findObject(argv[2]));
    if (!control)
@@ -415,12 +421,14 @@ ConsoleMethod(GuiScrollCtrl, scrollToObject, void, 3, 3, "(obj) - scrolls the sc
    object->scrollToObject(control);
 }
 
-ConsoleMethod(GuiScrollCtrl, getScrollPositionX, S32, 2, 2, "() - get the current x scroll position of the scroll control.")
+ConsoleMethod(GuiScrollCtrl, getScrollPositionX, S32, 2, 2,
+              "() - get the current x scroll position of the scroll control.")
 {
    return object->getScrollOffset().x;
 }
 
-ConsoleMethod(GuiScrollCtrl, getScrollPositionY, S32, 2, 2, "() - get the current y scroll position of the scroll control.")
+ConsoleMethod(GuiScrollCtrl, getScrollPositionY, S32, 2, 2,
+              "() - get the current y scroll position of the scroll control.")
 {
    return object->getScrollOffset().y;
 }

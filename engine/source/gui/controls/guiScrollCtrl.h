@@ -120,6 +120,8 @@ protected:
    virtual void renderHorizontalBar(Point2I offset);
    virtual void renderCorner(Point2I offset);
 
+   /// One bar's arrows, track and thumb.
+   void renderBar(Point2I offset, bool vertical);
    /// Whether the profile holds the texture and the cells the bars are drawn from.
    bool hasBarBitmaps();
    /// The profile's border thickness, 1 without a profile.

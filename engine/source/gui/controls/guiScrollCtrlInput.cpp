@@ -109,7 +109,8 @@ void GuiScrollCtrl::onMouseDragged(const GuiEvent& event)
    if (thumbAt == thumbStart)
       return;
    // A thumb that fills its track has nowhere to move: nothing to scroll by dragging it.
-   const S64 room = S64(vertical ? track.extent.y : track.extent.x) - (vertical ? mVerticalThumbLength : mHorizontalThumbLength);
+   const S64 room =
+      S64(vertical ? track.extent.y : track.extent.x) - (vertical ? mVerticalThumbLength : mHorizontalThumbLength);
    if (room <= 0)
       return;
    const S64 range = vertical ? S64(mChildrenSize.y) - mContentSize.y : S64(mChildrenSize.x) - mContentSize.x;

@@ -57,44 +57,41 @@ namespace
          return inactive;
       return pressed ? normal + 1 : normal;
    }
+
+   /// The cells of a bar's parts (the arrows' and the track's images run normal, pressed, inactive; the
+   /// thumb's normal, pressed) and the regions whose press shows them pressed.
+   struct BarLook
+   {
+      S32 firstArrow;
+      GuiScrollCtrl::Region firstRegion;
+      S32 track;
+      /// The vertical track shows pressed while the page below its thumb is held, the horizontal one while
+      /// the page before it is.
+      GuiScrollCtrl::Region trackRegion;
+      S32 lastArrow;
+      GuiScrollCtrl::Region lastRegion;
+      S32 thumbFirst, thumbMiddle, thumbLast;
+      GuiScrollCtrl::Region thumbRegion;
+   };
+   const BarLook sVerticalLook{0,  GuiScrollCtrl::UpArrow,   15, GuiScrollCtrl::DownPage,
+                               3,  GuiScrollCtrl::DownArrow, 6,  9,
+                               12, GuiScrollCtrl::VertThumb};
+   const BarLook sHorizontalLook{18, GuiScrollCtrl::LeftArrow,  33, GuiScrollCtrl::LeftPage,
+                                 21, GuiScrollCtrl::RightArrow, 24, 27,
+                                 30, GuiScrollCtrl::HorizThumb};
 }
 
 void GuiScrollCtrl::renderVerticalBar(Point2I offset)
 {
-   GFXDevice* device = GFXDevice::get();
-   if (!device || !hasBarBitmaps())
-      return;
-   GFXDrawer* drawer = device->getDrawer();
-   drawer->clearBitmapModulation();
-   const BarPainter paint{drawer, mTextureObject, mProfile};
-   const bool active = mVerticalBarActive;
-
-   Point2I pos = saturatedSum(offset, mUpArrowRect.point);
-   const S32 up = stateImage(0, active, mPressed && mPressedRegion == UpArrow, 2);
-   paint.at(up, pos);
-   pos.y += paint.cell(up).extent.y;
-   const S32 downTop = offset.y + mDownArrowRect.point.y;
-   const S32 track = active ? (mPressed && mPressedRegion == DownPage ? 16 : 15) : 17;
-   paint.stretched(track, RectI(pos.x, pos.y, mVerticalTrackRect.extent.x, downTop - pos.y));
-   pos.y = downTop;
-   paint.at(stateImage(3, active, mPressed && mPressedRegion == DownArrow, 5), pos);
-
-   if (active)
-   {
-      const bool held = mPressed && mPressedRegion == VertThumb;
-      const S32 top = held ? 7 : 6, middle = held ? 10 : 9, bottom = held ? 13 : 12;
-      Point2I thumb(offset.x + mVerticalTrackRect.point.x, offset.y + mVerticalThumbStart);
-      paint.at(top, thumb);
-      const S32 middleLength = mVerticalThumbLength - paint.cell(top).extent.y - paint.cell(bottom).extent.y;
-      thumb.y += paint.cell(top).extent.y;
-      paint.stretched(middle, RectI(thumb.x, thumb.y, paint.cell(middle).extent.x, middleLength));
-      if (middleLength > 0)
-         thumb.y += middleLength;
-      paint.at(bottom, thumb);
-   }
+   renderBar(offset, true);
 }
 
 void GuiScrollCtrl::renderHorizontalBar(Point2I offset)
+{
+   renderBar(offset, false);
+}
+
+void GuiScrollCtrl::renderBar(Point2I offset, bool vertical)
 {
    GFXDevice* device = GFXDevice::get();
    if (!device || !hasBarBitmaps())
@@ -102,31 +99,42 @@ void GuiScrollCtrl::renderHorizontalBar(Point2I offset)
    GFXDrawer* drawer = device->getDrawer();
    drawer->clearBitmapModulation();
    const BarPainter paint{drawer, mTextureObject, mProfile};
-   const bool active = mHorizontalBarActive;
+   const BarLook& look = vertical ? sVerticalLook : sHorizontalLook;
+   const bool active = vertical ? mVerticalBarActive : mHorizontalBarActive;
+   const RectI& track = vertical ? mVerticalTrackRect : mHorizontalTrackRect;
+   auto along = [vertical](Point2I& p) -> S32& { return vertical ? p.y : p.x; };
+   auto length = [vertical](const RectI& r) { return vertical ? r.extent.y : r.extent.x; };
+   auto across = [vertical](const RectI& r) { return vertical ? r.extent.x : r.extent.y; };
+   // A rectangle from a corner, so long along the bar and so wide across it.
+   auto span = [vertical](const Point2I& at, S32 lengthAlong, S32 widthAcross)
+   { return vertical ? RectI(at.x, at.y, widthAcross, lengthAlong) : RectI(at.x, at.y, lengthAlong, widthAcross); };
+   auto held = [this](Region region) { return mPressed && mPressedRegion == region; };
 
-   Point2I pos = saturatedSum(offset, mLeftArrowRect.point);
-   const S32 left = stateImage(18, active, mPressed && mPressedRegion == LeftArrow, 20);
-   paint.at(left, pos);
-   pos.x += paint.cell(left).extent.x;
-   const S32 rightStart = offset.x + mRightArrowRect.point.x;
-   const S32 track = active ? (mPressed && mPressedRegion == LeftPage ? 34 : 33) : 35;
-   paint.stretched(track, RectI(pos.x, pos.y, rightStart - pos.x, mHorizontalTrackRect.extent.y));
-   pos.x = rightStart;
-   paint.at(stateImage(21, active, mPressed && mPressedRegion == RightArrow, 23), pos);
+   Point2I pos = saturatedSum(offset, vertical ? mUpArrowRect.point : mLeftArrowRect.point);
+   const S32 first = stateImage(look.firstArrow, active, held(look.firstRegion), look.firstArrow + 2);
+   paint.at(first, pos);
+   along(pos) += length(paint.cell(first));
+   Point2I lastAt = saturatedSum(offset, vertical ? mDownArrowRect.point : mRightArrowRect.point);
+   const S32 trackImage = active ? (held(look.trackRegion) ? look.track + 1 : look.track) : look.track + 2;
+   paint.stretched(trackImage, span(pos, along(lastAt) - along(pos), across(track)));
+   along(pos) = along(lastAt);
+   paint.at(stateImage(look.lastArrow, active, held(look.lastRegion), look.lastArrow + 2), pos);
 
-   if (active)
-   {
-      const bool held = mPressed && mPressedRegion == HorizThumb;
-      const S32 first = held ? 25 : 24, middle = held ? 28 : 27, last = held ? 31 : 30;
-      Point2I thumb(offset.x + mHorizontalThumbStart, offset.y + mHorizontalTrackRect.point.y);
-      paint.at(first, thumb);
-      const S32 middleLength = mHorizontalThumbLength - paint.cell(first).extent.x - paint.cell(last).extent.x;
-      thumb.x += paint.cell(first).extent.x;
-      paint.stretched(middle, RectI(thumb.x, thumb.y, middleLength, paint.cell(middle).extent.y));
-      if (middleLength > 0)
-         thumb.x += middleLength;
-      paint.at(last, thumb);
-   }
+   if (!active)
+      return;
+   const bool grabbed = held(look.thumbRegion);
+   const S32 thumbFirst = look.thumbFirst + grabbed, middle = look.thumbMiddle + grabbed,
+             thumbLast = look.thumbLast + grabbed;
+   Point2I thumb = saturatedSum(offset, track.point);
+   along(thumb) = along(offset) + (vertical ? mVerticalThumbStart : mHorizontalThumbStart);
+   paint.at(thumbFirst, thumb);
+   const S32 middleLength = (vertical ? mVerticalThumbLength : mHorizontalThumbLength) -
+                            length(paint.cell(thumbFirst)) - length(paint.cell(thumbLast));
+   along(thumb) += length(paint.cell(thumbFirst));
+   paint.stretched(middle, span(thumb, middleLength, across(paint.cell(middle))));
+   if (middleLength > 0)
+      along(thumb) += middleLength;
+   paint.at(thumbLast, thumb);
 }
 
 void GuiScrollCtrl::renderCorner(Point2I offset)
@@ -136,8 +144,8 @@ void GuiScrollCtrl::renderCorner(Point2I offset)
       return;
    GFXDrawer* drawer = device->getDrawer();
    drawer->clearBitmapModulation();
-   drawer->drawBitmapSR(mTextureObject,
-                        Point2I(offset.x + mRightArrowRect.point.x + mRightArrowRect.extent.x - 1,
-                                offset.y + mRightArrowRect.point.y),
-                        mProfile->getBitmapArrayRect(36));
+   drawer->drawBitmapSR(
+      mTextureObject,
+      Point2I(offset.x + mRightArrowRect.point.x + mRightArrowRect.extent.x - 1, offset.y + mRightArrowRect.point.y),
+      mProfile->getBitmapArrayRect(36));
 }

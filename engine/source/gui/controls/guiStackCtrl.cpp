@@ -65,16 +65,13 @@ void GuiStackControl::updateStack()
    bool horizontal = false;
    switch (mStackingType)
    {
-   case stackingTypeHoriz:
-      horizontal = true;
-      break;
-   case stackingTypeDyn:
-      if (getWidth() == getHeight())
-         return;
-      horizontal = getWidth() > getHeight();
-      break;
-   default:
-      break;
+      case stackingTypeHoriz: horizontal = true; break;
+      case stackingTypeDyn:
+         if (getWidth() == getHeight())
+            return;
+         horizontal = getWidth() > getHeight();
+         break;
+      default: break;
    }
    mFrozen = true;
    if (horizontal)
@@ -129,12 +126,14 @@ void GuiStackControl::stack(bool vertical, bool fromFarEdge)
    GuiControl* lastInList = all.empty() ? nullptr : all.last();
 
    // The child's extent: across the stack the control's own, when children are sized to fit.
-   auto extentOf = [this, vertical](GuiControl* child) {
+   auto extentOf = [this, vertical](GuiControl* child)
+   {
       if (vertical)
          return Point2I(mChangeChildSizeToFit ? getWidth() : child->getWidth(), child->getHeight());
       return Point2I(child->getWidth(), mChangeChildSizeToFit ? getHeight() : child->getHeight());
    };
-   auto positionOf = [this, vertical](GuiControl* child, S64 along) {
+   auto positionOf = [this, vertical](GuiControl* child, S64 along)
+   {
       if (vertical)
          return Point2I(mChangeChildPosition ? 0 : child->getLeft(), saturateS32(along));
       return Point2I(saturateS32(along), mChangeChildPosition ? 0 : child->getTop());

@@ -50,8 +50,8 @@ GuiCanvas::~GuiCanvas()
 void GuiCanvas::initPersistFields()
 {
    addGroup("Canvas Rendering");
-   addProtectedField("numFences", TypeS32, Offset(mNumFences, GuiCanvas), &setNumFencesProt,
-                     &defaultProtectedGetFn, 1, nullptr, "The number of GFX fences to use.");
+   addProtectedField("numFences", TypeS32, Offset(mNumFences, GuiCanvas), &setNumFencesProt, &defaultProtectedGetFn, 1,
+                     nullptr, "The number of GFX fences to use.");
    endGroup("Canvas Rendering");
    Parent::initPersistFields();
 }
@@ -175,25 +175,24 @@ void GuiCanvas::handleAppEvent(U32 windowId, S32 event)
    VARNOK_UNUSED(windowId);
    switch (event)
    {
-   case WindowEvent::CloseRequested:
-   case WindowEvent::Destroyed:
-      if (isMethod("onWindowClose"))
-         Con::executef2(this, "onWindowClose");
-      else if (Con::isFunction("onWindowClose"))
-         Con::executefGlobal2("onWindowClose", getIdString());
-      else
-         Process::requestShutdown();
-      break;
-   case WindowEvent::GainFocus:
-      if (isMethod("onGainFocus"))
-         Con::executef2(this, "onGainFocus");
-      break;
-   case WindowEvent::LoseFocus:
-      if (isMethod("onLoseFocus"))
-         Con::executef2(this, "onLoseFocus");
-      break;
-   default:
-      break;
+      case WindowEvent::CloseRequested:
+      case WindowEvent::Destroyed:
+         if (isMethod("onWindowClose"))
+            Con::executef2(this, "onWindowClose");
+         else if (Con::isFunction("onWindowClose"))
+            Con::executefGlobal2("onWindowClose", getIdString());
+         else
+            Process::requestShutdown();
+         break;
+      case WindowEvent::GainFocus:
+         if (isMethod("onGainFocus"))
+            Con::executef2(this, "onGainFocus");
+         break;
+      case WindowEvent::LoseFocus:
+         if (isMethod("onLoseFocus"))
+            Con::executef2(this, "onLoseFocus");
+         break;
+      default: break;
    }
 }
 

@@ -180,6 +180,11 @@ public:
    DECLARE_CATEGORY("Gui Core");
 
 private:
+   typedef void (GuiControl::*MouseHandler)(const GuiEvent&);
+   /// Buttons: the control holding the lock, else the control under the mouse.
+   void routeToMouseControl(const GuiEvent& event, MouseHandler handler);
+   /// Moves: the same, the lock's holder still told when the mouse leaves and re-enters it.
+   void routeMove(const GuiEvent& event, MouseHandler handler);
    void handleResize(U32 windowId, S32 width, S32 height);
    void handleAppEvent(U32 windowId, S32 event);
    void handleDisplayEvent(U32 windowId);

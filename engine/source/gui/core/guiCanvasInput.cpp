@@ -31,16 +31,13 @@ namespace
    {
       switch (code)
       {
-      case InputObjectCode::YAxis:
-      case InputObjectCode::ThumbLY:
-      case InputObjectCode::ThumbRY:
-         return 0;
-      case InputObjectCode::ZAxis:
-      case InputObjectCode::TriggerL:
-      case InputObjectCode::TriggerR:
-         return 1;
-      default:
-         return 2;
+         case InputObjectCode::YAxis:
+         case InputObjectCode::ThumbLY:
+         case InputObjectCode::ThumbRY: return 0;
+         case InputObjectCode::ZAxis:
+         case InputObjectCode::TriggerL:
+         case InputObjectCode::TriggerR: return 1;
+         default: return 2;
       }
    }
 
@@ -65,14 +62,10 @@ bool GuiCanvas::processInputEvent(InputEvent& event)
          return true;
    switch (event.deviceType)
    {
-   case InputDeviceType::Mouse:
-      return (mCursorOn || mMouseThrough) && processMouseEvent(event);
-   case InputDeviceType::Keyboard:
-      return processKeyboardEvent(event);
-   case InputDeviceType::Gamepad:
-      return processGamepadEvent(event);
-   default:
-      return false;
+      case InputDeviceType::Mouse: return (mCursorOn || mMouseThrough) && processMouseEvent(event);
+      case InputDeviceType::Keyboard: return processKeyboardEvent(event);
+      case InputDeviceType::Gamepad: return processGamepadEvent(event);
+      default: return false;
    }
 }
 
@@ -133,10 +126,10 @@ bool GuiCanvas::processMouseEvent(InputEvent& event)
       bool* pending = nullptr;
       switch (code)
       {
-      case InputObjectCode::Button0: pending = &mLeftPending; break;
-      case InputObjectCode::Button0 + 1: pending = &mRightPending; break;
-      case InputObjectCode::Button0 + 2: pending = &mMiddlePending; break;
-      default: return false;
+         case InputObjectCode::Button0: pending = &mLeftPending; break;
+         case InputObjectCode::Button0 + 1: pending = &mRightPending; break;
+         case InputObjectCode::Button0 + 2: pending = &mMiddlePending; break;
+         default: return false;
       }
       if (event.action == InputAction::Make)
       {
@@ -199,125 +192,78 @@ void GuiCanvas::rootMouseDown(const GuiEvent& event)
    }
 }
 
-void GuiCanvas::rootMouseUp(const GuiEvent& event)
+void GuiCanvas::routeToMouseControl(const GuiEvent& event, MouseHandler handler)
 {
-   mLeftDown = false;
    if (GuiControl* locked = mMouseLockedControl)
    {
-      locked->onMouseUp(event);
+      (locked->*handler)(event);
       return;
    }
    refreshMouseControl(event);
    if (GuiControl* control = mMouseControl)
-      control->onMouseUp(event);
+      (control->*handler)(event);
+}
+
+void GuiCanvas::routeMove(const GuiEvent& event, MouseHandler handler)
+{
+   if (!mMouseLockedControl)
+   {
+      routeToMouseControl(event, handler);
+      return;
+   }
+   checkLockMouseMove(event);
+   if (GuiControl* locked = mMouseLockedControl)
+      (locked->*handler)(event);
+}
+
+void GuiCanvas::rootMouseUp(const GuiEvent& event)
+{
+   mLeftDown = false;
+   routeToMouseControl(event, &GuiControl::onMouseUp);
 }
 
 void GuiCanvas::rootMouseMove(const GuiEvent& event)
 {
-   if (mMouseLockedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* locked = mMouseLockedControl)
-         locked->onMouseMove(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onMouseMove(event);
+   routeMove(event, &GuiControl::onMouseMove);
 }
 
 void GuiCanvas::rootMouseDragged(const GuiEvent& event)
 {
-   if (mMouseLockedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* locked = mMouseLockedControl)
-         locked->onMouseDragged(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onMouseDragged(event);
+   routeMove(event, &GuiControl::onMouseDragged);
 }
 
 void GuiCanvas::rootRightMouseDown(const GuiEvent& event)
 {
    mRightDown = true;
-   if (GuiControl* locked = mMouseLockedControl)
-   {
-      locked->onRightMouseDown(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onRightMouseDown(event);
+   routeToMouseControl(event, &GuiControl::onRightMouseDown);
 }
 
 void GuiCanvas::rootRightMouseUp(const GuiEvent& event)
 {
    mRightDown = false;
-   if (GuiControl* locked = mMouseLockedControl)
-   {
-      locked->onRightMouseUp(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onRightMouseUp(event);
+   routeToMouseControl(event, &GuiControl::onRightMouseUp);
 }
 
 void GuiCanvas::rootRightMouseDragged(const GuiEvent& event)
 {
-   if (mMouseLockedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* locked = mMouseLockedControl)
-         locked->onRightMouseDragged(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onRightMouseDragged(event);
+   routeMove(event, &GuiControl::onRightMouseDragged);
 }
 
 void GuiCanvas::rootMiddleMouseDown(const GuiEvent& event)
 {
    mMiddleDown = true;
-   if (GuiControl* locked = mMouseLockedControl)
-   {
-      locked->onMiddleMouseDown(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onMiddleMouseDown(event);
+   routeToMouseControl(event, &GuiControl::onMiddleMouseDown);
 }
 
 void GuiCanvas::rootMiddleMouseUp(const GuiEvent& event)
 {
    mMiddleDown = false;
-   if (GuiControl* locked = mMouseLockedControl)
-   {
-      locked->onMiddleMouseUp(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onMiddleMouseUp(event);
+   routeToMouseControl(event, &GuiControl::onMiddleMouseUp);
 }
 
 void GuiCanvas::rootMiddleMouseDragged(const GuiEvent& event)
 {
-   if (mMouseLockedControl)
-   {
-      checkLockMouseMove(event);
-      if (GuiControl* locked = mMouseLockedControl)
-         locked->onMiddleMouseDragged(event);
-      return;
-   }
-   refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
-      control->onMiddleMouseDragged(event);
+   routeMove(event, &GuiControl::onMiddleMouseDragged);
 }
 
 bool GuiCanvas::rootMouseWheelUp(const GuiEvent& event)
@@ -386,7 +332,8 @@ bool GuiCanvas::processKeyboardEvent(InputEvent& event)
 
    // The first live entry for the key; its control is held while it runs (its script may change layers,
    // which rebuilds the map).
-   auto accelerator = [this, &event, widened](bool press) {
+   auto accelerator = [this, &event, widened](bool press)
+   {
       for (size_t i = 0; i < mAcceleratorMap.size(); ++i)
       {
          const AccKeyMap& entry = mAcceleratorMap[i];
@@ -405,34 +352,33 @@ bool GuiCanvas::processKeyboardEvent(InputEvent& event)
 
    switch (event.action)
    {
-   case InputAction::Make:
-      if (GuiControl* responder = getFirstResponder())
-         if (responder->onKeyDown(mLastEvent))
-            return true;
-      if (mCursorOn && event.objectCode == EngineKey::Tab && !empty())
-      {
-         if (event.modifiers & InputModifier::Shift)
+      case InputAction::Make:
+         if (GuiControl* responder = getFirstResponder())
+            if (responder->onKeyDown(mLastEvent))
+               return true;
+         if (mCursorOn && event.objectCode == EngineKey::Tab && !empty())
          {
-            if (tabPrev())
+            if (event.modifiers & InputModifier::Shift)
+            {
+               if (tabPrev())
+                  return true;
+            }
+            else if (event.modifiers == 0 && tabNext())
                return true;
          }
-         else if (event.modifiers == 0 && tabNext())
+         return accelerator(true);
+      case InputAction::Break:
+         if (GuiControl* responder = getFirstResponder())
+            if (responder->onKeyUp(mLastEvent))
+               return true;
+         return accelerator(false);
+      case InputAction::Repeat:
+         if (accelerator(true))
             return true;
-      }
-      return accelerator(true);
-   case InputAction::Break:
-      if (GuiControl* responder = getFirstResponder())
-         if (responder->onKeyUp(mLastEvent))
-            return true;
-      return accelerator(false);
-   case InputAction::Repeat:
-      if (accelerator(true))
-         return true;
-      if (GuiControl* responder = getFirstResponder())
-         return responder->onKeyRepeat(mLastEvent);
-      return false;
-   default:
-      return false;
+         if (GuiControl* responder = getFirstResponder())
+            return responder->onKeyRepeat(mLastEvent);
+         return false;
+      default: return false;
    }
 }
 
@@ -486,11 +432,11 @@ bool GuiCanvas::processGamepadEvent(InputEvent& event)
       {
          switch (code)
          {
-         case InputObjectCode::UPov: return responder->onGamepadAxisUp(mLastEvent);
-         case InputObjectCode::DPov: return responder->onGamepadAxisDown(mLastEvent);
-         case InputObjectCode::LPov: return responder->onGamepadAxisLeft(mLastEvent);
-         case InputObjectCode::RPov: return responder->onGamepadAxisRight(mLastEvent);
-         default: return responder->onGamepadButtonDown(mLastEvent);
+            case InputObjectCode::UPov: return responder->onGamepadAxisUp(mLastEvent);
+            case InputObjectCode::DPov: return responder->onGamepadAxisDown(mLastEvent);
+            case InputObjectCode::LPov: return responder->onGamepadAxisLeft(mLastEvent);
+            case InputObjectCode::RPov: return responder->onGamepadAxisRight(mLastEvent);
+            default: return responder->onGamepadButtonDown(mLastEvent);
          }
       }
       if (event.action == InputAction::Break)
@@ -518,16 +464,14 @@ bool GuiCanvas::processGamepadEvent(InputEvent& event)
    const bool negative = event.value < 0.0f;
    switch (code)
    {
-   case InputObjectCode::YAxis:
-   case InputObjectCode::ZAxis:
-   case InputObjectCode::ThumbLY:
-   case InputObjectCode::ThumbRY:
-      return negative ? responder->onGamepadAxisDown(mLastEvent) : responder->onGamepadAxisUp(mLastEvent);
-   case InputObjectCode::TriggerL:
-   case InputObjectCode::TriggerR:
-      return responder->onGamepadTrigger(mLastEvent);
-   default:
-      return negative ? responder->onGamepadAxisLeft(mLastEvent) : responder->onGamepadAxisRight(mLastEvent);
+      case InputObjectCode::YAxis:
+      case InputObjectCode::ZAxis:
+      case InputObjectCode::ThumbLY:
+      case InputObjectCode::ThumbRY:
+         return negative ? responder->onGamepadAxisDown(mLastEvent) : responder->onGamepadAxisUp(mLastEvent);
+      case InputObjectCode::TriggerL:
+      case InputObjectCode::TriggerR: return responder->onGamepadTrigger(mLastEvent);
+      default: return negative ? responder->onGamepadAxisLeft(mLastEvent) : responder->onGamepadAxisRight(mLastEvent);
    }
 }
 

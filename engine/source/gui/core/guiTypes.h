@@ -64,6 +64,6 @@ struct RectSpacingI
 
 /// Text form "top bottom left right"; set from that text or from four values in the same order.
 DefineConsoleType(TypeRectSpacingI, RectSpacingI)
-/// Reads as the profile's name (its id when unnamed, "" for none). Setting it generically does nothing:
-/// fields of this type are protected fields whose setters look the profile up.
-DefineConsoleType(TypeGuiProfile, GuiControlProfile*)
+   /// Reads as the profile's name (its id when unnamed, "" for none). Setting it generically does nothing:
+   /// fields of this type are protected fields whose setters look the profile up.
+   DefineConsoleType(TypeGuiProfile, GuiControlProfile*)
