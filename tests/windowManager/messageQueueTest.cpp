@@ -153,14 +153,7 @@ TEST_F(WindowSelfTests, CreateAWindowRunsUntilItsWindowIsAskedToClose)
       {
          xtool("xdotool", {"mousemove", "--window", std::to_string(window), "--sync", "40", "30"});
          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-         XEvent event = {};
-         event.xclient.type = ClientMessage;
-         event.xclient.window = window;
-         event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-         event.xclient.format = 32;
-         event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-         XSendEvent(display, window, False, NoEventMask, &event);
-         XFlush(display);
+         sendDeleteWindow(display, window);
          closed = true;
       }
       XCloseDisplay(display);

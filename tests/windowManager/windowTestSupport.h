@@ -61,6 +61,21 @@ namespace windowTest
       return runTool(args);
    }
 
+   /// The window manager's close request (what a title bar's close button sends), from a connection of the
+   /// test's own.
+   inline void sendDeleteWindow(Display* display, unsigned long window)
+   {
+      XEvent event = {};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, window, False, NoEventMask, &event);
+      XFlush(display);
+   }
+
    inline std::string idOf(PlatformWindow* window)
    {
       return std::to_string(static_cast<Win32Window*>(window)->getXWindow());

@@ -24,19 +24,6 @@ namespace
       return output.substr(at + label.size(), end == std::string::npos ? std::string::npos : end - at - label.size());
    }
 
-   void sendDeleteWindow(Display* display, unsigned long window)
-   {
-      XEvent event = {};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, window, False, NoEventMask, &event);
-      XFlush(display);
-   }
-
    class CanvasWindowTest : public CanvasTest
    {
    protected:
@@ -96,7 +83,7 @@ TEST_F(CanvasWindowTest, ACloseRequestAsksTheCanvasElseTheGlobalFunctionElseEnds
    auto requestClose = [&]
    {
       Con::setVariable("$Test::closed", "");
-      sendDeleteWindow(observer, xwindow);
+      windowTest::sendDeleteWindow(observer, xwindow);
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
       while (std::chrono::steady_clock::now() < end)
       {
