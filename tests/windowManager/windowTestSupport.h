@@ -150,10 +150,7 @@ namespace windowTest
          return true;
       }
 
-      void forget(PlatformWindow* window)
-      {
-         std::erase(mWindows, window);
-      }
+      void forget(PlatformWindow* window) { std::erase(mWindows, window); }
 
       Display* mObserver = nullptr;
       std::vector<PlatformWindow*> mWindows;

@@ -193,6 +193,7 @@ TEST_F(TSViewTest, TheFrameMatchesTheViewsStepsAndProjectsBothWays)
    std::vector<RectI> updates;
    std::vector<ScriptedView::Seen> frames;
    std::vector<std::vector<std::string>> answers;
+   std::vector<std::vector<double>> radii;
    for (const auto& c : cases)
    {
       ScriptedView* view = addView("View", bounds, c.fields);
@@ -224,6 +225,8 @@ TEST_F(TSViewTest, TheFrameMatchesTheViewsStepsAndProjectsBothWays)
       answer.push_back(eval("return View.getWorldToScreenScale();"));
       answer.push_back(eval("return View.calculateViewDistance(1);"));
       answers.push_back(answer);
+      radii.push_back(
+         {view->projectedRadius(10.0f, 2.0f), view->projectedRadius(0.0f, 2.0f), view->projectedRadius(-5.0f, 2.0f)});
 
       char line[512];
       std::snprintf(line, sizeof(line),
@@ -263,6 +266,12 @@ TEST_F(TSViewTest, TheFrameMatchesTheViewsStepsAndProjectsBothWays)
          expectNear(numbers(answers[i][k]), it->second, 1e-3, what + " unproject " + std::to_string(k));
       expectNear(numbers(answers[i][k]), first(expected[i], "scale"), 1e-4, what + " scale");
       expectNear(numbers(answers[i][k + 1]), first(expected[i], "distance"), 1e-4, what + " distance");
+      // About how many pixels a sphere spans: the radius over the distance in the frame's scale, the
+      // distance never taken below 0.001.
+      const double scaleY = first(expected[i], "scale")[1];
+      EXPECT_NEAR(radii[i][0], 2.0 / 10.0 * scaleY, 1e-4 * std::fabs(scaleY)) << what;
+      EXPECT_NEAR(radii[i][1], 2.0 / 0.001 * scaleY, 1e-4 * 2000 * std::fabs(scaleY)) << what;
+      EXPECT_NEAR(radii[i][2], radii[i][1], 1e-6 * std::fabs(radii[i][1])) << what;
    }
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 using namespace guitest;
+using namespace pcD3D9Test;
 
 namespace
 {
@@ -435,4 +436,27 @@ TEST_F(ScrollPixelTest, TheBarsAreDrawnFromTheSheetsCellsWhereTheRulesPlaceThem)
       eval("Scroller.delete();");
    }
    GameFramework::setCanvasClearColor(oldColour);
+}
+
+TEST_F(ScrollTest, WithoutItsCellsTheControlWarnsDrawsNoBarsAndStillScrolls)
+{
+   eval("new GuiControlProfile(NoCells) { border = 0; opaque = 0; modal = 1; };");
+   ConsoleCapture console;
+   GuiScrollCtrl* s = scroll("profile = NoCells; hScrollBar = alwaysOff; vScrollBar = dynamic;", RectI(1, 1, 300, 900));
+   ASSERT_NE(s, nullptr);
+   EXPECT_TRUE(console.contains("No texture loaded for scroll control named Scroller with profile NoCells"))
+      << console.text();
+   EXPECT_EQ(s->getBarThickness(), 16);
+   EXPECT_TRUE(s->isVerticalBarShown());
+   session().takeCalls();
+   frame();
+   EXPECT_TRUE(callsWith(session().takeCalls(), "SetTexture(0, texture").empty()) << "no bar images drawn";
+   GuiEvent down;
+   down.keyCode = S32(EngineKey::Down);
+   EXPECT_TRUE(s->onKeyDown(down));
+   EXPECT_EQ(s->getScrollOffset(), Point2I(0, 30));
+   eval("Scroller.setProfile(Bars);");
+   session().takeCalls();
+   frame();
+   EXPECT_FALSE(callsWith(session().takeCalls(), "SetTexture(0, texture").empty()) << "with the cells, bars are drawn";
 }

@@ -44,6 +44,12 @@ TEST_F(CanvasPixelTest, TheFrameShowsTheClearColourAndTransparentBlackWithoutLay
    ASSERT_NE(window(), nullptr);
    eval("Canvas.setContent(Content);");
    EXPECT_EQ(frameColours(), "PNG 640 480\n0ac81e 307200\n") << "a layer that draws nothing shows the clear colour";
+   eval("new GuiControlProfile(Red) { opaque = 1; fillColor = \"255 0 0 255\"; border = 0; };"
+        "Canvas.pushDialog(new GuiControl(Hidden) { profile = Red; visible = 0; }, 1);");
+   EXPECT_EQ(frameColours(), "PNG 640 480\n0ac81e 307200\n") << "a hidden layer is not drawn";
+   eval("Hidden.setVisible(1);");
+   EXPECT_EQ(frameColours(), "PNG 640 480\nff0000 307200\n");
+   eval("Canvas.popDialog(Hidden);");
    eval("Canvas.popDialog(Content);");
    EXPECT_EQ(frameColours(), "PNG 640 480\n000000 307200\n") << "no layers: cleared again, to transparent black";
    GameFramework::setCanvasClearColor(oldColour);
