@@ -150,7 +150,10 @@ namespace windowTest
          return true;
       }
 
-      void forget(PlatformWindow* window) { std::erase(mWindows, window); }
+      void forget(PlatformWindow* window)
+      {
+         std::erase(mWindows, window);
+      }
 
       Display* mObserver = nullptr;
       std::vector<PlatformWindow*> mWindows;
