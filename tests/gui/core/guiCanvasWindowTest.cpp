@@ -171,3 +171,16 @@ TEST_F(CanvasWindowTest, ASecondEngineCannotClaimTheIdentifierThisOneHolds)
       std::filesystem::remove(WinInstanceLock::getLockFilePath(name.c_str()).utf8(), ignored);
    }
 }
+
+TEST_F(CanvasWindowTest, ACanvasThatCannotRegisterLeavesNoWindowAndNoFrameBehind)
+{
+   eval("GuiDefaultProfile.delete();");
+   ConsoleCapture console;
+   eval("new GuiCanvas(Canvas);");
+   EXPECT_EQ(canvas(), nullptr);
+   EXPECT_TRUE(console.mentions("GuiDefaultProfile does not exist")) << console.text();
+   Vector<PlatformWindow*> windows;
+   PlatformWindowManager::get()->getWindows(windows);
+   EXPECT_TRUE(windows.empty()) << "its window went with it";
+   EXPECT_TRUE(Process::processEvents()) << "a frame without it";
+}
