@@ -181,6 +181,8 @@ public:
 
 private:
    typedef void (GuiControl::*MouseHandler)(const GuiEvent&);
+   /// The control holding the lock, else the control under the mouse (found afresh); null for none.
+   GuiControl* mouseTarget(const GuiEvent& event);
    /// Buttons: the control holding the lock, else the control under the mouse.
    void routeToMouseControl(const GuiEvent& event, MouseHandler handler);
    /// Moves: the same, the lock's holder still told when the mouse leaves and re-enters it.

@@ -192,15 +192,17 @@ void GuiCanvas::rootMouseDown(const GuiEvent& event)
    }
 }
 
-void GuiCanvas::routeToMouseControl(const GuiEvent& event, MouseHandler handler)
+GuiControl* GuiCanvas::mouseTarget(const GuiEvent& event)
 {
    if (GuiControl* locked = mMouseLockedControl)
-   {
-      (locked->*handler)(event);
-      return;
-   }
+      return locked;
    refreshMouseControl(event);
-   if (GuiControl* control = mMouseControl)
+   return mMouseControl;
+}
+
+void GuiCanvas::routeToMouseControl(const GuiEvent& event, MouseHandler handler)
+{
+   if (GuiControl* control = mouseTarget(event))
       (control->*handler)(event);
 }
 
@@ -268,19 +270,13 @@ void GuiCanvas::rootMiddleMouseDragged(const GuiEvent& event)
 
 bool GuiCanvas::rootMouseWheelUp(const GuiEvent& event)
 {
-   if (GuiControl* locked = mMouseLockedControl)
-      return locked->onMouseWheelUp(event);
-   refreshMouseControl(event);
-   GuiControl* control = mMouseControl;
+   GuiControl* control = mouseTarget(event);
    return control && control->onMouseWheelUp(event);
 }
 
 bool GuiCanvas::rootMouseWheelDown(const GuiEvent& event)
 {
-   if (GuiControl* locked = mMouseLockedControl)
-      return locked->onMouseWheelDown(event);
-   refreshMouseControl(event);
-   GuiControl* control = mMouseControl;
+   GuiControl* control = mouseTarget(event);
    return control && control->onMouseWheelDown(event);
 }
 
