@@ -6,9 +6,9 @@
 #include "gui/3d/guiTSControl.h"
 #include "sceneGraph/postFx/postEffectManager.h"
 #include "sceneGraph/reflectionManager.h"
-#include "platform/platformTimer.h"
 #include "sceneGraph/reflector.h"
 #include "sceneGraph/sceneGraph.h"
+#include "support/manualTimer.h"
 
 #include <map>
 #include <sstream>
@@ -57,14 +57,7 @@ namespace
    };
 
    /// The reflection budget's clock, moved only by the reflectors' updates.
-   class ManualTimer : public PlatformTimer
-   {
-   public:
-      U32 getElapsedMs() override { return elapsed; }
-      void reset() override { elapsed = 0; }
-      void advance(U32 ms) { elapsed += ms; }
-      U32 elapsed = 0;
-   };
+   using testsupport::ManualTimer;
 
    /// A reflector that always wants an update and spends a millisecond of the manager's clock on each.
    class MillisecondReflector : public ReflectorBase

@@ -5,10 +5,10 @@
 #include "gfx/gfxOcclusionQuery.h"
 #include "gui/3d/cameraQuery.h"
 #include "platform/platformTime.h"
-#include "platform/platformTimer.h"
 #include "sceneGraph/reflectionManager.h"
 #include "sceneGraph/reflector.h"
 #include "sceneGraph/reflectorDesc.h"
+#include "support/manualTimer.h"
 #include "../sceneTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +19,7 @@
 
 namespace reflectionTest
 {
-   /// A stopwatch that moves only when told to.
-   class ManualTimer : public PlatformTimer
-   {
-   public:
-      U32 getElapsedMs() override { return elapsed; }
-      void reset() override { elapsed = 0; }
-      void advance(U32 ms) { elapsed += ms; }
-
-      U32 elapsed = 0;
-   };
+   using testsupport::ManualTimer;
 
    class FixedQuery : public GFXOcclusionQuery
    {
