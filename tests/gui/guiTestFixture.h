@@ -28,6 +28,13 @@ namespace guitest
       return std::string(SKELMORE_TEST_SOURCE_DIR) + "/" + relative;
    }
 
+   /// A rectangle as "x y width height".
+   inline std::string rectText(const RectI& r)
+   {
+      return std::to_string(r.point.x) + " " + std::to_string(r.point.y) + " " + std::to_string(r.extent.x) + " " +
+             std::to_string(r.extent.y);
+   }
+
    /// The object a script expression names, as T; null when it names none of that class.
    template <class T = GuiControl>
    T* object(const char* name)

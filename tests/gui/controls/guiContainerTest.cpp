@@ -11,12 +11,6 @@ using namespace guitest;
 
 namespace
 {
-   std::string text(const RectI& r)
-   {
-      return std::to_string(r.point.x) + " " + std::to_string(r.point.y) + " " + std::to_string(r.extent.x) + " " +
-             std::to_string(r.extent.y);
-   }
-
    /// A container that counts its layouts.
    class CountingContainer : public GuiContainer
    {
@@ -112,7 +106,7 @@ TEST_F(ContainerTest, DockedChildrenTakeStripsAndTheFirstClientChildTheRest)
       container->preRender(); // the layout the added children asked for
       std::string actual;
       for (U32 i = 0; i < container->size(); ++i)
-         actual += (i ? ";" : "") + text(static_cast<GuiControl*>(container->at(i))->getBounds());
+         actual += (i ? ";" : "") + rectText(static_cast<GuiControl*>(container->at(i))->getBounds());
       std::string line;
       std::getline(expected, line);
       EXPECT_EQ(actual, line) << input.substr(0, input.find('\n'));
@@ -131,9 +125,9 @@ TEST_F(ContainerTest, AnUndockedContainerFollowsItsSizingRulesAndIsNeverDocked)
         "   new GuiContainer(Filler) { minExtent = \"0 0\"; docking = \"Client\"; }; };");
    EXPECT_EQ(object<GuiContainer>("Undocked")->getDocking(), 64);
    eval("Outer.resize(0, 0, 150, 120);");
-   EXPECT_EQ(text(object("Undocked")->getBounds()), "10 30 80 30");
-   EXPECT_EQ(text(object("NoneDocked")->getBounds()), "100 50 20 20");
-   EXPECT_EQ(text(object("Filler")->getBounds()), "0 0 150 120") << "the client area was not taken by the others";
+   EXPECT_EQ(rectText(object("Undocked")->getBounds()), "10 30 80 30");
+   EXPECT_EQ(rectText(object("NoneDocked")->getBounds()), "100 50 20 20");
+   EXPECT_EQ(rectText(object("Filler")->getBounds()), "0 0 150 120") << "the client area was not taken by the others";
    EXPECT_EQ(eval("return $DOCKING_NONE SPC $DOCKING_CLIENT SPC $DOCKING_TOP SPC $DOCKING_BOTTOM SPC $DOCKING_LEFT SPC "
                   "$DOCKING_RIGHT;"),
              "1 2 4 8 16 32");
@@ -163,9 +157,9 @@ TEST_F(ContainerFrameTest, ChangesAreLaidOutOnceAFrameInThePreRender)
       before = container->layouts;
    }
    EXPECT_GE(container->layouts, 1u);
-   EXPECT_EQ(text(static_cast<GuiControl*>(container->at(0))->getBounds()), "0 0 800 20");
-   EXPECT_EQ(text(static_cast<GuiControl*>(container->at(1))->getBounds()), "0 20 800 40");
-   EXPECT_EQ(text(static_cast<GuiControl*>(container->at(3))->getBounds()), "0 60 800 20")
+   EXPECT_EQ(rectText(static_cast<GuiControl*>(container->at(0))->getBounds()), "0 0 800 20");
+   EXPECT_EQ(rectText(static_cast<GuiControl*>(container->at(1))->getBounds()), "0 20 800 40");
+   EXPECT_EQ(rectText(static_cast<GuiControl*>(container->at(3))->getBounds()), "0 60 800 20")
       << "the hidden one takes no strip";
    before = container->layouts;
    frame();

@@ -11,12 +11,6 @@ using namespace guitest;
 
 namespace
 {
-   std::string text(const RectI& r)
-   {
-      return std::to_string(r.point.x) + " " + std::to_string(r.point.y) + " " + std::to_string(r.extent.x) + " " +
-             std::to_string(r.extent.y);
-   }
-
    class StackArrayTest : public GuiTest
    {
    protected:
@@ -26,7 +20,7 @@ namespace
          std::string out;
          GuiControl* parent = object(name);
          for (U32 i = 0; parent && i < parent->size(); ++i)
-            out += (i ? ";" : "") + text(static_cast<GuiControl*>(parent->at(i))->getBounds());
+            out += (i ? ";" : "") + rectText(static_cast<GuiControl*>(parent->at(i))->getBounds());
          return out;
       }
 
@@ -196,9 +190,9 @@ TEST_F(StackArrayTest, DynamicArraysFitAsManyCellsAsTheRoomHoldsAndNeverEndlessl
       eval("Grid.refresh();");
       EXPECT_EQ(std::to_string(grid->getColCount()) + " " + std::to_string(grid->getRowCount()), c.counts) << c.fields;
       const U32 last = grid->size() - 1;
-      EXPECT_EQ(text(static_cast<GuiControl*>(grid->at(0))->getBounds()) + ";" +
-                   text(static_cast<GuiControl*>(grid->at(1))->getBounds()) + ";" +
-                   text(static_cast<GuiControl*>(grid->at(last))->getBounds()),
+      EXPECT_EQ(rectText(static_cast<GuiControl*>(grid->at(0))->getBounds()) + ";" +
+                   rectText(static_cast<GuiControl*>(grid->at(1))->getBounds()) + ";" +
+                   rectText(static_cast<GuiControl*>(grid->at(last))->getBounds()),
                 c.bounds)
          << c.fields;
       EXPECT_EQ(eval("return Grid.getExtent();"), c.array) << c.fields;

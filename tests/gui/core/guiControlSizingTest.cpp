@@ -39,13 +39,6 @@ namespace
       Point2I minExtent;
    };
 
-   std::string text(const RectI& r)
-   {
-      std::ostringstream out;
-      out << r.point.x << " " << r.point.y << " " << r.extent.x << " " << r.extent.y;
-      return out.str();
-   }
-
    class SizingTest : public GuiTest
    {
    protected:
@@ -82,7 +75,7 @@ TEST_F(SizingTest, ChildrenFollowTheirParentAsThePythonReadingOfTheRulesSays)
    {
       std::ostringstream line;
       line << c.hrule << " " << c.vrule << " " << c.oldParent.x << " " << c.oldParent.y << " " << c.newParent.x << " "
-           << c.newParent.y << " " << text(c.child) << " " << c.minExtent.x << " " << c.minExtent.y << "\n";
+           << c.newParent.y << " " << rectText(c.child) << " " << c.minExtent.x << " " << c.minExtent.y << "\n";
       input += line.str();
    }
    const ToolResult reference = runTool({pythonPath(), sourcePath("gui/core/sizingReference.py")}, input);
@@ -91,7 +84,7 @@ TEST_F(SizingTest, ChildrenFollowTheirParentAsThePythonReadingOfTheRulesSays)
 
    for (const SizingCase& c : cases)
    {
-      SCOPED_TRACE(std::string(c.hrule) + " " + c.vrule + " child " + text(c.child));
+      SCOPED_TRACE(std::string(c.hrule) + " " + c.vrule + " child " + rectText(c.child));
       GuiControl* parent = control("new GuiControl() { MinExtent = \"0 0\"; };");
       GuiControl* child = control("new GuiControl();");
       ASSERT_TRUE(parent && child);
@@ -101,12 +94,12 @@ TEST_F(SizingTest, ChildrenFollowTheirParentAsThePythonReadingOfTheRulesSays)
       child->setDataField(StringTable::insert("VertSizing"), nullptr, c.vrule);
       child->setMinExtent(c.minExtent);
       child->resize(c.child.point, c.child.extent);
-      ASSERT_EQ(text(child->getBounds()), text(c.child));
+      ASSERT_EQ(rectText(child->getBounds()), rectText(c.child));
 
       parent->resize(Point2I(0, 0), c.newParent);
       std::string line;
       std::getline(expected, line);
-      EXPECT_EQ(text(child->getBounds()), line);
+      EXPECT_EQ(rectText(child->getBounds()), line);
    }
 }
 
@@ -141,7 +134,7 @@ TEST_F(SizingTest, ResizeStoresTheMinimumAndAMoveAloneTellsNobody)
       SCOPED_TRACE(step.name);
       log.clear();
       EXPECT_EQ(control->resize(step.position, step.extent), step.changed);
-      EXPECT_EQ(text(control->getBounds()), text(step.after));
+      EXPECT_EQ(rectText(control->getBounds()), rectText(step.after));
       EXPECT_EQ(log, step.calls);
    }
 
