@@ -5,6 +5,7 @@
 #include "V3D/gameFrameworkHooks.h"
 
 #include <filesystem>
+#include <set>
 
 using namespace guitest;
 using namespace pcD3D9Test;
@@ -137,6 +138,24 @@ TEST_F(CanvasFrameTest, WithTwoFencesEachFrameIssuesOneAndWaitsOnTheOther)
    EXPECT_EQ(fenceCalls, (std::vector<std::string>{first + ".Issue(END)", "--", second + ".Issue(END)",
                                                    first + ".GetData(0, FLUSH)", "--", first + ".Issue(END)",
                                                    second + ".GetData(0, FLUSH)", "--"}));
+}
+
+TEST_F(CanvasFrameTest, AFenceCountBeyondTheBoundMakesOnlyTheBoundsFences)
+{
+   // A GUI file's count is outside input: a billion fences would not fit in memory.
+   ASSERT_NE(makeCanvas("numFences = 1000000000;"), nullptr);
+   ASSERT_NE(window(), nullptr);
+   EXPECT_EQ(canvas()->getNumFences(), 1000000000) << "the field keeps what it was given";
+   session().takeCalls();
+   std::set<std::string> issued;
+   for (int i = 0; i < 2 * GuiCanvas::MaxFences; ++i)
+   {
+      frame();
+      for (const std::string& call : session().takeCalls())
+         if (call.find(".Issue(") != std::string::npos)
+            issued.insert(call.substr(0, call.find('.')));
+   }
+   EXPECT_EQ(issued.size(), size_t(GuiCanvas::MaxFences));
 }
 
 TEST_F(CanvasFrameTest, TheSoftwareCursorIsDrawnWhileThePlatformsIsHiddenAndADeletedOneIsForgotten)

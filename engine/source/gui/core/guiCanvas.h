@@ -88,7 +88,10 @@ public:
    /// Draws the tree: pre-render, layers, tooltip, cursor, screenshot, fences, present.
    void renderFrame(bool preRenderOnly, bool bufferSwap);
    void swapBuffers();
-   /// Makes numFences fences of the device (none for 0 or less).
+   /// Frames in flight are bounded by this many fences at most, whatever "numFences" asks (a GUI file or a
+   /// preference could ask for more than memory holds).
+   static constexpr S32 MaxFences = 8;
+   /// Makes numFences fences of the device (none for 0 or less, MaxFences at most).
    void setupFences();
    S32 getNumFences() const { return mNumFences; }
    void setRenderFront(bool front) { mRenderFront = front; }

@@ -8,6 +8,7 @@
 #include "gfx/gfxFence.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/screenshot.h"
+#include "math/mMathFn.h"
 #include "platform/profiler.h"
 #include "windowManager/platformCursorController.h"
 #include "windowManager/platformWindow.h"
@@ -168,7 +169,7 @@ void GuiCanvas::setupFences()
 {
    releaseFences();
    if (GFXDevice* device = GFXDevice::get())
-      for (S32 i = 0; i < mNumFences; ++i)
+      for (S32 i = 0; i < getMin(mNumFences, MaxFences); ++i)
          if (GFXFence* fence = device->createFence())
             mFences.push_back(fence);
    mNextFence = 0;
