@@ -48,6 +48,13 @@ public:
       alpha = a;
    }
 
+   /// Each channel a x (1 - f) + b x f, rounded, kept as its low byte.
+   void lerpTo(const ColorI& a, const ColorI& b, F32 f)
+   {
+      auto mix = [f](U8 from, U8 to) { return U8(S32(F32(from) * (1.0f - f) + F32(to) * f + 0.5f)); };
+      set(mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), mix(a.alpha, b.alpha));
+   }
+
    bool operator==(const ColorI& o) const
    {
       return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;

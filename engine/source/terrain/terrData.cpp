@@ -8,9 +8,13 @@
 #include "core/stream/bitStream.h"
 #include "core/volume.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
+#include "lighting/lightManager.h"
 #include "physics/physicsPlugin.h"
 #include "platform/nativeDialogs/msgBox.h"
+#include "platform/platformPaths.h"
+#include "platform/platformVolume.h"
 #include "sim/netConnection.h"
 #include "terrain/terrMaterial.h"
 #include "worldEditor/terrainEditor.h"
@@ -19,12 +23,12 @@
 
 IMPLEMENT_CO_NETOBJECT_V1(TerrainBlock);
 
+bool TerrainBlock::smDebugRender = false;
+F32 TerrainBlock::smLodScale = 1.0f;
+F32 TerrainBlock::smDetailScale = 1.0f;
+
 namespace
 {
-   bool sDebugRender = false;
-   F32 sLodScale = 1.0f;
-   F32 sDetailScale = 1.0f;
-
    /// Object type bit 28 has no console name; terrains carry it beside their named bits.
    constexpr U32 TerrainUnnamedTypeBit = 1u << 28;
 
@@ -73,6 +77,7 @@ TerrainBlock::TerrainBlock()
 
 TerrainBlock::~TerrainBlock()
 {
+   releaseRenderState();
    deleteConvexes();
    delete mLightBitmap;
    mLightBitmap = nullptr;
@@ -107,9 +112,9 @@ void TerrainBlock::initPersistFields()
 
 void TerrainBlock::consoleInit()
 {
-   Con::addVariable("$TerrainBlock::debugRender", TypeBool, &sDebugRender);
-   Con::addVariable("$TerrainBlock::lodScale", TypeF32, &sLodScale);
-   Con::addVariable("$TerrainBlock::detailScale", TypeF32, &sDetailScale);
+   Con::addVariable("$TerrainBlock::debugRender", TypeBool, &smDebugRender);
+   Con::addVariable("$TerrainBlock::lodScale", TypeF32, &smLodScale);
+   Con::addVariable("$TerrainBlock::detailScale", TypeF32, &smDetailScale);
 }
 
 bool TerrainBlock::setSpacingField(ConsoleObject* object, const char* data)
@@ -224,6 +229,20 @@ bool TerrainBlock::onAdd()
          return false;
       }
       resetLightBitmap();
+      _updateMaterials();
+      _updateLayerIndexTex();
+      // A cache older than the terrain file (or one whose time cannot be read) is composed again.
+      const String cache = _baseTexCachePath();
+      const String cacheHost = Platform::FS::getHostPath(cache.utf8());
+      const String fileHost = Platform::FS::getHostPath(mDataFileName.utf8());
+      if (Platform::compareModifiedTimes(cacheHost.utf8(), fileHost.utf8()) < 0)
+         _updateBaseTexture(true);
+      if (GFXDevice::devicePresent())
+         mBaseTex.set(cache, &GFXDefaultStaticDiffuseProfile, "TerrainBlock::mBaseTex");
+      GFXTextureManager::getEventSignal().notify(this, &TerrainBlock::_onTextureManagerEvent, 0.5f);
+      LightManager::activateSignal().notify(this, &TerrainBlock::_onLightManagerActivate, 0.5f);
+      mListening = true;
+      _buildCellTree();
    }
    else
       mDataChecksum = mDataFile.getChecksum();
@@ -239,6 +258,7 @@ void TerrainBlock::onRemove()
    removeFromScene();
    delete mPhysicsBody;
    mPhysicsBody = nullptr;
+   releaseRenderState();
    deleteConvexes();
    Parent::onRemove();
 }
@@ -413,11 +433,17 @@ void TerrainBlock::unpackUpdate(NetConnection*, BitStream* stream)
    {
       U32 resolution = 0;
       stream->read(&resolution);
+      if (stream->hasError())
+         return;
       mBaseTexResolution = S32(std::min(resolution, U32(MaxBaseTexResolution)));
+      // Composed again at once, in memory only.
+      if (isProperlyAdded())
+         _updateBaseTexture(false);
    }
    if (stream->readFlag() && isProperlyAdded())
    {
       _refreshDataBox();
+      _buildCellTree();
       mMaterialsDirty = true;
       mLayerIndexTexDirty = true;
    }
@@ -569,6 +595,8 @@ void TerrainBlock::updateGrid(const Point2I& min, const Point2I& max, bool updat
    if (mPhysicsBody)
       mPhysicsBody->onDataChanged();
    terrainChangedSignal().trigger(HeightsChanged, this, min, max);
+   if (isClientObject())
+      updateCells(min, max, false);
    if (isServerObject() && updateClient)
       if (TerrainBlock* client = dynamic_cast<TerrainBlock*>(getClientObject()))
          client->updateGrid(min, max, false);
@@ -576,6 +604,7 @@ void TerrainBlock::updateGrid(const Point2I& min, const Point2I& max, bool updat
 
 void TerrainBlock::refreshLayers(const Point2I& min, const Point2I& max)
 {
+   updateCells(min, max, true);
    mLayerIndexTexDirty = true;
    terrainChangedSignal().trigger(LayersChanged, this, min, max);
 }

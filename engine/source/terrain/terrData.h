@@ -6,19 +6,33 @@
 // It answers height, normal and layer queries at a point, collides (convexes, polygon lists, ray casts),
 // keeps the file's grid current after edits and announces them on terrainChangedSignal, and owns the
 // lightmap the lighting fills. Positions given to its queries are in block space.
+//
+// On a client it also draws the terrain: a tree of cells (TerrCell) refined by screen error, drawn through
+// cell materials, with a layer index texture for the shaders' blends and a base texture of the whole
+// terrain composed on the device from the layers' diffuse textures and cached beside the file.
 #pragma once
 
 #include "core/resource.h"
 #include "core/util/tSignal.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxShader.h"
+#include "gfx/gfxShaderConstBuffer.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTarget.h"
 #include "gfx/gfxTextureHandle.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "sceneGraph/sceneObject.h"
 #include "terrain/terrFile.h"
 
+class BaseMatInstance;
 class PhysicsObject;
+class SceneState;
+class TerrCell;
+class TerrainCellMaterial;
 class TerrainMaterial;
+struct ObjectRenderInst;
 
 class TerrainBlock : public SceneObject
 {
@@ -67,6 +81,8 @@ public:
    bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
    /// The first hit along the segment (block space), with its point and the material of its nearest sample.
    bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
+   /// Submits the visible cells, once per scene state; always false.
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
    /// The first hit along the segment (block space): object, t and block-space normal; with emptyCollide
    /// holes count as solid.
    bool castRayInObjectSpace(const Point3F& start, const Point3F& end, RayInfo* info, bool emptyCollide);
@@ -139,6 +155,42 @@ public:
    /// Texels along each side of a lightmap the block makes.
    U32 getLightMapSize() const { return mLightBitmapEdge; }
 
+   // --- drawing (clients) ----------------------------------------------------------------------------------
+   /// The layers' diffuse textures and the largest detail distance again; every cell material goes.
+   void _updateMaterials();
+   /// Refills the layer index texture: per sample its layer and those of its +x, +y and diagonal neighbours.
+   void _updateLayerIndexTex();
+   /// Finds "TerrainBlendShader" and makes what composing the base texture needs; false without it.
+   bool _initBlendShader();
+   /// Composes the base texture from the layers; keeps it, or with writeToCache writes it as DXT1 to the
+   /// cache file and leaves the kept one alone.
+   void _updateBaseTexture(bool writeToCache);
+   /// The cells of the state's view as render instances.
+   void _renderBlock(SceneState* state);
+   /// Draws the boxes of the cells the last diffuse pass submitted.
+   void _renderDebugCells(ObjectRenderInst* ri, SceneState* state, BaseMatInstance* overrideMat);
+   /// Drops the base texture when the texture manager drops its render targets, and the lightmap's.
+   bool _onTextureManagerEvent(U32 code);
+   /// A newly active lighting needs new cell materials.
+   void _onLightManagerActivate(const char* managerId, bool activating);
+   /// Replaces the cell tree and refills the shared index buffer.
+   void _buildCellTree();
+
+   TerrCell* getRootCell() const { return mRootCell; }
+   GFXTextureObject* getBaseTexture() const { return mBaseTex; }
+   GFXTextureObject* getLayerIndexTexture() const { return mLayerIndexTex; }
+   const Vector<GFXTexHandle>& getLayerDiffuseTextures() const { return mLayerDiffuseTextures; }
+   F32 getLargestDetailDistance() const { return mLargestDetailDistance; }
+   TerrainCellMaterial* getBaseOnlyMaterial() const { return mBaseOnlyMaterial; }
+   BaseMatInstance* getDefaultShadowMatInst() const { return mDefaultShadowMatInst; }
+   GFXPrimitiveBuffer* getCellPrimBuffer() const { return mCellPrimBuffer; }
+   const Vector<TerrCell*>& getCellsForDebug() const { return mCellsForDebug; }
+
+   /// $TerrainBlock::debugRender, ::lodScale and ::detailScale.
+   static bool smDebugRender;
+   static F32 smLodScale;
+   static F32 smDetailScale;
+
    /// The base texture's cache file: the file name with "_basetex" added and the extension "dds".
    String _baseTexCachePath() const;
    /// The block-space box of the data: its side by the heights' range.
@@ -185,6 +237,10 @@ protected:
                              RayInfo* info, bool emptyCollide);
    /// Deletes this block's convexes, out of every working list that holds them.
    void deleteConvexes();
+   /// Brings the cells up to date after an edit of the samples from min to max (inclusive).
+   void updateCells(const Point2I& min, const Point2I& max, bool layersOnly);
+   /// What onRemove gives up on a client.
+   void releaseRenderState();
 
    static bool setSpacingField(ConsoleObject* object, const char* data);
    static bool setBaseTexResolutionField(ConsoleObject* object, const char* data);
@@ -204,6 +260,28 @@ protected:
    bool mWrapsForever = false;
    PhysicsObject* mPhysicsBody = nullptr; ///< owned
    S32 mScreenErrorSetting = 16;
+
+   // Drawing state, clients only.
+   SceneState* mPrevPrepState = nullptr;
+   U32 mPrevPrepKey = 0;
+   bool mEverPrepared = false;
+   F32 mLargestDetailDistance = 0.0f;
+   Vector<GFXTexHandle> mLayerDiffuseTextures;
+   GFXTexHandle mLayerIndexTex;
+   GFXShaderRef mBlendShader;
+   GFXStateBlockRef mBlendStateBlock;
+   StrongRefPtr<GFXShaderConstBuffer> mBlendConsts;
+   GFXShaderConstHandle* mBlendTexScaleHandle = nullptr;
+   GFXShaderConstHandle* mBlendTexIdHandle = nullptr;
+   GFXShaderConstHandle* mBlendLayerSizeHandle = nullptr;
+   GFXTextureTargetRef mBlendTarget;
+   GFXTexHandle mBaseTex;
+   TerrCell* mRootCell = nullptr;                  ///< owned
+   TerrainCellMaterial* mBaseOnlyMaterial = nullptr; ///< owned
+   BaseMatInstance* mDefaultShadowMatInst = nullptr; ///< owned
+   GFXPrimitiveBufferHandle mCellPrimBuffer;
+   Vector<TerrCell*> mCellsForDebug; ///< cells of the last diffuse pass, not owned
+   bool mListening = false;          ///< on the texture manager's and the light managers' signals
 };
 
 /// The server terrain block right under the point (the nearest within 10,000 units below it), or null.
