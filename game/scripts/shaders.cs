@@ -7,3 +7,11 @@ new ShaderData(BlurDepthShader)
    DXPixelShaderFile = "shaders/common/blurDepthP.hlsl";
    pixVersion = 2.0;
 };
+
+// The terrain's base texture: each layer's diffuse texture laid over the others by its coverage.
+new ShaderData(TerrainBlendShader)
+{
+   DXVertexShaderFile = "shaders/common/terrain/blendTerrainV.hlsl";
+   DXPixelShaderFile = "shaders/common/terrain/blendTerrainP.hlsl";
+   pixVersion = 2.0;
+};

@@ -68,10 +68,11 @@ namespace terrainTest
       return out;
    }
 
-   class TerrainTest : public ::testing::Test
+   /// The temporary game root and the helpers over it, for any fixture: set up and torn down by the owner.
+   class TerrainWorld
    {
-   protected:
-      void SetUp() override
+   public:
+      void setUpWorld()
       {
          ASSERT_TRUE(dir.made());
          static U32 sCounter = 0;
@@ -81,7 +82,7 @@ namespace terrainTest
          oldCwd = Varnok::FS::GetCwd();
          Varnok::FS::SetCwd((root + ":/").c_str());
       }
-      void TearDown() override
+      void tearDownWorld()
       {
          deleteBlocks();
          if (SimSet* materials = Sim::getTerrainMaterialSet())
@@ -142,9 +143,12 @@ namespace terrainTest
 
       /// A file from explicit samples (rows are y), without materials; its mount name.
       std::string writeRaw(const std::string& name, U32 size, const std::vector<U32>& heights,
-                           const std::vector<U32>& layers)
+                           const std::vector<U32>& layers, const std::vector<std::string>& names = {})
       {
-         std::string json = "{\"size\": " + std::to_string(size) + ", \"names\": [], \"heights\": [";
+         std::string json = "{\"size\": " + std::to_string(size) + ", \"names\": [";
+         for (size_t i = 0; i < names.size(); ++i)
+            json += (i ? ",\"" : "\"") + names[i] + "\"";
+         json += "], \"heights\": [";
          for (size_t i = 0; i < heights.size(); ++i)
             json += (i ? "," : "") + std::to_string(heights[i]);
          json += "], \"layers\": [";
@@ -165,5 +169,12 @@ namespace terrainTest
       std::string root;
       Varnok::FS::FileSystemRef disk;
       Varnok::Path oldCwd;
+   };
+
+   class TerrainTest : public ::testing::Test, public TerrainWorld
+   {
+   protected:
+      void SetUp() override { setUpWorld(); }
+      void TearDown() override { tearDownWorld(); }
    };
 }

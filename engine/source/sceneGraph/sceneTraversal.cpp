@@ -184,8 +184,9 @@ void SceneGraph::treeTraverseVisit(SceneObject* object, SceneState* state, U32 s
    }
    object->mTraversalState = Done;
 
+   // The terrain hides what lies behind it, never itself.
    TerrainBlock* terrain = dynamic_cast<TerrainBlock*>(mTerrain);
-   if (terrain && object->getWorldBox().minExtents.x > -100000.0f && !object->isGlobalBounds() && outdoorsOnly &&
+   if (terrain && object != terrain && object->getWorldBox().minExtents.x > -100000.0f && !object->isGlobalBounds() && outdoorsOnly &&
        terrainOcclusionCheck(terrain, object, state->getCameraPosition()))
       return;
 

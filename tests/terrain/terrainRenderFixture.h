@@ -1,0 +1,142 @@
+// What the drawing tests of terrain blocks share: the Direct3D 9 device with the shader generator and the
+// terrain's shader features (the recording back end, or the OpenGL one for pixels), the game root of the
+// terrain tests, the blend shader of the game's content, and client blocks made as a client makes them:
+// a ghost given the server block's update, added to the client scene.
+#pragma once
+
+#include "../shaderGen/deviceShaderGenFixture.h"
+#include "terrainFixture.h"
+
+#include "console/objects/sim.h"
+#include "core/stream/bitStream.h"
+#include "gfx/D3D9/gfxD3D9Buffers.h"
+#include "gfx/D3D9/recording/recordingResources.h"
+#include "materials/materialManager.h"
+#include "sim/netConnection.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "terrain/hlsl/terrFeatureHLSL.h"
+#include "terrain/terrCell.h"
+#include "terrain/terrCellMaterial.h"
+
+#include <cstring>
+#include <functional>
+
+namespace terrainTest
+{
+   inline const char* const GameDir = SKELMORE_SOURCE_DIR "/game";
+
+   /// The bytes a buffer of the recording back end holds; empty on any other.
+   inline std::vector<U8> bytesOf(GFXVertexBuffer* buffer)
+   {
+      auto* d3d = dynamic_cast<GFXD3D9VertexBuffer*>(buffer);
+      auto* recording = d3d ? dynamic_cast<RecordingVertexBuffer*>(d3d->vb) : nullptr;
+      return recording ? recording->store.bytes : std::vector<U8>();
+   }
+
+   inline std::vector<U8> bytesOf(GFXPrimitiveBuffer* buffer)
+   {
+      auto* d3d = dynamic_cast<GFXD3D9PrimitiveBuffer*>(buffer);
+      auto* recording = d3d ? dynamic_cast<RecordingIndexBuffer*>(d3d->ib) : nullptr;
+      return recording ? recording->store.bytes : std::vector<U8>();
+   }
+
+   /// Every cell of a tree, parents before their children.
+   inline std::vector<TerrCell*> allCells(TerrCell* root)
+   {
+      std::vector<TerrCell*> out;
+      std::function<void(TerrCell*)> walk = [&](TerrCell* cell) {
+         if (!cell)
+            return;
+         out.push_back(cell);
+         for (U32 i = 0; i < 4; ++i)
+            walk(cell->getChild(i));
+      };
+      walk(root);
+      return out;
+   }
+
+   class TerrainDeviceTest : public shadergentest::DeviceShaderGenTest, public TerrainWorld
+   {
+   protected:
+      void SetUp() override
+      {
+         DeviceShaderGenTest::SetUp();
+         if (IsSkipped() || HasFatalFailure())
+            return;
+         setUpWorld();
+         // Other tests of the process may have emptied the registry.
+         TerrainFeatureRegistration::registerFeatures();
+         shadergentest::copyLibrary("terrain/terrain.hlsl");
+         blendShader("TerrainBlendShader");
+         NetConnection::clearLastError();
+      }
+
+      void TearDown() override
+      {
+         if (!IsSkipped())
+         {
+            for (TerrainBlock* block : ghosts)
+               if (block)
+                  block->deleteObject();
+            ghosts.clear();
+            tearDownWorld();
+            for (const std::string& name : declared)
+               if (SimObject* object = Sim::findObject(name.c_str()))
+                  object->deleteObject();
+            MaterialManager::get()->setUsingPrePass(false);
+         }
+         DeviceShaderGenTest::TearDown();
+      }
+
+      /// The game's blend shader under a name of the test's choosing.
+      void blendShader(const char* name)
+      {
+         const std::string script = std::string("new ShaderData(") + name + ") { DXVertexShaderFile = \"" + GameDir +
+                                    "/shaders/common/terrain/blendTerrainV.hlsl\"; DXPixelShaderFile = \"" + GameDir +
+                                    "/shaders/common/terrain/blendTerrainP.hlsl\"; pixVersion = 2.0; };";
+         Con::evaluate(script.c_str());
+         declared.push_back(name);
+      }
+
+      /// A script object the test declares, deleted after it.
+      void declare(const std::string& script, const char* name)
+      {
+         Con::evaluate(script.c_str());
+         declared.push_back(name);
+      }
+
+      /// The client copy of a server block: a ghost given the block's whole update, then added.
+      TerrainBlock* ghostOf(TerrainBlock* server)
+      {
+         U8 buffer[4096];
+         BitStream out(buffer, sizeof(buffer));
+         const U32 all = TerrainBlock::PlacementBit | TerrainBlock::DataFileBit | TerrainBlock::SpacingBit |
+                         TerrainBlock::BaseTexResBit | TerrainBlock::ReshapeBit | TerrainBlock::ScreenErrorBit;
+         server->packUpdate(nullptr, all, &out);
+         BitStream in(buffer, S32(out.getPosition()));
+         TerrainBlock* ghost = new TerrainBlock;
+         ghost->markAsGhost(700 + U32(ghosts.size()));
+         ghost->unpackUpdate(nullptr, &in);
+         if (!ghost->registerObject())
+         {
+            delete ghost;
+            ADD_FAILURE() << "the ghost was not added: " << NetConnection::getLastError();
+            return nullptr;
+         }
+         ghosts.push_back(ghost);
+         return ghost;
+      }
+
+      /// A server block over the file with its ghost; the ghost.
+      TerrainBlock* clientBlock(const std::string& file, const char* squareSize = "1", const char* baseTexSize = nullptr)
+      {
+         TerrainBlock* server = makeBlock(file, squareSize);
+         if (baseTexSize)
+            server->setDataField(StringTable::insert("baseTexSize"), nullptr, baseTexSize);
+         return ghostOf(server);
+      }
+
+      std::vector<SimObjectPtr<TerrainBlock>> ghosts;
+      std::vector<std::string> declared;
+   };
+}
