@@ -12,6 +12,8 @@
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/recording/recordingResources.h"
 #include "materials/materialManager.h"
+#include "math/mFrustum.h"
+#include "sceneGraph/sceneState.h"
 #include "sim/netConnection.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "terrain/hlsl/terrFeatureHLSL.h"
@@ -58,6 +60,8 @@ namespace terrainTest
    class TerrainDeviceTest : public shadergentest::DeviceShaderGenTest, public TerrainWorld
    {
    protected:
+      using TerrainWorld::host;
+
       void SetUp() override
       {
          DeviceShaderGenTest::SetUp();
