@@ -7,6 +7,9 @@
 #include "generatedShaderFixture.h"
 #include "sceneGraph/sceneGraph.h"
 
+#include <functional>
+#include <string>
+
 namespace shadergentest
 {
    class DeviceShaderGenTest : public pcD3D9Test::PCD3D9DeviceTest
@@ -27,7 +30,16 @@ namespace shadergentest
          SceneGraph::createGameSceneGraphs();
          if (openGL)
             Con::setVariable("$pref::Video::D3D9Backend", "opengl");
-         makeDevice(deviceSize.x, deviceSize.y);
+         if (!recordingSettings.empty())
+            pcD3D9Test::session().settings.apply(recordingSettings.c_str());
+         if (makeOwnDevice)
+         {
+            device = makeOwnDevice();
+            ASSERT_NE(device, nullptr);
+            window(deviceSize.x, deviceSize.y);
+         }
+         else
+            makeDevice(deviceSize.x, deviceSize.y);
          Con::setVariable("$pref::Video::D3D9Backend", "");
          if (!ShaderGen::instance().isInitialized())
             GFXDevice::getDeviceEventSignal().triggerUntilFalse(DeviceInitialized);
@@ -46,6 +58,10 @@ namespace shadergentest
       }
 
       bool openGL = false;        ///< set by a derived fixture's constructor: the device draws real pixels
+      /// Set by a derived fixture's constructor: recording settings lines applied before the device is made,
+      /// and a maker of a device of the fixture's own class in place of the registry's.
+      std::string recordingSettings;
+      std::function<GFXPCD3D9Device*()> makeOwnDevice;
       Point2I deviceSize{64, 64}; ///< of the device's first window; set by a derived fixture's constructor
       pcD3D9Test::HostFileSystem host;
    };

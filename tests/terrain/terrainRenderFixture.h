@@ -8,6 +8,10 @@
 #include "terrainFixture.h"
 
 #include "console/objects/sim.h"
+#include "core/stream/fileStream.h"
+#include "gfx/bitmap/ddsFile.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "gfx/D3D9/pc/gfxPCD3D9Device.h"
 #include "core/stream/bitStream.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/recording/recordingResources.h"
@@ -68,8 +72,12 @@ namespace terrainTest
          if (IsSkipped() || HasFatalFailure())
             return;
          setUpWorld();
-         // Other tests of the process may have emptied the registry.
+         // Other tests of the process leave the registry as their lighting had it: start from the
+         // generator's own features and the terrain's.
+         FeatureManager::instance().unregisterAll();
+         ShaderGenHLSL::initShaderGen(&ShaderGen::instance());
          TerrainFeatureRegistration::registerFeatures();
+         ShaderGen::instance().flushShaders();
          shadergentest::copyLibrary("terrain/terrain.hlsl");
          blendShader("TerrainBlendShader");
          NetConnection::clearLastError();
@@ -140,7 +148,69 @@ namespace terrainTest
          return ghostOf(server);
       }
 
+      /// A png of one colour in the test's directory; its host path.
+      std::string solidPng(const std::string& name, U32 size, const ColorI& colour)
+      {
+         GBitmap bitmap(size, size, false, GFXFormatR8G8B8A8);
+         for (U32 y = 0; y < size; ++y)
+            for (U32 x = 0; x < size; ++x)
+            {
+               U8* p = bitmap.getAddress(S32(x), S32(y));
+               p[0] = colour.red;
+               p[1] = colour.green;
+               p[2] = colour.blue;
+               p[3] = colour.alpha;
+            }
+         FileStream stream;
+         EXPECT_TRUE(stream.open(host(name).c_str(), FileStream::Write));
+         EXPECT_TRUE(GBitmap::writeBitmap("png", stream, &bitmap));
+         return host(name);
+      }
+
+      /// A DXT5 dds in the test's directory, as normal maps packed for DXT5 come; its host path.
+      std::string dxt5Dds(const std::string& name, U32 size)
+      {
+         GBitmap bitmap(size, size, false, GFXFormatR8G8B8A8);
+         for (U32 y = 0; y < size; ++y)
+            for (U32 x = 0; x < size; ++x)
+            {
+               U8* p = bitmap.getAddress(S32(x), S32(y));
+               p[0] = 0;
+               p[1] = 128;
+               p[2] = 0;
+               p[3] = 128;
+            }
+         DDSFile* dds = DDSFile::createFromBitmap(&bitmap);
+         EXPECT_TRUE(dds && dds->compressDXT(GFXFormatDXT5));
+         FileStream stream;
+         EXPECT_TRUE(stream.open(host(name).c_str(), FileStream::Write));
+         EXPECT_TRUE(dds && dds->write(stream));
+         delete dds;
+         return host(name);
+      }
+
+      /// A registered terrain material with its fields set as script sets them.
+      TerrainMaterial* layerMaterial(const char* name, const std::vector<std::pair<const char*, std::string>>& fields)
+      {
+         TerrainMaterial* made = material(name);
+         for (const auto& [field, value] : fields)
+            made->setDataField(StringTable::insert(field), nullptr, value.c_str());
+         return made;
+      }
+
       std::vector<SimObjectPtr<TerrainBlock>> ghosts;
       std::vector<std::string> declared;
+   };
+
+   /// The PC Direct3D 9 device that may say it is an OpenGL adapter, for the paths that differ there, and
+   /// may offer fewer samplers than its pixel shaders allow, as older cards do.
+   class TerrainTestDevice : public GFXPCD3D9Device
+   {
+   public:
+      using GFXPCD3D9Device::GFXPCD3D9Device;
+      GFXAdapterType getAdapterType() override { return reportOpenGL ? OpenGL : Direct3D9; }
+      U32 getNumSamplers() const override { return samplers ? samplers : GFXPCD3D9Device::getNumSamplers(); }
+      bool reportOpenGL = false;
+      U32 samplers = 0; ///< 0: the device's own count
    };
 }

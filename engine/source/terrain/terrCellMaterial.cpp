@@ -249,6 +249,7 @@ bool TerrainCellMaterial::_createPass(Vector<LayerInfo*>& candidates, Pass* pass
       count -= count / 2;
    }
 
+   pass->features = features;
    pass->shader = shader;
    pass->consts = shader->allocConstBuffer();
    for (U32 i = 0; i < ConstantCount; ++i)

@@ -15,6 +15,7 @@
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureHandle.h"
 #include "math/mMatrix.h"
+#include "shaderGen/featureSet.h"
 
 class MatTextureTarget;
 class SceneState;
@@ -72,6 +73,8 @@ public:
       Pass& operator=(const Pass&) = delete;
 
       Vector<LayerInfo*> layers; ///< owned
+      /// What the pass's shader was generated from.
+      FeatureSet features;
       /// Kept alive here as well as in the generator's cache.
       GFXShaderRef shader;
       StrongRefPtr<GFXShaderConstBuffer> consts;

@@ -1,0 +1,64 @@
+//*****************************************************************************
+// Varnok -- HLSL procedural shader
+//*****************************************************************************
+
+// Features:
+// Vert Position
+// Terrain Empty
+// Terrain Base Texture
+// Eye Space Depth (Out)
+// GBuffer Conditioner
+
+struct VertData
+{
+   float3 position        : POSITION;
+   float3 normal          : NORMAL;
+   float tcTangentZ      : TEXCOORD0;
+   float tcEmpty         : TEXCOORD1;
+};
+
+
+struct ConnectData
+{
+   float4 hpos            : POSITION;
+   float outEmpty        : TEXCOORD0;
+   float3 outTexCoord     : TEXCOORD1;
+   float4 wsEyeVec        : TEXCOORD2;
+   float3 gbNormal        : TEXCOORD3;
+};
+
+
+//-----------------------------------------------------------------------------
+// Main
+//-----------------------------------------------------------------------------
+ConnectData main( VertData IN,
+                  uniform float4x4 modelview       : register(C0),
+                  uniform float    oneOverTerrainSize : register(C12),
+                  uniform float    squareSize      : register(C13),
+                  uniform float4x4 objTrans        : register(C4),
+                  uniform float3   eyePosWorld     : register(C14),
+                  uniform float4x4 worldViewOnly   : register(C8)
+)
+{
+   ConnectData OUT;
+
+   // Vert Position
+   OUT.hpos = mul(modelview, float4(IN.position.xyz,1));
+   
+   // Terrain Empty
+   OUT.outEmpty = IN.tcEmpty;
+   
+   // Terrain Base Texture
+   float3 texCoord = IN.position.xyz * float3( oneOverTerrainSize, oneOverTerrainSize, -oneOverTerrainSize );
+   OUT.outTexCoord.xy = texCoord.xy;
+   OUT.outTexCoord.z = 0;
+   float3 T = normalize( float3( squareSize, 0, IN.tcTangentZ ) );
+   
+   // Eye Space Depth (Out)
+   OUT.wsEyeVec = mul(objTrans, float4(IN.position.xyz,1)) - float4(eyePosWorld, 0.0);
+   
+   // GBuffer Conditioner
+   OUT.gbNormal = mul(worldViewOnly, float4( normalize(IN.normal), 0.0 ) ).xyz;
+   
+   return OUT;
+}
