@@ -383,7 +383,8 @@ def calc_blend(tex_id, u, v, layer_size, sample):
 
 
 def compose(spec):
-    """The base texture the blend shader lays down (rows are terrain y), as floats 0..255."""
+    """The base texture the blend shader lays down over opaque black (rows are terrain y), as 0..255, and
+    how many layers cover each texel only partly."""
     _, layers, _ = read_v7(spec["ter"])
     n = layers.shape[0]
     size = spec["texSize"]
@@ -391,39 +392,46 @@ def compose(spec):
     u, v = np.meshgrid(centres, centres)
     texels = layer_texels(layers).reshape(n, n, 4)
     sample = texels[np.floor(v * n).astype(int), np.floor(u * n).astype(int)].astype(float)
-    out = np.zeros((size, size, 4))
+    out = np.zeros((size, size, 3))
+    partial = np.zeros((size, size), int)
     for layer in spec["layers"]:
         colour = np.array(layer["colour"], float)
-        a = calc_blend(layer["id"], u, v, n, sample)[..., None]
-        if spec.get("rounding", True):
-            out = np.floor(colour * a + out * (1 - a) + 0.5)
-        else:
-            out = colour * a + out * (1 - a)
-        out[..., 3] = np.floor(255 * a[..., 0] + out[..., 3] * (1 - a[..., 0]) + 0.5)
-    return out
+        a = calc_blend(layer["id"], u, v, n, sample)
+        partial += (a > 0) & (a < 1)
+        out = colour * a[..., None] + out * (1 - a[..., None])
+    return out, partial
 
 
 def cmd_compose():
     """The composed texture (JSON on standard input: the file, the size, each drawn layer's id and solid
-    colour, the image to check, raw R, G, B, A rows or a DDS file, and the tolerance per channel) against
-    the blend of the layers."""
+    colour, the image to check, raw R, G, B, A rows or a DDS file) against the blend of the layers. Each
+    blend that covers a texel only partly may round its 8 bits once ("perBlend"), so a texel may stray from
+    the exact blend by that many steps times such blends (at least once), and half a step; a DDS,
+    compressed, by at most "tolerance", and by "meanTolerance" on average."""
     spec = json.load(sys.stdin)
-    want = compose(spec)[..., :3]
+    want, partial = compose(spec)
     size = spec["texSize"]
     if spec["image"].endswith(".dds"):
         from PIL import Image
         got = np.asarray(Image.open(spec["image"]).convert("RGB"), float)
+        allowed = np.full(partial.shape, float(spec["tolerance"]))
     else:
         got = np.frombuffer(open(spec["image"], "rb").read(), np.uint8).reshape(size, size, 4)[..., :3].astype(float)
+        # Half a step more: the exact blend lies between two 8-bit values.
+        allowed = spec["perBlend"] * np.maximum(partial, 1).astype(float) + 0.5
     errors = []
     if got.shape != want.shape:
         errors.append("image %s, expected %s" % (got.shape, want.shape))
     else:
-        diff = np.abs(got - want)
-        if diff.max() > spec["tolerance"]:
-            y, x, c = np.unravel_index(int(np.argmax(diff)), diff.shape)
-            errors.append("texel %d %d channel %d is %d, expected %.2f (%d off)" % (x, y, c, got[y, x, c],
-                                                                                   want[y, x, c], diff.max()))
+        diff = np.abs(got - want).max(-1)
+        over = diff - allowed
+        if over.max() > 0:
+            y, x = np.unravel_index(int(np.argmax(over)), over.shape)
+            errors.append("texel %d %d is %s, expected %s (%.1f off, %d allowed)" % (
+                x, y, got[y, x].tolist(), np.round(want[y, x], 2).tolist(), diff[y, x], allowed[y, x]))
+        mean = np.abs(got - want).mean()
+        if mean > spec.get("meanTolerance", 1e9):
+            errors.append("%.2f off on average" % mean)
     report(errors, size * size)
 
 

@@ -185,6 +185,8 @@ public:
    BaseMatInstance* getDefaultShadowMatInst() const { return mDefaultShadowMatInst; }
    GFXPrimitiveBuffer* getCellPrimBuffer() const { return mCellPrimBuffer; }
    const Vector<TerrCell*>& getCellsForDebug() const { return mCellsForDebug; }
+   /// The blend shader's constants as the last composition left them.
+   GFXShaderConstBuffer* getBlendConstants() const { return mBlendConsts; }
 
    /// $TerrainBlock::debugRender, ::lodScale and ::detailScale.
    static bool smDebugRender;

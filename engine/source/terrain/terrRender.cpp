@@ -205,9 +205,9 @@ void TerrainBlock::_updateBaseTexture(bool writeToCache)
    {
       mBlendTarget->attachTexture(GFXTextureTarget::Color0, target);
       GFX->setActiveRenderTarget(mBlendTarget);
-      // Layer boundaries blend with what lies below the first layer: start from nothing, not from
+      // Layer boundaries blend with what lies below the first layer: start from opaque black, not from
       // whatever the texture held.
-      GFX->clear(GFXClearTarget, ColorI(0, 0, 0, 0), 1.0f, 0);
+      GFX->clear(GFXClearTarget, ColorI(0, 0, 0, 255), 1.0f, 0);
 
       GFX->setTexture(0, mLayerIndexTex);
       mBlendConsts->set(mBlendLayerSizeHandle, mLayerIndexTex ? F32(mLayerIndexTex.getWidth()) : 0.0f);
@@ -245,6 +245,11 @@ void TerrainBlock::_updateBaseTexture(bool writeToCache)
          GBitmap bitmap(texSize, texSize, false, GFXFormatR8G8B8A8);
          if (target->copyToBmp(&bitmap))
          {
+            // The blends leave partial coverage in alpha, which DXT1 would keep as holes of transparent
+            // black: the base texture is an opaque colour map.
+            for (U32 y = 0; y < texSize; ++y)
+               for (U32 x = 0; x < texSize; ++x)
+                  bitmap.getAddress(S32(x), S32(y))[3] = 255;
             bitmap.extrudeMipLevels();
             if (DDSFile* dds = DDSFile::createFromBitmap(&bitmap))
             {
