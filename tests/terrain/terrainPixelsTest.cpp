@@ -1,15 +1,12 @@
-// Terrain on real pixels: a client block drawn by the terrain bin on the OpenGL back end, seen from above,
-// against python's projection of its triangles.
+// Terrain on real pixels: a client block drawn through the scene and the terrain bin on the OpenGL back
+// end, seen from above, against python's projection of its triangles: the clear colour shows exactly
+// where a triangle is empty at all three corners.
 #include "../gfx/D3D9/openglTestSupport.h"
 #include "terrainRenderFixture.h"
 
-#include "gfx/bitmap/gBitmap.h"
 #include "sceneGraph/renderInstance/renderTerrainMgr.h"
 #include "sceneGraph/sceneGraph.h"
-#include "sceneGraph/sceneState.h"
-#include "core/stream/fileStream.h"
 
-#include <cmath>
 #include <sstream>
 
 using namespace terrainTest;
@@ -18,7 +15,6 @@ namespace
 {
    constexpr U32 Width = 96;
    constexpr U32 Height = 72;
-   constexpr F32 Fov = 60.0f;
 
    class TerrainPixelsTest : public TerrainDeviceTest
    {
@@ -50,16 +46,17 @@ namespace
          TerrainDeviceTest::TearDown();
       }
 
-      /// The frame from a camera at the position turned by pitch (radians, negative looks down) about x;
-      /// the back buffer's B, G, R, A bytes.
-      std::vector<U8> drawFrame(const Point3F& position, F32 pitch, const ColorI& clear)
+      /// The frame from a camera at the position looking straight down; the back buffer's B, G, R, A bytes.
+      std::vector<U8> drawFrame(const Point3F& position, const ColorI& clear)
       {
-         MatrixF camera(Point3F(pitch, 0.0f, 0.0f));
+         MatrixF camera(Point3F(F32(M_PI / 2), 0.0f, 0.0f));
          camera.setPosition(position);
          MatrixF world = camera;
          world.inverse();
          device->setWorldMatrix(world);
-         device->setFrustum(Fov, F32(Width) / F32(Height), 0.5f, 500.0f);
+         device->setFrustum(60.0f, F32(Width) / F32(Height), 0.5f, 500.0f);
+         viewProjection = device->getProjectionMatrix();
+         viewProjection.mul(world);
          device->setActiveRenderTarget(primary());
          device->setViewport(RectI(0, 0, Width, Height));
          EXPECT_TRUE(device->beginScene());
@@ -74,46 +71,45 @@ namespace
          return pixels;
       }
 
-      void savePng(const std::vector<U8>& bgra, const std::string& path)
-      {
-         GBitmap bitmap(Width, Height, false, GFXFormatR8G8B8);
-         for (U32 y = 0; y < Height; ++y)
-            for (U32 x = 0; x < Width; ++x)
-            {
-               const U8* p = &bgra[(y * Width + x) * 4];
-               U8* q = bitmap.getAddress(S32(x), S32(y));
-               q[0] = p[2];
-               q[1] = p[1];
-               q[2] = p[0];
-            }
-         FileStream stream;
-         if (stream.open(path.c_str(), FileStream::Write))
-            GBitmap::writeBitmap("png", stream, &bitmap);
-      }
-
       RenderPassManager* pass = nullptr;
+      MatrixF viewProjection;
    };
 }
 
-TEST_F(TerrainPixelsTest, Smoke)
+TEST_F(TerrainPixelsTest, TheClearColourShowsExactlyThroughTrianglesEmptyAtEveryCorner)
 {
-   TerrainMaterial* layer = material("smokeLayer");
-   layer->setDataField(StringTable::insert("diffuseMap"), nullptr, SKELMORE_SOURCE_DIR "/game/materials/warnMat");
+   layerMaterial("pixelsGround", {{"diffuseMap", solidPng("ground.png", 4, ColorI(180, 150, 90, 255))}});
    std::vector<U32> heights(256 * 256, 320), layers(256 * 256, 0);
    for (U32 y = 30; y < 34; ++y)
       for (U32 x = 30; x < 34; ++x)
          layers[y * 256 + x] = 255;
-   const std::string file = writeRaw("flat.ter", 256, heights, layers, {"smokeLayer"});
-   TerrainBlock* block = clientBlock(file);
+   TerrainBlock* block = clientBlock(writeRaw("hole.ter", 256, heights, layers, {"pixelsGround"}));
    ASSERT_NE(block, nullptr);
-   const Box3F& wb = block->getWorldBox();
-   printf("wb %g %g %g  %g %g %g scene %p ghost %d zones %u\n", wb.minExtents.x, wb.minExtents.y, wb.minExtents.z, wb.maxExtents.x,
-          wb.maxExtents.y, wb.maxExtents.z, (void*)block->getSceneManager(), block->isClientObject(), gClientSceneGraph->getNumZones());
-   printf("curzones %u\n", block->getNumCurrZones());
-   const std::vector<U8> frame = drawFrame(Point3F(32, 32, 40), F32(M_PI / 2), ColorI(10, 200, 30, 255));
+
+   const ColorI clear(10, 200, 30, 255);
+   const std::vector<U8> frame = drawFrame(Point3F(32.3f, 31.6f, 30.0f), clear);
    ASSERT_EQ(frame.size(), size_t(Width * Height * 4));
-   savePng(frame, "host:/tmp/terrain_smoke.png");
-   printf("root %p base %p layer %p cells %d draws %d override %d\n", (void*)block->getRootCell(), (void*)block->getBaseTexture(),
-          (void*)block->getLayerIndexTexture(), RenderTerrainMgr::smCellsRendered, RenderTerrainMgr::smDrawCalls,
-          RenderTerrainMgr::smOverrideCells);
+   EXPECT_GT(RenderTerrainMgr::smDrawCalls, 0);
+
+   std::ostringstream json;
+   json.precision(9);
+   json << "{\"ter\": \"" << host("hole.ter") << "\", \"squareSize\": 1, \"width\": " << Width
+        << ", \"height\": " << Height << ", \"window\": [[10, 10], [54, 54]], \"clear\": [" << U32(clear.blue) << ", "
+        << U32(clear.green) << ", " << U32(clear.red) << "], \"viewProjection\": [";
+   for (U32 i = 0; i < 16; ++i)
+      json << (i ? ", " : "") << viewProjection[i];
+   json << "], \"frame\": \"" << OpenGLTest::hex(frame) << "\"}";
+   ToolOptions options;
+   options.captureErrors = true;
+   const ToolResult result = runTool(
+      {Python, std::string(SKELMORE_TEST_SOURCE_DIR) + "/terrain/terrainRenderReference.py", "holes"}, json.str(),
+      options);
+   EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+   // The hole's nine quads cover dozens of pixels; the terrain most of the rest.
+   std::istringstream counts(result.output);
+   std::string word;
+   U32 clearPixels = 0, terrainPixels = 0;
+   counts >> word >> clearPixels >> word >> terrainPixels;
+   EXPECT_GT(clearPixels, 60u) << result.output;
+   EXPECT_GT(terrainPixels, Width * Height / 2) << result.output;
 }

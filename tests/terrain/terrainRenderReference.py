@@ -463,29 +463,36 @@ def cmd_holes():
         p = m.dot([x * ss, y * ss, heights[y % n, x % n] / 32.0, 1.0])
         return np.array([(p[0] / p[3] + 1) * 0.5 * w, (1 - p[1] / p[3]) * 0.5 * h])
 
-    xs = np.arange(w) + 0.5
-    ys = np.arange(h) + 0.5
+    # Direct3D 9 samples pixel (i, j) at screen position (i, j).
+    xs = np.arange(w).astype(float)
+    ys = np.arange(h).astype(float)
     PX, PY = np.meshgrid(xs, ys)
     inside_empty = np.zeros((h, w), bool)
     inside_any = np.zeros((h, w), bool)
     near_edge = np.zeros((h, w), bool)
+    outline = {}
     lo, hi = spec["window"]
     for qy in range(lo[1], hi[1]):
         for qx in range(lo[0], hi[0]):
-            i = [(qx, qy), (qx, qy + 1), (qx + 1, qy + 1), (qx + 1, qy)]
+            corners = [(qx, qy), (qx, qy + 1), (qx + 1, qy + 1), (qx + 1, qy)]
             if (qx + qy) % 2 == 0:
                 tris = [(0, 1, 2), (0, 2, 3)]
             else:
                 tris = [(3, 0, 1), (3, 1, 2)]
-            pts = [project(*c) for c in i]
-            empty = [layers[min(c[1], n - 1), min(c[0], n - 1)] == HOLE for c in i]
+            pts = [project(*c) for c in corners]
+            empty = [layers[min(c[1], n - 1), min(c[0], n - 1)] == HOLE for c in corners]
             for t in tris:
-                a, b, c = (pts[k] for k in t)
-                inside, edge = triangle_cover(PX, PY, a, b, c)
+                inside, _ = triangle_cover(PX, PY, *(pts[k] for k in t))
                 inside_any |= inside
-                near_edge |= edge
                 if all(empty[k] for k in t):
                     inside_empty |= inside
+                    # The edges an empty triangle shares with no other empty one outline the hole.
+                    for e in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+                        key = tuple(sorted((corners[e[0]], corners[e[1]])))
+                        outline[key] = outline.get(key, 0) + 1
+    for (p, q), count in outline.items():
+        if count == 1:
+            near_edge |= segment_band(PX, PY, project(*p), project(*q))
     is_clear = np.all(frame[..., :3] == clear[:3], -1)
     errors = []
     clear_count = terrain_count = 0
@@ -506,24 +513,27 @@ def cmd_holes():
 
 
 def triangle_cover(PX, PY, a, b, c):
-    """Pixels whose centre lies inside the triangle, and those within a pixel of one of its edges."""
+    """Pixels whose sample lies inside the triangle, and those within a pixel of one of its edges."""
     def side(p, q):
         ex, ey = q - p
         length = math.hypot(ex, ey) or 1.0
         return ((PX - p[0]) * ey - (PY - p[1]) * ex) / length
 
-    s = [side(a, b), side(b, c), side(c, a)]
     orient = np.sign((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]))
     if orient == 0:
         zero = np.zeros(PX.shape, bool)
         return zero, zero
-    signed = [v * -orient for v in s]
+    signed = [v * -orient for v in (side(a, b), side(b, c), side(c, a))]
     inside = (signed[0] > 0) & (signed[1] > 0) & (signed[2] > 0)
-    edge = np.zeros(PX.shape, bool)
-    for v, (p, q) in zip(signed, ((a, b), (b, c), (c, a))):
-        t = ((PX - p[0]) * (q[0] - p[0]) + (PY - p[1]) * (q[1] - p[1])) / max(np.sum((q - p) ** 2), 1e-9)
-        edge |= (np.abs(v) < 1.0) & (t > -0.1) & (t < 1.1)
+    edge = segment_band(PX, PY, a, b) | segment_band(PX, PY, b, c) | segment_band(PX, PY, c, a)
     return inside, edge
+
+
+def segment_band(PX, PY, p, q):
+    """Pixels whose sample lies within a pixel of the segment."""
+    d = q - p
+    t = np.clip(((PX - p[0]) * d[0] + (PY - p[1]) * d[1]) / max(float(d.dot(d)), 1e-9), 0.0, 1.0)
+    return np.hypot(PX - (p[0] + t * d[0]), PY - (p[1] + t * d[1])) < 1.0
 
 
 def report(errors, checked):
