@@ -20,19 +20,6 @@ using pcD3D9Test::session;
 
 namespace
 {
-   const std::string RenderReference = std::string(SKELMORE_TEST_SOURCE_DIR) + "/terrain/terrainRenderReference.py";
-
-   std::string renderReference(std::vector<std::string> args, const std::string& input = std::string())
-   {
-      args.insert(args.begin(), RenderReference);
-      args.insert(args.begin(), Python);
-      ToolOptions options;
-      options.captureErrors = true;
-      const ToolResult result = runTool(args, input, options);
-      EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
-      return result.output;
-   }
-
    /// Layers of solid colours: the reference blends the same colours.
    struct Layer
    {

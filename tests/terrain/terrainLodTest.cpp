@@ -11,8 +11,6 @@ using pcD3D9Test::session;
 
 namespace
 {
-   const std::string RenderReference = std::string(SKELMORE_TEST_SOURCE_DIR) + "/terrain/terrainRenderReference.py";
-
    struct Camera
    {
       Point3F position;
@@ -78,11 +76,7 @@ namespace
          json << "], \"lens\": {\"left\": " << frustum.getNearLeft() << ", \"right\": " << frustum.getNearRight()
               << ", \"top\": " << frustum.getNearTop() << ", \"bottom\": " << frustum.getNearBottom()
               << ", \"near\": " << frustum.getNearDist() << ", \"far\": " << frustum.getFarDist() << "}}";
-         ToolOptions options;
-         options.captureErrors = true;
-         const ToolResult result = runTool({Python, RenderReference, "lod", file}, json.str(), options);
-         EXPECT_EQ(result.exitCode, 0) << result.errors;
-         std::string out = result.output;
+         std::string out = renderReference({"lod", file}, json.str());
          if (out.rfind("ambiguous", 0) == 0)
          {
             ADD_FAILURE() << "pick another seed: " << out.substr(0, out.find('\n'));

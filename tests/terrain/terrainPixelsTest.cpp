@@ -99,17 +99,12 @@ TEST_F(TerrainPixelsTest, TheClearColourShowsExactlyThroughTrianglesEmptyAtEvery
    for (U32 i = 0; i < 16; ++i)
       json << (i ? ", " : "") << viewProjection[i];
    json << "], \"frame\": \"" << OpenGLTest::hex(frame) << "\"}";
-   ToolOptions options;
-   options.captureErrors = true;
-   const ToolResult result = runTool(
-      {Python, std::string(SKELMORE_TEST_SOURCE_DIR) + "/terrain/terrainRenderReference.py", "holes"}, json.str(),
-      options);
-   EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+   const std::string output = renderReference({"holes"}, json.str());
    // The hole's nine quads cover dozens of pixels; the terrain most of the rest.
-   std::istringstream counts(result.output);
+   std::istringstream counts(output);
    std::string word;
    U32 clearPixels = 0, terrainPixels = 0;
    counts >> word >> clearPixels >> word >> terrainPixels;
-   EXPECT_GT(clearPixels, 60u) << result.output;
-   EXPECT_GT(terrainPixels, Width * Height / 2) << result.output;
+   EXPECT_GT(clearPixels, 60u) << output;
+   EXPECT_GT(terrainPixels, Width * Height / 2) << output;
 }

@@ -6,6 +6,7 @@
 
 #include "../shaderGen/deviceShaderGenFixture.h"
 #include "terrainFixture.h"
+#include "terrainGhost.h"
 
 #include "console/objects/sim.h"
 #include "core/stream/fileStream.h"
@@ -30,6 +31,20 @@
 namespace terrainTest
 {
    inline const char* const GameDir = SKELMORE_SOURCE_DIR "/game";
+   inline const std::string RenderReference =
+      std::string(SKELMORE_TEST_SOURCE_DIR) + "/terrain/terrainRenderReference.py";
+
+   /// What terrainRenderReference.py prints for the arguments and input; a failure when it does not finish well.
+   inline std::string renderReference(std::vector<std::string> args, const std::string& input = std::string())
+   {
+      args.insert(args.begin(), RenderReference);
+      args.insert(args.begin(), Python);
+      ToolOptions options;
+      options.captureErrors = true;
+      const ToolResult result = runTool(args, input, options);
+      EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+      return result.output;
+   }
 
    /// The bytes a buffer of the recording back end holds; empty on any other.
    inline std::vector<U8> bytesOf(GFXVertexBuffer* buffer)
@@ -120,18 +135,9 @@ namespace terrainTest
       /// The client copy of a server block: a ghost given the block's whole update, then added.
       TerrainBlock* ghostOf(TerrainBlock* server)
       {
-         U8 buffer[4096];
-         BitStream out(buffer, sizeof(buffer));
-         const U32 all = TerrainBlock::PlacementBit | TerrainBlock::DataFileBit | TerrainBlock::SpacingBit |
-                         TerrainBlock::BaseTexResBit | TerrainBlock::ReshapeBit | TerrainBlock::ScreenErrorBit;
-         server->packUpdate(nullptr, all, &out);
-         BitStream in(buffer, S32(out.getPosition()));
-         TerrainBlock* ghost = new TerrainBlock;
-         ghost->markAsGhost(700 + U32(ghosts.size()));
-         ghost->unpackUpdate(nullptr, &in);
-         if (!ghost->registerObject())
+         TerrainBlock* ghost = addedGhostOf(server, 700 + U32(ghosts.size()));
+         if (!ghost)
          {
-            delete ghost;
             ADD_FAILURE() << "the ghost was not added: " << NetConnection::getLastError();
             return nullptr;
          }
