@@ -71,8 +71,15 @@ TEST(MaterialFeatureTypeTest, TheMaterialTypesTakeTheFirstFortyOneIds)
 
    FeatureSet defaults;
    MaterialFeatureType::addDefaultTypes(defaults);
-   // 41 types, of which the last nine and MFT_VertLitTone are not in the default set.
-   EXPECT_EQ(defaults.getCount(), 31u);
+   // 41 types, of which the last nine and MFT_VertLitTone are not in the default set; the types other
+   // subsystems make later (the terrain's) come after them.
+   U32 materialDefaults = 0;
+   for (U32 i = 0; i < defaults.getCount(); ++i)
+   {
+      const MaterialFeatureType* type = defaults.getAt(i);
+      materialDefaults += type && type->getId() < 41;
+   }
+   EXPECT_EQ(materialDefaults, 31u);
    EXPECT_FALSE(defaults.hasFeature(MFT_VertLitTone));
    EXPECT_TRUE(defaults.hasFeature(MFT_GlossMap, -1));
 }
