@@ -108,3 +108,28 @@ TEST_F(TerrainPixelsTest, TheClearColourShowsExactlyThroughTrianglesEmptyAtEvery
    EXPECT_GT(clearPixels, 60u) << output;
    EXPECT_GT(terrainPixels, Width * Height / 2) << output;
 }
+
+TEST_F(TerrainPixelsTest, ATerrainSmallEnoughForTheOcclusionTestIsNeverHiddenByItself)
+{
+   // A plateau 40 high, 64 units a side, with the camera in a pit at its edge: every line of sight from
+   // there to the block's top corners runs under the plateau, so the traversal's test says the block lies
+   // behind its own ground.
+   layerMaterial("pitGround", {{"diffuseMap", solidPng("pit.png", 4, ColorI(180, 150, 90, 255))}});
+   std::vector<U32> heights(64 * 64, 40 * 32), layers(64 * 64, 0);
+   for (U32 y = 0; y < 6; ++y)
+      for (U32 x = 28; x < 37; ++x)
+         heights[y * 64 + x] = 0;
+   TerrainBlock* block = clientBlock(writeRaw("pit.ter", 64, heights, layers, {"pitGround"}));
+   ASSERT_NE(block, nullptr);
+   const Point3F camera(32.0f, 2.0f, 5.0f);
+   ASSERT_TRUE(terrainOcclusionCheck(block, block, camera));
+
+   const ColorI clear(10, 200, 30, 255);
+   const std::vector<U8> frame = drawFrame(camera, clear);
+   ASSERT_EQ(frame.size(), size_t(Width * Height * 4));
+   EXPECT_GT(RenderTerrainMgr::smCellsRendered, 0);
+   U32 drawn = 0;
+   for (size_t p = 0; p < frame.size(); p += 4)
+      drawn += frame[p] != clear.blue || frame[p + 1] != clear.green || frame[p + 2] != clear.red;
+   EXPECT_GT(drawn, Width * Height / 2) << "the pit's floor fills the view";
+}
