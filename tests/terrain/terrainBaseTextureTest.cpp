@@ -45,8 +45,8 @@ namespace
             std::vector<std::pair<const char*, std::string>> fields = {{"diffuseSize", layer.diffuseSize}};
             if (layer.colour.alpha)
                fields.push_back(
-                  {"diffuseMap", solidPng(std::string(layer.name) + ".png", 4, ColorI(layer.colour.red, layer.colour.green,
-                                                                                     layer.colour.blue, 255))});
+                  {"diffuseMap", solidPng(std::string(layer.name) + ".png", 4,
+                                          ColorI(layer.colour.red, layer.colour.green, layer.colour.blue, 255))});
             layerMaterial(layer.name, fields);
          }
          return clientBlock(writeSeeded(file, size, seed, 0.1, names), "2", baseTexSize);
@@ -57,8 +57,8 @@ namespace
                               const std::string& image, const std::string& tolerances)
       {
          std::ostringstream json;
-         json << "{\"ter\": \"" << ter << "\", \"texSize\": " << texSize << ", \"image\": \"" << image
-              << "\", " << tolerances << ", \"layers\": [";
+         json << "{\"ter\": \"" << ter << "\", \"texSize\": " << texSize << ", \"image\": \"" << image << "\", "
+              << tolerances << ", \"layers\": [";
          bool first = true;
          for (size_t i = 0; i < layers.size(); ++i)
          {
@@ -83,7 +83,8 @@ namespace
 TEST_F(PaddedRowsTest, LayerIndexTexelsHoldEachSamplesLayerAndItsNeighboursRowByRow)
 {
    TerrainBlock* block = colouredBlock("index.ter", 64,
-                                       {{"indexA", ColorI(200, 0, 0), "500"}, {"indexB", ColorI(0, 200, 0), "500"},
+                                       {{"indexA", ColorI(200, 0, 0), "500"},
+                                        {"indexB", ColorI(0, 200, 0), "500"},
                                         {"indexC", ColorI(0, 0, 200), "500"}});
    ASSERT_NE(block, nullptr);
    RecordingTexture* texture = pcD3D9Test::recordingOf(block->getLayerIndexTexture());
@@ -260,7 +261,8 @@ TEST_F(BaseTexturePixelsTest, TheComposedTextureIsTheLayersBlendWithinOneStep)
    }
    std::ofstream(host("composed.rgba"), std::ios::binary)
       .write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
-   EXPECT_EQ(renderReference({"compose"}, composeSpec(host("compose.ter"), 256, PaintedLayers, host("composed.rgba"), "\"perBlend\": 1")),
+   EXPECT_EQ(renderReference({"compose"}, composeSpec(host("compose.ter"), 256, PaintedLayers, host("composed.rgba"),
+                                                      "\"perBlend\": 1")),
              "ok 65536\n");
 }
 

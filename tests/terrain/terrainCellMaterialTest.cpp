@@ -32,9 +32,8 @@ namespace
       {
          S32 index = -1;
          const MaterialFeatureType* type = set.getAt(i, &index);
-         for (const MaterialFeatureType* layerType :
-              {&MFT_TerrainDetailMap, &MFT_TerrainNormalMap, &MFT_TerrainParallaxMap, &MFT_TerrainSideProject,
-               &MFT_IsDXTnm})
+         for (const MaterialFeatureType* layerType : {&MFT_TerrainDetailMap, &MFT_TerrainNormalMap,
+                                                      &MFT_TerrainParallaxMap, &MFT_TerrainSideProject, &MFT_IsDXTnm})
             if (type == layerType)
                out += (out.empty() ? "" : ", ") + std::string(type->getName().utf8() + 4) + " " + std::to_string(index);
       }
@@ -154,20 +153,33 @@ TEST_F(TerrainCellMaterialTest, EachLayerBringsTheFeaturesItsMapsAllow)
       {"a detail size of 0", {{"detailMap", detail}, {"detailSize", "0"}}, 3.0f, ""},
       {"a detail distance of 0", {{"detailMap", detail}, {"detailDistance", "0"}}, 3.0f, ""},
       {"a detail texture", {{"detailMap", detail}}, 3.0f, "TerrainDetailMap 0"},
-      {"with a normal map", {{"detailMap", detail}, {"normalMap", normal}}, 3.0f,
+      {"with a normal map",
+       {{"detailMap", detail}, {"normalMap", normal}},
+       3.0f,
        "TerrainDetailMap 0, TerrainNormalMap 0"},
-      {"with a normal map in DXT5", {{"detailMap", detail}, {"normalMap", packed}}, 3.0f,
+      {"with a normal map in DXT5",
+       {{"detailMap", detail}, {"normalMap", packed}},
+       3.0f,
        "TerrainDetailMap 0, TerrainNormalMap 0, IsDXTnm 0"},
-      {"with parallax", {{"detailMap", detail}, {"normalMap", normal}, {"parallaxScale", "0.05"}}, 2.0f,
+      {"with parallax",
+       {{"detailMap", detail}, {"normalMap", normal}, {"parallaxScale", "0.05"}},
+       2.0f,
        "TerrainParallaxMap 0, TerrainDetailMap 0, TerrainNormalMap 0"},
-      {"with parallax below pixel shader 2.0", {{"detailMap", detail}, {"normalMap", normal}, {"parallaxScale", "0.05"}},
-       1.4f, "TerrainDetailMap 0, TerrainNormalMap 0"},
-      {"side-projected", {{"detailMap", detail}, {"useSideProjection", "1"}}, 3.0f,
+      {"with parallax below pixel shader 2.0",
+       {{"detailMap", detail}, {"normalMap", normal}, {"parallaxScale", "0.05"}},
+       1.4f,
+       "TerrainDetailMap 0, TerrainNormalMap 0"},
+      {"side-projected",
+       {{"detailMap", detail}, {"useSideProjection", "1"}},
+       3.0f,
        "TerrainDetailMap 0, TerrainSideProject 0"},
       {"side-projected takes no parallax",
-       {{"detailMap", detail}, {"normalMap", normal}, {"parallaxScale", "0.05"}, {"useSideProjection", "1"}}, 3.0f,
+       {{"detailMap", detail}, {"normalMap", normal}, {"parallaxScale", "0.05"}, {"useSideProjection", "1"}},
+       3.0f,
        "TerrainDetailMap 0, TerrainNormalMap 0, TerrainSideProject 0"},
-      {"a parallax scale without a normal map", {{"detailMap", detail}, {"parallaxScale", "0.05"}}, 3.0f,
+      {"a parallax scale without a normal map",
+       {{"detailMap", detail}, {"parallaxScale", "0.05"}},
+       3.0f,
        "TerrainDetailMap 0"},
    };
    U32 n = 0;
@@ -347,7 +359,8 @@ TEST_F(TerrainWideDeviceTest, APassThatCannotBeMadeWithOneLayerLeavesNoPasses)
    for (const String& file : earlier)
       Varnok::FS::Remove(Varnok::Path(file));
 
-   auto compileErrors = [](const ConsoleCapture& console) {
+   auto compileErrors = [](const ConsoleCapture& console)
+   {
       U32 n = 0;
       for (const std::string& line : console.texts())
          n += line.find("Error compiling shader") != std::string::npos;
@@ -399,7 +412,8 @@ TEST_F(TerrainCellMaterialTest, ThePrePassVariantFollowsEveryInit)
    TerrainCellMaterial* variant = made->getPrePassVariant();
    ASSERT_NE(variant, nullptr);
    EXPECT_EQ(made->getPrePassMat(), variant);
-   auto check = [&](U64 mask, const std::string& features) {
+   auto check = [&](U64 mask, const std::string& features)
+   {
       EXPECT_EQ(variant->getLayerMask(), mask);
       ASSERT_EQ(variant->getPasses().size(), 1u);
       const FeatureSet& set = variant->getPasses()[0]->features;
@@ -497,9 +511,8 @@ TEST_F(TerrainCellMaterialTest, EachKindOfPassBlendsWritesAndSamplesAsItMust)
          EXPECT_TRUE(pass->reflectStateBlock->getDesc().cullDefined);
 
          ASSERT_TRUE(desc.samplersDefined);
-         auto sampler = [&](GFXShaderConstHandle* handle) -> const GFXSamplerStateDesc* {
-            return handle && handle->isValid() ? &desc.samplers[handle->getSamplerRegister()] : nullptr;
-         };
+         auto sampler = [&](GFXShaderConstHandle* handle) -> const GFXSamplerStateDesc*
+         { return handle && handle->isValid() ? &desc.samplers[handle->getSamplerRegister()] : nullptr; };
          if (const GFXSamplerStateDesc* s = sampler(pass->handles[TerrainCellMaterial::BaseTexMap]))
          {
             EXPECT_EQ(s->addressModeU, GFXAddressWrap);
@@ -576,12 +589,10 @@ TEST_F(TerrainCellMaterialTest, SetupPassBindsTheTexturesPicksTheStateAndSetsThe
       EXPECT_FALSE(made->setupPass(c.state, data));
    }
 
-   auto boundAt = [&](GFXShaderConstHandle* handle) -> IDirect3DBaseTexture9* {
-      return recorded()->getTexture(DWORD(handle->getSamplerRegister()));
-   };
-   auto d3dOf = [](GFXTextureObject* texture) -> IDirect3DBaseTexture9* {
-      return texture ? static_cast<GFXD3D9TextureObject*>(texture)->get2DTex() : nullptr;
-   };
+   auto boundAt = [&](GFXShaderConstHandle* handle) -> IDirect3DBaseTexture9*
+   { return recorded()->getTexture(DWORD(handle->getSamplerRegister())); };
+   auto d3dOf = [](GFXTextureObject* texture) -> IDirect3DBaseTexture9*
+   { return texture ? static_cast<GFXD3D9TextureObject*>(texture)->get2DTex() : nullptr; };
    ASSERT_NE(block->getBaseTexture(), nullptr);
    EXPECT_EQ(boundAt(pass->handles[TerrainCellMaterial::BaseTexMap]), d3dOf(block->getBaseTexture()));
    EXPECT_EQ(boundAt(pass->handles[TerrainCellMaterial::LayerTex]), d3dOf(block->getLayerIndexTexture()));
@@ -651,7 +662,8 @@ TEST_F(TerrainCellMaterialTest, TheLightBufferIsBoundOnlyWhenThereIsOne)
    ASSERT_TRUE(MatTextureTarget::registerTarget("lightinfo", &target));
    ASSERT_TRUE(made->setupPass(nullptr, data));
    device->updateStates();
-   EXPECT_EQ(recorded()->getTexture(DWORD(unit)), static_cast<GFXD3D9TextureObject*>(target.texture.getPointer())->get2DTex());
+   EXPECT_EQ(recorded()->getTexture(DWORD(unit)),
+             static_cast<GFXD3D9TextureObject*>(target.texture.getPointer())->get2DTex());
    Point4F params;
    screenSpaceTargetParams(Point2I(64, 32), target.viewport, params);
    EXPECT_EQ(constant(pass, "rtParams0", 4), (std::vector<double>{params.x, params.y, params.z, params.w}));
@@ -684,7 +696,8 @@ TEST_F(TerrainCellMaterialTest, TheTransformsEqualNumpys)
 
    std::ostringstream script;
    script.precision(9);
-   auto matrix = [&](const char* name, const MatrixF& m) {
+   auto matrix = [&](const char* name, const MatrixF& m)
+   {
       script << name << " = np.array([";
       for (U32 i = 0; i < 16; ++i)
          script << (i ? ", " : "") << m[i];

@@ -13,7 +13,8 @@ using namespace terrainTest;
 
 namespace
 {
-   template <class T> void put(std::string& out, const T& value)
+   template <class T>
+   void put(std::string& out, const T& value)
    {
       out.append(reinterpret_cast<const char*>(&value), sizeof(T));
    }
@@ -165,7 +166,7 @@ TEST_F(TerrainCellTest, LayerMasksSetTheBitOfEveryLayerThatOccursAndNothingForHo
    {
       const char* what;
       std::function<U32(U32 x, U32 y)> layer;
-      U64 leafMask;  ///< the leaf at (64, 64)
+      U64 leafMask; ///< the leaf at (64, 64)
       U64 rootMask;
    };
    const Case cases[] = {
@@ -212,7 +213,13 @@ TEST_F(TerrainCellTest, AfterEditsTheTreeEqualsAFreshOneRefillingOnlyTheCellsNea
        {128, 128},
        {128, 128},
        false,
-       {{0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {128, 128, 128}, {64, 64, 64}, {128, 64, 64}, {64, 128, 64},
+       {{0, 0, 128},
+        {128, 0, 128},
+        {0, 128, 128},
+        {128, 128, 128},
+        {64, 64, 64},
+        {128, 64, 64},
+        {64, 128, 64},
         {128, 128, 64}}},
       // The far column's slopes and the far leaves' bounds read the first column.
       {"the first column", {0, 10}, {0, 12}, false, {{0, 0, 128}, {128, 0, 128}, {0, 0, 64}, {192, 0, 64}}},

@@ -14,10 +14,10 @@ namespace
    struct Camera
    {
       Point3F position;
-      F32 yaw, pitch;   ///< radians
-      F32 fov, aspect;  ///< radians, width over height
+      F32 yaw, pitch;  ///< radians
+      F32 fov, aspect; ///< radians, width over height
       F32 nearDist, farDist;
-      F32 screenScale;  ///< pixels per unit at distance 1
+      F32 screenScale; ///< pixels per unit at distance 1
       S32 screenError;
       F32 lodScale;
    };
@@ -138,10 +138,16 @@ TEST_F(TerrainLodTest, AtTheEdgesOfTheWalkTheCellsAreStillTheReferences)
    };
    const Case cases[] = {
       // Inside the spheres of the cells under it the distance is 0.001: those are always refined.
-      {"a camera just above the ground", {Point3F(300, 200, high + 0.5f), 0.3f, 0.2f, 1.2f, 1.5f, 0.1f, 800, 200, 16, 1.0f}, false},
-      {"a scale of 0 refines every seen cell", {Point3F(-100, -100, high + 300), 0.7f, 0.6f, 1.3f, 1.3f, 0.5f, 2000, 300, 16, 0.0f}, true},
+      {"a camera just above the ground",
+       {Point3F(300, 200, high + 0.5f), 0.3f, 0.2f, 1.2f, 1.5f, 0.1f, 800, 200, 16, 1.0f},
+       false},
+      {"a scale of 0 refines every seen cell",
+       {Point3F(-100, -100, high + 300), 0.7f, 0.6f, 1.3f, 1.3f, 0.5f, 2000, 300, 16, 0.0f},
+       true},
       // 1e7 x 1 / 0.001 is far past 32 bits: the error saturates rather than wrapping below the threshold.
-      {"an error past 32 bits", {Point3F(300, 200, high + 0.5f), 0.0f, 1.2f, 1.0f, 1.0f, 0.1f, 100, 1e7f, 2000000000, 1.0f}, false},
+      {"an error past 32 bits",
+       {Point3F(300, 200, high + 0.5f), 0.0f, 1.2f, 1.0f, 1.0f, 0.1f, 100, 1e7f, 2000000000, 1.0f},
+       false},
    };
    for (const Case& c : cases)
    {
@@ -173,8 +179,8 @@ TEST_F(TerrainLodTest, DebugBoxesTurnFromRedAtLevelZeroToGreenAtLevelThreeAndSta
       U32 level;
       ColorI colour;
    };
-   const Case cases[] = {{0, ColorI(255, 0, 0)},   {1, ColorI(170, 85, 0)}, {2, ColorI(85, 170, 0)},
-                         {3, ColorI(0, 255, 0)},   {4, ColorI(0, 255, 0)},  {9, ColorI(0, 255, 0)}};
+   const Case cases[] = {{0, ColorI(255, 0, 0)}, {1, ColorI(170, 85, 0)}, {2, ColorI(85, 170, 0)},
+                         {3, ColorI(0, 255, 0)}, {4, ColorI(0, 255, 0)},  {9, ColorI(0, 255, 0)}};
    device->setActiveRenderTarget(primary());
    ASSERT_TRUE(device->beginScene());
    for (const Case& c : cases)

@@ -65,7 +65,8 @@ namespace terrainTest
    inline std::vector<TerrCell*> allCells(TerrCell* root)
    {
       std::vector<TerrCell*> out;
-      std::function<void(TerrCell*)> walk = [&](TerrCell* cell) {
+      std::function<void(TerrCell*)> walk = [&](TerrCell* cell)
+      {
          if (!cell)
             return;
          out.push_back(cell);
@@ -146,7 +147,8 @@ namespace terrainTest
       }
 
       /// A server block over the file with its ghost; the ghost.
-      TerrainBlock* clientBlock(const std::string& file, const char* squareSize = "1", const char* baseTexSize = nullptr)
+      TerrainBlock* clientBlock(const std::string& file, const char* squareSize = "1",
+                                const char* baseTexSize = nullptr)
       {
          TerrainBlock* server = makeBlock(file, squareSize);
          if (baseTexSize)

@@ -303,9 +303,8 @@ TEST_F(TerrainRenderTest, TheBinsDrawTheCellsThroughTheirMaterials)
    const std::vector<TerrainRenderInst*> instances = submitted();
    ASSERT_FALSE(instances.empty());
 
-   auto draws = [](const std::vector<std::string>& calls) {
-      return pcD3D9Test::callsWith(calls, "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 4485, 0, 8704)").size();
-   };
+   auto draws = [](const std::vector<std::string>& calls)
+   { return pcD3D9Test::callsWith(calls, "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 4485, 0, 8704)").size(); };
    U32 passes = 0;
    for (const TerrainRenderInst* inst : instances)
       passes += inst->cellMat->getPasses().size();
@@ -352,7 +351,8 @@ TEST_F(TerrainRenderTest, DebugRenderingAddsOneTranslucentObjectThatDrawsTheCell
    for (bool debug : {false, true})
       for (S32 type : {S32(SceneState::DiffusePass), S32(SceneState::ReflectPass)})
       {
-         SCOPED_TRACE(std::string(debug ? "debug " : "") + (type == SceneState::DiffusePass ? "diffuse" : "reflection"));
+         SCOPED_TRACE(std::string(debug ? "debug " : "") +
+                      (type == SceneState::DiffusePass ? "diffuse" : "reflection"));
          TerrainBlock::smDebugRender = debug;
          pass->clear();
          auto state = stateAt(type, Point3F(40, 40, 70));
@@ -384,7 +384,8 @@ TEST_F(TerrainRenderTest, UpdatesRecomposeTheBaseTextureOrRebuildTheTree)
    EXPECT_FALSE(block->getBaseTexture()->mProfile->isRenderTarget()) << "loaded from the cache";
    const auto cacheTime = std::filesystem::last_write_time(Platform::FS::getHostPath(cache.c_str()).utf8());
 
-   auto update = [&](U32 bits, std::function<void(BitStream&)> body) {
+   auto update = [&](U32 bits, std::function<void(BitStream&)> body)
+   {
       U8 buffer[256];
       BitStream out(buffer, sizeof(buffer));
       for (U32 bit : {TerrainBlock::PlacementBit, TerrainBlock::DataFileBit, TerrainBlock::SpacingBit,
@@ -419,7 +420,8 @@ TEST_F(TerrainRenderTest, ActivatingLightingDropsTheCellMaterialsAndAResetDropsT
    ASSERT_NE(block, nullptr);
    auto state = stateAt(SceneState::DiffusePass, Point3F(40, 40, 70));
    block->prepRenderImage(state.get(), 1, 0, false);
-   auto withMaterial = [&] {
+   auto withMaterial = [&]
+   {
       U32 n = 0;
       for (TerrCell* cell : allCells(block->getRootCell()))
          n += cell->getMaterial() != nullptr;

@@ -186,8 +186,8 @@ void SceneGraph::treeTraverseVisit(SceneObject* object, SceneState* state, U32 s
 
    // The terrain hides what lies behind it, never itself.
    TerrainBlock* terrain = dynamic_cast<TerrainBlock*>(mTerrain);
-   if (terrain && object != terrain && object->getWorldBox().minExtents.x > -100000.0f && !object->isGlobalBounds() && outdoorsOnly &&
-       terrainOcclusionCheck(terrain, object, state->getCameraPosition()))
+   if (terrain && object != terrain && object->getWorldBox().minExtents.x > -100000.0f && !object->isGlobalBounds() &&
+       outdoorsOnly && terrainOcclusionCheck(terrain, object, state->getCameraPosition()))
       return;
 
    {

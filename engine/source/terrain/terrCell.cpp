@@ -138,7 +138,8 @@ void TerrCell::updateVertexBuffer()
    const F32 squareSize = mTerrain->getSquareSize();
 
    // The vertex of grid column c, row r: samples past the far edge repeat the last one.
-   auto gridVertex = [&](U32 c, U32 r, F32 skirtDepth, TerrainVertex* out) {
+   auto gridVertex = [&](U32 c, U32 r, F32 skirtDepth, TerrainVertex* out)
+   {
       const S32 sx = clampSample(S64(mGridPoint.x) + S64(c) * step, size);
       const S32 sy = clampSample(S64(mGridPoint.y) + S64(r) * step, size);
       const F32 h = heightAt(file, sx, sy);
@@ -183,7 +184,8 @@ void TerrCell::allocPrimBuffer(GFXPrimitiveBufferHandle& buffer)
    if (!indices)
       return;
    U16* out = indices;
-   auto triangle = [&out](U32 a, U32 b, U32 c) {
+   auto triangle = [&out](U32 a, U32 b, U32 c)
+   {
       *out++ = U16(a);
       *out++ = U16(b);
       *out++ = U16(c);
@@ -263,8 +265,7 @@ void TerrCell::updateMaterials()
       for (U32 r = 0; r < GridSide; ++r)
          for (U32 k = 0; k < GridSide; ++k)
          {
-            const U8 layer =
-               file->getLayerIndex(S32(mGridPoint.x + k * step), S32(mGridPoint.y + r * step));
+            const U8 layer = file->getLayerIndex(S32(mGridPoint.x + k * step), S32(mGridPoint.y + r * step));
             if (layer != TerrainFile::HoleLayer && layer < 64)
                mLayerMask |= U64(1) << layer;
          }

@@ -63,8 +63,7 @@ public:
    void updateGrid(const RectI& rect, bool layersOnly);
    /// Appends the coarsest cells whose grid step projects to fewer pixels than the block's screen error
    /// allows (or leaves). frustum and camPos are in block space.
-   void collectVisible(const Frustum& frustum, const SceneState* state, const Point3F& camPos,
-                       Vector<TerrCell*>& out);
+   void collectVisible(const Frustum& frustum, const SceneState* state, const Point3F& camPos, Vector<TerrCell*>& out);
 
    /// The material of the cell's layers, made on first request.
    TerrainCellMaterial* getCellMaterial();

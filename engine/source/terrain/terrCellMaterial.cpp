@@ -24,9 +24,9 @@
 #include "terrain/terrMaterial.h"
 
 const char* const TerrainCellMaterial::ConstantNames[ConstantCount] = {
-   "$modelview", "$worldViewOnly",  "$viewToObj", "$eyePosWorld", "$eyePos",      "$objTrans",
-   "$worldToObj", "$vEye",          "$layerSize", "$rtParams0",   "$lightInfoBuffer", "$baseTexMap",
-   "$layerTex",  "$lightMapTex",    "$squareSize", "$oneOverTerrainSize", "$fogData", "$fogColor",
+   "$modelview",  "$worldViewOnly", "$viewToObj",  "$eyePosWorld",        "$eyePos",          "$objTrans",
+   "$worldToObj", "$vEye",          "$layerSize",  "$rtParams0",          "$lightInfoBuffer", "$baseTexMap",
+   "$layerTex",   "$lightMapTex",   "$squareSize", "$oneOverTerrainSize", "$fogData",         "$fogColor",
 };
 
 namespace
@@ -279,8 +279,8 @@ bool TerrainCellMaterial::_createPass(Vector<LayerInfo*>& candidates, Pass* pass
          desc.setColorWrites(true, true, false, false);
    }
    // With a pre-pass the depth is there already, except where the device's depth rules differ.
-   const bool depthWrite = !(MaterialManager::get()->getUsingPrePass() && GFX->getAdapterType() != OpenGL &&
-                             !forPrePass);
+   const bool depthWrite =
+      !(MaterialManager::get()->getUsingPrePass() && GFX->getAdapterType() != OpenGL && !forPrePass);
    desc.setZReadWrite(true, depthWrite);
 
    desc.samplersDefined = true;
@@ -318,8 +318,8 @@ bool TerrainCellMaterial::_createPass(Vector<LayerInfo*>& candidates, Pass* pass
    return true;
 }
 
-void TerrainCellMaterial::setTransformAndEye(const MatrixF& modelXfm, const MatrixF& viewXfm,
-                                             const MatrixF& projectXfm, F32 farDistance)
+void TerrainCellMaterial::setTransformAndEye(const MatrixF& modelXfm, const MatrixF& viewXfm, const MatrixF& projectXfm,
+                                             F32 farDistance)
 {
    PROFILE_SCOPE(TerrainCellMaterial_SetTransformAndEye);
    MatrixF worldViewProj = projectXfm;

@@ -107,9 +107,9 @@ void TerrainBaseMapFeatHLSL::processVert(Vector<ShaderComponent*>& componentList
    {
       // How far the slope faces along y: 1 on a wall facing +-y, 0 on one facing +-x.
       Var* normal = findVar("normal");
-      block->addStatement(new GenOp(
-         "   @.z = pow( abs( dot( normalize( float3( @.x, @.y, 0 ) ), float3( 0, 1, 0 ) ) ), 10.0 );\r\n",
-         outTexCoord, normal, normal));
+      block->addStatement(
+         new GenOp("   @.z = pow( abs( dot( normalize( float3( @.x, @.y, 0 ) ), float3( 0, 1, 0 ) ) ), 10.0 );\r\n",
+                   outTexCoord, normal, normal));
    }
    else
       block->addStatement(new GenOp("   @.z = 0;\r\n", outTexCoord));
@@ -164,8 +164,8 @@ void TerrainDetailMapFeatHLSL::processVert(Vector<ShaderComponent*>& componentLi
    {
       Var* objToTangentSpace = getObjToTangent(componentList, block);
       Var* outNegViewTS = newTexCoordElement(componentList, "outNegViewTS", "OUT", "float3", false);
-      block->addStatement(new GenOp("   @ = mul( @, float3( @ - @.xyz ) );\r\n", outNegViewTS, objToTangentSpace,
-                                    eyePos, inPos));
+      block->addStatement(
+         new GenOp("   @ = mul( @, float3( @ - @.xyz ) );\r\n", outNegViewTS, objToTangentSpace, eyePos, inPos));
    }
 
    Var* dist = findVar("dist");
@@ -237,8 +237,8 @@ void TerrainDetailMapFeatHLSL::processPix(Vector<ShaderComponent*>& componentLis
       if (gbNormal && !featureData.features.hasFeature(MFT_TerrainNormalMap, processIndex))
       {
          Var* viewToTangent = getInViewToTangent(componentList);
-         block->addStatement(new GenOp("   @ = lerp( @, @[2], min( @, @.w ) );\r\n", gbNormal, gbNormal,
-                                       viewToTangent, detailBlend, detCoord));
+         block->addStatement(new GenOp("   @ = lerp( @, @[2], min( @, @.w ) );\r\n", gbNormal, gbNormal, viewToTangent,
+                                       detailBlend, detCoord));
       }
       output = block;
       return;
@@ -253,11 +253,11 @@ void TerrainDetailMapFeatHLSL::processPix(Vector<ShaderComponent*>& componentLis
    Var* detailMap = newSampler(indexed("detailMap").utf8());
    block->addStatement(new EchoOp("   {\r\n"));
    if (featureData.features.hasFeature(MFT_TerrainSideProject, processIndex))
-      block->addStatement(
-         new GenOp("      @ = ( lerp( tex2D( @, @.yz ), tex2D( @, @.xz ), @.z ) * 2.0 ) - 1.0;\r\n", detailColor,
-                   detailMap, detCoord, detailMap, detCoord, texCoord));
+      block->addStatement(new GenOp("      @ = ( lerp( tex2D( @, @.yz ), tex2D( @, @.xz ), @.z ) * 2.0 ) - 1.0;\r\n",
+                                    detailColor, detailMap, detCoord, detailMap, detCoord, texCoord));
    else
-      block->addStatement(new GenOp("      @ = ( tex2D( @, @.xy ) * 2.0 ) - 1.0;\r\n", detailColor, detailMap, detCoord));
+      block->addStatement(
+         new GenOp("      @ = ( tex2D( @, @.xy ) * 2.0 ) - 1.0;\r\n", detailColor, detailMap, detCoord));
    block->addStatement(new GenOp("      @ *= @.y * @.w;\r\n", detailColor, info, detCoord));
    block->addStatement(new GenOp("      @ = lerp( @, @ + @, @ );\r\n", findVar("col"), findVar("col"),
                                  findVar("baseColor"), detailColor, detailBlend));
