@@ -25,13 +25,18 @@ namespace pluginTest
       TempDir dir{"webpage"};
       NPObject* page = nullptr;
       NPNativeWindow window = windowHandle(1234);
+      /// The engine library as a file of the page's own, so that the libraries it loads from beside itself
+      /// (the D3DX stand-in among them) are looked for in the page, which holds none; otherwise a link to the
+      /// built library, whose stand-ins lie beside it.
+      bool engineWithoutItsLibraries = false;
 
       /// The page's files: main.cs, and a pack "content.sto" of the files given (path, text).
       bool install(const std::string& mainCs, const std::vector<std::pair<std::string, std::string>>& packed = {})
       {
          std::error_code error;
          std::filesystem::copy_file(SKELMORE_PLUGIN_PATH, dir / PluginFileName, error);
-         std::filesystem::create_symlink(SKELMORE_LIBRARY_PATH, dir / "libSkelmore.so", error);
+         if (!error)
+            placeEngine(error);
          if (error)
          {
             ADD_FAILURE() << error.message();
@@ -120,6 +125,20 @@ namespace pluginTest
       [[noreturn]] static void finish() { finishChildScenario(false); }
 
    private:
+      void placeEngine(std::error_code& error)
+      {
+         const std::filesystem::path engine = dir / "libSkelmore.so";
+         if (!engineWithoutItsLibraries)
+         {
+            std::filesystem::create_symlink(SKELMORE_LIBRARY_PATH, engine, error);
+            return;
+         }
+         // A hard link costs nothing; a copy where the two directories lie on different file systems.
+         std::filesystem::create_hard_link(SKELMORE_LIBRARY_PATH, engine, error);
+         if (error)
+            std::filesystem::copy_file(SKELMORE_LIBRARY_PATH, engine, error);
+      }
+
       static void write(const std::string& path, const std::string& text)
       {
          std::ofstream(path, std::ios::binary) << text;
