@@ -30,6 +30,12 @@ namespace pluginTest
       /// built library, whose stand-ins lie beside it.
       bool engineWithoutItsLibraries = false;
 
+      EnginePage()
+      {
+         if (!dir.path().empty())
+            pageDirectories().push_back(dir.path());
+      }
+
       /// The page's files: main.cs, and a pack "content.sto" of the files given (path, text).
       bool install(const std::string& mainCs, const std::vector<std::pair<std::string, std::string>>& packed = {})
       {
@@ -122,9 +128,24 @@ namespace pluginTest
       /// Scans for leaks while the engine is loaded: a scenario ends without the exit-time scan, since
       /// the plug-in unloads the engine (see childScenario.h).
       static void scanForLeaks() { scanForLeaksNow(); }
-      [[noreturn]] static void finish() { finishChildScenario(false); }
+      /// Ends the scenario's process. No destructor runs after it, so the pages' directories go here.
+      [[noreturn]] static void finish()
+      {
+         for (const std::string& path : pageDirectories())
+         {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+         }
+         finishChildScenario(false);
+      }
 
    private:
+      static std::vector<std::string>& pageDirectories()
+      {
+         static std::vector<std::string> paths;
+         return paths;
+      }
+
       void placeEngine(std::error_code& error)
       {
          const std::filesystem::path engine = dir / "libSkelmore.so";
