@@ -206,8 +206,19 @@ void TSMesh::buildVertexArray(TSMeshVertexArray& target, Vector<Point3F>& P, Vec
    U8* data = static_cast<U8*>(dAlignedMalloc(bytes, 16));
    std::memset(data, 0, bytes);
    target.set(data, vertexSize, vertexCount);
+   writeVertexRecords(data, vertexCount, P, N);
 
-   for (U32 i = 0; i < vertexCount; ++i)
+   release(P);
+   release(N);
+   release(tangents);
+   release(texCoords);
+   release(texCoords2);
+   release(colors);
+}
+
+void TSMesh::writeVertexRecords(U8* data, U32 count, const Vector<Point3F>& P, const Vector<Point3F>& N) const
+{
+   for (U32 i = 0; i < count && i < P.size(); ++i)
    {
       U8* record = data + size_t(i) * vertexSize;
       put(record, 0, P[i]);
@@ -222,19 +233,12 @@ void TSMesh::buildVertexArray(TSMeshVertexArray& target, Vector<Point3F>& P, Vec
          put(record, 40, texCoords[i]);
       if (vertexSize >= 64)
       {
-         if (hasTexCoords2 && i < texCoords2.size())
+         if (i < texCoords2.size())
             put(record, 48, texCoords2[i]);
-         if (hasColors && i < colors.size())
+         if (i < colors.size())
             put(record, 56, packVertexColor(colors[i]));
       }
    }
-
-   release(P);
-   release(N);
-   release(tangents);
-   release(texCoords);
-   release(texCoords2);
-   release(colors);
 }
 
 void TSMesh::refillForWrite()
@@ -273,7 +277,3 @@ void TSMesh::refillAttributes(bool positionsToo)
       texCoords2[i] = vertexData.getTexCoord2(i);
 }
 
-void TSMesh::render(TSMaterialList*, const TSRenderParams&, bool, const Vector<MatrixF>&, GFXVertexBufferHandleBase&,
-                    GFXPrimitiveBufferHandle&)
-{
-}

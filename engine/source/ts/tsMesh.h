@@ -5,6 +5,8 @@
 
 #include "core/color.h"
 #include "core/util/tVector.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxVertexBuffer.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPoint2.h"
@@ -13,8 +15,6 @@
 
 #include <vector>
 
-class GFXPrimitiveBufferHandle;
-class GFXVertexBufferHandleBase;
 class GFXVertexLayout;
 class ShapeBuffer;
 class TSMaterialList;
@@ -186,14 +186,29 @@ public:
    virtual void prepareVertexArray();
    /// Interleaves the attribute vectors into target and releases them.
    void buildVertexArray(TSMeshVertexArray& target, Vector<Point3F>& positions, Vector<Point3F>& normals);
-   /// Makes the mesh's own vertex and index buffers; left to the mesh-drawing code, which fills it in.
-   void createVBIB() {}
-   /// Draws the mesh under the device's world matrix with the instance's materials, node transforms and
-   /// per-instance buffers; skinDirty asks a skinned mesh to skin again. Left to the mesh-drawing code,
-   /// which fills it in: until then nothing is drawn.
+   // --- drawing
+   /// Fills the handles with the vertex records and the indices, one drawing record per primitive; a
+   /// vertex buffer too small is made anew, a larger one is reused, and an index buffer of the same index
+   /// count is kept. Nothing without a device or without vertices.
+   void createVBIB(GFXVertexBufferHandleBase& vertexHandle, GFXPrimitiveBufferHandle& primitiveHandle);
+   /// createVBIB into the mesh's own buffers.
+   void createVBIB() { createVBIB(vertexBuffer, primitiveBuffer); }
+   /// Submits the mesh's primitives as render instances under the device's world matrix with the
+   /// instance's materials; skinDirty, the node transforms and the per-instance buffers serve skinned
+   /// meshes, which skin into those buffers first. Rigid and sorted meshes draw from their own buffers.
    virtual void render(TSMaterialList* materials, const TSRenderParams& params, bool skinDirty,
-                       const Vector<MatrixF>& transforms, GFXVertexBufferHandleBase& vertexBuffer,
-                       GFXPrimitiveBufferHandle& primitiveBuffer);
+                       const Vector<MatrixF>& transforms, GFXVertexBufferHandleBase& vertexHandle,
+                       GFXPrimitiveBufferHandle& primitiveHandle);
+   /// Draws every primitive without material set-up: rigid and sorted meshes from their own buffers,
+   /// skinned meshes from the given ones.
+   virtual void renderGeometry(GFXVertexBufferHandleBase& vertexHandle, GFXPrimitiveBufferHandle& primitiveHandle);
+   /// One render instance per primitive, drawn from the given buffers; nothing while the fade times the
+   /// mesh's visibility is below 0.0001 or the scene has no render pass.
+   void innerRender(TSMaterialList* materials, const TSRenderParams& params, GFXVertexBufferHandleBase& vertexHandle,
+                    GFXPrimitiveBufferHandle& primitiveHandle);
+   /// Whether a primitive draws: false for one whose indices leave the 65,536-vertex window of its first
+   /// index (found when the index buffer is built), which would draw the wrong vertices.
+   bool isPrimitiveDrawn(U32 index) const { return index >= mOutsideWindow.size() || !mOutsideWindow[index]; }
 
    /// The byte of a normal: the index of the closest table entry.
    static U8 encodeNormal(const Point3F& normal);
@@ -215,6 +230,9 @@ public:
    bool hasTexCoords2 = false;
    TSMeshVertexArray vertexData;
    U32 vertexCount = 0;
+   /// The mesh's own buffers (rigid and sorted meshes); skinned meshes draw from their instances'.
+   GFXVertexBufferHandleBase vertexBuffer;
+   GFXPrimitiveBufferHandle primitiveBuffer;
 
    Vector<Point3F> positions;
    Vector<Point3F> normals;
@@ -238,7 +256,18 @@ protected:
 
    /// The regrouping readRecord uses; sorted meshes keep their primitives.
    virtual bool keepsPrimitives() const { return false; }
+   /// Binds the buffers and draws every primitive record that draws, in order.
+   void drawPrimitives(GFXVertexBufferHandleBase& vertexHandle, GFXPrimitiveBufferHandle& primitiveHandle);
+   /// Writes count records of vertexSize bytes from the attribute vectors, with P and N as positions and
+   /// normals, into zeroed storage.
+   void writeVertexRecords(U8* data, U32 count, const Vector<Point3F>& P, const Vector<Point3F>& N) const;
 
 private:
    static void readDecalRecord(const ReadContext& context);
+   /// The drawing records of the primitives, marking those that leave their window.
+   void buildPrimitiveRecords(Vector<GFXPrimitive>& records, U32 vertices);
+
+   /// Per primitive: its indices leave its window (see isPrimitiveDrawn).
+   Vector<bool> mOutsideWindow;
+   bool mWindowWarned = false;
 };

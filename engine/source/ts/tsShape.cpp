@@ -54,12 +54,6 @@ TSShape::DetailHull* TSShape::getDetailHull(S32 detail)
    return detail >= 0 && U32(detail) < detailHulls.size() ? detailHulls[detail] : nullptr;
 }
 
-void TSShape::setupBillboardDetails(const String&)
-{
-   // The imposter code renders or loads billboard details' imposters here; until it does, billboard
-   // details have none.
-}
-
 
 // --- lookups ------------------------------------------------------------------------------------------
 

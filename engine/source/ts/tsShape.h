@@ -228,7 +228,8 @@ public:
    bool preloadMaterialList(const Varnok::Path& shapePath);
    /// Reads the ".ifl" frame lists (once per shape) from the directory.
    void readIflMaterials(const String& directory);
-   /// Makes the imposters of billboard details (once per shape); the imposter code fills this in.
+   /// Makes the imposters of billboard details (once per shape) and brings each up to date from its cache
+   /// files beside cachePath (or renders it); a detail whose settings make no imposter gets none.
    void setupBillboardDetails(const String& cachePath);
    /// The detail's box in the default pose; nothing for -1 or a billboard detail.
    void computeBounds(S32 detail, Box3F& box) const;

@@ -119,7 +119,7 @@ void TSShape::initVertexLayout()
 {
    bool wide = false;
    for (const TSMesh* mesh : meshes)
-      if (isVertexMesh(mesh))
+      if (isVertexMesh(mesh) || (mesh && mesh->getMeshType() == TSMesh::SortedType))
       {
          // A prepared mesh no longer has the vectors: its records tell.
          const bool prepared = mesh->vertexData.isReady();
@@ -141,6 +141,15 @@ void TSShape::initVertexLayout()
    }
    for (TSMesh* mesh : meshes)
    {
+      // Sorted meshes keep their vectors and build no records, but draw like rigid meshes: they get the
+      // layout and buffers of their own.
+      if (mesh && mesh->getMeshType() == TSMesh::SortedType)
+      {
+         mesh->vertexLayout = &vertexLayout;
+         mesh->vertexSize = vertexSize;
+         mesh->createVBIB();
+         continue;
+      }
       if (!isVertexMesh(mesh))
          continue;
       // Records built at another size (a shape edited after it was prepared) are built again.

@@ -87,11 +87,11 @@ namespace
       {
          details.push_back(std::make_unique<TSLastDetail>());
          TSLastDetail* d = details.back().get();
-         d->mTexture.set(8, 8, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "atlas", 1, 0);
-         d->mNormalMap.set(8, 8, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "normals", 1, 0);
+         d->diffuseTexture.set(8, 8, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "atlas", 1, 0);
+         d->normalTexture.set(8, 8, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "normals", 1, 0);
          for (U32 i = 0; i < rects; ++i)
-            d->mTextureUVs.push_back(RectF(F32(i), F32(i) + 0.5f, 0.25f, 0.125f));
-         d->mRadius = 2.0f;
+            d->textureRects.push_back(RectF(F32(i), F32(i) + 0.5f, 0.25f, 0.125f));
+         d->radius = 2.0f;
          return d;
       }
 
@@ -174,8 +174,8 @@ TEST_F(RenderImposterMgrTest, EachDetailDrawsItsOwnImpostersWithItsAtlas)
    for (const std::string& call : frame(insts))
       if (call.rfind("SetTexture(0, ", 0) == 0 || call.rfind("DrawIndexedPrimitive(", 0) == 0)
          shown.push_back(call.rfind("SetTexture", 0) == 0 ? call : std::to_string(impostersOf(call)));
-   const std::string atlasA = "SetTexture(0, " + recordingOf(a->mTexture)->name() + ")";
-   const std::string atlasB = "SetTexture(0, " + recordingOf(b->mTexture)->name() + ")";
+   const std::string atlasA = "SetTexture(0, " + recordingOf(a->diffuseTexture)->name() + ")";
+   const std::string atlasB = "SetTexture(0, " + recordingOf(b->diffuseTexture)->name() + ")";
    // The later detail's key is the larger: its run comes first.
    EXPECT_EQ(shown, (std::vector<std::string>{atlasB, "2", atlasA, "3"}));
    EXPECT_EQ(stats(), (std::vector<S32>{5, 2, 2, 10, 0}));
@@ -209,10 +209,10 @@ TEST_F(RenderImposterMgrTest, DetailCameraAndSunConstants)
    view->setCameraTransform(camera);
 
    TSLastDetail* d = detail(70);
-   d->mNumPolarSteps = 3;
-   d->mNumEquatorSteps = 8;
-   d->mPolarAngle = 0.5f;
-   d->mIncludePoles = true;
+   d->polarSteps = 3;
+   d->equatorSteps = 8;
+   d->polarAngle = 0.5f;
+   d->includePoles = true;
    ASSERT_EQ(drawsIn(frame({imposter(d)}, view)), std::vector<S32>{1});
 
    using materialtest::constant;
@@ -227,13 +227,13 @@ TEST_F(RenderImposterMgrTest, DetailCameraAndSunConstants)
    ASSERT_EQ(ambient.size(), 4u);
    EXPECT_FLOAT_EQ(F32(ambient[2]), 0.3f);
 
-   // Of 70 rectangles the first 64 go up; the shader's array is longer, and its rest stays unset.
+   // Every one of 70 rectangles goes up; the shader's array is longer, and its rest stays unset.
    const std::vector<double> uvs = constant(consts, "$uvs", 80 * 4);
    ASSERT_EQ(uvs.size(), 80u * 4u);
    for (U32 i = 0; i < 80; ++i)
    {
       SCOPED_TRACE(i);
-      if (i < 64)
+      if (i < 70)
          EXPECT_EQ(std::vector<double>(uvs.begin() + i * 4, uvs.begin() + i * 4 + 4),
                    (std::vector<double>{F64(i), F64(i) + 0.5, 0.25, 0.125}));
       else

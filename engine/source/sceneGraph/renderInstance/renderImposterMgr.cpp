@@ -320,14 +320,14 @@ void RenderImposterMgr::_innerRender(const SceneState* state, ShaderState& shade
          continue;
       }
 
-      device->setTexture(0, detail->mTexture);
-      device->setTexture(1, detail->mNormalMap);
-      consts->set(shaderState.mParamsSC, Point4F(F32(2 * detail->mNumPolarSteps + 1), F32(detail->mNumEquatorSteps),
-                                                 detail->mPolarAngle, detail->mIncludePoles ? 1.0f : 0.0f));
-      const U32 uvCount = std::min<U32>(detail->mTextureUVs.size(), MaxImposterUVs);
+      device->setTexture(0, detail->diffuseTexture);
+      device->setTexture(1, detail->normalTexture);
+      consts->set(shaderState.mParamsSC, Point4F(F32(2 * detail->polarSteps + 1), F32(detail->equatorSteps),
+                                                 detail->polarAngle, detail->includePoles ? 1.0f : 0.0f));
+      const U32 uvCount = std::min<U32>(detail->textureRects.size(), MaxImposterUVs);
       for (U32 k = 0; k < uvCount; ++k)
       {
-         const RectF& rect = detail->mTextureUVs[k];
+         const RectF& rect = detail->textureRects[k];
          uvs[k] = Point4F(rect.point.x, rect.point.y, rect.extent.x, rect.extent.y);
       }
       consts->set(shaderState.mUVsSC, AlignedArray<Point4F>(uvCount, sizeof(Point4F), reinterpret_cast<U8*>(uvs)));

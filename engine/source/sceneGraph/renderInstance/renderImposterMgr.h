@@ -42,8 +42,9 @@ class RenderImposterMgr : public RenderBinManager
 public:
    /// Imposters the buffers hold; one draw takes at most one fewer.
    static constexpr U32 ImposterBatchSize = 250;
-   /// Texture-coordinate rectangles uploaded per detail at most.
-   static constexpr U32 MaxImposterUVs = 64;
+   /// Texture-coordinate rectangles uploaded per detail at most: what the vertex shader's 256 constant
+   /// registers hold beside its other constants. Imposters with more views get none (TSLastDetail).
+   static constexpr U32 MaxImposterUVs = 240;
    static const char* const ShaderName;
    static const char* const PrePassShaderName;
 

@@ -93,6 +93,8 @@ struct MeshRenderInst : RenderInst
    F32 visibility = 1.0f;
    /// Opaque value handed to the material in the scene draw data.
    void* userValue = nullptr;
+   /// A second opaque value of the producer's, carried unchanged (shapes pass their render words here).
+   U32 userWord = 0;
    LightInfo* lights[RenderInstMaxLights] = {};
    GFXTextureObject* lightmap = nullptr;
    GFXTextureObject* backBufferTexture = nullptr;
