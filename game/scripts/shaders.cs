@@ -15,3 +15,18 @@ new ShaderData(TerrainBlendShader)
    DXPixelShaderFile = "shaders/common/terrain/blendTerrainP.hlsl";
    pixVersion = 2.0;
 };
+
+// The billboards of distant shapes: the imposter bin draws them, and into the pre-pass when it runs.
+new ShaderData(TSImposterShaderData)
+{
+   DXVertexShaderFile = "shaders/common/imposterV.hlsl";
+   DXPixelShaderFile = "shaders/common/imposterP.hlsl";
+   pixVersion = 2.0;
+};
+
+new ShaderData(TSImposterPrePassShaderData)
+{
+   DXVertexShaderFile = "shaders/common/imposterV.hlsl";
+   DXPixelShaderFile = "shaders/common/imposterPrePassP.hlsl";
+   pixVersion = 2.0;
+};

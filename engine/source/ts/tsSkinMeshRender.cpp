@@ -65,6 +65,7 @@ void TSSkinMesh::buildBatches()
    const U32 bones = batchData.boneNodes.size();
    const U32 influences = getMin(weights.size(), getMin(boneIndices.size(), vertexIndices.size()));
    Vector<VertexInfluences> perVertex;
+   perVertex.reserve(influences); // the vectors grow in small steps
    U32 tooMany = 0;
    for (U32 i = 0; i < influences; ++i)
    {
@@ -104,6 +105,7 @@ void TSSkinMesh::buildBatches()
          {
             batch = table.insert(bone);
             batch->pending = new Vector<BatchData::WeightedVertex>;
+            batch->pending->reserve(getMax(influences / getMax(bones, 1u), 16u));
             batchData.transformKeys.push_back(bone);
          }
          const S32 v = record.vertex;

@@ -1,0 +1,187 @@
+// Shape drawing tests' common ground.
+#include "drawSupport.h"
+
+#include "gfx/D3D9/recording/recordingResources.h"
+
+#include <cstdio>
+
+namespace drawtest
+{
+   std::vector<U8> vertexBytes(const GFXVertexBufferHandleBase& handle)
+   {
+      auto* buffer = handle.isNull() ? nullptr : static_cast<GFXD3D9VertexBuffer*>(handle.getPointer());
+      auto* recording = buffer ? dynamic_cast<RecordingVertexBuffer*>(buffer->vb) : nullptr;
+      return recording ? recording->store.bytes : std::vector<U8>();
+   }
+
+   std::vector<U8> indexBytes(const GFXPrimitiveBufferHandle& handle)
+   {
+      auto* buffer = handle.isNull() ? nullptr : static_cast<GFXD3D9PrimitiveBuffer*>(handle.getPointer());
+      auto* recording = buffer ? dynamic_cast<RecordingIndexBuffer*>(buffer->ib) : nullptr;
+      return recording ? recording->store.bytes : std::vector<U8>();
+   }
+
+   std::string hex(const U8* bytes, size_t count)
+   {
+      std::string out;
+      char pair[3];
+      for (size_t i = 0; i < count; ++i)
+      {
+         std::snprintf(pair, sizeof(pair), "%02x", bytes[i]);
+         out += pair;
+      }
+      return out;
+   }
+
+   void makeShapeLayout(GFXVertexLayout& layout, bool wide)
+   {
+      layout.clear();
+      layout.addElement("POSITION", GFXDeclType_Float3, 0);
+      layout.addElement("TANGENTW", GFXDeclType_Float, 3);
+      layout.addElement("NORMAL", GFXDeclType_Float3, 0);
+      layout.addElement("TANGENT", GFXDeclType_Float3, 0);
+      layout.addElement("TEXCOORD", GFXDeclType_Float2, 0);
+      if (wide)
+      {
+         layout.addElement("TEXCOORD", GFXDeclType_Float2, 1);
+         layout.addElement("COLOR", GFXDeclType_Color, 0);
+         layout.addElement("TEXCOORD", GFXDeclType_Float, 2);
+      }
+   }
+
+   std::unique_ptr<TSMesh> makeMesh(U32 n, bool wide, const GFXVertexLayout& layout,
+                                    const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices)
+   {
+      auto mesh = std::make_unique<TSMesh>();
+      // Sized once: the vectors grow in small steps, and large meshes would be copied thousands of times.
+      mesh->positions.setSize(n);
+      mesh->normals.setSize(n);
+      mesh->tangents.setSize(n);
+      mesh->texCoords.setSize(n);
+      mesh->texCoords2.setSize(wide ? n : 0);
+      mesh->colors.setSize(wide ? n : 0);
+      for (U32 i = 0; i < n; ++i)
+      {
+         const F32 f = F32(i);
+         mesh->positions[i] = Point3F(f, 0.5f * f, 2.0f - 0.25f * f);
+         mesh->normals[i] = Point3F(0.0f, 0.6f, 0.8f);
+         mesh->tangents[i] = Point4F(1.0f, 0.0f, 0.0f, i % 2 ? -1.0f : 1.0f);
+         mesh->texCoords[i] = Point2F(f / 8.0f, 1.0f - f / 16.0f);
+         if (wide)
+         {
+            mesh->texCoords2[i] = Point2F(0.125f * f, 3.0f);
+            mesh->colors[i] = ColorI(U8(10 + i), U8(100 + i), U8(200 + i), U8(255 - i));
+         }
+      }
+      for (const TSMesh::Primitive& p : primitives)
+         mesh->primitives.push_back(p);
+      for (U32 index : indices)
+         mesh->indices.push_back(index);
+      mesh->frameCount = 1;
+      mesh->materialFrameCount = 1;
+      mesh->verticesPerFrame = S32(n);
+      mesh->computeBounds();
+      mesh->vertexLayout = &layout;
+      mesh->vertexSize = wide ? 64 : 48;
+      return mesh;
+   }
+
+   std::string describeAttributes(const TSMesh& mesh)
+   {
+      std::ostringstream out;
+      out.precision(9);
+      out << "{\"size\": " << mesh.vertexSize;
+      auto list = [&](const char* name, U32 count, auto item)
+      {
+         out << ", \"" << name << "\": [";
+         for (U32 i = 0; i < count; ++i)
+            out << (i ? ", " : "") << item(i);
+         out << "]";
+      };
+      list("positions", mesh.positions.size(), [&](U32 i) { return json(mesh.positions[i]); });
+      list("normals", mesh.normals.size(), [&](U32 i) { return json(mesh.normals[i]); });
+      list("tangents", mesh.tangents.size(), [&](U32 i) { return json(&mesh.tangents[i].x, 4); });
+      list("texCoords", mesh.texCoords.size(), [&](U32 i) { return json(&mesh.texCoords[i].x, 2); });
+      list("texCoords2", mesh.texCoords2.size(), [&](U32 i) { return json(&mesh.texCoords2[i].x, 2); });
+      list("colors", mesh.colors.size(),
+           [&](U32 i)
+           {
+              const ColorI& c = mesh.colors[i];
+              return "[" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) +
+                     ", " + std::to_string(c.alpha) + "]";
+           });
+      out << "}";
+      return out.str();
+   }
+
+   std::string json(const F32* values, size_t count)
+   {
+      std::ostringstream out;
+      out.precision(9);
+      out << "[";
+      for (size_t i = 0; i < count; ++i)
+         out << (i ? ", " : "") << values[i];
+      out << "]";
+      return out.str();
+   }
+
+   std::string json(const MatrixF& m)
+   {
+      return json(m.m, 16);
+   }
+
+   std::string json(const Point3F& p)
+   {
+      return json(&p.x, 3);
+   }
+
+   std::vector<double> numbers(const std::string& text)
+   {
+      std::istringstream in(text);
+      std::vector<double> out;
+      double v;
+      while (in >> v)
+         out.push_back(v);
+      return out;
+   }
+
+   void DrawTest::SetUp()
+   {
+      OffscreenBinTest::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      graph.reset(new SceneGraph(true));
+      capturing = new CapturingPass;
+      capturing->registerObject();
+      graph->pushRenderPass(capturing);
+   }
+
+   void DrawTest::TearDown()
+   {
+      if (capturing)
+      {
+         if (graph)
+            graph->popRenderPass();
+         capturing->deleteObject();
+      }
+      capturing = nullptr;
+      OffscreenBinTest::TearDown();
+   }
+
+   SceneState* DrawTest::view(const Point3F& camera)
+   {
+      MatrixF transform(true);
+      transform.setPosition(camera);
+      Frustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1000.0f, transform);
+      states.emplace_back(new SceneState(nullptr, graph.get(), SceneState::DiffusePass, 0, frustum, RectI(0, 0, 320, 240),
+                                         true, false));
+      return states.back().get();
+   }
+
+   std::vector<RenderInst*> DrawTest::take()
+   {
+      std::vector<RenderInst*> out;
+      out.swap(capturing->offered);
+      return out;
+   }
+}

@@ -1,0 +1,63 @@
+// Shape drawing tests' common ground: the PC Direct3D 9 device on the recording back end with a scene graph
+// whose top render pass keeps every instance it is offered, the bytes a recording buffer holds, meshes
+// built in memory with every vertex attribute, and numbers as JSON for the python references.
+#pragma once
+
+#include "../sceneGraph/renderInstance/offscreenBinFixture.h"
+#include "gfx/D3D9/gfxD3D9Buffers.h"
+#include "gfx/gfxVertexLayout.h"
+#include "ts/tsMesh.h"
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace drawtest
+{
+   /// A render pass that keeps what it is offered instead of handing it to bins.
+   class CapturingPass : public RenderPassManager
+   {
+   public:
+      void addInst(RenderInst* inst) override { offered.push_back(inst); }
+      std::vector<RenderInst*> offered;
+   };
+
+   /// The bytes of the recording buffer behind a handle (empty without one).
+   std::vector<U8> vertexBytes(const GFXVertexBufferHandleBase& handle);
+   std::vector<U8> indexBytes(const GFXPrimitiveBufferHandle& handle);
+   std::string hex(const U8* bytes, size_t count);
+
+   /// The shape vertex layout of 48- or 64-byte records.
+   void makeShapeLayout(GFXVertexLayout& layout, bool wide);
+
+   /// A mesh of n vertices on a line with every attribute filled from its index (second coordinates and
+   /// colours with wide), tangents given rather than computed, and the primitives given; laid out and
+   /// prepared for the layout.
+   std::unique_ptr<TSMesh> makeMesh(U32 n, bool wide, const GFXVertexLayout& layout,
+                                    const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices);
+   /// The mesh's attributes in drawReference.py's terms (before prepareVertexArray releases them).
+   std::string describeAttributes(const TSMesh& mesh);
+
+   /// Numbers as a JSON array.
+   std::string json(const F32* values, size_t count);
+   std::string json(const MatrixF& m);
+   std::string json(const Point3F& p);
+   /// Whitespace-separated numbers of a text.
+   std::vector<double> numbers(const std::string& text);
+
+   /// The recording device with a 320 x 240 window, a client-side scene graph whose top pass captures, and
+   /// a diffuse scene state over it.
+   class DrawTest : public offscreenTest::OffscreenBinTest
+   {
+   protected:
+      void SetUp() override;
+      void TearDown() override;
+      /// A diffuse state over the scene graph with the camera at a position.
+      SceneState* view(const Point3F& camera = Point3F(0, 0, 0));
+      /// The instances offered since the last take.
+      std::vector<RenderInst*> take();
+
+      CapturingPass* capturing = nullptr;
+   };
+}
