@@ -93,8 +93,16 @@ TEST_F(RenderTranslucentMgrTest, TakesTranslucentInstancesOfTheThreeKindsWhoseMa
       EXPECT_EQ(bin->addElement(ri) != RenderBinManager::NotTaken, c.taken) << c.type << " " << c.translucent;
    }
 
-   // A translucent mesh whose material is not translucent is drawn by no bin: the mesh bin refuses every
-   // translucent instance.
+   // A mesh that fades blends whatever its material.
+   MeshRenderInst* fading = pass->allocInst<MeshRenderInst>();
+   fading->type = RenderPassManager::RIT_Translucent.getHashCaseInsensitive();
+   fading->translucent = true;
+   fading->matInst = opaque;
+   fading->visibility = 0.5f;
+   EXPECT_NE(bin->addElement(fading), RenderBinManager::NotTaken);
+
+   // A translucent mesh whose material is not translucent and which does not fade is drawn by no bin: the
+   // mesh bin refuses every translucent instance.
    RenderMeshMgr* meshes = new RenderMeshMgr(RenderPassManager::RIT_Translucent, 1, 1);
    pass->addManager(meshes);
    pass->clear();

@@ -32,8 +32,10 @@ S32 RenderTranslucentMgr::addElement(RenderInst* inst)
       return NotTaken;
    if (BaseMatInstance* mat = getMaterial(inst))
    {
+      // A mesh that fades (visibility below 1) blends whatever its material: no other bin would draw it.
+      const bool fading = static_cast<MeshRenderInst*>(inst)->visibility < 1.0f;
       Material* material = mat->getMaterial();
-      if (material && !material->isTranslucent())
+      if (material && !material->isTranslucent() && !fading)
          return NotTaken;
    }
    // Non-negative floats order like their bits, so larger keys (drawn first) are the farther instances.
