@@ -1,7 +1,10 @@
 // Shape drawing tests' common ground.
 #include "drawSupport.h"
 
+#include "rigSupport.h"
+
 #include "gfx/D3D9/recording/recordingResources.h"
+#include "ts/tsMaterialList.h"
 
 #include <cstdio>
 
@@ -143,6 +146,76 @@ namespace drawtest
       while (in >> v)
          out.push_back(v);
       return out;
+   }
+
+   void boxGeometry(const Point3F& lo, const Point3F& hi, Vector<Point3F>& points, Vector<Point3F>& normals,
+                    Vector<U32>& indices)
+   {
+      const auto corner = [&](int i) { return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+      // Faces counter-clockwise seen from outside.
+      const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+      const Point3F facing[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+      for (int f = 0; f < 6; ++f)
+      {
+         const U32 base = points.size();
+         for (int k = 0; k < 4; ++k)
+         {
+            points.push_back(corner(faces[f][k]));
+            normals.push_back(facing[f]);
+         }
+         for (U32 k : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(base + k);
+      }
+   }
+
+   void finishMesh(TSMesh& mesh, U32 material, U32 vertices)
+   {
+      TSMesh::Primitive prim;
+      prim.start = 0;
+      prim.count = S32(mesh.indices.size());
+      prim.material = TSMesh::Primitive::Triangles | material;
+      mesh.primitives.push_back(prim);
+      mesh.texCoords.setSize(vertices);
+      for (Point2F& uv : mesh.texCoords)
+         uv.set(0, 0);
+      mesh.frameCount = 1;
+      mesh.materialFrameCount = 1;
+      mesh.verticesPerFrame = S32(vertices);
+   }
+
+   TSMesh* boxMesh(const Point3F& lo, const Point3F& hi, U32 material)
+   {
+      TSMesh* mesh = new TSMesh;
+      boxGeometry(lo, hi, mesh->positions, mesh->normals, mesh->indices);
+      finishMesh(*mesh, material, mesh->positions.size());
+      mesh->computeBounds();
+      mesh->createTangents(mesh->positions, mesh->normals);
+      return mesh;
+   }
+
+   std::unique_ptr<TSShape> billboardBoxShape(const Point3F& lo, const Point3F& hi, const char* material,
+                                              U32 equator, U32 polar, F32 polarAngle, bool poles, S32 dimension)
+   {
+      rigtest::Rig rig;
+      rig.node(-1);
+      rig.object(0, {boxMesh(lo, hi, 0)});
+      rig.detail(rig.subshape(), 0, 64.0f);
+      rig.detail(-1, -1, 8.0f);
+      std::unique_ptr<TSShape> shape = rig.build();
+      TSShape::Detail& billboard = shape->details[1];
+      billboard.imposterEquatorSteps = S32(equator);
+      billboard.imposterPolarSteps = S32(polar);
+      billboard.imposterPolarAngle = polarAngle;
+      billboard.imposterIncludePoles = poles ? 1 : 0;
+      billboard.imposterDimension = dimension;
+      billboard.imposterDetailLevel = 0;
+      shape->bounds = Box3F(lo, hi);
+      shape->center = shape->bounds.getCenter();
+      shape->radius = (hi - lo).len() * 0.5f;
+      delete shape->materialList;
+      shape->materialList = new TSMaterialList;
+      shape->materialList->push_back(material, 0);
+      return shape;
    }
 
    void DrawTest::SetUp()

@@ -7,6 +7,7 @@
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/gfxVertexLayout.h"
 #include "ts/tsMesh.h"
+#include "ts/tsShape.h"
 
 #include <memory>
 #include <sstream>
@@ -38,6 +39,20 @@ namespace drawtest
                                     const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices);
    /// The mesh's attributes in drawReference.py's terms (before prepareVertexArray releases them).
    std::string describeAttributes(const TSMesh& mesh);
+
+   /// The 24 corners (four a face, with the face's normal) and 12 triangles of a box, appended.
+   void boxGeometry(const Point3F& lo, const Point3F& hi, Vector<Point3F>& points, Vector<Point3F>& normals,
+                    Vector<U32>& indices);
+   /// One triangle-list primitive of the material over the mesh's indices, zero texture coordinates and
+   /// one frame of the vertices.
+   void finishMesh(TSMesh& mesh, U32 material, U32 vertices);
+   /// A rigid box mesh with bounds and tangents, as importers make one.
+   TSMesh* boxMesh(const Point3F& lo, const Point3F& hi, U32 material);
+
+   /// A shape of one box of the material (index 0 of a one-name list) on its root node at detail 0, and
+   /// a billboard detail with the imposter settings; bounds, centre and radius those of the box.
+   std::unique_ptr<TSShape> billboardBoxShape(const Point3F& lo, const Point3F& hi, const char* material,
+                                              U32 equator, U32 polar, F32 polarAngle, bool poles, S32 dimension);
 
    /// Numbers as a JSON array.
    std::string json(const F32* values, size_t count);

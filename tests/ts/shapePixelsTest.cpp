@@ -25,58 +25,13 @@
 
 using namespace pcD3D9Test;
 using namespace rigtest;
+using namespace drawtest;
 
 namespace
 {
    constexpr U32 Width = 48;
    constexpr U32 Height = 36;
    constexpr F32 Fov = 70.0f;
-
-   /// The 24 corners (four a face, with the face's normal) and 12 triangles of a box.
-   void boxGeometry(const Point3F& lo, const Point3F& hi, Vector<Point3F>& points, Vector<Point3F>& normals,
-                    Vector<U32>& indices)
-   {
-      const auto corner = [&](int i) { return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
-      // Faces counter-clockwise seen from outside.
-      const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-      const Point3F facing[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
-      for (int f = 0; f < 6; ++f)
-      {
-         const U32 base = points.size();
-         for (int k = 0; k < 4; ++k)
-         {
-            points.push_back(corner(faces[f][k]));
-            normals.push_back(facing[f]);
-         }
-         for (U32 k : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices.push_back(base + k);
-      }
-   }
-
-   void finishMesh(TSMesh& mesh, U32 material, U32 vertices)
-   {
-      TSMesh::Primitive prim;
-      prim.start = 0;
-      prim.count = S32(mesh.indices.size());
-      prim.material = TSMesh::Primitive::Triangles | material;
-      mesh.primitives.push_back(prim);
-      mesh.texCoords.setSize(vertices);
-      for (Point2F& uv : mesh.texCoords)
-         uv.set(0, 0);
-      mesh.frameCount = 1;
-      mesh.materialFrameCount = 1;
-      mesh.verticesPerFrame = S32(vertices);
-   }
-
-   TSMesh* boxMesh(const Point3F& lo, const Point3F& hi, U32 material)
-   {
-      TSMesh* mesh = new TSMesh;
-      boxGeometry(lo, hi, mesh->positions, mesh->normals, mesh->indices);
-      finishMesh(*mesh, material, mesh->positions.size());
-      mesh->computeBounds();
-      mesh->createTangents(mesh->positions, mesh->normals);
-      return mesh;
-   }
 
    /// Two boxes end to end along z, the first (0 .. 2) on bone 0 and the second (2 .. 4) on bone 1, whose
    /// node sits at the joint.

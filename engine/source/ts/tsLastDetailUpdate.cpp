@@ -74,7 +74,7 @@ void TSLastDetail::update(bool forceUpdate)
    diffuseTexture = nullptr;
    normalTexture = nullptr;
    textureRects.clear();
-   if (!shape || dimension <= 0 || !GFX)
+   if (!shape || dimension <= 0)
       return;
    const String colourFile = cachePath + ".imposter.dds";
    const String normalFile = cachePath + ".imposter_normals.dds";
@@ -88,6 +88,8 @@ void TSLastDetail::update(bool forceUpdate)
                   dimension, fitted);
       dimension = fitted;
    }
+   if (!GFX)
+      return;
 
    const Platform::FileTime shapeTime = modifiedTime(cachePath);
    if (!forceUpdate && Platform::compareFileTimes(modifiedTime(colourFile), shapeTime) >= 0 &&
