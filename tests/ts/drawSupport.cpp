@@ -4,9 +4,13 @@
 #include "rigSupport.h"
 
 #include "gfx/D3D9/recording/recordingResources.h"
+#include "support/runTool.h"
 #include "ts/tsMaterialList.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 namespace drawtest
 {
@@ -152,8 +156,8 @@ namespace drawtest
                     Vector<U32>& indices)
    {
       const auto corner = [&](int i) { return Point3F(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
-      // Faces counter-clockwise seen from outside.
-      const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+      // Faces clockwise seen from outside, as the bins cull: counter-clockwise triangles are the back.
+      const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
       const Point3F facing[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
       for (int f = 0; f < 6; ++f)
       {
@@ -216,6 +220,19 @@ namespace drawtest
       shape->materialList = new TSMaterialList;
       shape->materialList->push_back(material, 0);
       return shape;
+   }
+
+   void savePicture(const U8* pixels, U32 width, U32 height, const char* order, const std::string& name)
+   {
+      const char* dir = std::getenv("SKELMORE_SHAPE_PIXELS_DIR");
+      if (!dir)
+         return;
+      const std::string raw = std::string(dir) + "/" + name + ".raw";
+      const size_t bytes = size_t(width) * height * std::strlen(order);
+      std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(pixels), std::streamsize(bytes));
+      runTool({"/usr/bin/convert", "-size", std::to_string(width) + "x" + std::to_string(height), "-depth", "8",
+               std::string(order) + ":" + raw, "-scale", "800%", std::string(dir) + "/" + name + ".png"});
+      std::remove(raw.c_str());
    }
 
    void DrawTest::SetUp()

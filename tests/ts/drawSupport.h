@@ -54,6 +54,10 @@ namespace drawtest
    std::unique_ptr<TSShape> billboardBoxShape(const Point3F& lo, const Point3F& hi, const char* material,
                                               U32 equator, U32 polar, F32 polarAngle, bool poles, S32 dimension);
 
+   /// For a look at what a pixel test drew: with SKELMORE_SHAPE_PIXELS_DIR set, the pixels (ImageMagick's
+   /// "bgra", "rgba" or "rgb" order) are written there as <name>.png, eight times enlarged.
+   void savePicture(const U8* pixels, U32 width, U32 height, const char* order, const std::string& name);
+
    /// Numbers as a JSON array.
    std::string json(const F32* values, size_t count);
    std::string json(const MatrixF& m);

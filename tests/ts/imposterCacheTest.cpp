@@ -30,7 +30,7 @@ namespace
          if (IsSkipped() || HasFatalFailure())
             return;
          ASSERT_TRUE(dir.made());
-         Con::evaluate("new Material(ImposterCacheRed) { diffuseColor[0] = \"1 0 0 1\"; };");
+         Con::evaluate("new Material(ImposterCacheRed) { mapTo = \"ImposterCacheRed\"; diffuseColor[0] = \"1 0 0 1\"; };");
          shapeFile = dir / "rock.dts";
          std::ofstream(shapeFile) << "a shape file";
          setTime(shapeFile, -1000);

@@ -16,6 +16,10 @@
   imposterReference.py instance < case.json
       world (16 row-major values), radius, center: prints scale, half size, the centre in world space and
       the quaternion (x y z w) whose standard rotation matrix is the transpose of the world's rotation.
+  imposterReference.py silhouette <size> <radius> <centre xyz> <box min xyz> <box max xyz>
+      The capture of an unturned box: per pixel row by row "1" where its centre (whole coordinates) lies a
+      pixel or more inside the box's outline, "0" a pixel or more outside it, "-" near it; the camera looks
+      along -x, with the picture's x along +y and its rows down along -z, framed by the radius.
   imposterReference.py dds <colour file> <normal file> <width> <height> <dimension> < views
       The views as the atlases should hold them: a header line "<count>", then per view a line of the
       colour image's hex (R, G, B, A) and a line of the normal image's hex (R, G, B). Checks both files'
@@ -96,6 +100,20 @@ def instance(case):
     print(" ".join(repr(float(v)) for v in [scale, scale * case["radius"], *center[:3], x, y, z, w]))
 
 
+def silhouette(size, radius, center, lo, hi):
+    rows = []
+    pixel = 2.0 * radius / size
+    for py in range(size):
+        row = ""
+        for px in range(size):
+            y = center[1] + (2.0 * px / size - 1.0) * radius
+            z = center[2] + (1.0 - 2.0 * py / size) * radius
+            inside = min(y - lo[1], hi[1] - y, z - lo[2], hi[2] - z)
+            row += "1" if inside >= pixel else ("0" if inside <= -pixel else "-")
+        rows.append(row)
+    print("\n".join(rows))
+
+
 def dds(colour_file, normal_file, width, height, dimension):
     from PIL import Image
 
@@ -145,6 +163,9 @@ def main():
                 print(pick([float(v) for v in line.split()], equator, polar, angle, poles))
     elif command == "instance":
         instance(json.load(sys.stdin))
+    elif command == "silhouette":
+        values = [float(v) for v in sys.argv[3:]]
+        silhouette(int(sys.argv[2]), values[0], values[1:4], values[4:7], values[7:10])
     elif command == "dds":
         dds(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6]))
 

@@ -220,22 +220,11 @@ namespace
       std::string check(const std::string& scene, const std::vector<U8>& pixels, const char* name)
       {
          EXPECT_EQ(pixels.size(), size_t(Width) * Height * 4);
-         savePng(pixels, name);
+         savePicture(pixels.data(), Width, Height, "bgra", name);
          const ToolResult result = runTool({"/usr/bin/python3", SKELMORE_TEST_SOURCE_DIR "/ts/rasterReference.py"},
                                            scene + "pixels " + OpenGLTest::hex(pixels) + "\n");
          EXPECT_EQ(result.exitCode, 0);
          return result.output;
-      }
-
-      static void savePng(const std::vector<U8>& pixels, const char* name)
-      {
-         const char* dir = std::getenv("SKELMORE_SHAPE_PIXELS_DIR");
-         if (!dir)
-            return;
-         const std::string raw = std::string(dir) + "/" + name + ".bgra";
-         std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
-         runTool({"/usr/bin/convert", "-size", std::to_string(Width) + "x" + std::to_string(Height), "-depth", "8",
-                  "bgra:" + raw, "-scale", "800%", std::string(dir) + "/" + name + ".png"});
       }
 
       /// The number of pixels checked and covered from an "ok" line; (0, 0) otherwise.

@@ -114,6 +114,9 @@ void ImposterCapture::begin(TSShapeInstance* shapeInstance, S32 detailLevel, S32
 
    device->pushActiveRenderTarget();
    mRenderTarget = device->allocRenderToTextureTarget();
+   // Imposters are made when a shape's first instance is, which may be outside a frame: the device draws
+   // only inside one.
+   mBeganScene = !device->isInsideScene() && device->beginScene();
 
    mRenderPass = new RenderPassManager;
    mRenderPass->registerObject();
@@ -129,6 +132,9 @@ void ImposterCapture::end()
 {
    if (GFX && (mActive || mRenderTarget))
       GFX->popActiveRenderTarget();
+   if (GFX && mBeganScene)
+      GFX->endScene();
+   mBeganScene = false;
    mActive = false;
    releaseTargets();
    mShapeInstance = nullptr;

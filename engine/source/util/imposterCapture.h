@@ -75,6 +75,8 @@ private:
    RenderPassManager* mRenderPass = nullptr;
    RenderMeshMgr* mMeshRenderBin = nullptr;
    bool mActive = false;
+   /// begin started the device's frame, which end ends.
+   bool mBeganScene = false;
 };
 
 /// The two reduced materials the capture draws a material instance with, made once per instance and hung
