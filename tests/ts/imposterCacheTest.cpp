@@ -131,6 +131,22 @@ TEST_F(ImposterCache, AFreshImposterGridsACacheWrittenWithTheLoweredDimension)
    EXPECT_EQ(second->textureRects[1].extent, Point2F(128.0f / 2048.0f, 128.0f / 1024.0f));
 }
 
+TEST_F(ImposterCache, ACachedAtlasLargerThanAnyPackedOneIsCapturedAgain)
+{
+   // Fresh files of 4096 x 4 pixels, wider than any packed atlas: gridded, their cells would be no views.
+   for (const char* suffix : {".imposter.dds", ".imposter_normals.dds"})
+      ASSERT_EQ(runTool({"/usr/bin/convert", "-size", "4096x4", "xc:red", "-define", "dds:compression=dxt5",
+                         shapeFile + suffix})
+                   .exitCode,
+                0);
+   session().takeCalls();
+   TSLastDetail* imposter = imposterOf(newShape());
+   ASSERT_NE(imposter, nullptr);
+   EXPECT_EQ(draws(session().takeCalls()), 74u * 3u);
+   EXPECT_EQ(imposter->textureRects.size(), 74u);
+   EXPECT_EQ(imposter->diffuseTexture.getWidth(), 1024u);
+}
+
 TEST_F(ImposterCache, TheConsoleFunctionUpdatesEveryImposter)
 {
    TSLastDetail* a = imposterOf(newShape());

@@ -79,7 +79,8 @@ public:
    U32 getSortKey() const { return mSortKey; }
 
 private:
-   /// Both atlases from the cache files; false (textures left empty) when either does not load.
+   /// Both atlases from the cache files; false (textures left empty) when either does not load or the
+   /// colour atlas is larger than any atlas the views are packed into.
    bool loadCache(const String& colourFile, const String& normalFile);
    /// Renders the views, packs and writes the cache files.
    void captureViews(const String& colourFile, const String& normalFile);

@@ -119,6 +119,14 @@ bool TSLastDetail::loadCache(const String& colourFile, const String& normalFile)
    }
    U32 width, height;
    ddsSize(colourFile, width, height);
+   // Atlases are never packed larger: a bigger file is not one of ours, and gridding it would make a
+   // rectangle list of any length.
+   if (width > U32(MaxAtlasSize) || height > U32(MaxAtlasSize))
+   {
+      diffuseTexture = nullptr;
+      normalTexture = nullptr;
+      return false;
+   }
    const F32 w = F32(width), h = F32(height), d = F32(dimension);
    for (U32 y = 0; y < height; y += U32(dimension))
       for (U32 x = 0; x < width; x += U32(dimension))
