@@ -56,6 +56,16 @@ namespace drawtest
       }
    }
 
+   void layOutMesh(TSMesh& mesh, U32 n, const GFXVertexLayout& layout, bool wide)
+   {
+      mesh.frameCount = 1;
+      mesh.materialFrameCount = 1;
+      mesh.verticesPerFrame = S32(n);
+      mesh.computeBounds();
+      mesh.vertexLayout = &layout;
+      mesh.vertexSize = wide ? 64 : 48;
+   }
+
    std::unique_ptr<TSMesh> makeMesh(U32 n, bool wide, const GFXVertexLayout& layout,
                                     const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices)
    {
@@ -84,12 +94,7 @@ namespace drawtest
          mesh->primitives.push_back(p);
       for (U32 index : indices)
          mesh->indices.push_back(index);
-      mesh->frameCount = 1;
-      mesh->materialFrameCount = 1;
-      mesh->verticesPerFrame = S32(n);
-      mesh->computeBounds();
-      mesh->vertexLayout = &layout;
-      mesh->vertexSize = wide ? 64 : 48;
+      layOutMesh(*mesh, n, layout, wide);
       return mesh;
    }
 

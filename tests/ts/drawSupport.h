@@ -32,6 +32,8 @@ namespace drawtest
    /// The shape vertex layout of 48- or 64-byte records.
    void makeShapeLayout(GFXVertexLayout& layout, bool wide);
 
+   /// One frame of the mesh's n vertices, its bounds from them, laid out for 48- or 64-byte records.
+   void layOutMesh(TSMesh& mesh, U32 n, const GFXVertexLayout& layout, bool wide);
    /// A mesh of n vertices on a line with every attribute filled from its index (second coordinates and
    /// colours with wide), tangents given rather than computed, and the primitives given; laid out and
    /// prepared for the layout.

@@ -5,13 +5,12 @@
 // those views' atlas cells as python picks them.
 #include "drawSupport.h"
 
-#include "../gfx/D3D9/openglTestSupport.h"
 #include "../lighting/gameContent.h"
 #include "../lighting/testLightManager.h"
-#include "../shaderGen/deviceShaderGenFixture.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "lighting/lightInfo.h"
 #include "sceneGraph/renderInstance/renderImposterMgr.h"
+#include "shapePixelsFixture.h"
 #include "shapeTestSupport.h"
 #include "support/tempDir.h"
 #include "ts/tsLastDetail.h"
@@ -41,20 +40,14 @@ namespace
       return out.str();
    }
 
-   class ImposterPixels : public shadergentest::DeviceShaderGenTest
+   class ImposterPixels : public ShapePixelsTest
    {
    protected:
-      ImposterPixels()
-      {
-         openGL = true;
-         deviceSize.set(64, 64);
-      }
       void SetUp() override
       {
-         DeviceShaderGenTest::SetUp();
+         ShapePixelsTest::SetUp();
          if (IsSkipped() || HasFatalFailure())
             return;
-         ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
          ASSERT_TRUE(dir.made());
          Con::evaluate("new Material(ImposterPixRed) { mapTo = \"ImposterPixRed\"; diffuseColor[0] = \"1 0 0 1\"; };");
       }
@@ -68,12 +61,10 @@ namespace
                if (SimObject* object = Sim::findObject(name))
                   object->deleteObject();
          }
-         DeviceShaderGenTest::TearDown();
+         ShapePixelsTest::TearDown();
       }
 
       TempDir dir{"imposter-pixels"};
-      std::unique_ptr<TSShape> shape;
-      std::unique_ptr<TSShapeInstance> instance;
    };
 }
 

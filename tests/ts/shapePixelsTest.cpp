@@ -3,9 +3,8 @@
 // skinned two-bone arm with its elbow turned, and a half-visible box blended over the clear colour.
 #include "drawSupport.h"
 #include "rigSupport.h"
+#include "shapePixelsFixture.h"
 
-#include "../gfx/D3D9/openglTestSupport.h"
-#include "../shaderGen/deviceShaderGenFixture.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialManager.h"
 #include "sceneGraph/renderInstance/renderMeshMgr.h"
@@ -60,21 +59,14 @@ namespace
       return mesh;
    }
 
-   class ShapePixels : public shadergentest::DeviceShaderGenTest
+   class ShapePixels : public ShapePixelsTest
    {
    protected:
-      ShapePixels()
-      {
-         openGL = true;
-         deviceSize.set(64, 64);
-      }
-
       void SetUp() override
       {
-         DeviceShaderGenTest::SetUp();
+         ShapePixelsTest::SetUp();
          if (IsSkipped() || HasFatalFailure())
             return;
-         ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
          pass = new RenderPassManager;
          ASSERT_TRUE(pass->registerObject());
          pass->addManager(new RenderMeshMgr);
@@ -105,7 +97,7 @@ namespace
                if (SimObject* object = Sim::findObject(name))
                   object->deleteObject();
          }
-         DeviceShaderGenTest::TearDown();
+         ShapePixelsTest::TearDown();
       }
 
       /// The instance, with materials of plain colour: each entry's material drawn with its colour and
@@ -239,8 +231,6 @@ namespace
       std::map<std::string, std::vector<F32>> colours;
       GFXTexHandle colour, depth;
       MatrixF camera;
-      std::unique_ptr<TSShape> shape;
-      std::unique_ptr<TSShapeInstance> instance;
    };
 }
 

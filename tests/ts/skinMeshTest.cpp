@@ -75,12 +75,7 @@ namespace
       mesh->indices.setSize(n);
       for (U32 i = 0; i < n; ++i)
          mesh->indices[i] = i;
-      mesh->frameCount = 1;
-      mesh->materialFrameCount = 1;
-      mesh->verticesPerFrame = S32(n);
-      mesh->computeBounds();
-      mesh->vertexLayout = &layout;
-      mesh->vertexSize = wide ? 64 : 48;
+      layOutMesh(*mesh, n, layout, wide);
       return mesh;
    }
 
