@@ -6,6 +6,7 @@
 #include "gfx/D3D9/recording/recordingResources.h"
 #include "support/runTool.h"
 #include "ts/tsMaterialList.h"
+#include "ts/tsSortedMesh.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,9 +68,10 @@ namespace drawtest
    }
 
    std::unique_ptr<TSMesh> makeMesh(U32 n, bool wide, const GFXVertexLayout& layout,
-                                    const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices)
+                                    const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices,
+                                    bool sorted)
    {
-      auto mesh = std::make_unique<TSMesh>();
+      std::unique_ptr<TSMesh> mesh(sorted ? new TSSortedMesh : new TSMesh);
       // Sized once: the vectors grow in small steps, and large meshes would be copied thousands of times.
       mesh->positions.setSize(n);
       mesh->normals.setSize(n);

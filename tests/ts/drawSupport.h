@@ -36,9 +36,10 @@ namespace drawtest
    void layOutMesh(TSMesh& mesh, U32 n, const GFXVertexLayout& layout, bool wide);
    /// A mesh of n vertices on a line with every attribute filled from its index (second coordinates and
    /// colours with wide), tangents given rather than computed, and the primitives given; laid out and
-   /// prepared for the layout.
+   /// prepared for the layout; a sorted mesh with sorted.
    std::unique_ptr<TSMesh> makeMesh(U32 n, bool wide, const GFXVertexLayout& layout,
-                                    const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices);
+                                    const std::vector<TSMesh::Primitive>& primitives, const std::vector<U32>& indices,
+                                    bool sorted = false);
    /// The mesh's attributes in drawReference.py's terms (before prepareVertexArray releases them).
    std::string describeAttributes(const TSMesh& mesh);
 

@@ -230,3 +230,32 @@ TEST_F(MeshBuffers, ThePlainDrawDrawsEveryRecordInOrder)
                                        "DrawIndexedPrimitive(TRIANGLESTRIP, 0, 0, 12, 6, 4)"}));
    device->endScene();
 }
+
+TEST_F(MeshBuffers, ASortedMeshGetsBuffersItsInstancesDrawFrom)
+{
+   // Sorted meshes keep their vectors instead of building records; the shape's layout still gives them
+   // buffers, or their instances would name empty ones.
+   auto made = makeMesh(6, false, narrow, {prim(0, 6, Prim::Strip)}, iota(6), true);
+   ASSERT_EQ(made->getMeshType(), TSMesh::SortedType);
+   const std::string attributes = describeAttributes(*made);
+   TSShape shape;
+   TSMesh* mesh = made.release();
+   shape.meshes.push_back(mesh);
+   shape.initVertexLayout();
+   ASSERT_FALSE(mesh->vertexBuffer.isNull());
+   const std::vector<U8> bytes = vertexBytes(mesh->vertexBuffer);
+   EXPECT_EQ(hex(bytes.data(), bytes.size()) + "\n", shapetest::python("drawReference.py", {"records"}, "[" + attributes + "]"));
+   ASSERT_FALSE(mesh->primitiveBuffer.isNull());
+   EXPECT_EQ(mesh->primitiveBuffer->mPrimitiveArray[0].numPrimitives, 4u);
+
+   TSRenderParams params;
+   params.sceneState = view();
+   GFXVertexBufferHandleBase unused;
+   GFXPrimitiveBufferHandle unusedPrimitives;
+   mesh->render(nullptr, params, false, {}, unused, unusedPrimitives);
+   const std::vector<RenderInst*> insts = take();
+   ASSERT_EQ(insts.size(), 1u);
+   const MeshRenderInst* ri = static_cast<MeshRenderInst*>(insts[0]);
+   EXPECT_EQ(ri->vertexBuffer, &mesh->vertexBuffer);
+   EXPECT_EQ(ri->primitiveBuffer, &mesh->primitiveBuffer);
+}
