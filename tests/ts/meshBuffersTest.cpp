@@ -259,3 +259,22 @@ TEST_F(MeshBuffers, ASortedMeshGetsBuffersItsInstancesDrawFrom)
    EXPECT_EQ(ri->vertexBuffer, &mesh->vertexBuffer);
    EXPECT_EQ(ri->primitiveBuffer, &mesh->primitiveBuffer);
 }
+
+TEST_F(MeshBuffers, AMeshAddedByEditingGetsBuffersOfItsRecords)
+{
+   auto source = billboardBoxShape(Point3F(-1, -1, -1), Point3F(1, 1, 1), "A", 8, 0, 0.0f, false, 32);
+   auto target = billboardBoxShape(Point3F(0, 0, 0), Point3F(2, 3, 4), "B", 8, 0, 0.0f, false, 32);
+   source->objects[0].nameIndex = source->addName("cube");
+   target->objects[0].nameIndex = target->addName("box");
+   const TSMesh* from = source->findMesh("cube64");
+   ASSERT_TRUE(from);
+   ASSERT_TRUE(target->addMesh(source.get(), "cube64", "box32"));
+   TSMesh* added = target->findMesh("box32");
+   ASSERT_TRUE(added);
+   ASSERT_NE(added, from);
+   ASSERT_FALSE(added->vertexBuffer.isNull());
+   ASSERT_FALSE(added->primitiveBuffer.isNull());
+   EXPECT_EQ(vertexBytes(added->vertexBuffer).size(), 24u * 48u) << "the box's 24 corners";
+   EXPECT_EQ(vertexBytes(added->vertexBuffer), vertexBytes(from->vertexBuffer));
+   EXPECT_EQ(indexBytes(added->primitiveBuffer), indexBytes(from->primitiveBuffer));
+}
