@@ -42,7 +42,9 @@ namespace linetest
    /// keeps the longest time one line took to print, what such a peer cost the engine.
    struct LineFlood
    {
-      static constexpr int Total = 1000;
+      // 8 MB: loopback's kernel buffers alone take about 3 MB from a client that reads nothing, so the
+      // flood must pass that by more than the engine's 1 MB queue for the drop to come every time.
+      static constexpr int Total = 2000;
 
       explicit LineFlood(const char* readyVariable) : ready(readyVariable) {}
       void burst()

@@ -430,6 +430,7 @@ TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIts
    // One client logs in, asks for the output to start and never reads again (its receive buffer is small);
    // a listen-only one reads everything.
    const std::string body = "import socket\n"
+                            "TOTAL = " + std::to_string(linetest::LineFlood::Total) + "\n"
                             "class Stalled(Client):\n"
                             "    def __init__(self, port):\n"
                             "        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)\n"
@@ -455,7 +456,7 @@ TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIts
                             "r.sock.settimeout(60)\n"
                             "looked = 0\n"
                             "while True:\n"
-                            "    at = got.find(b'stall line 0999 ', max(0, looked - 20))\n"
+                            "    at = got.find(b'stall line %04d ' % (TOTAL - 1), max(0, looked - 20))\n"
                             "    if at >= 0 and got.find(b'\\x00\\r\\n', at) >= 0:\n"
                             "        break\n"
                             "    looked = len(got)\n"
@@ -468,7 +469,7 @@ TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIts
                             "stalled = s.expect_closed(timeout=60)\n"
                             "seen, rest = lines(stalled[stalled.index(b'stall line '):])\n"
                             "whole = all(l == b'stall line %04d ' % i + b'x' * 4000 for i, l in enumerate(seen))\n"
-                            "print('stalled', 0 < len(seen) < 1000, whole, len(rest) < 4020)\n";
+                            "print('stalled', 0 < len(seen) < TOTAL, whole, len(rest) < 4020)\n";
    ConsoleCapture capture;
    linetest::LineFlood flood("$telnetStallReady");
    const ToolResult result = linetest::runClient(port, body, [&]() {
@@ -476,7 +477,7 @@ TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIts
       flood.burst();
    });
    EXPECT_EQ(result.exitCode, 0) << result.output;
-   EXPECT_EQ(result.output, "reader 1000 True\nstalled True True True\n");
+   EXPECT_EQ(result.output, "reader " + std::to_string(linetest::LineFlood::Total) + " True\nstalled True True True\n");
    EXPECT_TRUE(flood.done());
    EXPECT_LT(flood.longest, std::chrono::milliseconds(250));
    size_t drops = 0;

@@ -465,7 +465,7 @@ TEST_F(TelnetDebuggerTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIt
                             "parts = got[got.index(b'COUT stall line '):].split(b'\\r\\n')\n"
                             "seen = [p for p in parts[:-1] if p.startswith(b'COUT stall line ')]\n"
                             "whole = all(p == b'COUT stall line %04d ' % i + b'x' * 4000 for i, p in enumerate(seen))\n"
-                            "print(0 < len(seen) < 1000, whole, len(parts[-1]) < 4030)\n";
+                            "print(0 < len(seen) < " + std::to_string(linetest::LineFlood::Total) + ", whole, len(parts[-1]) < 4030)\n";
    ConsoleCapture capture;
    linetest::LineFlood flood("$dbgStallReady");
    const ToolResult result = linetest::runClient(port, body, [&]() {
