@@ -299,7 +299,7 @@ TEST_F(InteriorTraversalTest, RenderSubmissionAsksTheZoneStatesOfTheInstance)
    // An instance with zones of its own, filed in the outdoor zone of the scene's root.
    struct Instance : InteriorInstance
    {
-      void prepBatchRender(U32, SceneState*, U32) override {}
+      void prepBatchRender(U32, SceneState*, const MatrixF*) override {}
    } instance;
    gClientSceneGraph->unregisterZones(&manager); // a manager of no zone queries of its own
    gClientSceneGraph->registerZones(&instance, 4);

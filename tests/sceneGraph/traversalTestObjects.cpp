@@ -100,7 +100,7 @@ bool TestInterior::prepRenderImage(SceneState* state, U32 stateKey, U32 startZon
    mLastStateKey = stateKey;
    traversalLog().push_back(label + (modifyBase ? " root " + std::to_string(startZone) : std::string(" prep")));
    openZones(state, zoneId(0), U32(boxes.size()));
-   state->addInteriorBatch({this, stateKey, -1, 0, 0});
+   state->addInteriorBatch({this, stateKey, -1, 0, nullptr});
    if (!modifyBase)
       return false;
    for (U32 i = 0; i < mirrors.size(); ++i)
@@ -163,7 +163,7 @@ void TestInterior::closePortal(U32, SceneState* currState, SceneState*)
    traversalLog().push_back("close " + statePath(currState));
 }
 
-void TestInterior::prepBatchRender(U32, SceneState* state, U32)
+void TestInterior::prepBatchRender(U32, SceneState* state, const MatrixF*)
 {
    traversalLog().push_back("draw " + statePath(state));
 }

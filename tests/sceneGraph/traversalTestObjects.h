@@ -69,7 +69,7 @@ public:
                           const RectI& oldViewport, F64* newFrustum, RectI& newViewport, bool flipped) override;
    void openPortal(U32 portalIndex, SceneState* currState, SceneState* parentState) override;
    void closePortal(U32 portalIndex, SceneState* currState, SceneState* parentState) override;
-   void prepBatchRender(U32 detail, SceneState* state, U32 passValue) override;
+   void prepBatchRender(U32 detail, SceneState* state, const MatrixF* worldToCamera) override;
 
    std::string label;
    std::vector<Box3F> boxes;

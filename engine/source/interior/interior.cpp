@@ -1,15 +1,21 @@
-// Interior detail levels: what a level owns, and the plane a surface faces with.
+// Interior detail levels: what a level owns (and gives back), and the plane a surface faces with.
 #include "interior/interior.h"
 
 #include "gfx/bitmap/gBitmap.h"
+#include "interior/interiorLMManager.h"
 #include "interior/interiorStaticMesh.h"
 #include "interior/interiorSubObject.h"
+#include "materials/baseMatInstance.h"
 #include "materials/materialList.h"
 
 Interior::Interior() = default;
 
 Interior::~Interior()
 {
+   if (lightMapHandle != -1 && lightMapManager && lightMapManager->getInterior(lightMapHandle) == this)
+      lightMapManager->removeInterior(lightMapHandle);
+   for (BaseMatInstance* clone : clonedMatInstances)
+      delete clone;
    delete materialList;
    for (GBitmap* map : lightMaps)
       delete map;

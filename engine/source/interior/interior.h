@@ -7,23 +7,40 @@
 #pragma once
 
 #include "core/color.h"
+#include "core/util/str.h"
 #include "core/util/tVector.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxShader.h"
+#include "gfx/gfxShaderConstBuffer.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxVertexBuffer.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
+#include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mRect.h"
 #include "math/mSphere.h"
 #include "platform/types.h"
 
 class AbstractPolyList;
+class BaseMatInstance;
+class FeatureSet;
 class GBitmap;
+class GFXVertexLayout;
+class OptimizedPolyList;
+class ProcessedMaterial;
+struct FeatureData;
+struct SceneDrawData;
 class InteriorInstance;
+class InteriorLMManager;
 class InteriorStaticMesh;
 class InteriorSubObject;
 class MaterialList;
 class SceneState;
 class Stream;
+struct MeshRenderInst;
 struct RayInfo;
 
 /// What render submission asks of one traversal: which interior zones are seen.
@@ -124,6 +141,14 @@ public:
       U32 lmSizeX = 0;
       U32 lmSizeY = 0;
       bool trailingFlag = false;
+
+      // Made when the level is prepared for drawing.
+      Point3F tangent = Point3F(0.0f, 0.0f, 0.0f);
+      Point3F binormal = Point3F(0.0f, 0.0f, 0.0f);
+      Point3F normal = Point3F(0.0f, 0.0f, 0.0f);
+      Point3F planeNormal = Point3F(0.0f, 0.0f, 0.0f);
+      /// The surface's own triangles in the level's buffers (the main ones, or the reflective ones).
+      GFXPrimitive primitive;
    };
 
    struct NullSurface
@@ -221,6 +246,47 @@ public:
               vehiclePolyListBytes};
    }
 
+   /// The vertex of the level's buffers: 64 bytes as the position-normal-tangent-binormal-two-texcoord
+   /// layout has them.
+   struct Vertex
+   {
+      Point3F position;
+      Point3F normal;
+      Point3F tangent;
+      Point3F binormal;
+      Point2F texCoord;
+      Point2F lmTexCoord;
+   };
+
+   /// The lightmap index that stands for none (as the eight-bit lists of the files say it).
+   static constexpr U32 NoLightMap = 0xFF;
+   /// Vertices one draw of 16-bit indices reaches from its start vertex.
+   static constexpr U32 MaxDrawVertices = 0x10000;
+
+   /// One batch: consecutive surfaces of a zone with one material and one lightmap, one draw.
+   struct RenderNode
+   {
+      bool exterior = true; ///< seen from outside (surface flag 0x10)
+      U16 baseTexIndex = 0; ///< into materialList
+      U32 lightMapIndex = NoLightMap;
+      S32 primInfoIndex = -1; ///< into the primitive buffer's records
+      BaseMatInstance* matInst = nullptr;
+   };
+
+   /// One planar-reflective surface, drawn with the reflection of its plane.
+   struct ReflectRenderNode
+   {
+      bool exterior = true;
+      S32 reflectPlaneIndex = -1; ///< into reflectPlanes
+      S32 primInfoIndex = -1;
+      U32 lightMapIndex = NoLightMap;
+      BaseMatInstance* matInst = nullptr;
+   };
+
+   /// The names of surfaces that are never drawn: they mark volumes of the editor's (compared without
+   /// regard to case).
+   static bool isSpecialMaterialName(const String& name);
+
    Interior();
    ~Interior();
    Interior(const Interior&) = delete;
@@ -296,6 +362,53 @@ public:
    /// The surfaces of the hulls inside a world box, brought into interior space by the transform and
    /// scale; true when the list holds anything afterwards.
    bool buildPolyList(AbstractPolyList* list, const Box3F& box, const MatrixF& worldToObject, const Point3F& scale);
+
+   // --- drawing ----------------------------------------------------------------------------------------
+   /// Maps the materials, builds the buffers and batches, registers the lightmaps and makes the state
+   /// blocks, once; path is the interior file, whose directory holds the textures. True.
+   bool prepForRendering(const char* path);
+   /// Submits the render instances of the zones the instance's traversal found visible to the scene
+   /// state's render pass.
+   void prepBatchRender(InteriorInstance* instance, SceneState* state, const MatrixF* worldToCamera);
+   /// The tangent frame of every surface from its texture mapping.
+   void computeSurfaceTangents();
+   /// The main buffers and zoneRenderNodes; nothing when the vertex buffer exists.
+   void buildRenderBuffers();
+   /// The buffers, planes and nodes of the planar-reflective surfaces.
+   void buildReflectBuffers();
+   /// Gives inner batches instances of their own where outer batches use the same one.
+   void splitExteriorMaterials();
+   /// Readies the nodes' material instances for the vertex layout; sets hasTranslucency.
+   void initMatInstances();
+   /// The vertex normal of a surface at a winding position: its plane's before record version 11.
+   Point3F getVertexNormal(U32 surfaceIndex, U32 windingPosition) const;
+   /// The material count; -1 for a null level.
+   static S32 getMaterialCount(const Interior* detail);
+   /// The material name at an index; empty outside the list.
+   String getMaterialName(S32 index) const;
+   /// The steps a changed material reruns: tangents, buffers, split, reflections, instances.
+   void rebuildRenderData();
+   /// The feature hook of lightmapped batches: lightmaps in, tone maps out.
+   static void addLightmapFeatures(ProcessedMaterial* material, U32 stage, FeatureData& data,
+                                   const FeatureSet& requested);
+   /// The vertex layout of the level's buffers.
+   static const GFXVertexLayout* getVertexLayout();
+
+   // --- debug views and export -------------------------------------------------------------------------
+   /// The debug render modes: 0 draws normally, 1 to 16 the views debugRender draws.
+   static S32 getRenderMode();
+   static void setRenderMode(S32 mode);
+   static bool isFocusedDebug();
+   static void setFocusedDebug(bool focused);
+   /// Draws the level in the selected debug mode, its visible zones those of the query.
+   void debugRender(const ZoneVisQuery& query, GFXTexHandle& lightMapScratch, InteriorInstance* instance,
+                    const MatrixF& modelViewProjection);
+   /// The scene data of a debug draw.
+   static SceneDrawData setupDebugSceneData(InteriorInstance* instance, SceneState* state);
+   /// The level's surfaces, zone by zone, as polygons of the list; the transform and scale (when given)
+   /// place them, and the list's own are put back after.
+   void exportToPolyList(OptimizedPolyList* list, const MatrixF* transform = nullptr,
+                         const Point3F* scale = nullptr) const;
 
    // --- the records --------------------------------------------------------------------------------------
    U32 trailerValue = 0;
@@ -380,10 +493,33 @@ public:
    U16 hullSearchTag = 0;
    /// The detail's entry in the interior lightmap manager; -1 while it has none.
    S32 lightMapHandle = -1;
+   /// The manager that holds the entry (the one installed when the level was prepared).
+   InteriorLMManager* lightMapManager = nullptr;
    /// Texels around each surface's rectangle that are lit with it.
    U32 lightMapBorderSize = 0;
 
    U32 getSurfaceCount() const { return surfaces.size(); }
+
+   // Drawing state: empty until prepForRendering.
+   bool renderPrepared = false;
+   bool hasTranslucency = false;
+   Vector<Vector<RenderNode>> zoneRenderNodes;         ///< one list per zone
+   Vector<Vector<ReflectRenderNode>> zoneReflectNodes; ///< one list per zone
+   Vector<PlaneF> reflectPlanes;
+   GFXVertexBufferHandleBase vertexBuffer;
+   GFXPrimitiveBufferHandle primitiveBuffer;
+   GFXVertexBufferHandleBase reflectVertexBuffer;
+   GFXPrimitiveBufferHandle reflectPrimitiveBuffer;
+   Vector<BaseMatInstance*> clonedMatInstances; ///< owned
+   /// (a) default, (b) no culling, (c) one modulated stage, (d) two, (e) three with linear filtering.
+   GFXStateBlockRef stateBlocks[5];
+   // The debug views' own, made when first drawn.
+   GFXTexHandle blankTexture;
+   GFXShaderRef debugShader;
+   GFXShaderConstBufferRef debugShaderConsts;
+   GFXShaderConstHandle* debugShaderColor = nullptr;
+   GFXShaderConstHandle* debugShaderModelViewProj = nullptr;
+   bool debugShaderLooked = false;
 
 private:
    bool readSurface(Stream& stream, Surface& surface, TexGen& lightMapTexGen, bool alternateLayout);
@@ -397,4 +533,31 @@ private:
    const char* checkReferences() const;
    const char* checkVehicleReferences() const;
    void clearVehicleCollision();
+
+   // Building the buffers (interiorRenderBuffers.cpp).
+   struct BufferBuild;
+   bool isReflectiveSurface(U32 surfaceIndex) const;
+   void addSurfaceTriangles(U32 surfaceIndex, BufferBuild& build) const;
+   void storeRenderNode(RenderNode& node, BufferBuild& build, Vector<RenderNode>& list) const;
+   void buildVertex(const Point3F& point, const Point3F& normal, U32 surfaceIndex, Vertex& out) const;
+   void createStateBlocks();
+
+   // Submitting (interiorRenderSubmit.cpp).
+   void submitRenderNode(const RenderNode& node, const MeshRenderInst& templateInst, InteriorInstance* instance,
+                         SceneState* state) const;
+   void submitReflectNode(const ReflectRenderNode& node, const MeshRenderInst& templateInst,
+                          InteriorInstance* instance, SceneState* state) const;
+
+   // The debug views (interiorDebug.cpp).
+   void debugColorSetup();
+   void debugShadeColor(const ColorF& color);
+   void debugDrawSurface(U32 surfaceIndex);
+   void debugDrawNode(const RenderNode& node);
+   void debugDrawSurfaceOutline(U32 surfaceIndex) const;
+   void debugDrawOutlines(const ZoneVisQuery& query) const;
+   void debugDrawFlags(const ZoneVisQuery& query, U32 flag, const ColorF& color);
+   void debugDrawLightmaps(const ZoneVisQuery& query, GFXTexHandle& scratch, InteriorInstance* instance,
+                           bool withTextures);
+   void debugDrawNullSurfaces(const Vector<NullSurface>& list, const Vector<U32>& windingList,
+                              const Vector<Point3F>& pointList) const;
 };

@@ -99,7 +99,7 @@ void SceneState::renderCurrentImages()
          PROFILE_SCOPE(InteriorPrepBatchRender);
          for (const InteriorBatch& batch : mInteriorBatches)
             if (batch.interior)
-               batch.interior->prepBatchRender(batch.detailLevel, this, batch.passValue);
+               batch.interior->prepBatchRender(batch.detailLevel, this, batch.worldToCamera);
       }
       device->popWorldMatrix();
       if (!sharedPass)

@@ -54,7 +54,7 @@ public:
       U32 stateKey;
       S32 unused; ///< always -1
       U32 detailLevel;
-      U32 passValue; ///< what the interior took from the render pass
+      const MatrixF* worldToCamera; ///< the render pass's view, as the interior took it
    };
 
    SceneState(SceneState* parent, SceneGraph* sceneGraph, S32 passType, U32 zoneCount, const Frustum& frustum,

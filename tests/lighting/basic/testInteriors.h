@@ -186,7 +186,7 @@ private:
 class LitInteriorInstance : public InteriorInstance
 {
 public:
-   void prepBatchRender(U32, SceneState*, U32) override {}
+   void prepBatchRender(U32, SceneState*, const MatrixF*) override {}
 };
 
 /// An interior instance with its resource, base lightmaps and instance lightmaps (copies of the base).

@@ -101,6 +101,8 @@ struct MeshRenderInst : RenderInst
    GFXTextureObject* reflectionTexture = nullptr;
    GFXTextureObject* miscTexture = nullptr;
    GFXCubemap* cubemap = nullptr;
+   /// Drawn with the reflection of its own plane (reflectionTexture).
+   bool reflective = false;
 
    void clear() { *this = MeshRenderInst(); }
 };
