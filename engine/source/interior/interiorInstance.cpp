@@ -144,7 +144,8 @@ bool InteriorInstance::loadInterior()
    const bool allowed = name[0] && (isServerObject() || NetConnection::isGameFileName(name));
    interiorRes = allowed ? Resource<InteriorResource>(ResourceManager::get().load(fullPath(name)))
                          : Resource<InteriorResource>();
-   if (!isResourceLoaded())
+   const InteriorResource* loaded = interiorRes.getPointer();
+   if (!loaded || loaded->getNumDetailLevels() == 0)
    {
       Con::errorf("Unable to load interior: %s", name);
       NetConnection::setLastError("Unable to load interior: %s", name);
@@ -230,7 +231,9 @@ void InteriorInstance::releaseInterior()
 
 bool InteriorInstance::onAdd()
 {
-   if (!loadInterior() || !Parent::onAdd())
+   // An object lent a resource built in memory, and naming no file, is taken as it is.
+   const bool lentOnly = mLentResource && !interiorFile;
+   if ((!lentOnly && !loadInterior()) || !Parent::onAdd())
       return false;
    addToScene();
    return true;

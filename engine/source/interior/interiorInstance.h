@@ -94,7 +94,15 @@ public:
    /// caller owns the bitmaps. False when the file does not read.
    bool readLightmaps(Vector<Vector<GBitmap*>>& out) const;
 
-   InteriorResource* getResource() const { return interiorRes.getPointer(); }
+   /// The loaded resource, else the one lent by setResource; null while there is none.
+   InteriorResource* getResource() const
+   {
+      InteriorResource* loaded = interiorRes.getPointer();
+      return loaded ? loaded : mLentResource;
+   }
+   /// Lends a resource built in memory (not owned, not loaded from a file): the object then answers
+   /// for it as for a loaded one until a file is loaded.
+   void setResource(InteriorResource* resource) { mLentResource = resource; }
    /// True when the resource is loaded and holds at least one detail level.
    bool isResourceLoaded() const { return getResource() && getResource()->getNumDetailLevels() > 0; }
    U32 getNumDetailLevels() const { return getResource() ? getResource()->getNumDetailLevels() : 0; }
@@ -152,6 +160,7 @@ private:
    /// The pixel scale of detail selection: from the rendered zones' frustums, else the state's own.
    F32 pixelScale(SceneState* state) const;
 
+   InteriorResource* mLentResource = nullptr;
    SFXProfile* mInspectedProfile = nullptr;
    SFXEnvironment* mInspectedEnvironment = nullptr;
 };
