@@ -1,0 +1,212 @@
+// Mirrors bound to a placed interior: the reflection about the mirror's world plane (against numpy for a
+// scaled, turned owner), the portal plane a reversed surface turns, the copy clone makes, and a mirror that
+// names a surface its owner lacks.
+#include "interiorTestSupport.h"
+
+#include "interior/interiorInstance.h"
+#include "interior/mirrorSubObject.h"
+#include "math/mFrustum.h"
+#include "math/mMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+using namespace interiortest;
+
+namespace
+{
+   /// A detail level of one square surface on the plane through z = 5, stored as given (flip: the file's
+   /// plane is reversed and the reference turns it back).
+   Interior* mirrorDetail(const PlaneF& stored, bool flip)
+   {
+      auto* detail = new Interior;
+      detail->zones.push_back(Interior::Zone());
+      detail->planes.push_back(stored);
+      Interior::Surface surface;
+      surface.planeIndex = U16(0 | (flip ? Interior::PlaneFlipBit : 0));
+      surface.windingCount = 0;
+      detail->surfaces.push_back(surface);
+      return detail;
+   }
+
+   struct Owner
+   {
+      InteriorResource resource;
+      std::unique_ptr<InteriorInstance> instance = std::make_unique<InteriorInstance>();
+
+      Owner(const PlaneF& stored, bool flip, const MatrixF& transform = MatrixF(true),
+            const Point3F& scale = Point3F(1, 1, 1))
+      {
+         resource.addDetailLevel(mirrorDetail(stored, flip));
+         instance->setResource(&resource);
+         instance->setScale(scale);
+         instance->setTransform(transform);
+      }
+
+      std::unique_ptr<MirrorSubObject> mirror(U32 surfaceStart = 0, U32 detailLevel = 0)
+      {
+         MirrorSubObject stored;
+         stored.surfaceStart = surfaceStart;
+         stored.detailLevel = detailLevel;
+         stored.surfaceCount = 1;
+         std::unique_ptr<MirrorSubObject> bound(static_cast<MirrorSubObject*>(stored.clone(instance.get())));
+         bound->noteTransformChange();
+         return bound;
+      }
+   };
+
+   Point3F reflected(MirrorSubObject& mirror, Point3F p)
+   {
+      mirror.transformPosition(0, p);
+      return p;
+   }
+
+   void expectNear(const Point3F& a, const Point3F& b, F32 tolerance = 1e-4f)
+   {
+      EXPECT_NEAR(a.x, b.x, tolerance);
+      EXPECT_NEAR(a.y, b.y, tolerance);
+      EXPECT_NEAR(a.z, b.z, tolerance);
+   }
+
+   PlaneF portalPlane(MirrorSubObject& mirror)
+   {
+      PlaneF plane;
+      mirror.getPortalPlane(0, &plane);
+      return plane;
+   }
+}
+
+TEST(MirrorScene, APlaneAtZFiveReflectsPointsAcrossIt)
+{
+   Owner owner(PlaneF(0, 0, 1, -5), false);
+   auto mirror = owner.mirror();
+   EXPECT_TRUE(mirror->transformsSet);
+   expectNear(reflected(*mirror, Point3F(1, 2, 7)), Point3F(1, 2, 3));
+   expectNear(reflected(*mirror, Point3F(-4, 0, 5)), Point3F(-4, 0, 5)); // on the plane: stays
+
+   // The model-view goes through the reflection, and the mirror opens no view of its own.
+   MatrixF view(true);
+   view.setPosition(Point3F(0, 0, -10));
+   MatrixF turned;
+   mirror->transformModelview(0, view, &turned);
+   Point3F p(1, 2, 7), expected(1, 2, 3);
+   turned.mulP(p);
+   view.mulP(expected);
+   expectNear(p, expected);
+   F64 frustum[6] = {};
+   RectI viewport(0, 0, 10, 10);
+   EXPECT_FALSE(mirror->computeNewFrustum(0, Frustum(), 0.1, 100.0, viewport, frustum, viewport, false));
+
+   const PlaneF plane = portalPlane(*mirror);
+   expectNear(Point3F(plane.x, plane.y, plane.z), Point3F(0, 0, 1));
+   EXPECT_NEAR(plane.d, -5.0f, 1e-5f);
+}
+
+TEST(MirrorScene, AReversedSurfaceReflectsAlikeAndTurnsThePortalPlane)
+{
+   // Stored as the plane facing down with the flip bit: the surface faces up, as in the first test.
+   Owner upward(PlaneF(0, 0, -1, 5), true);
+   Owner downward(PlaneF(0, 0, 1, -5), true);
+   for (Owner* owner : {&upward, &downward})
+   {
+      auto mirror = owner->mirror();
+      expectNear(reflected(*mirror, Point3F(1, 2, 7)), Point3F(1, 2, 3));
+   }
+   const PlaneF up = portalPlane(*upward.mirror());
+   const PlaneF down = portalPlane(*downward.mirror());
+   expectNear(Point3F(up.x, up.y, up.z), Point3F(0, 0, 1));
+   expectNear(Point3F(down.x, down.y, down.z), Point3F(0, 0, -1));
+   EXPECT_NEAR(up.d, -5.0f, 1e-5f);
+   EXPECT_NEAR(down.d, 5.0f, 1e-5f);
+}
+
+TEST(MirrorScene, AScaledTurnedOwnerReflectsAsNumpyDoes)
+{
+   // A tilted plane on an owner turned about z, moved and scaled (uniformly and not): the reflection of
+   // world points about the plane the owner's placement makes of it.
+   MatrixF transform(Point3F(0.0f, 0.0f, 0.6f));
+   transform.setPosition(Point3F(3, -2, 1));
+   const PlaneF stored(Point3F(0, 0, 5), Point3F(0.6f, 0.0f, 0.8f));
+   for (const Point3F& scale : {Point3F(2, 2, 2), Point3F(2, 1, 0.5f)})
+   {
+      SCOPED_TRACE(scale.y);
+      Owner owner(stored, false, transform, scale);
+      auto mirror = owner.mirror();
+      const std::vector<Point3F> points = {{1, 2, 7}, {-3, 4, 0}, {10, 0, -2}};
+
+      std::ostringstream script;
+      script.precision(9);
+      script << "import numpy as np\n"
+                "M = np.array(["
+             << matrixJson(transform) << "]).reshape(4, 4)\n"
+             << "S = np.diag([" << scale.x << ", " << scale.y << ", " << scale.z << ", 1.0])\n"
+             << "A = M @ S\n"
+                "n = np.array([0.6, 0.0, 0.8]); p = n * 5 * 0.8\n"
+                "pw = (A @ np.append(p, 1.0))[:3]\n"
+                "nw = np.linalg.inv(A[:3, :3]).T @ n; nw /= np.linalg.norm(nw)\n"
+                "for q in [";
+      for (const Point3F& q : points)
+         script << "[" << q.x << ", " << q.y << ", " << q.z << "], ";
+      script << "]:\n"
+                "    q = np.array(q, dtype=float)\n"
+                "    r = q - 2 * np.dot(q - pw, nw) * nw\n"
+                "    print(' '.join('%.9g' % v for v in r))\n";
+      ToolResult result = runTool({"/usr/bin/python3", "-c", script.str()});
+      ASSERT_EQ(result.exitCode, 0);
+      const std::vector<double> expected = numbersIn(result.output);
+      ASSERT_EQ(expected.size(), 3 * points.size());
+      for (size_t i = 0; i < points.size(); ++i)
+         expectNear(reflected(*mirror, points[i]),
+                    Point3F(F32(expected[3 * i]), F32(expected[3 * i + 1]), F32(expected[3 * i + 2])), 2e-4f);
+   }
+}
+
+TEST(MirrorScene, CloneCopiesTheStoredFieldsAndNoTransforms)
+{
+   MirrorSubObject stored;
+   stored.detailLevel = 2;
+   stored.zone = 3;
+   stored.alphaLevel = 0.25f;
+   stored.centroid.set(1, 2, 3);
+   stored.surfaceCount = 4;
+   stored.surfaceStart = 5;
+   stored.transformsSet = true;
+   InteriorInstance owner;
+   std::unique_ptr<MirrorSubObject> copy(static_cast<MirrorSubObject*>(stored.clone(&owner)));
+   EXPECT_EQ(copy->owner, &owner);
+   EXPECT_EQ(copy->detailLevel, 2u);
+   EXPECT_EQ(copy->getZone(), 3u);
+   EXPECT_EQ(copy->alphaLevel, 0.25f);
+   EXPECT_EQ(copy->centroid, Point3F(1, 2, 3));
+   EXPECT_EQ(copy->surfaceCount, 4u);
+   EXPECT_EQ(copy->surfaceStart, 5u);
+   EXPECT_FALSE(copy->transformsSet);
+   EXPECT_TRUE(copy->whiteTexture.isNull());
+   EXPECT_TRUE(copy->reflection.isIdentity());
+}
+
+TEST(MirrorScene, AMirrorNamingWhatItsOwnerLacksHasNoPlane)
+{
+   struct Case
+   {
+      const char* what;
+      U32 surfaceStart, detailLevel;
+   };
+   for (const Case& c : {Case{"surface past the level's", 1, 0}, Case{"level past the owner's", 0, 3}})
+   {
+      SCOPED_TRACE(c.what);
+      Owner owner(PlaneF(0, 0, 1, -5), false);
+      auto mirror = owner.mirror(c.surfaceStart, c.detailLevel);
+      PlaneF plane;
+      EXPECT_FALSE(mirror->getWorldPlane(plane));
+      expectNear(reflected(*mirror, Point3F(1, 2, 7)), Point3F(1, 2, 7));
+      const PlaneF portal = portalPlane(*mirror);
+      EXPECT_EQ(Point3F(portal.x, portal.y, portal.z), Point3F(0, 0, 0));
+   }
+   // An unbound copy (no owner) has none either.
+   MirrorSubObject unbound;
+   PlaneF plane;
+   EXPECT_FALSE(unbound.getWorldPlane(plane));
+}
