@@ -1,0 +1,563 @@
+// Placed interiors: loading python-made files on the server and in client ghosts (the checksum check, the
+// missing file, names outside the game's mounts), the zones they register, the setter that reloads, the
+// update's fields read back, detail selection, zone queries on a turned and scaled instance, convex pieces,
+// the console face and the export's name.
+#include "../console/consoleCapture.h"
+#include "interiorTestSupport.h"
+
+#include "console/console.h"
+#include "core/stream/bitStream.h"
+#include "core/volume.h"
+#include "gfx/Null/gfxNullDevice.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxInit.h"
+#include "interior/interior.h"
+#include "interior/interiorConvex.h"
+#include "interior/interiorInstance.h"
+#include "platform/platformVolume.h"
+#include "sceneGraph/collision/convex.h"
+#include "sceneGraph/collision/optimizedPolyList.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxEnvironment.h"
+#include "sfx/sfxProfile.h"
+#include "sim/netConnection.h"
+#include "support/runTool.h"
+#include "support/tempDir.h"
+#include "ts/collada/colladaUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using namespace interiortest;
+
+namespace
+{
+   class InteriorInstanceTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         ASSERT_TRUE(dir.made());
+         static U32 sCounter = 0;
+         root = "interiorGame" + std::to_string(++sCounter);
+         disk = Platform::FS::createNativeFS(dir.path().c_str());
+         ASSERT_TRUE(Varnok::FS::Mount(root.c_str(), disk));
+         NetConnection::clearLastError();
+         SceneGraph::createGameSceneGraphs();
+         GFXInit::cleanup();
+         GFXInit::getRegisterDeviceSignal().notify(&GFXNullDevice::enumerateAdapters);
+         GFXInit::createNullDevice();
+         ASSERT_NE(GFX, nullptr);
+      }
+      void TearDown() override
+      {
+         for (SimObjectPtr<InteriorInstance>& made : instances)
+            if (made)
+               made->deleteObject();
+         instances.clear();
+         Interior::setRenderMode(0);
+         SceneGraph::destroyGameSceneGraphs();
+         GFXDevice::destroy();
+         GFXInit::cleanup();
+         NetConnection::clearLastError();
+         Varnok::FS::Unmount(disk);
+      }
+
+      std::string game(const std::string& name) const { return root + ":/" + name; }
+
+      /// The corridor building (record version 14) written as the file name; its mount name.
+      std::string writeBuilding(const std::string& name, const std::string& tweaks = "{}")
+      {
+         const std::string bytes = building(14, "normal", tweaks);
+         std::ofstream(dir / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+         return game(name);
+      }
+
+      /// A registered server instance of the file (null when the add fails), kept until the test ends.
+      InteriorInstance* serverInstance(const std::string& file, const char* name = nullptr)
+      {
+         auto* made = new InteriorInstance;
+         made->setDataField(StringTable::insert("interiorFile"), nullptr, file.c_str());
+         if (!(name ? made->registerObjectNamed(name) : made->registerObject()))
+         {
+            delete made;
+            return nullptr;
+         }
+         instances.push_back(made);
+         return made;
+      }
+
+      /// A client ghost made from the update bits; null when its add fails.
+      InteriorInstance* ghostFrom(const std::string& bits)
+      {
+         std::string copy = bits;
+         BitStream in(reinterpret_cast<U8*>(copy.data()), S32(copy.size()));
+         auto* ghost = new InteriorInstance;
+         static U32 sGhostIndex = 100;
+         ghost->markAsGhost(++sGhostIndex);
+         ghost->unpackUpdate(nullptr, &in);
+         if (!ghost->registerObject())
+         {
+            delete ghost;
+            return nullptr;
+         }
+         instances.push_back(ghost);
+         return ghost;
+      }
+
+      static std::string pack(InteriorInstance* object, U32 mask)
+      {
+         U8 buffer[1500];
+         BitStream out(buffer, sizeof(buffer));
+         object->packUpdate(nullptr, mask, &out);
+         return std::string(reinterpret_cast<const char*>(buffer), out.getPosition());
+      }
+
+      TempDir dir{"interior"};
+      std::string root;
+      Varnok::FS::FileSystemRef disk;
+      std::vector<SimObjectPtr<InteriorInstance>> instances;
+   };
+
+   bool isTrue(const char* answer)
+   {
+      return std::string(answer) == "1";
+   }
+
+   /// A detail level of its own for the selection and export tests: its minimum pixel size and bounds.
+   Interior* sizedDetail(U32 minPixelSize, F32 radius)
+   {
+      auto* detail = new Interior;
+      detail->minPixelSize = minPixelSize;
+      detail->boundingSphere = SphereF(Point3F(0, 0, 0), radius);
+      detail->boundingBox = Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1));
+      detail->zones.push_back(Interior::Zone());
+      return detail;
+   }
+
+   /// A state looking along +y from the position: 90 degrees across, 640 pixels wide (pixel scale 320).
+   std::unique_ptr<SceneState> stateAt(const Point3F& position)
+   {
+      MatrixF camera(true);
+      camera.setPosition(position);
+      const Frustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 500.0f, camera);
+      return std::make_unique<SceneState>(nullptr, gClientSceneGraph, SceneState::DiffusePass,
+                                          gClientSceneGraph->getNumZones(), frustum, RectI(0, 0, 640, 480), true,
+                                          false);
+   }
+}
+
+TEST_F(InteriorInstanceTest, AServerInstanceLoadsItsFileAndRegistersItsZones)
+{
+   const std::string file = writeBuilding("tower.dif");
+   const U32 liveBefore = gServerSceneGraph->getNumLiveZones();
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   ASSERT_TRUE(server->isResourceLoaded());
+   EXPECT_EQ(server->getNumDetailLevels(), 2u);
+   EXPECT_NE(server->getCRC(), 0u) << "the server takes the file's checksum";
+   EXPECT_EQ(server->getTypeMask(), 0x14000009u);
+   // The largest level has the outside and four zones: four ids of the graph's.
+   EXPECT_GE(server->getZoneRangeStart(), 0);
+   EXPECT_EQ(gServerSceneGraph->getNumLiveZones(), liveBefore + 4);
+   EXPECT_EQ(gServerSceneGraph->getZoneOwner(U32(server->getZoneRangeStart())), server);
+   EXPECT_EQ(server->getObjBox().minExtents, server->getDetailLevel(0)->boundingBox.minExtents);
+
+   server->deleteObject();
+   EXPECT_EQ(gServerSceneGraph->getNumLiveZones(), liveBefore);
+}
+
+TEST_F(InteriorInstanceTest, AMissingFileFailsTheAdd)
+{
+   ConsoleCapture console;
+   const std::string file = game("nowhere.dif");
+   EXPECT_EQ(serverInstance(file), nullptr);
+   EXPECT_TRUE(console.contains("Unable to load interior: " + file));
+   EXPECT_EQ(std::string(NetConnection::getLastError()), "Unable to load interior: " + file);
+}
+
+TEST_F(InteriorInstanceTest, AGhostChecksItsFileAgainstTheServersChecksum)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   const U32 crc = server->getCRC();
+
+   // The same file: the ghost loads it, prepares its levels for drawing and registers its zones.
+   const U32 liveBefore = gClientSceneGraph->getNumLiveZones();
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr) << NetConnection::getLastError();
+   EXPECT_TRUE(ghost->isClientObject());
+   EXPECT_EQ(ghost->getCRC(), crc);
+   EXPECT_TRUE(ghost->getDetailLevel(0)->renderPrepared);
+   EXPECT_EQ(gClientSceneGraph->getNumLiveZones(), liveBefore + 4);
+   EXPECT_GE(ghost->getLightMapInstanceIndex(), 1) << "an entry of its own in the lightmap manager";
+
+   // A server whose file differs.
+   server->setCRC(crc ^ 1);
+   NetConnection::clearLastError();
+   EXPECT_EQ(ghostFrom(pack(server, 0xFFFFFFFF)), nullptr);
+   EXPECT_EQ(std::string(NetConnection::getLastError()),
+             "Local interior file '" + file + "' does not match version on server.");
+   server->setCRC(crc);
+
+   // Names the client must not open: a missing file, a host path, a climb out of the mount.
+   for (const std::string& name : {game("missing.dif"), dir / "tower.dif", game("../tower.dif")})
+   {
+      SCOPED_TRACE(name);
+      NetConnection::clearLastError();
+      server->setDataField(StringTable::insert("interiorFile"), nullptr, name.c_str());
+      EXPECT_EQ(ghostFrom(pack(server, 0xFFFFFFFF)), nullptr);
+      EXPECT_EQ(std::string(NetConnection::getLastError()).rfind("Unable to load interior: ", 0), 0u)
+         << NetConnection::getLastError();
+   }
+}
+
+TEST_F(InteriorInstanceTest, TheFileSetterReleasesAndReloads)
+{
+   const std::string first = writeBuilding("tower.dif");
+   const std::string second = writeBuilding("hut.dif", R"({"levels.0.minPixelSize": 77})");
+   InteriorInstance* server = serverInstance(first);
+   ASSERT_NE(server, nullptr);
+   const U32 crc = server->getCRC();
+
+   server->setDataField(StringTable::insert("interiorFile"), nullptr, second.c_str());
+   EXPECT_EQ(std::string(server->getModelFile()), second);
+   EXPECT_EQ(std::string(server->getDataField(StringTable::insert("interiorFile"), nullptr)), second);
+   ASSERT_TRUE(server->isResourceLoaded());
+   EXPECT_EQ(server->getDetailLevel(0)->minPixelSize, 77u);
+   EXPECT_NE(server->getCRC(), crc);
+
+   ConsoleCapture console;
+   server->setDataField(StringTable::insert("interiorFile"), nullptr, game("gone.dif").c_str());
+   EXPECT_FALSE(server->isResourceLoaded());
+   EXPECT_TRUE(console.contains("InteriorInstance::setInteriorFile - Unable to load new interior"));
+}
+
+TEST_F(InteriorInstanceTest, UpdatesCarryTheirFieldsToTheGhost)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   auto* description = new SFXDescription;
+   ASSERT_TRUE(description->assignId() && description->registerObject());
+   auto* profile = new SFXProfile(description, "sound/hum.wav", false);
+   ASSERT_TRUE(profile->assignId() && profile->registerObject());
+   auto* environment = new SFXEnvironment;
+   ASSERT_TRUE(environment->assignId() && environment->registerObject());
+   EXPECT_GE(profile->getId(), InteriorInstance::AudioIdFirst);
+   EXPECT_LE(environment->getId(), InteriorInstance::AudioIdLast);
+   server->setDataField(StringTable::insert("sfxProfile"), nullptr, profile->getIdString());
+   server->setDataField(StringTable::insert("sfxEnvironment"), nullptr, environment->getIdString());
+   server->setDataField(StringTable::insert("smoothLighting"), nullptr, "1");
+   server->setDataField(StringTable::insert("showTerrainInside"), nullptr, "1");
+   MatrixF at(Point3F(0, 0, 0.5f));
+   at.setPosition(Point3F(10, 20, 30));
+   server->setScale(Point3F(2, 2, 2));
+   server->setTransform(at);
+
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr) << NetConnection::getLastError();
+   EXPECT_EQ(ghost->getSFXProfile(), profile);
+   EXPECT_EQ(ghost->getSFXEnvironment(), environment);
+   EXPECT_TRUE(ghost->getSmoothLighting());
+   EXPECT_TRUE(ghost->getShowTerrainInside());
+   EXPECT_EQ(ghost->getScale(), Point3F(2, 2, 2));
+   EXPECT_EQ(ghost->getTransform().getPosition(), Point3F(10, 20, 30));
+   EXPECT_EQ(std::string(ghost->getSkinBase()), "base");
+
+   // A later update: the placement, alarm and skin when their bits are set; audio only with its bit.
+   server->setSkinBase("rusty");
+   server->setAlarmMode(true);
+   EXPECT_TRUE(server->getAlarmState());
+   at.setPosition(Point3F(-1, -2, -3));
+   server->setTransform(at);
+   server->setDataField(StringTable::insert("sfxProfile"), nullptr, "");
+   {
+      std::string bits = pack(server, InteriorInstance::TransformMask | InteriorInstance::SkinBaseMask);
+      BitStream in(reinterpret_cast<U8*>(bits.data()), S32(bits.size()));
+      ghost->unpackUpdate(nullptr, &in);
+      EXPECT_FALSE(in.hasError());
+   }
+   EXPECT_EQ(ghost->getTransform().getPosition(), Point3F(-1, -2, -3));
+   EXPECT_EQ(std::string(ghost->getSkinBase()), "rusty");
+   EXPECT_TRUE(ghost->getAlarmState());
+   EXPECT_EQ(ghost->getSFXProfile(), profile) << "no audio bit: kept";
+   {
+      std::string bits = pack(server, InteriorInstance::AudioMask);
+      BitStream in(reinterpret_cast<U8*>(bits.data()), S32(bits.size()));
+      ghost->unpackUpdate(nullptr, &in);
+   }
+   EXPECT_EQ(ghost->getSFXProfile(), nullptr);
+   EXPECT_EQ(ghost->getSFXEnvironment(), environment);
+
+   // A placement no transform has fails the packet.
+   {
+      U8 buffer[256];
+      BitStream out(buffer, sizeof(buffer));
+      out.writeFlag(false);
+      out.writeFlag(true);
+      for (U32 i = 0; i < 19; ++i)
+         out.write(F32(i == 5 ? NAN : 1.0f));
+      BitStream in(buffer, S32(out.getPosition()));
+      NetConnection::clearLastError();
+      ghost->unpackUpdate(nullptr, &in);
+      EXPECT_NE(std::string(NetConnection::getLastError()), "");
+      EXPECT_EQ(ghost->getTransform().getPosition(), Point3F(-1, -2, -3));
+   }
+   ghost->deleteObject();
+   profile->deleteObject();
+   environment->deleteObject();
+   description->deleteObject();
+}
+
+TEST_F(InteriorInstanceTest, DetailSelectionBySizeForcedOrFromInside)
+{
+   InteriorResource resource;
+   resource.addDetailLevel(sizedDetail(100, 1.0f));
+   resource.addDetailLevel(sizedDetail(50, 1.0f));
+   resource.addDetailLevel(sizedDetail(0, 1.0f));
+   InteriorInstance instance;
+   instance.setResource(&resource);
+   instance.setObjBox(Box3F(Point3F(-1, -1, -1), Point3F(1, 1, 1)));
+   instance.setTransform(MatrixF(true));
+   Con::setFloatVariable("$pref::Interior::detailAdjust", 1.0f);
+
+   // Projected size = radius / distance x 320 pixels: 75 at 320/75, 150 at 320/150, 10 at 32.
+   struct Case
+   {
+      F32 size;
+      U32 level;
+   };
+   for (const Case& c : {Case{75, 1}, Case{150, 0}, Case{10, 2}})
+   {
+      SCOPED_TRACE(c.size);
+      const Point3F camera(0, -320.0f / c.size, 0);
+      auto state = stateAt(camera);
+      EXPECT_EQ(instance.getDetailLevel(state.get(), camera), c.level);
+   }
+
+   // Inside the box: level 0; a forced level inside the count wins, one past it is ignored.
+   const Point3F far(0, -32, 0);
+   auto state = stateAt(far);
+   EXPECT_EQ(instance.getDetailLevel(state.get(), Point3F(0.5f, 0.5f, 0.5f)), 0u);
+   instance.setDetailLevel(2); // not added: a server object without a ghost changes nothing
+   EXPECT_EQ(instance.getForcedDetailLevel(), -1);
+   instance.markAsGhost(1);
+   instance.setDetailLevel(2);
+   EXPECT_EQ(instance.getDetailLevel(state.get(), Point3F(0.5f, 0.5f, 0.5f)), 2u);
+   instance.setDetailLevel(3);
+   EXPECT_EQ(instance.getDetailLevel(state.get(), far), 2u) << "ignored: chosen by size";
+   EXPECT_EQ(instance.getDetailLevel(state.get(), Point3F(0, 0, 0)), 0u);
+
+   // The adjustment is clamped and written back at each selection.
+   for (auto [set, kept] : {std::pair<F32, F32>{0.1f, 0.3f}, {5.0f, 1.0f}, {0.5f, 0.5f}})
+   {
+      Con::setFloatVariable("$pref::Interior::detailAdjust", set);
+      instance.getDetailLevel(state.get(), far);
+      EXPECT_FLOAT_EQ(Con::getFloatVariable("$pref::Interior::detailAdjust"), kept);
+   }
+   Con::setFloatVariable("$pref::Interior::detailAdjust", 1.0f);
+   instance.setResource(nullptr);
+}
+
+TEST_F(InteriorInstanceTest, ZoneQueriesInWorldSpaceOnATurnedScaledInstance)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   MatrixF at(Point3F(0, 0, 1.5707964f));
+   at.setPosition(Point3F(100, 50, 0));
+   server->setScale(Point3F(2, 3, 1));
+   server->setTransform(at);
+   const S32 start = server->getZoneRangeStart();
+   ASSERT_GE(start, 0);
+   const Interior& level = *server->getDetailLevel(0);
+
+   // Points of the level, placed: the instance answers the level's zone as a global id.
+   std::mt19937 random(5);
+   const Box3F& box = level.boundingBox;
+   U32 inside = 0;
+   for (U32 i = 0; i < 60; ++i)
+   {
+      const Point3F local(clearOfLines(random, box.minExtents.x, box.maxExtents.x),
+                          clearOfLines(random, box.minExtents.y, box.maxExtents.y),
+                          clearOfLines(random, box.minExtents.z, box.maxExtents.z));
+      Point3F world = local;
+      world.convolve(server->getScale());
+      at.mulP(world);
+      const S32 zone = level.getZoneForPoint(local);
+      const U32 expected = zone <= 0 ? 0 : U32(start + zone - 1);
+      EXPECT_EQ(server->getPointZone(world), expected) << local.x << " " << local.y << " " << local.z;
+      inside += zone > 0;
+   }
+   EXPECT_GT(inside, 0u);
+}
+
+TEST_F(InteriorInstanceTest, ConvexPiecesAreReusedByHullId)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   const Interior& level = *server->getDetailLevel(0);
+   ASSERT_FALSE(level.hulls.empty());
+
+   Convex query;
+   Box3F everything = server->getWorldBox();
+   server->buildConvex(everything, &query);
+   U32 pieces = 0;
+   for (ConvexWorkLink* link = query.getWorkingList().workNext; link != &query.getWorkingList(); link = link->workNext)
+   {
+      ++pieces;
+      EXPECT_EQ(link->convex->getType(), InteriorConvexType);
+      EXPECT_GE(static_cast<InteriorConvex*>(link->convex)->hullId, 0);
+   }
+   EXPECT_EQ(pieces, level.hulls.size());
+   // Asked again: no new pieces.
+   server->buildConvex(everything, &query);
+   U32 again = 0;
+   for (ConvexWorkLink* link = query.getWorkingList().workNext; link != &query.getWorkingList(); link = link->workNext)
+      ++again;
+   EXPECT_EQ(again, pieces);
+   // A box outside the object adds nothing.
+   Convex elsewhere;
+   server->buildConvex(Box3F(Point3F(1e4f, 1e4f, 1e4f), Point3F(1e4f + 1, 1e4f + 1, 1e4f + 1)), &elsewhere);
+   EXPECT_EQ(elsewhere.getWorkingList().workNext, &elsewhere.getWorkingList());
+}
+
+TEST_F(InteriorInstanceTest, TheConsoleFace)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file, "Keep");
+   ASSERT_NE(server, nullptr);
+   struct Case
+   {
+      const char* script;
+      const char* answer;
+   };
+   const Case cases[] = {
+      {"Keep.getNumDetailLevels();", "2"},
+      {"Keep.getTargetCount(7);", "-1"},
+      {"Keep.getTargetCount(0);", "3"},
+      {"Keep.getTargetName(0, 1);", "oak_floor"},
+      {"Keep.getTargetName(0, 999);", ""},
+      {"Keep.getTargetName(9, 0);", ""},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(std::string(Con::evaluate(c.script)), c.answer) << c.script;
+   EXPECT_EQ(std::string(Con::evaluate("Keep.getModelFile();")), file);
+
+   Con::evaluate("Keep.setAlarmMode(\"ON\");");
+   EXPECT_TRUE(server->getAlarmState());
+   Con::evaluate("Keep.setAlarmMode(\"off\");");
+   EXPECT_FALSE(server->getAlarmState());
+   Con::evaluate("Keep.setSkinBase(\"BASE\");");
+   EXPECT_EQ(std::string(server->getSkinBase()), "base");
+
+   // A client object refuses both.
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   ConsoleCapture console;
+   Con::executef3(ghost, "setAlarmMode", "On");
+   Con::executef3(ghost, "setSkinBase", "rusty");
+   EXPECT_FALSE(ghost->getAlarmState());
+   EXPECT_EQ(console.errors(), (std::vector<std::string>(
+                                  2, "InteriorInstance: client objects may not receive console commands.  Ignored")));
+
+   for (auto [mode, kept] : {std::pair<const char*, S32>{"7", 7}, {"17", 0}, {"16", 16}, {"-1", 0}})
+   {
+      Con::executefGlobal2("setInteriorRenderMode", mode);
+      EXPECT_EQ(Interior::getRenderMode(), kept) << mode;
+   }
+   for (auto [text, focused] : {std::pair<const char*, bool>{"TRUE", true}, {"0", false}, {"2", true}, {"no", false}})
+   {
+      Con::executefGlobal2("setInteriorFocusedDebug", text);
+      EXPECT_EQ(Interior::isFocusedDebug(), focused) << text;
+   }
+}
+
+TEST_F(InteriorInstanceTest, IsPointInsideKeepsItsLastAnswer)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   const Interior& level = *ghost->getDetailLevel(0);
+
+   // Above the floor of a room the ray down meets the floor's top: a surface not seen from outside.
+   const Box3F& box = level.boundingBox;
+   const Point3F room((box.minExtents.x + box.maxExtents.x) / 2, (box.minExtents.y + box.maxExtents.y) / 2,
+                      box.minExtents.z + 1.0f);
+   ASSERT_GT(level.getZoneForPoint(room), 0);
+   RayInfo hit;
+   ASSERT_TRUE(ghost->castRay(room, room - Point3F(0, 0, 2000), &hit));
+   const bool expected = (level.surfaces[hit.face].flags & Interior::SurfaceOutsideVisible) == 0;
+
+   const std::string text = std::to_string(room.x) + " " + std::to_string(room.y) + " " + std::to_string(room.z);
+   EXPECT_EQ(isTrue(Con::executefGlobal2("isPointInside", text.c_str())), expected);
+   EXPECT_EQ(isTrue(Con::executefGlobal4("isPointInside", std::to_string(room.x).c_str(),
+                                       std::to_string(room.y).c_str(), std::to_string(room.z).c_str())),
+             expected);
+   ConsoleCapture console;
+   EXPECT_EQ(isTrue(Con::executefGlobal3("isPointInside", "1", "2")), expected);
+   EXPECT_TRUE(console.contains("cIsPointInside: invalid parameters"));
+   // Nothing below: the last answer again.
+   EXPECT_EQ(isTrue(Con::executefGlobal2("isPointInside", "5000 5000 5000")), expected);
+}
+
+TEST_F(InteriorInstanceTest, TheExportIsNamedByTheObjectAndThePlacementsCrc)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file, "Tower");
+   ASSERT_NE(server, nullptr);
+   MatrixF at(Point3F(0.25f, 0, 1.0f));
+   at.setPosition(Point3F(3, -4, 5.5f));
+   server->setScale(Point3F(1, 2, 0.5f));
+   server->setTransform(at);
+
+   std::ostringstream script;
+   script.precision(9);
+   script << "import struct, zlib\nvalues = [";
+   for (U32 i = 0; i < 16; ++i)
+      script << "float('" << server->getTransform()[i] << "'), "; // keeps the sign of -0
+   script << "1, 2, 0.5]\nprint('%x' % (zlib.crc32(struct.pack('<19f', *values)) ^ 0xFFFFFFFF))\n";
+   const ToolResult crc = runTool({"/usr/bin/python3", "-c", script.str()});
+   ASSERT_EQ(crc.exitCode, 0);
+   const std::string hex = crc.output.substr(0, crc.output.find('\n'));
+
+   // The writer the COLLADA support installs; a recorder here.
+   static std::vector<std::string> written;
+   static U32 polygons = 0;
+   written.clear();
+   ColladaUtils::setExporter(
+      [](const Varnok::Path& path, const OptimizedPolyList& list, const String& name)
+      {
+         written.push_back(std::string(path.getFullPath().utf8()) + " " + name.utf8());
+         polygons = list.mPolygons.size();
+         return true;
+      });
+   Con::executef3(server, "exportToCollada", "1");
+   Con::executef2(server, "exportToCollada");
+   ColladaUtils::setExporter(nullptr);
+   ASSERT_EQ(written.size(), 2u);
+   EXPECT_EQ(written[0], game("Tower_" + hex + ".dae") + " Tower_" + hex);
+   EXPECT_EQ(written[1], game("Tower.dae") + " Tower");
+   EXPECT_EQ(polygons, server->getDetailLevel(0)->zoneSurfaces.size());
+
+   // Without a writer: the error, nothing written.
+   ConsoleCapture console;
+   server->exportToCollada(false);
+   ASSERT_EQ(console.errors().size(), 1u);
+   EXPECT_NE(console.errors()[0].find("COLLADA export is not available"), std::string::npos);
+
+   // An instance without levels.
+   InteriorInstance empty;
+   empty.exportToCollada(false);
+   EXPECT_TRUE(console.contains("InteriorInstance::exportToCollada() called an InteriorInstance with no Interior"));
+}
