@@ -1,0 +1,326 @@
+// Interior levels prepared for drawing on the Direct3D 9 device of the recording back end: batches per
+// zone that close on a change of material or lightmap, strips as triangle lists, vertices shared within a
+// surface only with their texture coordinates and tangent frames, the editor's volumes drawn silently with
+// the warning material, reflective surfaces in buffers of their own, and outer and inner batches never
+// sharing a material instance.
+#include "../console/consoleCapture.h"
+#include "../gfx/D3D9/pcD3D9Fixture.h"
+#include "../gfx/D3D9/recordingStores.h"
+
+#include "interior/interior.h"
+#include "interior/interiorLMManager.h"
+#include "materials/baseMatInstance.h"
+#include "materials/materialDefinition.h"
+#include "materials/materialList.h"
+#include "materials/materialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace pcD3D9Test;
+using recordingStores::storeOf;
+
+namespace
+{
+   /// One quad on the plane z = height at x in [x0, x0 + 1], mapped u = x, v = y.
+   struct QuadSpec
+   {
+      U32 texture;
+      U32 lightMap;
+      F32 x0 = 0.0f;
+      F32 height = 0.0f;
+      U32 flags = Interior::SurfaceOutsideVisible;
+      U32 windingCount = 4;
+   };
+
+   /// A version-10 level of one zone (plus the outside) holding the quads in order, its material list
+   /// of the names.
+   std::unique_ptr<Interior> levelOf(const std::vector<const char*>& names, const std::vector<QuadSpec>& quads)
+   {
+      auto level = std::make_unique<Interior>();
+      level->version = 10;
+      level->materialList = new MaterialList;
+      for (const char* name : names)
+         level->materialList->push_back(name);
+      Interior::TexGen mapping;
+      mapping.sPlane.set(1, 0, 0, 0);
+      mapping.tPlane.set(0, 1, 0, 0);
+      level->texGens.push_back(mapping);
+      level->zones.push_back(Interior::Zone()); // the outside: nothing of its own
+      Interior::Zone zone;
+      zone.surfaceStart = 0;
+      zone.surfaceCount = U16(quads.size());
+      level->zones.push_back(zone);
+      for (const QuadSpec& q : quads)
+      {
+         Interior::Surface surface;
+         surface.windingStart = level->windings.size();
+         surface.windingCount = q.windingCount;
+         surface.textureIndex = U16(q.texture);
+         surface.texGenIndex = 0;
+         surface.flags = U8(q.flags);
+         // Strip order of the corners (x0, 0), (x0 + 1, 0), (x0, 1), (x0 + 1, 1).
+         const Point3F corners[4] = {{q.x0, 0, q.height}, {q.x0 + 1, 0, q.height}, {q.x0, 1, q.height},
+                                     {q.x0 + 1, 1, q.height}};
+         for (U32 k = 0; k < q.windingCount; ++k)
+         {
+            level->windings.push_back(level->points.size());
+            level->points.push_back(corners[k]);
+         }
+         surface.planeIndex = U16(level->planes.size());
+         level->planes.push_back(PlaneF(0, 0, 1, -q.height));
+         const U32 index = level->surfaces.size();
+         level->surfaces.push_back(surface);
+         Interior::TexGen lightMapping;
+         lightMapping.sPlane.set(0.5f, 0, 0, 0.25f);
+         lightMapping.tPlane.set(0, 0.5f, 0, 0.125f);
+         level->lightMapTexGens.push_back(lightMapping);
+         level->lightMapIndices.push_back(q.lightMap);
+         level->zoneSurfaces.push_back(U16(index));
+      }
+      return level;
+   }
+
+   class InteriorRenderBuffersTest : public PCD3D9DeviceTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PCD3D9DeviceTest::SetUp();
+         InteriorLMManager::set(&manager);
+         makeDevice();
+      }
+      void TearDown() override
+      {
+         levels.clear();
+         manager.destroy();
+         InteriorLMManager::set(nullptr);
+         for (const char* name : made)
+            if (SimObject* object = Sim::findObject(name))
+               object->deleteObject();
+         PCD3D9DeviceTest::TearDown();
+      }
+
+      Material* material(const char* name, const char* mapTo)
+      {
+         auto* m = new Material;
+         m->mMapTo = mapTo;
+         EXPECT_TRUE(m->registerObjectNamed(name));
+         made.push_back(name);
+         return m;
+      }
+
+      Interior* prepared(const std::vector<const char*>& names, const std::vector<QuadSpec>& quads)
+      {
+         levels.push_back(levelOf(names, quads));
+         Interior* level = levels.back().get();
+         EXPECT_TRUE(level->prepForRendering("interiors/test.dif"));
+         return level;
+      }
+
+      static std::vector<U32> indicesOf(const Interior& level)
+      {
+         const std::vector<U8>& bytes = storeOf(level.primitiveBuffer);
+         std::vector<U32> out(bytes.size() / 2);
+         for (size_t i = 0; i < out.size(); ++i)
+            out[i] = U32(bytes[2 * i]) | U32(bytes[2 * i + 1]) << 8;
+         return out;
+      }
+
+      static std::vector<Interior::Vertex> verticesOf(const Interior& level)
+      {
+         const std::vector<U8>& bytes = storeOf(level.vertexBuffer);
+         std::vector<Interior::Vertex> out(bytes.size() / sizeof(Interior::Vertex));
+         if (!out.empty())
+            std::memcpy(out.data(), bytes.data(), out.size() * sizeof(Interior::Vertex));
+         return out;
+      }
+
+      InteriorLMManager manager;
+      std::vector<std::unique_ptr<Interior>> levels;
+      std::vector<const char*> made;
+   };
+}
+
+TEST_F(InteriorRenderBuffersTest, BatchesCloseOnAChangeOfMaterialOrLightmap)
+{
+   material("RbStone", "stone");
+   material("RbWood", "wood");
+   struct Case
+   {
+      const char* what;
+      std::vector<QuadSpec> quads;
+      std::vector<U32> textures, lightMaps, triangles;
+   };
+   const Case cases[] = {
+      {"alternating materials: one batch per change", {{1, 0}, {2, 0, 1}, {1, 0, 2}, {2, 0, 3}}, {1, 2, 1, 2},
+       {0, 0, 0, 0}, {2, 2, 2, 2}},
+      {"one material, one lightmap: one batch", {{1, 3}, {1, 3, 1}, {1, 3, 2}}, {1}, {3}, {6}},
+      // A change of lightmap alone keeps the material but names texture 0.
+      {"a lightmap change", {{1, 0}, {1, 1, 1}}, {1, 0}, {0, 1}, {2, 2}},
+      // Lightmap indices past eight bits are kept whole.
+      {"a wide lightmap index", {{1, 300}, {1, 300, 1}, {1, 44, 2}}, {1, 0}, {300, 44}, {4, 2}},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      Interior* level = prepared({"unused", "stone", "wood"}, c.quads);
+      ASSERT_EQ(level->zoneRenderNodes.size(), 2u);
+      EXPECT_TRUE(level->zoneRenderNodes[0].empty()) << "the outside has no surfaces";
+      const Vector<Interior::RenderNode>& nodes = level->zoneRenderNodes[1];
+      ASSERT_EQ(nodes.size(), c.textures.size());
+      for (U32 n = 0; n < nodes.size(); ++n)
+      {
+         EXPECT_EQ(nodes[n].baseTexIndex, c.textures[n]) << n;
+         EXPECT_EQ(nodes[n].lightMapIndex, c.lightMaps[n]) << n;
+         ASSERT_NE(nodes[n].matInst, nullptr);
+         const GFXPrimitive& p = level->primitiveBuffer->mPrimitiveArray[nodes[n].primInfoIndex];
+         EXPECT_EQ(p.numPrimitives, c.triangles[n]) << n;
+         EXPECT_EQ(p.type, GFXTriangleList);
+      }
+   }
+   // The lightmap-only batch shares the batch before it's instance.
+   Interior* level = prepared({"unused", "stone"}, {{1, 0}, {1, 1, 1}});
+   EXPECT_EQ(level->zoneRenderNodes[1][1].matInst, level->zoneRenderNodes[1][0].matInst);
+}
+
+TEST_F(InteriorRenderBuffersTest, VerticesAndTrianglesOfTheStrips)
+{
+   material("RbStone", "stone");
+   // Two quads, and a strip of two points between them that makes no triangle and no vertex.
+   Interior* level = prepared({"stone"}, {{0, 0, 0.0f, 2.0f}, {0, 0, 5.0f, 2.0f, 0x10, 2}, {0, 0, 3.0f, 2.0f}});
+   const std::vector<Interior::Vertex> vertices = verticesOf(*level);
+   const std::vector<U32> indices = indicesOf(*level);
+   // Within a surface the strip's points are shared: four vertices a quad, none across surfaces.
+   ASSERT_EQ(vertices.size(), 8u);
+   EXPECT_EQ(indices, (std::vector<U32>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+   const Interior::Surface& second = level->surfaces[2];
+   EXPECT_EQ(second.primitive.startIndex, 6u);
+   EXPECT_EQ(second.primitive.numPrimitives, 2u);
+   EXPECT_EQ(second.primitive.minIndex, 4u);
+   EXPECT_EQ(second.primitive.numVertices, 4u);
+   // The short strip has a zero frame and nothing drawn.
+   EXPECT_EQ(level->surfaces[1].tangent, Point3F(0, 0, 0));
+   EXPECT_EQ(level->surfaces[1].primitive.numPrimitives, 0u);
+
+   for (U32 i = 0; i < vertices.size(); ++i)
+   {
+      SCOPED_TRACE(i);
+      const Interior::Vertex& v = vertices[i];
+      const F32 x0 = i < 4 ? 0.0f : 3.0f;
+      const Point3F expected(x0 + F32(i % 2), F32((i % 4) / 2), 2.0f);
+      EXPECT_EQ(v.position, expected);
+      EXPECT_EQ(v.normal, Point3F(0, 0, 1)) << "before version 11: the plane's";
+      EXPECT_FLOAT_EQ(v.texCoord.x, expected.x);
+      EXPECT_FLOAT_EQ(v.texCoord.y, expected.y);
+      EXPECT_FLOAT_EQ(v.lmTexCoord.x, 0.5f * expected.x + 0.25f);
+      EXPECT_FLOAT_EQ(v.lmTexCoord.y, 0.5f * expected.y + 0.125f);
+      // u grows along x and v along y: tangent x, binormal y.
+      EXPECT_NEAR(v.tangent.x, 1.0f, 1e-6f);
+      EXPECT_NEAR(v.tangent.len(), 1.0f, 1e-6f);
+      EXPECT_NEAR(v.binormal.y, 1.0f, 1e-6f);
+   }
+}
+
+TEST_F(InteriorRenderBuffersTest, TheEditorsVolumesDrawSilentlyWithTheWarningMaterial)
+{
+   ConsoleCapture console;
+   Interior* level = prepared({"forcefield", "mystery"}, {{0, 0}, {1, 0, 1}});
+   const Vector<Interior::RenderNode>& nodes = level->zoneRenderNodes[1];
+   ASSERT_EQ(nodes.size(), 2u);
+   EXPECT_EQ(nodes[0].matInst, MaterialManager::get()->getWarningMatInstance());
+   EXPECT_EQ(nodes[1].matInst, MaterialManager::get()->getWarningMatInstance());
+   EXPECT_EQ(console.errors(), (std::vector<std::string>{"material unmapped: mystery"}));
+   EXPECT_EQ(level->materialList->getMaterialName(0), String("forcefield")) << "the name comes back";
+}
+
+TEST_F(InteriorRenderBuffersTest, ReflectiveSurfacesOfOnePlaneShareAnEntry)
+{
+   material("RbStone", "stone");
+   material("RbGlass", "glass")->mPlanarReflection = true;
+   // Glass at z = 1 twice and at z = 2, between stone.
+   Interior* level = prepared({"stone", "glass"}, {{0, 0}, {1, 0, 1, 1.0f}, {1, 0, 2, 2.0f}, {1, 0, 3, 1.0f}, {0, 0, 4}});
+   ASSERT_EQ(level->reflectPlanes.size(), 2u);
+   EXPECT_NEAR(level->reflectPlanes[0].d, -1.0f, 1e-6f);
+   EXPECT_NEAR(level->reflectPlanes[1].d, -2.0f, 1e-6f);
+   ASSERT_EQ(level->zoneReflectNodes.size(), 2u);
+   const Vector<Interior::ReflectRenderNode>& reflect = level->zoneReflectNodes[1];
+   ASSERT_EQ(reflect.size(), 3u);
+   EXPECT_EQ(reflect[0].reflectPlaneIndex, 0);
+   EXPECT_EQ(reflect[1].reflectPlaneIndex, 1);
+   EXPECT_EQ(reflect[2].reflectPlaneIndex, 0);
+   EXPECT_FALSE(level->reflectVertexBuffer.isNull());
+   EXPECT_EQ(storeOf(level->reflectVertexBuffer).size(), 12 * sizeof(Interior::Vertex));
+   // The stone around them is one batch of two quads in the main buffers.
+   ASSERT_EQ(level->zoneRenderNodes[1].size(), 1u);
+   EXPECT_EQ(level->primitiveBuffer->mPrimitiveArray[level->zoneRenderNodes[1][0].primInfoIndex].numPrimitives, 4u);
+
+   // Without reflective materials: no reflect buffers, empty lists.
+   Interior* plain = prepared({"stone"}, {{0, 0}});
+   EXPECT_TRUE(plain->reflectPlanes.empty());
+   EXPECT_TRUE(plain->reflectVertexBuffer.isNull());
+   EXPECT_EQ(plain->zoneReflectNodes.size(), 2u);
+   EXPECT_TRUE(plain->zoneReflectNodes[1].empty());
+}
+
+TEST_F(InteriorRenderBuffersTest, OuterAndInnerBatchesNeverShareAnInstance)
+{
+   material("RbStone", "stone");
+   Material* glass = material("RbClear", "clear");
+   glass->mTranslucent = true;
+   // Stone seen from outside, then inside (a second batch after the clear one between).
+   Interior* level = prepared({"stone", "clear"}, {{0, 0}, {1, 0, 1, 0, 0}, {0, 0, 2, 0, 0}});
+   const Vector<Interior::RenderNode>& nodes = level->zoneRenderNodes[1];
+   ASSERT_EQ(nodes.size(), 3u);
+   EXPECT_TRUE(nodes[0].exterior);
+   EXPECT_FALSE(nodes[2].exterior);
+   EXPECT_NE(nodes[0].matInst, nodes[2].matInst);
+   EXPECT_EQ(nodes[0].matInst->getMaterial(), nodes[2].matInst->getMaterial());
+   EXPECT_EQ(level->clonedMatInstances.size(), 1u);
+   EXPECT_TRUE(level->hasTranslucency);
+
+   Interior* opaque = prepared({"stone"}, {{0, 0}});
+   EXPECT_FALSE(opaque->hasTranslucency);
+   EXPECT_TRUE(opaque->clonedMatInstances.empty());
+}
+
+TEST_F(InteriorRenderBuffersTest, ABatchPastWhatSixteenBitIndicesReachDrawsFromItsOwnStartVertex)
+{
+   material("RbStone", "stone");
+   // 16,400 quads of one material: 65,600 vertices, more than 16-bit indices count from one start.
+   std::vector<QuadSpec> quads;
+   for (U32 i = 0; i < 16400; ++i)
+      quads.push_back({0, 0, F32(i)});
+   Interior* level = prepared({"stone"}, quads);
+   const std::vector<Interior::Vertex> vertices = verticesOf(*level);
+   const std::vector<U32> indices = indicesOf(*level);
+   ASSERT_EQ(vertices.size(), 65600u);
+   const Vector<Interior::RenderNode>& nodes = level->zoneRenderNodes[1];
+   ASSERT_EQ(nodes.size(), 2u) << "one batch, drawn twice";
+   EXPECT_EQ(nodes[0].matInst, nodes[1].matInst);
+
+   // Every triangle of every draw reaches the points of its own quad.
+   U32 triangles = 0;
+   for (const Interior::RenderNode& node : nodes)
+   {
+      const GFXPrimitive& p = level->primitiveBuffer->mPrimitiveArray[node.primInfoIndex];
+      for (U32 t = 0; t < p.numPrimitives; ++t, ++triangles)
+      {
+         const U32 quad = triangles / 2;
+         for (U32 c = 0; c < 3; ++c)
+         {
+            const U32 vertex = p.startVertex + indices[p.startIndex + 3 * t + c];
+            ASSERT_LT(vertex, vertices.size());
+            const F32 x = vertices[vertex].position.x;
+            ASSERT_TRUE(x == F32(quad) || x == F32(quad + 1)) << "triangle " << triangles;
+         }
+      }
+   }
+   EXPECT_EQ(triangles, 2 * quads.size());
+   const GFXPrimitive& second = level->primitiveBuffer->mPrimitiveArray[nodes[1].primInfoIndex];
+   EXPECT_GT(second.startVertex, 0u);
+   EXPECT_LE(second.numVertices, Interior::MaxDrawVertices);
+}
