@@ -1,5 +1,6 @@
-// Every saved input of the interior fuzz target, replayed through the same entry function.
+// Every saved input of the interior fuzz targets, replayed through the same entry functions.
 #include "../../fuzz/interiorTarget.h"
+#include "../../fuzz/interiorUpdateTarget.h"
 #include "support/fuzzReplay.h"
 
 #include <gtest/gtest.h>
@@ -7,4 +8,9 @@
 TEST(InteriorFuzzReplay, InteriorFiles)
 {
    fuzzReplay::replay("interior", fuzzInteriorTarget, 5);
+}
+
+TEST(InteriorFuzzReplay, InstanceUpdates)
+{
+   fuzzReplay::replay("interiorupdate", fuzzInteriorUpdateTarget, 5);
 }
