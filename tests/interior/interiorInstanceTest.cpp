@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -428,6 +429,54 @@ TEST_F(InteriorInstanceTest, ConvexPiecesAreReusedByHullId)
    Convex elsewhere;
    server->buildConvex(Box3F(Point3F(1e4f, 1e4f, 1e4f), Point3F(1e4f + 1, 1e4f + 1, 1e4f + 1)), &elsewhere);
    EXPECT_EQ(elsewhere.getWorkingList().workNext, &elsewhere.getWorkingList());
+
+   // A vehicle's query takes the vehicle hulls, each piece's id the complement of its hull's index.
+   ASSERT_FALSE(level.vehicleHulls.empty());
+   struct Vehicle : SceneObject
+   {
+      Vehicle() { mTypeMask = VehicleObjectType; }
+   } vehicle;
+   Convex vehicleQuery;
+   vehicleQuery.setObject(&vehicle);
+   server->buildConvex(everything, &vehicleQuery);
+   std::vector<S32> ids;
+   for (ConvexWorkLink* link = vehicleQuery.getWorkingList().workNext; link != &vehicleQuery.getWorkingList();
+        link = link->workNext)
+      ids.push_back(static_cast<InteriorConvex*>(link->convex)->hullId);
+   std::sort(ids.begin(), ids.end());
+   std::vector<S32> expected;
+   for (S32 h = S32(level.vehicleHulls.size()) - 1; h >= 0; --h)
+      expected.push_back(~h);
+   EXPECT_EQ(ids, expected);
+}
+
+TEST_F(InteriorInstanceTest, RenderPreparationRunsOncePerStateAndKey)
+{
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   const Box3F& box = ghost->getWorldBox();
+   // A camera inside the first room: the traversal starts there.
+   const Interior& level = *ghost->getDetailLevel(0);
+   Point3F inside(0, 0, 0);
+   std::mt19937 random(3);
+   for (U32 i = 0; i < 200 && level.getZoneForPoint(inside) != 1; ++i)
+      inside.set(clearOfLines(random, box.minExtents.x, box.maxExtents.x),
+                 clearOfLines(random, box.minExtents.y, box.maxExtents.y),
+                 clearOfLines(random, box.minExtents.z, box.maxExtents.z));
+   ASSERT_EQ(level.getZoneForPoint(inside), 1);
+
+   auto state = stateAt(inside);
+   ghost->prepRenderImage(state.get(), 1, U32(-1), true);
+   EXPECT_FALSE(ghost->prepRenderImage(state.get(), 1, U32(-1), true)) << "the same state and key: done";
+   EXPECT_EQ(state->getInteriorBatches().size(), 1u);
+   // Told not to restrict the outside, it always reports the outside seen.
+   Con::setBoolVariable("$Interior::DontRestrictOutside", true);
+   auto again = stateAt(inside);
+   EXPECT_TRUE(ghost->prepRenderImage(again.get(), 2, U32(-1), true));
+   Con::setBoolVariable("$Interior::DontRestrictOutside", false);
 }
 
 TEST_F(InteriorInstanceTest, TheConsoleFace)
