@@ -43,6 +43,19 @@ namespace
       const LightManager* manager = state->getLightManager();
       return manager && manager->getId().equal("BLM", String::NoCase);
    }
+
+   /// The instance's lightmap texture of a batch: only under basic lighting, for a batch with a lightmap
+   /// whose material draws lightmaps.
+   GFXTextureObject* lightmapOf(U32 lightMapIndex, BaseMatInstance* matInst, S32 lightMapHandle,
+                                InteriorInstance* instance, SceneState* state)
+   {
+      if (!isBasicLighting(state) || lightMapIndex == Interior::NoLightMap ||
+          !matInst->getFeatures().hasFeature(MFT_LightMap))
+         return nullptr;
+      GFXTexHandle* lightmap =
+         InteriorLMManager::get()->getHandle(lightMapHandle, instance->getLightMapInstanceIndex(), lightMapIndex);
+      return lightmap ? lightmap->getPointer() : nullptr;
+   }
 }
 
 void Interior::prepBatchRender(InteriorInstance* instance, SceneState* state, const MatrixF* worldToCamera)
@@ -98,11 +111,7 @@ void Interior::submitRenderNode(const RenderNode& node, const MeshRenderInst& te
    *inst = templateInst;
    if (LightManager* lights = state->getLightManager())
       inst->lights[0] = lights->getSpecialLight(0);
-   if (isBasicLighting(state) && node.lightMapIndex != NoLightMap &&
-       node.matInst->getFeatures().hasFeature(MFT_LightMap))
-      if (GFXTexHandle* lightmap = InteriorLMManager::get()->getHandle(
-             lightMapHandle, instance->getLightMapInstanceIndex(), node.lightMapIndex))
-         inst->lightmap = lightmap->getPointer();
+   inst->lightmap = lightmapOf(node.lightMapIndex, node.matInst, lightMapHandle, instance, state);
    inst->matInst = node.matInst;
    inst->primitiveIndex = U32(node.primInfoIndex);
 
@@ -130,11 +139,7 @@ void Interior::submitReflectNode(const ReflectRenderNode& node, const MeshRender
    inst->primitiveBuffer = const_cast<GFXPrimitiveBufferHandle*>(&reflectPrimitiveBuffer);
    if (LightManager* lights = state->getLightManager())
       inst->lights[0] = lights->getSpecialLight(0);
-   if (isBasicLighting(state) && node.lightMapIndex != NoLightMap &&
-       node.matInst->getFeatures().hasFeature(MFT_LightMap))
-      if (GFXTexHandle* lightmap = InteriorLMManager::get()->getHandle(
-             lightMapHandle, instance->getLightMapInstanceIndex(), node.lightMapIndex))
-         inst->lightmap = lightmap->getPointer();
+   inst->lightmap = lightmapOf(node.lightMapIndex, node.matInst, lightMapHandle, instance, state);
    inst->matInst = node.matInst;
    inst->primitiveIndex = U32(node.primInfoIndex);
    if (PlaneReflector* reflector = instance->getReflector(node.reflectPlaneIndex))
