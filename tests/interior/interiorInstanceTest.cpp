@@ -14,9 +14,14 @@
 #include "interior/interior.h"
 #include "interior/interiorConvex.h"
 #include "interior/interiorInstance.h"
+#include "materials/baseMatInstance.h"
+#include "materials/materialDefinition.h"
 #include "platform/platformVolume.h"
 #include "sceneGraph/collision/convex.h"
 #include "sceneGraph/collision/optimizedPolyList.h"
+#include "sceneGraph/renderInstance/renderBinManager.h"
+#include "sceneGraph/renderInstance/renderInst.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
 #include "sfx/sfxDescription.h"
@@ -609,4 +614,177 @@ TEST_F(InteriorInstanceTest, TheExportIsNamedByTheObjectAndThePlacementsCrc)
    InteriorInstance empty;
    empty.exportToCollada(false);
    EXPECT_TRUE(console.contains("InteriorInstance::exportToCollada() called an InteriorInstance with no Interior"));
+}
+
+namespace
+{
+   /// A bin that takes every instance offered and notes it: its type, material, primitive and sort distance.
+   class NotingBin : public RenderBinManager
+   {
+   public:
+      S32 addElement(RenderInst* inst) override
+      {
+         std::ostringstream line;
+         if (inst->type == RenderPassManager::RIT_Object.getHashCaseInsensitive())
+            line << "Object";
+         else
+         {
+            auto* mesh = static_cast<MeshRenderInst*>(inst);
+            const Material* material = mesh->matInst ? mesh->matInst->getMaterial() : nullptr;
+            line << (inst->type == RenderPassManager::RIT_Translucent.getHashCaseInsensitive() ? "Translucent"
+                     : inst->type == RenderPassManager::RIT_Interior.getHashCaseInsensitive()  ? "Interior"
+                                                                                                : "other")
+                 << " " << (material ? material->getName() : "none") << " " << mesh->primitiveIndex
+                 << (inst->translucent ? " sorted" : "") << (mesh->reflective ? " reflective" : "");
+         }
+         noted.push_back(line.str());
+         return 0;
+      }
+      std::vector<std::string> noted;
+   };
+}
+
+TEST_F(InteriorInstanceTest, BatchesOfTheVisibleZonesReachTheRenderPass)
+{
+   std::vector<SimObjectPtr<SimObject>> materials;
+   for (auto [name, mapTo] : {std::pair<const char*, const char*>{"SubStone", "stone_wall"},
+                              {"SubOak", "oak_floor"}, {"SubSlate", "slate_roof"}})
+   {
+      auto* m = new Material;
+      m->mMapTo = mapTo;
+      m->mTranslucent = std::string(name) == "SubOak";
+      ASSERT_TRUE(m->registerObjectNamed(name));
+      materials.push_back(m);
+   }
+   auto* pass = new RenderPassManager;
+   ASSERT_TRUE(pass->registerObject());
+   auto* bin = new NotingBin;
+   pass->addManager(bin);
+   gClientSceneGraph->pushRenderPass(pass);
+
+   const std::string file = writeBuilding("tower.dif");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   const Interior& level = *ghost->getDetailLevel(0);
+
+   // What the level's batches give for a set of zones, in zone order.
+   auto expectedFor = [&](const std::vector<U32>& zones)
+   {
+      std::vector<std::string> out;
+      for (U32 z : zones)
+         for (const Interior::RenderNode& node : level.zoneRenderNodes[z])
+         {
+            const Material* material = node.matInst ? node.matInst->getMaterial() : nullptr;
+            const bool clear = material && material->mTranslucent;
+            out.push_back(std::string(clear ? "Translucent " : "Interior ") + (material ? material->getName() : "none") +
+                          " " + std::to_string(node.primInfoIndex) + (clear ? " sorted" : ""));
+         }
+      return out;
+   };
+
+   // From inside the first room: the batches of exactly the zones the traversal saw.
+   const Box3F& box = ghost->getWorldBox();
+   std::mt19937 random(3);
+   Point3F inside(0, 0, 0);
+   for (U32 i = 0; i < 200 && level.getZoneForPoint(inside) != 1; ++i)
+      inside.set(clearOfLines(random, box.minExtents.x, box.maxExtents.x),
+                 clearOfLines(random, box.minExtents.y, box.maxExtents.y),
+                 clearOfLines(random, box.minExtents.z, box.maxExtents.z));
+   auto state = stateAt(inside);
+   ghost->prepRenderImage(state.get(), 1, U32(-1), true);
+   ASSERT_EQ(state->getInteriorBatches().size(), 1u);
+   const SceneState::InteriorBatch batch = state->getInteriorBatches()[0];
+   ghost->prepBatchRender(batch.detailLevel, state.get(), batch.worldToCamera);
+   const ZoneVisQuery query = Interior::buildZoneVisQuery(ghost, state.get());
+   std::vector<U32> visible, withSurfaces;
+   for (U32 z = 0; z < level.zones.size(); ++z)
+   {
+      if (level.zones[z].surfaceCount > 0 && query.isZoneVisible(z))
+         visible.push_back(z);
+      if (level.zones[z].surfaceCount > 0)
+         withSurfaces.push_back(z);
+   }
+   ASSERT_TRUE(std::find(visible.begin(), visible.end(), 1u) != visible.end());
+   EXPECT_LT(visible.size(), withSurfaces.size()) << "some zone is out of sight";
+   EXPECT_EQ(bin->noted, expectedFor(visible));
+   EXPECT_TRUE(std::find_if(bin->noted.begin(), bin->noted.end(),
+                            [](const std::string& s) { return s.rfind("Translucent SubOak", 0) == 0; }) !=
+               bin->noted.end());
+
+   // A reflection pass draws every zone with surfaces.
+   bin->noted.clear();
+   MatrixF camera(true);
+   camera.setPosition(inside);
+   const Frustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 500.0f, camera);
+   SceneState reflection(nullptr, gClientSceneGraph, SceneState::ReflectPass, gClientSceneGraph->getNumZones(),
+                         frustum, RectI(0, 0, 640, 480), true, false);
+   ghost->prepBatchRender(0, &reflection, nullptr);
+   EXPECT_EQ(bin->noted, expectedFor(withSurfaces));
+
+   // A debug view: one object instance.
+   bin->noted.clear();
+   Interior::setRenderMode(7);
+   ghost->prepBatchRender(0, state.get(), batch.worldToCamera);
+   EXPECT_EQ(bin->noted, std::vector<std::string>{"Object"});
+   Interior::setRenderMode(0);
+
+   gClientSceneGraph->popRenderPass();
+   pass->deleteObject();
+   server->deleteObject();
+   ghost->deleteObject();
+   for (SimObjectPtr<SimObject>& m : materials)
+      if (m)
+         m->deleteObject();
+}
+
+TEST_F(InteriorInstanceTest, UpdatesDecodeWithAnIndependentReader)
+{
+   // Names of characters rare enough that they travel uncompressed, which the reader can follow.
+   InteriorInstance object;
+   object.setDataField(StringTable::insert("interiorFile"), nullptr, "^^{}|");
+   object.setSkinBase("|^|");
+   object.setCRC(0xDEADBEEF);
+   MatrixF at(true);
+   at.setPosition(Point3F(10, 20, 30));
+   object.setScale(Point3F(2, 2, 2));
+   object.setTransform(at);
+   auto* description = new SFXDescription;
+   ASSERT_TRUE(description->assignId() && description->registerObject());
+   auto* profile = new SFXProfile(description, "sound/hum.wav", false);
+   ASSERT_TRUE(profile->assignId() && profile->registerObject());
+   object.setDataField(StringTable::insert("sfxProfile"), nullptr, profile->getIdString());
+   object.setDataField(StringTable::insert("smoothLighting"), nullptr, "1");
+   const std::string id = std::to_string(profile->getId());
+   ASSERT_GE(profile->getId(), InteriorInstance::AudioIdFirst);
+   ASSERT_LE(profile->getId(), InteriorInstance::AudioIdLast);
+
+   const std::string placement = "transform=1 0 0 10 0 1 0 20 0 0 1 30 0 0 0 1 scale=2 2 2";
+   struct Case
+   {
+      U32 mask;
+      std::string decoded;
+   };
+   const Case cases[] = {
+      {InteriorInstance::InitMask, "init crc=3735928559 file=^^{}| terrain=0 smooth=1 " + placement +
+                                      " alarm=0 skin=|^| audio=" + id + ",-"},
+      {0, "later alarm=0"},
+      {InteriorInstance::TransformMask, "later " + placement + " alarm=0"},
+      {InteriorInstance::SkinBaseMask, "later alarm=0 skin=|^|"},
+      {InteriorInstance::AudioMask, "later alarm=0 audio=" + id + ",-"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.mask);
+      U8 buffer[1024];
+      BitStream out(buffer, sizeof(buffer));
+      object.packUpdate(nullptr, c.mask, &out);
+      const std::string bytes(reinterpret_cast<const char*>(buffer), out.getPosition());
+      EXPECT_EQ(python("interiorUpdate.py", {}, bytes),
+                c.decoded + " bits=" + std::to_string(out.getCurPos()) + "\n");
+   }
+   object.setDataField(StringTable::insert("sfxProfile"), nullptr, "");
+   profile->deleteObject();
+   description->deleteObject();
 }
