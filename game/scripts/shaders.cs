@@ -30,3 +30,11 @@ new ShaderData(TSImposterPrePassShaderData)
    DXPixelShaderFile = "shaders/common/imposterPrePassP.hlsl";
    pixVersion = 2.0;
 };
+
+// The debug views of interiors: each surface in one colour ($shadeColor).
+new ShaderData(InteriorDebugShader)
+{
+   DXVertexShaderFile = "shaders/common/interiorDebugV.hlsl";
+   DXPixelShaderFile = "shaders/common/interiorDebugP.hlsl";
+   pixVersion = 2.0;
+};
