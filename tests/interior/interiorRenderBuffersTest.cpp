@@ -2,17 +2,21 @@
 // zone that close on a change of material or lightmap, strips as triangle lists, vertices shared within a
 // surface only with their texture coordinates and tangent frames, the editor's volumes drawn silently with
 // the warning material, reflective surfaces in buffers of their own, and outer and inner batches never
-// sharing a material instance.
+// sharing a material instance; the outline and flag debug views, and the polygon export.
 #include "../console/consoleCapture.h"
 #include "../gfx/D3D9/pcD3D9Fixture.h"
 #include "../gfx/D3D9/recordingStores.h"
 
+#include "gfx/primBuilder.h"
 #include "interior/interior.h"
 #include "interior/interiorLMManager.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
 #include "materials/materialList.h"
 #include "materials/materialManager.h"
+#include "math/mFrustum.h"
+#include "sceneGraph/collision/optimizedPolyList.h"
+#include "sceneGraph/sceneState.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,7 @@ namespace
       void TearDown() override
       {
          levels.clear();
+         PrimBuild::shutdown();
          manager.destroy();
          InteriorLMManager::set(nullptr);
          for (const char* name : made)
@@ -323,4 +328,136 @@ TEST_F(InteriorRenderBuffersTest, ABatchPastWhatSixteenBitIndicesReachDrawsFromI
    const GFXPrimitive& second = level->primitiveBuffer->mPrimitiveArray[nodes[1].primInfoIndex];
    EXPECT_GT(second.startVertex, 0u);
    EXPECT_LE(second.numVertices, Interior::MaxDrawVertices);
+}
+
+namespace
+{
+   /// A state whose zone 1 (the level's first zone after the outside) is seen, and the query over it.
+   struct SeenZone
+   {
+      std::unique_ptr<SceneState> state;
+      ZoneVisQuery query;
+
+      SeenZone()
+      {
+         const Frustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 500.0f, MatrixF(true));
+         state = std::make_unique<SceneState>(nullptr, nullptr, SceneState::DiffusePass, 2, frustum,
+                                              RectI(0, 0, 64, 64), true, false);
+         state->getZoneState(1)->render = true;
+         query.state = state.get();
+         query.firstZone = 1;
+         query.outsideZone = 0;
+      }
+   };
+
+   /// The positions each kept draw read, draw by draw.
+   std::vector<std::vector<Point3F>> drawnPositions(const std::vector<RecordingSession::Draw>& draws)
+   {
+      std::vector<std::vector<Point3F>> out;
+      for (const RecordingSession::Draw& draw : draws)
+      {
+         std::vector<Point3F> points;
+         for (size_t at = 0; draw.stride && at + 12 <= draw.vertices.size(); at += draw.stride)
+         {
+            Point3F p;
+            std::memcpy(&p, draw.vertices.data() + at, 12);
+            points.push_back(p);
+         }
+         out.push_back(points);
+      }
+      return out;
+   }
+
+   U32 countOf(const std::vector<std::string>& calls, const char* prefix)
+   {
+      U32 n = 0;
+      for (const std::string& call : calls)
+         n += call.rfind(prefix, 0) == 0;
+      return n;
+   }
+}
+
+TEST_F(InteriorRenderBuffersTest, OutlinesCloseEachSurfaceInPolygonOrder)
+{
+   material("RbStone", "stone");
+   Interior* level = prepared({"stone"}, {{0, 0, 0.0f}, {0, 0, 2.0f}});
+   SeenZone seen;
+   GFXTexHandle scratch;
+   Interior::setRenderMode(1);
+   session().keepDraws(true);
+   session().takeDraws();
+   device->getDevice()->BeginScene();
+   level->debugRender(seen.query, scratch, nullptr, MatrixF(true));
+   device->getDevice()->EndScene();
+   Interior::setRenderMode(0);
+   const std::vector<std::vector<Point3F>> drawn = drawnPositions(session().takeDraws());
+   ASSERT_EQ(drawn.size(), 2u);
+   for (U32 s = 0; s < 2; ++s)
+   {
+      const F32 x = 2.0f * F32(s);
+      EXPECT_EQ(drawn[s], (std::vector<Point3F>{{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}, {x, 0, 0}}))
+         << "surface " << s;
+   }
+}
+
+TEST_F(InteriorRenderBuffersTest, FlagViewsDrawFlaggedSurfacesAndTheRestOnlyUnfocused)
+{
+   material("RbStone", "stone");
+   // Flag 0x01 on the first and third surface.
+   Interior* level = prepared({"stone"}, {{0, 0, 0, 0, 0x11}, {0, 0, 1, 0, 0x10}, {0, 0, 2, 0, 0x01}});
+   SeenZone seen;
+   GFXTexHandle scratch;
+   struct Case
+   {
+      S32 mode;
+      bool focused;
+      U32 surfaces;
+   };
+   for (const Case& c : {Case{2, false, 3}, Case{2, true, 2}, Case{16, true, 2}, Case{3, true, 0}, Case{15, false, 0}})
+   {
+      SCOPED_TRACE(c.mode);
+      Interior::setRenderMode(c.mode);
+      Interior::setFocusedDebug(c.focused);
+      session().takeCalls();
+      device->getDevice()->BeginScene();
+      level->debugRender(seen.query, scratch, nullptr, MatrixF(true));
+      device->getDevice()->EndScene();
+      const std::vector<std::string> calls = session().takeCalls();
+      EXPECT_EQ(countOf(calls, "DrawIndexedPrimitive("), c.surfaces);
+      // Every view but 15 ends with the outlines: one line strip a surface.
+      EXPECT_EQ(countOf(calls, "DrawPrimitive(LINESTRIP"), c.mode == 15 ? 0u : 3u);
+   }
+   Interior::setRenderMode(0);
+   Interior::setFocusedDebug(false);
+}
+
+TEST_F(InteriorRenderBuffersTest, ThePolygonExportWalksTheZonesWithNegatedV)
+{
+   material("RbStone", "stone");
+   Interior* level = prepared({"stone"}, {{0, 0, 0.0f, 1.0f}, {0, 0, 3.0f, 1.0f}});
+   OptimizedPolyList list;
+   MatrixF at(true);
+   at.setPosition(Point3F(0, 0, 10));
+   const Point3F scale(2, 2, 2);
+   level->exportToPolyList(&list, &at, &scale);
+   ASSERT_EQ(list.mPolygons.size(), 2u);
+   for (U32 s = 0; s < 2; ++s)
+   {
+      SCOPED_TRACE(s);
+      const OptimizedPolyList::Polygon& polygon = list.mPolygons[s];
+      EXPECT_EQ(polygon.vertexCount, 4u);
+      EXPECT_EQ(polygon.surfaceKey, s) << "the position within the zone";
+      EXPECT_EQ(polygon.type, 1u) << "vertices in strip order";
+      for (U32 k = 0; k < 4; ++k)
+      {
+         const OptimizedPolyList::VertexKey& key = list.mVertexKeys[list.mIndices[polygon.vertexStart + k]];
+         const Point3F& p = list.mPoints[key.point];
+         const Point2F& uv = list.mUV0s[key.uv0];
+         // Strip order, placed: (x0, 0), (x0 + 1, 0), (x0, 1), (x0 + 1, 1) at z = 1, scaled and raised.
+         const F32 x = 3.0f * F32(s) + F32(k % 2), y = F32(k / 2);
+         EXPECT_EQ(p, Point3F(2 * x, 2 * y, 12));
+         EXPECT_FLOAT_EQ(uv.x, x);
+         EXPECT_FLOAT_EQ(uv.y, -y);
+      }
+   }
 }
