@@ -3,17 +3,19 @@
 // update's fields read back, detail selection, zone queries on a turned and scaled instance, convex pieces,
 // the console face and the export's name.
 #include "../console/consoleCapture.h"
-#include "interiorTestSupport.h"
+#include "placedInteriorFixture.h"
 
 #include "console/console.h"
 #include "core/stream/bitStream.h"
 #include "core/volume.h"
 #include "gfx/Null/gfxNullDevice.h"
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
 #include "interior/interior.h"
 #include "interior/interiorConvex.h"
 #include "interior/interiorInstance.h"
+#include "interior/interiorLMManager.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
 #include "platform/platformVolume.h"
@@ -43,91 +45,8 @@ using namespace interiortest;
 
 namespace
 {
-   class InteriorInstanceTest : public ::testing::Test
+   class InteriorInstanceTest : public PlacedInteriorTest
    {
-   protected:
-      void SetUp() override
-      {
-         ASSERT_TRUE(dir.made());
-         static U32 sCounter = 0;
-         root = "interiorGame" + std::to_string(++sCounter);
-         disk = Platform::FS::createNativeFS(dir.path().c_str());
-         ASSERT_TRUE(Varnok::FS::Mount(root.c_str(), disk));
-         NetConnection::clearLastError();
-         SceneGraph::createGameSceneGraphs();
-         GFXInit::cleanup();
-         GFXInit::getRegisterDeviceSignal().notify(&GFXNullDevice::enumerateAdapters);
-         GFXInit::createNullDevice();
-         ASSERT_NE(GFX, nullptr);
-      }
-      void TearDown() override
-      {
-         for (SimObjectPtr<InteriorInstance>& made : instances)
-            if (made)
-               made->deleteObject();
-         instances.clear();
-         Interior::setRenderMode(0);
-         SceneGraph::destroyGameSceneGraphs();
-         GFXDevice::destroy();
-         GFXInit::cleanup();
-         NetConnection::clearLastError();
-         Varnok::FS::Unmount(disk);
-      }
-
-      std::string game(const std::string& name) const { return root + ":/" + name; }
-
-      /// The corridor building (record version 14) written as the file name; its mount name.
-      std::string writeBuilding(const std::string& name, const std::string& tweaks = "{}")
-      {
-         const std::string bytes = building(14, "normal", tweaks);
-         std::ofstream(dir / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-         return game(name);
-      }
-
-      /// A registered server instance of the file (null when the add fails), kept until the test ends.
-      InteriorInstance* serverInstance(const std::string& file, const char* name = nullptr)
-      {
-         auto* made = new InteriorInstance;
-         made->setDataField(StringTable::insert("interiorFile"), nullptr, file.c_str());
-         if (!(name ? made->registerObjectNamed(name) : made->registerObject()))
-         {
-            delete made;
-            return nullptr;
-         }
-         instances.push_back(made);
-         return made;
-      }
-
-      /// A client ghost made from the update bits; null when its add fails.
-      InteriorInstance* ghostFrom(const std::string& bits)
-      {
-         std::string copy = bits;
-         BitStream in(reinterpret_cast<U8*>(copy.data()), S32(copy.size()));
-         auto* ghost = new InteriorInstance;
-         static U32 sGhostIndex = 100;
-         ghost->markAsGhost(++sGhostIndex);
-         ghost->unpackUpdate(nullptr, &in);
-         if (!ghost->registerObject())
-         {
-            delete ghost;
-            return nullptr;
-         }
-         instances.push_back(ghost);
-         return ghost;
-      }
-
-      static std::string pack(InteriorInstance* object, U32 mask)
-      {
-         U8 buffer[1500];
-         BitStream out(buffer, sizeof(buffer));
-         object->packUpdate(nullptr, mask, &out);
-         return std::string(reinterpret_cast<const char*>(buffer), out.getPosition());
-      }
-
-      TempDir dir{"interior"};
-      std::string root;
-      Varnok::FS::FileSystemRef disk;
-      std::vector<SimObjectPtr<InteriorInstance>> instances;
    };
 
    bool isTrue(const char* answer)
@@ -787,4 +706,55 @@ TEST_F(InteriorInstanceTest, UpdatesDecodeWithAnIndependentReader)
    object.setDataField(StringTable::insert("sfxProfile"), nullptr, "");
    profile->deleteObject();
    description->deleteObject();
+}
+
+TEST_F(InteriorInstanceTest, BaseLightmapsComeBackFromTheFileAsPilDecodesThem)
+{
+   const std::string bytes = building(14);
+   std::ofstream(dir / "tower.dif", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+   InteriorInstance* server = serverInstance(game("tower.dif"));
+   ASSERT_NE(server, nullptr);
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   InteriorLMManager* manager = InteriorLMManager::get();
+   const Interior& level = *ghost->getDetailLevel(0);
+   const S32 handle = level.lightMapHandle;
+   const S32 index = ghost->getLightMapInstanceIndex();
+   ASSERT_GE(handle, 0);
+   ASSERT_GE(index, 1);
+   const U32 count = manager->getLightMapCount(U32(handle), 0);
+   ASSERT_GT(count, 0u);
+
+   // After a purge nothing is left to copy or remake; reading the file again gives the base back.
+   manager->purgeTextures();
+   EXPECT_EQ(manager->duplicateBaseLightmap(handle, index, 0), nullptr);
+   manager->reloadAllTextures();
+   EXPECT_TRUE(manager->getHandle(handle, 0, 0)->isNull());
+   manager->useBaseLightmaps(handle, index);
+
+   const std::string described = python("interiorFiles.py", {"read"}, bytes);
+   const ToolResult pil = runTool({"/usr/bin/python3", "-c",
+                                   "import json, sys\n"
+                                   "for m in json.load(sys.stdin)['levels'][0]['lightMaps']:\n"
+                                   "    print(m['width'], m['height'], m['bytesPerPixel'], m['pixels'])\n"},
+                                  described);
+   ASSERT_EQ(pil.exitCode, 0);
+   const std::vector<std::string> maps = linesOf(pil.output);
+   ASSERT_EQ(maps.size(), count);
+   for (U32 j = 0; j < count; ++j)
+   {
+      SCOPED_TRACE(j);
+      GFXTexHandle* base = manager->getHandle(handle, 0, j);
+      ASSERT_TRUE(base && !base->isNull());
+      const GBitmap* bitmap = base->getPointer()->getBitmap();
+      ASSERT_NE(bitmap, nullptr);
+      std::ostringstream mine;
+      mine << bitmap->getWidth() << " " << bitmap->getHeight() << " " << bitmap->getBytesPerPixel() << " ";
+      static const char* digits = "0123456789abcdef";
+      for (U32 b = 0; b < bitmap->getWidth() * bitmap->getHeight() * bitmap->getBytesPerPixel(); ++b)
+         mine << digits[bitmap->getBits()[b] >> 4] << digits[bitmap->getBits()[b] & 15];
+      EXPECT_EQ(mine.str(), maps[j]);
+      // The instance shares the base's texture.
+      EXPECT_EQ(manager->getHandle(handle, index, j)->getPointer(), base->getPointer());
+   }
 }
