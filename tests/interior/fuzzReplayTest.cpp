@@ -1,6 +1,7 @@
 // Every saved input of the interior fuzz targets, replayed through the same entry functions.
 #include "../../fuzz/interiorTarget.h"
 #include "../../fuzz/interiorUpdateTarget.h"
+#include "../../fuzz/pathedInteriorTarget.h"
 #include "support/fuzzReplay.h"
 
 #include <gtest/gtest.h>
@@ -13,4 +14,14 @@ TEST(InteriorFuzzReplay, InteriorFiles)
 TEST(InteriorFuzzReplay, InstanceUpdates)
 {
    fuzzReplay::replay("interiorupdate", fuzzInteriorUpdateTarget, 5);
+}
+
+TEST(InteriorFuzzReplay, MovingInteriorUpdates)
+{
+   fuzzReplay::replay("pathedinterior", fuzzPathedInteriorTarget, 5);
+}
+
+TEST(InteriorFuzzReplay, MovingInteriorDatablocks)
+{
+   fuzzReplay::replay("pathedinteriordata", fuzzPathedInteriorDataTarget, 5);
 }
