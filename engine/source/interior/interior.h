@@ -15,6 +15,7 @@
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "interior/interiorVertex.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
@@ -246,17 +247,8 @@ public:
               vehiclePolyListBytes};
    }
 
-   /// The vertex of the level's buffers: 64 bytes as the position-normal-tangent-binormal-two-texcoord
-   /// layout has them.
-   struct Vertex
-   {
-      Point3F position;
-      Point3F normal;
-      Point3F tangent;
-      Point3F binormal;
-      Point2F texCoord;
-      Point2F lmTexCoord;
-   };
+   /// The vertex of the level's buffers.
+   typedef InteriorVertex Vertex;
 
    /// The lightmap index that stands for none (as the eight-bit lists of the files say it).
    static constexpr U32 NoLightMap = 0xFF;

@@ -14,8 +14,6 @@
 
 using namespace InteriorStream;
 
-static_assert(sizeof(InteriorStaticMesh::Vertex) == 64, "the vertex buffer's layout");
-
 namespace
 {
    /// Smallest stored primitive: a bool, six words, two planes, four words.

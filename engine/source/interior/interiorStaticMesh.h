@@ -6,6 +6,7 @@
 #include "core/util/tVector.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "interior/interiorVertex.h"
 #include "math/mBox.h"
 #include "math/mMatrix.h"
 #include "math/mPlane.h"
@@ -34,16 +35,8 @@ public:
       U32 lmSize[2] = {0, 0};
    };
 
-   /// The built vertex: 64 bytes as the position-normal-tangent-binormal-two-texcoord layout has them.
-   struct Vertex
-   {
-      Point3F position;
-      Point3F normal;
-      Point3F tangent;
-      Point3F binormal;
-      Point2F texCoord;
-      Point2F lmTexCoord;
-   };
+   /// The built vertex.
+   typedef InteriorVertex Vertex;
 
    InteriorStaticMesh();
    ~InteriorStaticMesh();
