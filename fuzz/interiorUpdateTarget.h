@@ -4,33 +4,22 @@
 // Besides not crashing: whatever the bytes, the placement stays finite.
 #pragma once
 
-#include "core/stream/bitStream.h"
+#include "ghostUpdateTarget.h"
 #include "interior/interiorInstance.h"
-#include "sim/netConnection.h"
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
+
+/// Every entry of the transform and the scale is a finite number.
+inline bool isFinitePlacement(const SceneObject& object)
+{
+   bool finite = true;
+   for (U32 i = 0; i < 16; ++i)
+      finite = finite && std::isfinite(object.getTransform()[i]);
+   const Point3F scale = object.getScale();
+   return finite && std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z);
+}
 
 inline int fuzzInteriorUpdateTarget(const uint8_t* data, size_t size)
 {
-   NetConnection::clearLastError();
-   BitStream stream(const_cast<uint8_t*>(data), S32(size));
-   auto* ghost = new InteriorInstance;
-   ghost->markAsGhost(1);
-   ghost->unpackUpdate(nullptr, &stream);
-   bool kept = true;
-   for (U32 i = 0; i < 16; ++i)
-      kept = kept && std::isfinite(ghost->getTransform()[i]);
-   const Point3F scale = ghost->getScale();
-   kept = kept && std::isfinite(scale.x) && std::isfinite(scale.y) && std::isfinite(scale.z);
-   if (!NetConnection::getLastError()[0] && !stream.hasError() && ghost->registerObject())
-   {
-      ghost->deleteObject();
-      kept = false; // no file of the game stands behind a name from these bytes
-   }
-   else
-      delete ghost;
-   NetConnection::clearLastError();
-   return kept ? 0 : 1;
+   return fuzzGhostUpdate<InteriorInstance>(data, size, isFinitePlacement);
 }
