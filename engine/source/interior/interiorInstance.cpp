@@ -142,8 +142,10 @@ bool InteriorInstance::loadInterior()
    const char* name = interiorFile ? interiorFile : "";
    // A client opens only what lies in the game's own mounts, whatever its server names.
    const bool allowed = name[0] && (isServerObject() || NetConnection::isGameFileName(name));
-   interiorRes = allowed ? Resource<InteriorResource>(ResourceManager::get().load(fullPath(name)))
-                         : Resource<InteriorResource>();
+   // Bound straight from the manager's handle: a file that fails to read is tried once.
+   interiorRes = Resource<InteriorResource>();
+   if (allowed)
+      interiorRes = ResourceManager::get().load(fullPath(name));
    const InteriorResource* loaded = interiorRes.getPointer();
    if (!loaded || loaded->getNumDetailLevels() == 0)
    {

@@ -122,7 +122,9 @@ bool PathedInterior::onAdd()
    // A client opens only what lies in the game's own mounts, whatever its server names.
    const bool allowed = name[0] && (isServerObject() || NetConnection::isGameFileName(name));
    const Varnok::Path path = Varnok::FS::GetMountSystem()->normalize(Varnok::Path(name));
-   interiorRes = allowed ? Resource<InteriorResource>(ResourceManager::get().load(path)) : Resource<InteriorResource>();
+   interiorRes = Resource<InteriorResource>();
+   if (allowed)
+      interiorRes = ResourceManager::get().load(path);
    InteriorResource* resource = interiorRes.getPointer();
    if (!resource)
       return false;
