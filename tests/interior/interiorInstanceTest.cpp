@@ -322,6 +322,37 @@ TEST_F(InteriorInstanceTest, ZoneQueriesInWorldSpaceOnATurnedScaledInstance)
       inside += zone > 0;
    }
    EXPECT_GT(inside, 0u);
+
+   // A box around a room's point: the level's zones for the same box in its own space, as global ids.
+   const Point3F local(2.1f, 2.6f, 2.1f); // clear of the lattice lines
+   const S32 room = level.getZoneForPoint(local);
+   ASSERT_GT(room, 0);
+   struct Probe : SceneObject
+   {
+      Probe() { mObjBox = Box3F(Point3F(-0.1f, -0.1f, -0.1f), Point3F(0.1f, 0.1f, 0.1f)); }
+   } probe;
+   Point3F world = local;
+   world.convolve(server->getScale());
+   at.mulP(world);
+   MatrixF placed(true);
+   placed.setPosition(world);
+   probe.setTransform(placed);
+   U32 zones[InteriorInstance::MaxZonesPerQuery];
+   U32 count = 0;
+   server->getOverlappingZones(&probe, zones, &count);
+   ASSERT_GE(count, 1u);
+   bool found = false;
+   for (U32 i = 0; i < count; ++i)
+      found = found || zones[i] == U32(start + room - 1);
+   EXPECT_TRUE(found);
+
+   // Scoping from that point marks the zones the level sees from it, at their global ids.
+   std::vector<U8> levelFlags(level.zones.size(), 0);
+   const bool levelOutside = level.getZonesVisibleFromPoint(room, local, levelFlags.data());
+   std::unique_ptr<bool[]> scoped(new bool[gServerSceneGraph->getNumZones()]());
+   EXPECT_EQ(server->scopeObject(world, 100.0f, scoped.get()), levelOutside);
+   for (U32 z = 1; z < level.zones.size(); ++z)
+      EXPECT_EQ(scoped[U32(start) + z - 1], levelFlags[z] != 0) << "zone " << z;
 }
 
 TEST_F(InteriorInstanceTest, ConvexPiecesAreReusedByHullId)
