@@ -191,6 +191,12 @@ def main():
                                                       verdict(ok)))
 
     print()
+    if before:
+        print("%-52s %8.1f MB" % ("peak resident size, empty script, before",
+                                  peak_rss_mb(command("before", launcher, "empty", None))))
+    print("%-52s %8.1f MB  (Tcl %.1f MB)" % ("peak resident size, empty script",
+                                             peak_rss_mb(command("varnok", launcher, "empty", None)),
+                                             peak_rss_mb(command("tcl", launcher, "empty", None))))
     rss = peak_rss_mb(command("varnok", launcher, "objects", None))
     memory_ok = rss <= MEMORY_LIMIT_MB
     goals_missed += not memory_ok

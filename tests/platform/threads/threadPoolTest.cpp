@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sched.h>
 
 #include <atomic>
@@ -124,7 +125,7 @@ TEST(ThreadPool, AProcessThatMayRunOnFewerProcessorsGetsOneWorker)
    sched_setaffinity(0, sizeof(all), &all);
 }
 
-TEST(ThreadPool, TheProcessWidePoolsRunFromLoad)
+TEST(ThreadPool, TheProcessWidePoolsExistFromLoadAndRunItems)
 {
    EXPECT_STREQ(ThreadPool::GLOBAL().getName(), "GLOBAL");
    EXPECT_GE(ThreadPool::GLOBAL().getNumThreads(), 1u);
@@ -137,6 +138,53 @@ TEST(ThreadPool, TheProcessWidePoolsRunFromLoad)
    ThreadPool::GLOBAL().queueWorkItem(a.ptr());
    ThreadPool::SFX().queueWorkItem(b.ptr());
    EXPECT_TRUE(waitUntil([&] { return ran.load() == 2; }));
+}
+
+namespace
+{
+   /// The threads of this process, as the kernel lists them.
+   int processThreadCount()
+   {
+      int count = 0;
+      if (DIR* tasks = opendir("/proc/self/task"))
+      {
+         while (const dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+         closedir(tasks);
+      }
+      return count;
+   }
+}
+
+// A pool costs no thread until it has work: a run that never queues an item starts none.
+TEST(ThreadPool, WorkersStartWithTheFirstItemAndNotAfterShutdown)
+{
+   const int before = processThreadCount();
+   {
+      ThreadPool pool("lazy", 3);
+      EXPECT_EQ(pool.getNumThreads(), 3u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(processThreadCount(), before);
+
+      TestItemRef first(new TestItem);
+      pool.queueWorkItem(first.ptr());
+      ASSERT_TRUE(waitUntil([&] { return first->executed.load() == 1; }));
+      EXPECT_EQ(processThreadCount(), before + 3);
+      // Later items reuse the same workers.
+      TestItemRef second(new TestItem);
+      pool.queueWorkItem(second.ptr());
+      ASSERT_TRUE(waitUntil([&] { return second->executed.load() == 1; }));
+      EXPECT_EQ(processThreadCount(), before + 3);
+   }
+   EXPECT_TRUE(waitUntil([&] { return processThreadCount() == before; }));
+
+   ThreadPool unused("unused", 2);
+   unused.shutdown();
+   TestItemRef late(new TestItem);
+   unused.queueWorkItem(late.ptr());
+   std::this_thread::sleep_for(std::chrono::milliseconds(20));
+   EXPECT_EQ(late->executed.load(), 0);
+   EXPECT_EQ(processThreadCount(), before);
 }
 
 // waitForAllItems returns once the queue is empty; items may still be running then, so the results are

@@ -1,6 +1,8 @@
 // The script MySQL object over the MariaDB client library.
 #include "app/net/mySQL.h"
 
+#include "app/net/mySQLClient.h"
+
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
@@ -12,10 +14,25 @@
 
 IMPLEMENT_CONOBJECT(MySQL);
 
+namespace
+{
+   // Past initHandle: every handle and result exists only once the client library was bound.
+   const MySQLClient& client()
+   {
+      return *MySQLClient::get();
+   }
+}
+
+bool MySQL::initHandle()
+{
+   const MySQLClient* library = MySQLClient::get();
+   return library && library->mysql_init(&mHandle) != nullptr;
+}
+
 MySQL::MySQL()
 {
    mHost = mUser = mDatabase = mPasswordShown = StringTable::insert("");
-   mHandleReady = mysql_init(&mHandle) != nullptr;
+   mHandleReady = initHandle();
    if (!mHandleReady)
       Con::errorf("MySQL: init failed");
 }
@@ -25,7 +42,7 @@ MySQL::~MySQL()
    freeResults();
    // The handle holds library memory from mysql_init on, connected or not.
    if (mHandleReady)
-      mysql_close(&mHandle);
+      client().mysql_close(&mHandle);
    wipePassword();
 }
 
@@ -85,7 +102,7 @@ void MySQL::wipePassword()
 
 void MySQL::reportError()
 {
-   Con::errorf("MySQL ERROR: '%s'", mHandleReady ? mysql_error(&mHandle) : "init failed");
+   Con::errorf("MySQL ERROR: '%s'", mHandleReady ? client().mysql_error(&mHandle) : "init failed");
 }
 
 bool MySQL::validateSettings()
@@ -113,7 +130,7 @@ bool MySQL::connect()
    // A closed handle must be initialised again before it can connect.
    if (!mHandleReady)
    {
-      mHandleReady = mysql_init(&mHandle) != nullptr;
+      mHandleReady = initHandle();
       if (!mHandleReady)
       {
          Con::errorf("MySQL: init failed");
@@ -127,15 +144,15 @@ bool MySQL::connect()
       // TLS is required, and the server must prove who it is with a certificate the CA signed.
       flags |= CLIENT_SSL;
       const char* ca = Con::getVariable("Pref::MySQL::sslCA");
-      mysql_ssl_set(&mHandle, nullptr, nullptr, ca[0] ? ca : nullptr, nullptr, nullptr);
+      client().mysql_ssl_set(&mHandle, nullptr, nullptr, ca[0] ? ca : nullptr, nullptr, nullptr);
       my_bool on = 1;
-      mysql_options(&mHandle, MYSQL_OPT_SSL_ENFORCE, &on);
-      mysql_options(&mHandle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+      client().mysql_options(&mHandle, MYSQL_OPT_SSL_ENFORCE, &on);
+      client().mysql_options(&mHandle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
    }
    if (mCompress)
       flags |= CLIENT_COMPRESS;
 
-   if (!mysql_real_connect(&mHandle, mHost, mUser, mPassword ? mPassword : "", mDatabase, unsigned(mPort),
+   if (!client().mysql_real_connect(&mHandle, mHost, mUser, mPassword ? mPassword : "", mDatabase, unsigned(mPort),
                            nullptr, flags))
    {
       reportError();
@@ -148,7 +165,7 @@ bool MySQL::connect()
 void MySQL::freeResults()
 {
    for (MySQLResult& result : mResults)
-      mysql_free_result(result.result);
+      client().mysql_free_result(result.result);
    mResults.clear();
 }
 
@@ -156,7 +173,7 @@ void MySQL::close()
 {
    freeResults();
    if (mHandleReady)
-      mysql_close(&mHandle);
+      client().mysql_close(&mHandle);
    mHandleReady = false;
    mConnected = false;
    wipePassword();
@@ -164,7 +181,7 @@ void MySQL::close()
 
 bool MySQL::query(const char* statement)
 {
-   if (!mHandleReady || mysql_query(&mHandle, statement) != 0)
+   if (!mHandleReady || client().mysql_query(&mHandle, statement) != 0)
    {
       reportError();
       return false;
@@ -174,7 +191,7 @@ bool MySQL::query(const char* statement)
 
 S32 MySQL::storeResult()
 {
-   MYSQL_RES* stored = mHandleReady ? mysql_store_result(&mHandle) : nullptr;
+   MYSQL_RES* stored = mHandleReady ? client().mysql_store_result(&mHandle) : nullptr;
    if (!stored)
    {
       reportError();
@@ -203,7 +220,7 @@ void MySQL::freeResult(S32 id)
    for (auto it = mResults.begin(); it != mResults.end(); ++it)
       if (it->id == id)
       {
-         mysql_free_result(it->result);
+         client().mysql_free_result(it->result);
          mResults.erase(it);
          return;
       }
@@ -213,7 +230,7 @@ void MySQL::freeResult(S32 id)
 S32 MySQL::numRows(S32 id)
 {
    MySQLResult* result = findResult(id);
-   return result ? S32(mysql_num_rows(result->result)) : -1;
+   return result ? S32(client().mysql_num_rows(result->result)) : -1;
 }
 
 bool MySQL::fetchRow(S32 id)
@@ -221,7 +238,7 @@ bool MySQL::fetchRow(S32 id)
    MySQLResult* result = findResult(id);
    if (!result)
       return false;
-   MYSQL_ROW row = mysql_fetch_row(result->result);
+   MYSQL_ROW row = client().mysql_fetch_row(result->result);
    if (!row)
    {
       reportError();
@@ -233,7 +250,7 @@ bool MySQL::fetchRow(S32 id)
 
 const char* MySQL::cell(MySQLResult& result, S32 index)
 {
-   if (index < 0 || U32(index) >= mysql_num_fields(result.result))
+   if (index < 0 || U32(index) >= client().mysql_num_fields(result.result))
    {
       Con::errorf("MySQL: invalid field index: %i", index);
       return "";
@@ -254,10 +271,10 @@ const char* MySQL::getRowCell(S32 id, const char* name)
    MySQLResult* result = findResult(id);
    if (!result)
       return "";
-   const U32 count = mysql_num_fields(result->result);
+   const U32 count = client().mysql_num_fields(result->result);
    for (U32 i = 0; i < count; ++i)
    {
-      const MYSQL_FIELD* field = mysql_fetch_field_direct(result->result, i);
+      const MYSQL_FIELD* field = client().mysql_fetch_field_direct(result->result, i);
       if (field && field->name && std::strcmp(field->name, name) == 0)
          return cell(*result, S32(i));
    }
@@ -267,22 +284,22 @@ const char* MySQL::getRowCell(S32 id, const char* name)
 
 S32 MySQL::numFields()
 {
-   return mHandleReady ? S32(mysql_field_count(&mHandle)) : 0;
+   return mHandleReady ? S32(client().mysql_field_count(&mHandle)) : 0;
 }
 
 const char* MySQL::getFieldName(S32 id, S32 index)
 {
    MySQLResult* result = findResult(id);
    if (!result || index < 0 || U32(index) >= U32(numFields()) ||
-       U32(index) >= mysql_num_fields(result->result))
+       U32(index) >= client().mysql_num_fields(result->result))
       return "";
-   const MYSQL_FIELD* field = mysql_fetch_field_direct(result->result, unsigned(index));
+   const MYSQL_FIELD* field = client().mysql_fetch_field_direct(result->result, unsigned(index));
    return field && field->name ? field->name : "";
 }
 
 S32 MySQL::insertId()
 {
-   return mHandleReady ? S32(mysql_insert_id(&mHandle)) : 0;
+   return mHandleReady ? S32(client().mysql_insert_id(&mHandle)) : 0;
 }
 
 void MySQL::setupEnv(const char* db, const char* host, S32 port, const char* user, const char* password,

@@ -61,6 +61,8 @@ private:
       MYSQL_ROW row;   ///< null before the first fetch
    };
 
+   /// Binds the client library (at the first object) and initialises the handle; false when either fails.
+   bool initHandle();
    MySQLResult* findResult(S32 id, bool report = true);
    const char* cell(MySQLResult& result, S32 index);
    void freeResults();

@@ -6,11 +6,11 @@
 #include "core/resource.h"
 #include "core/stream/fileStream.h"
 #include "gfx/bitmap/gBitmap.h"
+#include "gfx/bitmap/squishLibrary.h"
 #include "math/mMathFn.h"
 #include "platform/profiler.h"
 
 #include <cstring>
-#include <squish.h>
 
 U32 DDSFile::smActiveCopies = 0;
 
@@ -430,6 +430,9 @@ bool DDSFile::compressDXT(GFXFormat format)
 {
    if (mBytesPerPixel != 4 || !isDXT(format) || (mFlags & CompressedData) || mSurfaces.empty())
       return false;
+   const SquishLibrary* squishLibrary = SquishLibrary::get();
+   if (!squishLibrary)
+      return false;
    int flags = squish::kColourRangeFit;
    if (format == GFXFormatDXT1)
       flags |= squish::kDxt1;
@@ -446,8 +449,8 @@ bool DDSFile::compressDXT(GFXFormat format)
       PROFILE_SCOPE(SQUISH_DXT_COMPRESS);
       const int w = int(getWidth(i)), h = int(getHeight(i));
       // libsquish writes every partial block of a level; the level keeps the size this format gives it.
-      U8* scratch = new U8[squish::GetStorageRequirements(w, h, flags)];
-      squish::CompressImage(source->mMips[i], w, h, scratch, flags);
+      U8* scratch = new U8[squishLibrary->getStorageRequirements(w, h, flags)];
+      squishLibrary->compressImage(source->mMips[i], w, h, scratch, flags, nullptr);
       const U32 blockSize = format == GFXFormatDXT1 ? 8 : 16;
       const U32 size = U32(blocks(U32(w)) * blocks(U32(h)) * blockSize);
       U8* block = new U8[size];

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "gfx/gfxEnums.h"
+#include "gfx/video/theoraLibrary.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +27,17 @@ void OggTheoraFrame::destroy(OggTheoraFrame* frame)
    std::free(frame);
 }
 
-OggTheoraDecoder::OggTheoraDecoder(OggStreamReader* reader) : OggDecoder(reader), mOutputFormat(GFXFormatR8G8B8)
+OggTheoraDecoder::OggTheoraDecoder(OggStreamReader* reader)
+   : OggDecoder(reader), mTheora(TheoraLibrary::get()), mOutputFormat(GFXFormatR8G8B8)
 {
-   th_comment_init(&mComment);
-   th_info_init(&mInfo);
+   // Without the library the headers stay zero and detect turns every stream down.
+   std::memset(&mComment, 0, sizeof(mComment));
+   std::memset(&mInfo, 0, sizeof(mInfo));
+   if (mTheora)
+   {
+      mTheora->th_comment_init(&mComment);
+      mTheora->th_info_init(&mInfo);
+   }
    TheoraTranscode::initTables();
 }
 
@@ -38,32 +46,36 @@ OggTheoraDecoder::~OggTheoraDecoder()
    OggTheoraFrame* frame = nullptr;
    while (mFreeFrames.tryPopFront(frame))
       OggTheoraFrame::destroy(frame);
+   if (!mTheora)
+      return;
    if (mContext)
-      th_decode_free(mContext);
-   th_setup_free(mSetup);
-   th_comment_clear(&mComment);
-   th_info_clear(&mInfo);
+      mTheora->th_decode_free(mContext);
+   mTheora->th_setup_free(mSetup);
+   mTheora->th_comment_clear(&mComment);
+   mTheora->th_info_clear(&mInfo);
 }
 
 void OggTheoraDecoder::clearHeaders()
 {
-   th_setup_free(mSetup);
+   mTheora->th_setup_free(mSetup);
    mSetup = nullptr;
-   th_comment_clear(&mComment);
-   th_info_clear(&mInfo);
-   th_comment_init(&mComment);
-   th_info_init(&mInfo);
+   mTheora->th_comment_clear(&mComment);
+   mTheora->th_info_clear(&mInfo);
+   mTheora->th_comment_init(&mComment);
+   mTheora->th_info_init(&mInfo);
 }
 
 bool OggTheoraDecoder::detect(ogg_page* firstPage)
 {
+   if (!mTheora)
+      return false;
    mMutex.lock();
    ogg_stream_init(&mStreamState, ogg_page_serialno(firstPage));
    mStreamStateReady = true;
    ogg_stream_pagein(&mStreamState, firstPage);
    ogg_packet packet;
    const bool accepted =
-      ogg_stream_packetout(&mStreamState, &packet) == 1 && th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) >= 0;
+      ogg_stream_packetout(&mStreamState, &packet) == 1 && mTheora->th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) >= 0;
    if (!accepted)
       clearHeaders();
    mMutex.unlock();
@@ -75,7 +87,7 @@ bool OggTheoraDecoder::init()
    ogg_packet packet;
    for (;;)
    {
-      const int result = readPacket(&packet) ? th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) : -1;
+      const int result = readPacket(&packet) ? mTheora->th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) : -1;
       if (result > 0)
          continue;
       if (result < 0)
@@ -99,7 +111,7 @@ bool OggTheoraDecoder::init()
    }
 
    // The first data packet: decoded here to start the decoder and never delivered.
-   mContext = th_decode_alloc(&mInfo, mSetup);
+   mContext = mTheora->th_decode_alloc(&mInfo, mSetup);
    if (!mContext || mInfo.fps_numerator == 0 || mInfo.fps_denominator == 0)
    {
       clearHeaders();
@@ -107,8 +119,8 @@ bool OggTheoraDecoder::init()
       return false;
    }
    ogg_int64_t granule = 0;
-   th_decode_packetin(mContext, &packet, &granule);
-   mFrameTime = F32(th_granule_time(mContext, granule));
+   mTheora->th_decode_packetin(mContext, &packet, &granule);
+   mFrameTime = F32(mTheora->th_granule_time(mContext, granule));
    mInitFrameTime = mFrameTime;
    mFrameNumber = 0;
    mFrameDuration = F32(mInfo.fps_denominator) / F32(mInfo.fps_numerator);
@@ -139,9 +151,9 @@ bool OggTheoraDecoder::isInTime(F32 frameTime, F32 frameDuration, U32 positionMs
 bool OggTheoraDecoder::consume(ogg_packet* packet)
 {
    ogg_int64_t granule = 0;
-   const int result = th_decode_packetin(mContext, packet, &granule);
+   const int result = mTheora->th_decode_packetin(mContext, packet, &granule);
    if (granule >= 0)
-      mFrameTime = F32(th_granule_time(mContext, granule));
+      mFrameTime = F32(mTheora->th_granule_time(mContext, granule));
    ++mFrameNumber;
    if (result != 0)
       return false;
@@ -181,7 +193,7 @@ U32 OggTheoraDecoder::read(OggTheoraFrame** frames, U32 count)
    while (delivered < count && nextPacket(&packet))
    {
       th_ycbcr_buffer planes;
-      if (th_decode_ycbcr_out(mContext, planes) != 0)
+      if (mTheora->th_decode_ycbcr_out(mContext, planes) != 0)
          break;
 
       const U32 size = mInfo.pic_height * mOutputPitch;

@@ -5,6 +5,7 @@
 
 #include "core/stream/tStream.h"
 #include "gfx/video/oggInputStream.h"
+#include "gfx/video/theoraLibrary.h"
 #include "gfx/video/theoraTranscode.h"
 #include "platform/threads/threadSafeDeque.h"
 
@@ -74,6 +75,7 @@ private:
    void clearHeaders();
    void fillOutputPitch();
 
+   const TheoraLibrary* mTheora; ///< null when libtheora cannot be loaded
    th_comment mComment;
    th_info mInfo;
    th_setup_info* mSetup = nullptr;

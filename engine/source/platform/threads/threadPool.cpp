@@ -116,13 +116,22 @@ ThreadPool::ThreadPool(const char* name, U32 numThreads) : mNumThreads(numThread
    mNumThreads.store(numThreads);
    mNumThreadsAwake.store(S32(numThreads));
    mNumThreadsReady.store(S32(numThreads));
-   for (U32 i = 0; i < numThreads; ++i)
+}
+
+void ThreadPool::startWorkers()
+{
+   std::lock_guard<std::mutex> lock(mStartMutex);
+   if (mWorkersStarted.load())
+      return;
+   const U32 count = mNumThreads.load();
+   for (U32 i = 0; i < count; ++i)
    {
       WorkerThread* worker = new WorkerThread(this, i);
       worker->mNext = mFirstThread;
       mFirstThread = worker;
       worker->start();
    }
+   mWorkersStarted.store(true);
 }
 
 ThreadPool::~ThreadPool()
@@ -180,6 +189,8 @@ void ThreadPool::queueWorkItem(WorkItem* item)
    }
    mWorkItemQueue.insert(item->getPriority(), ref);
    ref = nullptr;
+   if (!mWorkersStarted.load())
+      startWorkers();
    if (mNumThreadsReady.load() != S32(mNumThreads.load()))
       mSemaphore.release();
 }
@@ -197,6 +208,9 @@ void ThreadPool::waitForAllItems(S32 timeOutMs)
 
 void ThreadPool::shutdown()
 {
+   // Workers that never started never will: items queued from now on stay queued, as after any shutdown.
+   std::lock_guard<std::mutex> lock(mStartMutex);
+   mWorkersStarted.store(true);
    const U32 count = mNumThreads.load();
    for (WorkerThread* worker = mFirstThread; worker; worker = worker->mNext)
       worker->shouldStop.store(1);
@@ -263,8 +277,8 @@ void ThreadPool::processMainThreadWorkItems()
 
 namespace
 {
-   // Both pools and the main-thread queue exist, with running workers, from the moment the library is
-   // loaded.
+   // Both pools and the main-thread queue exist from the moment the library is loaded; their workers
+   // start with the first item queued, so that a run that queues none starts no thread.
    struct StartPools
    {
       StartPools()

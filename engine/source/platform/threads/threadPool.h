@@ -3,9 +3,10 @@
 //
 // Two pools live as long as the library: "GLOBAL" (one worker per processor) for general background work
 // such as host-name lookups and reading video ahead, and "SFX" (two workers) for reading sound streams
-// ahead. Items are counted; the pool holds a reference while an item waits, so an item queued with no
-// reference of its caller's is deleted once it has run. Each item belongs to a context whose priority
-// bias scales the item's priority when the queue re-evaluates it (every 256 ms while it waits).
+// ahead. A pool's workers start with the first item it is given, so a run that needs none starts none.
+// Items are counted; the pool holds a reference while an item waits, so an item queued with no reference
+// of its caller's is deleted once it has run. Each item belongs to a context whose priority bias scales
+// the item's priority when the queue re-evaluates it (every 256 ms while it waits).
 #pragma once
 
 #include "platform/platformCPU.h"
@@ -15,6 +16,7 @@
 #include "platform/threads/threadSafeRefCount.h"
 
 #include <atomic>
+#include <mutex>
 
 class ThreadPool
 {
@@ -88,7 +90,7 @@ public:
    /// are 0.
    static U32 workersFor(const ProcessorDetection::Counts& counts);
 
-   /// Starts the workers at once; 0 threads sizes the pool from the processors.
+   /// Sizes the pool (0 threads: from the processors); the workers start when the first item is queued.
    explicit ThreadPool(const char* name, U32 numThreads = 0);
    /// Shuts the workers down.
    ~ThreadPool();
@@ -121,6 +123,8 @@ private:
    class WorkerThread;
    friend class WorkerThread;
 
+   /// Starts every worker, once; after shutdown it starts none.
+   void startWorkers();
    /// Takes items until it finds one neither null nor cancelled; false when the queue has none.
    static bool takeRunnable(WorkQueue& queue, WorkItemPtr& item);
    void runWorker(WorkerThread* worker);
@@ -132,4 +136,6 @@ private:
    Semaphore mSemaphore{0};
    WorkQueue mWorkItemQueue{256};
    WorkerThread* mFirstThread = nullptr;
+   std::mutex mStartMutex;
+   std::atomic<bool> mWorkersStarted{false};
 };

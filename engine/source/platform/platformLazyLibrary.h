@@ -1,0 +1,36 @@
+// A system library that only some scripts need (the database client, the video decoder, the DXT
+// compressor), loaded at its first use instead of with the engine, so that a start-up that never needs it
+// does not pay for loading it.
+//
+// Use one as a function-local static next to the table of entries its users call, bind every entry once,
+// and hand out the table only when isUsable(). A library that cannot be loaded, or lacks an entry, is
+// reported once as a console error in the host loader's own words (what a missing library used to stop
+// the whole program with), and every later use finds it unusable. The library stays loaded for the rest
+// of the process, as a linked one would.
+#pragma once
+
+#include "platform/platformDlibrary.h"
+
+class LazyLibrary
+{
+public:
+   /// Loads the library by its host file name ("libmariadb.so.3").
+   explicit LazyLibrary(const char* fileName);
+   LazyLibrary(const LazyLibrary&) = delete;
+   LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+   /// Binds one entry point into its slot (null when missing).
+   template <class Function> void bind(Function& slot, const char* symbolName)
+   {
+      slot = reinterpret_cast<Function>(bindAddress(symbolName));
+   }
+
+   /// True when the library loaded and every entry bound so far was found.
+   bool isUsable() const { return mUsable; }
+
+private:
+   void* bindAddress(const char* symbolName);
+
+   void* mHandle = nullptr;
+   bool mUsable = false;
+};

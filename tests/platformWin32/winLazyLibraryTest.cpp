@@ -1,0 +1,86 @@
+// Libraries loaded at their first use: a missing library or entry is reported once in the loader's words
+// and leaves the library unusable; the database client is not in the process until a MySQL object needs it.
+#include "app/net/mySQL.h"
+#include "console/console.h"
+#include "platform/platformLazyLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+   std::vector<std::string> sErrors;
+   void collectErrors(U32 level, const char* line)
+   {
+      if (level == ConsoleLogEntry::Error)
+         sErrors.push_back(line);
+   }
+
+   bool isMapped(const char* namePart)
+   {
+      struct Search
+      {
+         const char* part;
+         bool found;
+      } search{namePart, false};
+      dl_iterate_phdr(
+         [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
+               s->found = true;
+            return 0;
+         },
+         &search);
+      return search.found;
+   }
+}
+
+TEST(LazyLibrary, AMissingLibraryOrEntryIsReportedOnceInTheLoadersWords)
+{
+   sErrors.clear();
+   Con::addConsumer(collectErrors);
+   {
+      LazyLibrary missing("libskelmore-no-such-library.so.9");
+      int (*entry)() = reinterpret_cast<int (*)()>(1);
+      missing.bind(entry, "anything");
+      EXPECT_FALSE(missing.isUsable());
+      EXPECT_EQ(entry, nullptr);
+   }
+   ASSERT_EQ(sErrors.size(), 1u);
+   EXPECT_EQ(sErrors[0], "libskelmore-no-such-library.so.9: cannot open shared object file: No such file or directory");
+
+   sErrors.clear();
+   {
+      LazyLibrary zlib("libz.so.1");
+      EXPECT_TRUE(zlib.isUsable());
+      const char* (*version)() = nullptr;
+      zlib.bind(version, "zlibVersion");
+      ASSERT_NE(version, nullptr);
+      EXPECT_EQ(version()[0], '1');
+      EXPECT_TRUE(zlib.isUsable());
+      void (*first)() = nullptr;
+      void (*second)() = nullptr;
+      zlib.bind(first, "skelmoreNoSuchEntry");
+      zlib.bind(second, "skelmoreNoSuchEntryEither");
+      EXPECT_FALSE(zlib.isUsable());
+   }
+   Con::removeConsumer(collectErrors);
+   ASSERT_EQ(sErrors.size(), 1u);
+   EXPECT_NE(sErrors[0].find("undefined symbol: skelmoreNoSuchEntry"), std::string::npos) << sErrors[0];
+}
+
+// Each test runs in a process of its own, so nothing else has made a MySQL object before this one.
+TEST(LazyLibrary, TheDatabaseClientLoadsWithTheFirstMySQLObject)
+{
+   EXPECT_FALSE(isMapped("libmariadb"));
+   {
+      MySQL first;
+      EXPECT_TRUE(isMapped("libmariadb"));
+   }
+   EXPECT_TRUE(isMapped("libmariadb")); // loaded for good, as a linked library would be
+}
