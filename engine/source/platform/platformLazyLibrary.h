@@ -2,8 +2,8 @@
 // compressor), loaded at its first use instead of with the engine, so that a start-up that never needs it
 // does not pay for loading it.
 //
-// Use one as a function-local static next to the table of entries its users call, bind every entry once,
-// and hand out the table only when isUsable(). A library that cannot be loaded, or lacks an entry, is
+// Bind a library's entries into a table of its users' own with bindTable, which hands out the table only
+// when every entry was found. A library that cannot be loaded, or lacks an entry, is
 // reported once as a console error in the host loader's own words (what a missing library used to stop
 // the whole program with), and every later use finds it unusable. The library stays loaded for the rest
 // of the process, as a linked one would.
@@ -27,6 +27,19 @@ public:
 
    /// True when the library loaded and every entry bound so far was found.
    bool isUsable() const { return mUsable; }
+
+   /// A table of entry points bound once, at the first call from this call site: bindAll(library, table)
+   /// binds each. Null (reported once) when the library or an entry is missing.
+   template <class Table, class BindAll> static const Table* bindTable(const char* fileName, BindAll bindAll)
+   {
+      static const Table* bound = [&]() -> const Table* {
+         static LazyLibrary library(fileName);
+         static Table table;
+         bindAll(library, table);
+         return library.isUsable() ? &table : nullptr;
+      }();
+      return bound;
+   }
 
 private:
    void* bindAddress(const char* symbolName);

@@ -5,13 +5,9 @@
 
 const MySQLClient* MySQLClient::get()
 {
-   static const MySQLClient* client = [] () -> const MySQLClient* {
-      static LazyLibrary library("libmariadb.so.3");
-      static MySQLClient entries;
-#define SKELMORE_MYSQL_CLIENT_BIND(name) library.bind(entries.name, #name);
+   return LazyLibrary::bindTable<MySQLClient>("libmariadb.so.3", [](LazyLibrary& library, MySQLClient& client) {
+#define SKELMORE_MYSQL_CLIENT_BIND(name) library.bind(client.name, #name);
       SKELMORE_MYSQL_CLIENT_ENTRIES(SKELMORE_MYSQL_CLIENT_BIND)
 #undef SKELMORE_MYSQL_CLIENT_BIND
-      return library.isUsable() ? &entries : nullptr;
-   }();
-   return client;
+   });
 }

@@ -5,14 +5,10 @@
 
 const SquishLibrary* SquishLibrary::get()
 {
-   static const SquishLibrary* squish = [] () -> const SquishLibrary* {
-      static LazyLibrary library("libsquish.so.0");
-      static SquishLibrary entries;
+   return LazyLibrary::bindTable<SquishLibrary>("libsquish.so.0", [](LazyLibrary& library, SquishLibrary& squish) {
       // squish::GetStorageRequirements(int, int, int) and the pitchless
       // squish::CompressImage(u8 const*, int, int, void*, int, float*).
-      library.bind(entries.getStorageRequirements, "_ZN6squish22GetStorageRequirementsEiii");
-      library.bind(entries.compressImage, "_ZN6squish13CompressImageEPKhiiPviPf");
-      return library.isUsable() ? &entries : nullptr;
-   }();
-   return squish;
+      library.bind(squish.getStorageRequirements, "_ZN6squish22GetStorageRequirementsEiii");
+      library.bind(squish.compressImage, "_ZN6squish13CompressImageEPKhiiPviPf");
+   });
 }

@@ -5,13 +5,9 @@
 
 const TheoraLibrary* TheoraLibrary::get()
 {
-   static const TheoraLibrary* theora = [] () -> const TheoraLibrary* {
-      static LazyLibrary library("libtheoradec.so.1");
-      static TheoraLibrary entries;
-#define SKELMORE_THEORA_BIND(name) library.bind(entries.name, #name);
+   return LazyLibrary::bindTable<TheoraLibrary>("libtheoradec.so.1", [](LazyLibrary& library, TheoraLibrary& theora) {
+#define SKELMORE_THEORA_BIND(name) library.bind(theora.name, #name);
       SKELMORE_THEORA_ENTRIES(SKELMORE_THEORA_BIND)
 #undef SKELMORE_THEORA_BIND
-      return library.isUsable() ? &entries : nullptr;
-   }();
-   return theora;
+   });
 }
