@@ -343,3 +343,20 @@ TEST(Unicode, ArbitraryBytesConvertWithinTheirBuffers)
          ASSERT_FALSE(units[i] >= 0xD800 && units[i] <= 0xDFFF);
    }
 }
+
+TEST(Unicode, PrefixLengthNeverSplitsACharacter)
+{
+   // "a", then e-acute (2 bytes), then the euro sign (3 bytes): boundaries at 0, 1, 3 and 6.
+   const char* text = "a\xC3\xA9\xE2\x82\xAC";
+   const struct
+   {
+      U32 limit;
+      U32 length;
+   } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {100, 6}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.limit);
+      EXPECT_EQ(utf8PrefixLength(text, c.limit), c.length);
+   }
+   EXPECT_EQ(utf8PrefixLength("", 5), 0u);
+}

@@ -312,6 +312,20 @@ const UTF8* getNthCodepoint(const UTF8* unistring, U32 n)
    return p;
 }
 
+U32 utf8PrefixLength(const UTF8* text, U32 maxBytes)
+{
+   U32 length = 0;
+   while (length < maxBytes && text[length])
+      ++length;
+   if (text[length] == 0)
+      return length;
+   // Cut before the byte that starts the character the limit falls inside.
+   U32 start = length;
+   while (start > 0 && (U8(text[start]) & 0xC0) == 0x80)
+      --start;
+   return start;
+}
+
 bool isValidUTF8BOM(const U8 bom[4])
 {
    if (bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF)

@@ -40,6 +40,10 @@ UTF16* dStrrchr(UTF16* unistring, U32 c);
 /// The first byte of character n (0-based), or the terminator when the text is shorter.
 const UTF8* getNthCodepoint(const UTF8* unistring, U32 n);
 
+/// The length of the longest start of text, at most maxBytes long, that ends on a character boundary: a cut
+/// there never splits a multi-byte sequence.
+U32 utf8PrefixLength(const UTF8* text, U32 maxBytes);
+
 /// True for a UTF-8 byte-order mark; warns on the console about UTF-16 and UTF-32 marks.
 bool isValidUTF8BOM(const U8 bom[4]);
 /// Sets *outStringPtr to the text, past a leading UTF-8 byte-order mark when there is one; true then.
