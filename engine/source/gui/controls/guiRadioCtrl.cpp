@@ -1,0 +1,4 @@
+// Radio boxes.
+#include "gui/controls/guiRadioCtrl.h"
+
+IMPLEMENT_CONOBJECT(GuiRadioCtrl);
