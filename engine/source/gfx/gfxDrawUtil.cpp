@@ -211,8 +211,10 @@ GFXDrawer::GFXDrawer(GFXDevice* device)
    mWrapPointSB = device->createStateBlock(desc);
    // Flat shapes are seen from either side: a line's quad turns one way or the other with its direction,
    // and under the default culling of counter-clockwise triangles every 2D line would vanish.
+   // Their colour's alpha blends them over what is drawn (an opaque colour covers it exactly).
    GFXStateBlockDesc shapes;
    shapes.setCullMode(GFXCullNone);
+   shapes.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
    mDefaultSB = device->createStateBlock(shapes);
    mFontRenderBatcher = new GFXGlyphBatcher(device);
 }

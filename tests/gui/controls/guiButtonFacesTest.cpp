@@ -1,0 +1,221 @@
+// The drawn buttons read back by pixel from the OpenGL back end: the text button's four bitmap faces and
+// its colour fall-back, the toggle's face order, the check box's cells and text start, the border button's
+// nested frames and the swatch's colour over its grid. Sheets of one-colour cells come from PIL.
+#include "buttonTestFixture.h"
+#include "V3D/gameFrameworkHooks.h"
+#include "gui/controls/guiButtonCtrl.h"
+#include "gui/controls/guiCheckBoxCtrl.h"
+
+#include <filesystem>
+#include <iterator>
+#include <sstream>
+
+using namespace guitest;
+
+namespace
+{
+   const char* const kFaceColours[] = {"c01010", "10c010", "1010c0", "c0c010"};
+
+   class FacesTest : public ButtonTest
+   {
+   protected:
+      const char* backend() const override { return "opengl"; }
+
+      void SetUp() override
+      {
+         mOldClear = GameFramework::getCanvasClearColor();
+         GameFramework::setCanvasClearColor(ColorI(0, 0, 0, 255));
+         ButtonTest::SetUp();
+      }
+      void TearDown() override
+      {
+         ButtonTest::TearDown();
+         GameFramework::setCanvasClearColor(mOldClear);
+      }
+
+      /// A sheet of bands of 4 x 4 cells, each band in one colour, with the given number of cells in all.
+      std::string faceSheet(const std::string& name, U32 cells)
+      {
+         std::vector<std::string> args = {pythonPath(), sourcePath("gui/core/bitmapSheet.py"), host(name), "ff00ffff"};
+         for (U32 face = 0; face * 9 < cells; ++face)
+         {
+            std::string band = "4:";
+            for (U32 i = face * 9; i < cells && i < face * 9 + 9; ++i)
+               band += std::string(i == face * 9 ? "" : ",") + "4=" + kFaceColours[face] + "ff";
+            args.push_back(band);
+         }
+         const ToolResult made = runTool(args);
+         EXPECT_EQ(made.exitCode, 0) << made.output;
+         return host(name);
+      }
+
+      /// The colours of canvas pixels in the next frame.
+      std::string probe(const std::vector<Point2I>& points)
+      {
+         const std::string shot = host("shot.png");
+         std::filesystem::remove(shot);
+         eval("screenShot(\"" + shot + "\", \"PNG\");");
+         frame();
+         std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
+         for (const Point2I& p : points)
+            args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+         const ToolResult read = runTool(args);
+         EXPECT_EQ(read.exitCode, 0) << read.output;
+         std::string out = read.output;
+         while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+         return out;
+      }
+
+      ColorI mOldClear;
+   };
+}
+
+TEST_F(FacesTest, ATextButtonDrawsItsFaceByStateFrom36CellsElseItsColoursOrNothing)
+{
+   const std::string full = faceSheet("faces36.png", 36), short35 = faceSheet("faces35.png", 35);
+   eval("new GuiControlProfile(Faces36 : Sounding) { bitmap = \"" + full + "\"; };"
+        "new GuiControlProfile(Faces35 : Sounding) { bitmap = \"" + short35 + "\"; border = 1;"
+        "   borderColor = \"200 200 200 255\"; fillColor = \"50 60 70 255\";"
+        "   borderColorHL = \"220 0 220 255\"; fillColorHL = \"90 80 10 255\"; };"
+        "new GuiControlProfile(Faces35NoBorder : Faces35) { border = 0; };");
+   const struct
+   {
+      const char* profile;
+      const char* state; ///< script run on the button "Face" first
+      bool pointerIn;
+      const char* corner; ///< the pixel at the button's corner
+      const char* centre;
+   } cases[] = {
+      {"Faces36", "", false, kFaceColours[0], kFaceColours[0]},
+      {"Faces36", "Face.buttonType = ToggleButton; Face.setStateOn(1);", false, kFaceColours[1], kFaceColours[1]},
+      {"Faces36", "Face.buttonType = ToggleButton; Face.setStateOn(1);", true, kFaceColours[2], kFaceColours[2]},
+      {"Faces36", "", true, kFaceColours[2], kFaceColours[2]},
+      {"Faces36", "Face.setActive(0);", true, kFaceColours[3], kFaceColours[3]},
+      {"Faces35", "", false, "c8c8c8", "323c46"},
+      {"Faces35", "Face.buttonType = ToggleButton; Face.setStateOn(1);", false, "dc00dc", "5a500a"},
+      {"Faces35NoBorder", "", false, "000000", "000000"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.profile) + " " + c.state + (c.pointerIn ? " under the pointer" : ""));
+      eval(std::string("new GuiButtonCtrl(Face) { profile = ") + c.profile +
+           "; position = \"100 100\"; extent = \"100 40\"; }; Content.add(Face);" + c.state);
+      moveTo(c.pointerIn ? 150 : 400, c.pointerIn ? 120 : 400);
+      EXPECT_EQ(probe({{100, 100}, {150, 120}}), std::string(c.corner) + " " + c.centre);
+      eval("Face.delete();");
+      moveTo(400, 400);
+   }
+
+   // The toggle shows the mouse-over face under the pointer even while inactive.
+   eval("new GuiToggleButtonCtrl(Face) { profile = Faces36; position = \"100 100\"; extent = \"100 40\"; };"
+        "Content.add(Face); Face.setActive(0);");
+   moveTo(150, 120);
+   EXPECT_EQ(probe({{150, 120}}), kFaceColours[2]);
+   moveTo(400, 400);
+   EXPECT_EQ(probe({{150, 120}}), kFaceColours[3]);
+}
+
+TEST_F(FacesTest, ACheckBoxDrawsTheCellOfItsStateAndStartsItsTextBesideIt)
+{
+   const char* cells[] = {"100000", "200000", "300000", "400000", "500000", "600000"};
+   auto sheet = [&](const std::string& name, U32 count) {
+      std::string band = "20:";
+      for (U32 i = 0; i < count; ++i)
+         band += std::string(i ? "," : "") + "12=" + cells[i] + "ff";
+      const ToolResult made =
+         runTool({pythonPath(), sourcePath("gui/core/bitmapSheet.py"), host(name), "ff00ffff", band});
+      EXPECT_EQ(made.exitCode, 0) << made.output;
+      return host(name);
+   };
+   eval("new GuiControlProfile(Box4 : Sounding) { bitmap = \"" + sheet("box4.png", 4) +
+        "\"; fontColor = \"0 250 0 255\"; fontColorHL = \"0 0 250 255\"; fontColorNA = \"250 250 0 255\"; };"
+        "new GuiControlProfile(Box6 : Box4) { bitmap = \"" + sheet("box6.png", 6) + "\"; };");
+   // The box at (100, 115 - 10): the 30-high control centres the 20-high cell.
+   const struct
+   {
+      const char* profile;
+      const char* state;
+      bool pressed;
+      const char* cell;
+      const char* text;
+   } cases[] = {
+      {"Box4", "", false, cells[0], "00fa00"},
+      {"Box4", "Box.setStateOn(1);", false, cells[1], "00fa00"},
+      {"Box4", "", true, cells[2], "0000fa"},
+      {"Box4", "Box.setStateOn(1);", true, cells[3], "0000fa"},
+      {"Box4", "Box.setStateOn(1); Box.setActive(0);", false, cells[2], "fafa00"},
+      {"Box6", "Box.setStateOn(1); Box.setActive(0);", false, cells[5], "fafa00"},
+      {"Box6", "Box.setActive(0);", false, cells[4], "fafa00"},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(std::string(c.profile) + " " + c.state + (c.pressed ? " pressed" : ""));
+      eval(std::string("new GuiCheckBoxCtrl(Box) { profile = ") + c.profile +
+           "; position = \"100 100\"; extent = \"140 30\"; text = \"ab\"; }; Content.add(Box);" + c.state);
+      if (c.pressed)
+      {
+         moveTo(120, 115);
+         press(0);
+      }
+      // Row 115 crosses the box (x 100-111) and the text's blocks, which start at 12 + 2.
+      EXPECT_EQ(probe({{100, 105}, {111, 124}, {113, 115}, {114, 115}, {129, 115}, {130, 115}}),
+                std::string(c.cell) + " " + c.cell + " 000000 " + c.text + " " + c.text + " 000000");
+      if (c.pressed)
+         release(0);
+      eval("Box.delete();");
+      moveTo(400, 400);
+      advanceVirtual(1000);
+   }
+
+   // Fewer than four cells: no box, and the text starts at the control's left edge.
+   eval("new GuiControlProfile(NoBox : Box4) { bitmap = \"\"; };"
+        "new GuiCheckBoxCtrl(Box) { profile = NoBox; position = \"100 100\"; extent = \"140 30\"; text = \"ab\"; };"
+        "Content.add(Box);");
+   EXPECT_EQ(probe({{100, 115}, {115, 115}, {116, 115}}), "00fa00 00fa00 000000");
+}
+
+TEST_F(FacesTest, ABorderButtonNestsItsFramesAndASwatchBlendsOverItsGrid)
+{
+   eval("new GuiControlProfile(Frames : Sounding) { border = 1; borderThickness = 3;"
+        "   borderColor = \"200 0 0 255\"; fontColorSEL = \"0 200 0 255\"; fontColorHL = \"0 0 200 255\"; };"
+        "new GuiBorderButtonCtrl(Frame) { profile = Frames; position = \"100 100\"; extent = \"100 40\";"
+        "   buttonType = ToggleButton; }; Content.add(Frame);");
+   const std::vector<Point2I> across = {{100, 120}, {102, 120}, {103, 120}, {197, 120}, {199, 120}};
+   EXPECT_EQ(probe(across), "c80000 c80000 000000 c80000 c80000");
+   eval("Frame.setStateOn(1);");
+   EXPECT_EQ(probe(across), "00c800 00c800 000000 00c800 00c800");
+   moveTo(150, 120);
+   EXPECT_EQ(probe(across), "0000c8 0000c8 000000 0000c8 0000c8");
+   moveTo(400, 400);
+   eval("Frame.delete();");
+
+   // The grid: one grey picture where the swatch looks for it.
+   std::filesystem::create_directories(host("core/art/gui/images"));
+   const ToolResult grid = runTool({pythonPath(), "-c",
+                                    "import sys\nfrom PIL import Image\n"
+                                    "Image.new('RGB', (8, 8), (128, 128, 128)).save(sys.argv[1])\n",
+                                    host("core/art/gui/images/transp_grid.png")});
+   ASSERT_EQ(grid.exitCode, 0) << grid.output;
+   eval("new GuiControlProfile(Swatches : Sounding) { borderColor = \"0 0 200 255\"; borderColorHL = \"0 200 0 255\"; };"
+        "new GuiSwatchButtonCtrl(Swatch) { profile = Swatches; position = \"100 100\"; extent = \"100 40\";"
+        "   color = \"1 0 0 0.5\"; }; Content.add(Swatch);");
+   const ToolResult blend =
+      runTool({pythonPath(), sourcePath("gui/controls/pixelProbe.py"), "blend", "ff000080", "808080"});
+   ASSERT_EQ(blend.exitCode, 0);
+   const std::string blended = blend.output.substr(0, 6);
+   const std::string shown = probe({{100, 100}, {101, 101}, {150, 120}});
+   std::istringstream words(shown);
+   std::vector<std::string> w((std::istream_iterator<std::string>(words)), std::istream_iterator<std::string>());
+   ASSERT_EQ(w.size(), 3u) << shown;
+   EXPECT_EQ(w[0], "000000");
+   EXPECT_EQ(w[1], "0000c8");
+   // Within one per channel of python's blend.
+   for (int ch = 0; ch < 3; ++ch)
+      EXPECT_LE(std::abs(std::stoi(w[2].substr(ch * 2, 2), nullptr, 16) - std::stoi(blended.substr(ch * 2, 2), nullptr, 16)),
+                1)
+         << w[2] << " against " << blended;
+   // Under the pointer the inset goes.
+   moveTo(150, 120);
+   EXPECT_EQ(probe({{100, 100}}), "00c800");
+}
