@@ -3,6 +3,7 @@
 // nested frames and the swatch's colour over its grid. Sheets of one-colour cells come from PIL.
 #include "buttonTestFixture.h"
 #include "V3D/gameFrameworkHooks.h"
+#include "gui/controls/guiBitmapButtonCtrl.h"
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/controls/guiCheckBoxCtrl.h"
 
@@ -218,4 +219,106 @@ TEST_F(FacesTest, ABorderButtonNestsItsFramesAndASwatchBlendsOverItsGrid)
    // Under the pointer the inset goes.
    moveTo(150, 120);
    EXPECT_EQ(probe({{100, 100}}), "00c800");
+}
+
+namespace
+{
+   /// One-colour pictures of 8 x 8 that PIL writes.
+   void writePicture(const std::string& path, const char* rgb)
+   {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      const ToolResult made = runTool({pythonPath(), "-c",
+                                       "import sys\nfrom PIL import Image\nc = sys.argv[2]\n"
+                                       "Image.new('RGB', (8, 8), tuple(int(c[i:i + 2], 16) for i in (0, 2, 4)))"
+                                       ".save(sys.argv[1])\n",
+                                       path, rgb});
+      EXPECT_EQ(made.exitCode, 0) << made.output;
+   }
+
+   const struct
+   {
+      const char* suffix;
+      const char* colour;
+   } kStatePictures[] = {{"", "ff0000"}, {"_n", "00ff00"}, {"_h", "0000ff"}, {"_d", "ffff00"}, {"_i", "00ffff"}};
+}
+
+TEST_F(FacesTest, ABitmapButtonFindsItsStatePicturesWithTheirFallBacks)
+{
+   const struct
+   {
+      const char* files; ///< the suffixes written, "." for the plain name
+      const char* shown; ///< normal, mouse over, on, inactive
+   } cases[] = {
+      {"n", "00ff00 00ff00 00ff00 00ff00"},
+      {".hd", "ff0000 0000ff ffff00 ff0000"},
+      {".n", "ff0000 ff0000 ff0000 ff0000"},
+      {"nh", "00ff00 0000ff 0000ff 00ff00"},
+      {".i", "ff0000 ff0000 ff0000 00ffff"},
+      {"hdi", "000000 0000ff ffff00 00ffff"}, // no normal picture: the text button's look when it is needed
+   };
+   eval("new GuiControlProfile(Plain : Sounding) { border = 0; };");
+   int n = 0;
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.files);
+      const std::string base = host("pics" + std::to_string(n++) + "/button");
+      for (const auto& p : kStatePictures)
+         if (std::string(c.files).find(p.suffix[0] ? p.suffix[1] : '.') != std::string::npos)
+            writePicture(base + p.suffix + ".png", p.colour);
+      eval("new GuiBitmapButtonCtrl(Pic) { profile = Plain; position = \"100 100\"; extent = \"100 40\";"
+           "   buttonType = ToggleButton; bitmap = \"" + base + "\"; }; Content.add(Pic);");
+      std::string shown;
+      moveTo(400, 400);
+      shown += probe({{150, 120}});
+      moveTo(150, 120);
+      shown += " " + probe({{150, 120}});
+      moveTo(400, 400);
+      eval("Pic.setStateOn(1);");
+      shown += " " + probe({{150, 120}});
+      eval("Pic.setStateOn(0); Pic.setActive(0);");
+      shown += " " + probe({{150, 120}});
+      EXPECT_EQ(shown, c.shown);
+      eval("Pic.delete();");
+   }
+}
+
+TEST_F(FacesTest, ABitmapButtonWithoutPicturesWarnsOnceAndShowsTheStandInOrItsTextLook)
+{
+   eval("new GuiControlProfile(Filled : Sounding) { border = 1; fillColor = \"40 50 60 255\"; };");
+   const std::string missing = host("nothing/here");
+   auto make = [&] {
+      eval("new GuiBitmapButtonCtrl(Pic) { profile = Filled; position = \"100 100\"; extent = \"100 40\";"
+           "   bitmap = \"" + missing + "\"; };");
+   };
+   const std::string warning = "GFXTextureManager::createTexture - Unable to load Texture: " + missing + "_i";
+   auto count = [](const std::string& text, const std::string& what) {
+      size_t found = 0;
+      for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+         ++found;
+      return found;
+   };
+
+   // Without the stand-in either: one warning and the text button's face.
+   {
+      make();
+      EXPECT_EQ(object<GuiBitmapButtonCtrl>("Pic")->getNormalTexture(), nullptr) << "nothing loads while asleep";
+      ConsoleCapture console;
+      eval("Content.add(Pic);");
+      EXPECT_EQ(count(console.text(), warning), 1u) << console.text();
+      EXPECT_EQ(probe({{150, 120}}), "28323c");
+      eval("Pic.delete();");
+   }
+
+   writePicture(host("core/art/unavailable.png"), "ff00ff");
+   make();
+   ConsoleCapture console;
+   eval("Content.add(Pic);");
+   EXPECT_EQ(count(console.text(), warning), 1u) << console.text();
+   std::string shown = probe({{150, 120}});
+   moveTo(150, 120);
+   shown += " " + probe({{150, 120}});
+   moveTo(400, 400);
+   eval("Pic.setActive(0);");
+   shown += " " + probe({{150, 120}});
+   EXPECT_EQ(shown, "ff00ff ff00ff ff00ff");
 }
