@@ -322,3 +322,86 @@ TEST_F(FacesTest, ABitmapButtonWithoutPicturesWarnsOnceAndShowsTheStandInOrItsTe
    shown += " " + probe({{150, 120}});
    EXPECT_EQ(shown, "ff00ff ff00ff ff00ff");
 }
+
+TEST_F(FacesTest, AnIconButtonPlacesItsIconAndTextAndSizesItselfToThem)
+{
+   // A 16 x 16 icon.
+   const ToolResult made = runTool({pythonPath(), "-c",
+                                    "import sys\nfrom PIL import Image\n"
+                                    "Image.new('RGB', (16, 16), (255, 0, 0)).save(sys.argv[1])\n",
+                                    host("icon.png")});
+   ASSERT_EQ(made.exitCode, 0) << made.output;
+   eval("new GuiControlProfile(Icons : Sounding) { fillColorNA = \"0 0 0 255\"; borderColorNA = \"0 0 0 255\";"
+        "   fontColor = \"0 250 0 255\"; };");
+   const std::string icon = host("icon.png");
+
+   // Auto-size: the icon and its margins, then the text (6 characters of 8) and its margins.
+   const struct
+   {
+      const char* fields;
+      Point2I extent;
+   } sizes[] = {
+      {"textLocation = Left; text = \"abcdef\"; textMargin = 5;", {82, 24}},
+      {"textLocation = Bottom; text = \"abcdef\"; textMargin = 5;", {58, 24}},
+      {"textLocation = None; text = \"abcdef\";", {24, 24}},
+      {"textLocation = Right; text = \"\";", {24, 24}},
+      // From the minimum extent (8 x 2), the text and its margins are added.
+      {"iconLocation = None; textLocation = Right; text = \"ab\";", {32, 2}},
+   };
+   for (const auto& s : sizes)
+   {
+      SCOPED_TRACE(s.fields);
+      eval("new GuiIconButtonCtrl(Icon) { profile = Icons; iconBitmap = \"" + icon + "\"; autoSize = 1; " +
+           s.fields + " }; Content.add(Icon);");
+      EXPECT_EQ(object("Icon")->getExtent(), s.extent);
+      eval("Icon.delete();");
+   }
+
+   // Placement in a 140 x 30 button at (100, 100): the icon's columns on row 115, the text's blocks on
+   // row 113 (row 120 for the bottom text).
+   const struct
+   {
+      const char* fields;
+      std::vector<Point2I> points;
+      const char* colours;
+   } places[] = {
+      {"iconLocation = Left; textLocation = None;", {{103, 115}, {104, 115}, {119, 115}, {120, 115}, {111, 106}, {111, 107}},
+       "000000 ff0000 ff0000 000000 000000 ff0000"},
+      {"iconLocation = Right; textLocation = None;", {{219, 115}, {220, 115}, {235, 115}, {236, 115}},
+       "000000 ff0000 ff0000 000000"},
+      {"iconLocation = Center; textLocation = None;", {{161, 115}, {162, 115}, {177, 115}, {178, 115}},
+       "000000 ff0000 ff0000 000000"},
+      {"iconLocation = Right; textLocation = Left;", {{103, 113}, {104, 113}, {119, 113}, {120, 113}},
+       "000000 00fa00 00fa00 000000"},
+      {"iconLocation = Left; textLocation = Right;", {{123, 113}, {124, 113}, {139, 113}, {140, 113}},
+       "000000 00fa00 00fa00 000000"},
+      {"iconLocation = Left; textLocation = Center;", {{169, 113}, {170, 113}, {185, 113}, {186, 113}},
+       "000000 00fa00 00fa00 000000"},
+      {"iconLocation = None; textLocation = Center;", {{161, 113}, {162, 113}, {177, 113}, {178, 113}},
+       "000000 00fa00 00fa00 000000"},
+      {"iconLocation = None; textLocation = Bottom;", {{161, 120}, {162, 120}, {177, 120}, {178, 120}, {170, 111}},
+       "000000 00fa00 00fa00 000000 000000"},
+   };
+   for (const auto& p : places)
+   {
+      SCOPED_TRACE(p.fields);
+      eval("new GuiIconButtonCtrl(Icon) { profile = Icons; iconBitmap = \"" + icon +
+           "\"; position = \"100 100\"; extent = \"140 30\"; text = \"ab\"; " + p.fields + " }; Content.add(Icon);");
+      EXPECT_EQ(probe(p.points), p.colours);
+      eval("Icon.delete();");
+   }
+}
+
+TEST_F(FacesTest, AToolboxButtonCentresItsPictureOrShowsItsText)
+{
+   writePicture(host("tool.png"), "ff0000");
+   eval("new GuiControlProfile(Tools : Sounding) { fontColor = \"0 250 0 255\"; };"
+        "new GuiToolboxButtonCtrl(Tool) { profile = Tools; position = \"100 100\"; normalBitmap = \"" +
+        host("tool.png") + "\"; text = \"ab\"; };"
+        "Content.add(Tool);");
+   // The 8 x 8 picture in the middle of the 48 x 48 button.
+   EXPECT_EQ(probe({{119, 124}, {120, 124}, {127, 124}, {128, 124}}), "000000 ff0000 ff0000 000000");
+   eval("Tool.setNormalBitmap(\"\");");
+   // Left-justified and centred in the height: blocks on rows 118-127.
+   EXPECT_EQ(probe({{100, 122}, {115, 122}, {116, 122}}), "00fa00 00fa00 000000");
+}
