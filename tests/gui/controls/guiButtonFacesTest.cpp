@@ -1,8 +1,7 @@
 // The drawn buttons read back by pixel from the OpenGL back end: the text button's four bitmap faces and
 // its colour fall-back, the toggle's face order, the check box's cells and text start, the border button's
 // nested frames and the swatch's colour over its grid. Sheets of one-colour cells come from PIL.
-#include "buttonTestFixture.h"
-#include "V3D/gameFrameworkHooks.h"
+#include "pixelButtonFixture.h"
 #include "gui/controls/guiBitmapButtonCtrl.h"
 #include "gui/controls/guiButtonCtrl.h"
 #include "gui/controls/guiCheckBoxCtrl.h"
@@ -17,23 +16,9 @@ namespace
 {
    const char* const kFaceColours[] = {"c01010", "10c010", "1010c0", "c0c010"};
 
-   class FacesTest : public ButtonTest
+   class FacesTest : public PixelButtonTest
    {
    protected:
-      const char* backend() const override { return "opengl"; }
-
-      void SetUp() override
-      {
-         mOldClear = GameFramework::getCanvasClearColor();
-         GameFramework::setCanvasClearColor(ColorI(0, 0, 0, 255));
-         ButtonTest::SetUp();
-      }
-      void TearDown() override
-      {
-         ButtonTest::TearDown();
-         GameFramework::setCanvasClearColor(mOldClear);
-      }
-
       /// A sheet of bands of 4 x 4 cells, each band in one colour, with the given number of cells in all.
       std::string faceSheet(const std::string& name, U32 cells)
       {
@@ -49,26 +34,6 @@ namespace
          EXPECT_EQ(made.exitCode, 0) << made.output;
          return host(name);
       }
-
-      /// The colours of canvas pixels in the next frame.
-      std::string probe(const std::vector<Point2I>& points)
-      {
-         const std::string shot = host("shot.png");
-         std::filesystem::remove(shot);
-         eval("screenShot(\"" + shot + "\", \"PNG\");");
-         frame();
-         std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
-         for (const Point2I& p : points)
-            args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
-         const ToolResult read = runTool(args);
-         EXPECT_EQ(read.exitCode, 0) << read.output;
-         std::string out = read.output;
-         while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-         return out;
-      }
-
-      ColorI mOldClear;
    };
 }
 
