@@ -11,6 +11,7 @@
 #include "gui/core/guiControl.h"
 #include "gui/core/guiControlProfile.h"
 #include "support/runTool.h"
+#include "util/langTable.h"
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,26 @@ namespace guitest
    T* object(const char* name)
    {
       return dynamic_cast<T*>(Sim::findObject(name));
+   }
+
+   /// A registered language table holding one English string per entry, named for controls by module
+   /// (their "langTableMod"); the test deletes it.
+   inline LangTable* makeLangTable(const char* module, std::initializer_list<const char*> strings)
+   {
+      auto* table = new LangTable;
+      if (!table->registerObject())
+      {
+         delete table;
+         return nullptr;
+      }
+      auto* english = new LangFile("english");
+      for (const char* text : strings)
+         english->addString(text);
+      table->addLanguage(english);
+      char variable[64];
+      if (makeLangTableVarName(module, variable, sizeof(variable)))
+         Con::setIntVariable(variable, S32(table->getId()));
+      return table;
    }
 
    class GuiTest : public ScriptDirTest

@@ -239,15 +239,8 @@ TEST_F(ButtonBaseTest, AToggleWritesItsVariableOnEachClickAndReadsItOnWake)
 
 TEST_F(ButtonBaseTest, TextAndTextByIdentifier)
 {
-   auto* table = new LangTable;
-   ASSERT_TRUE(table->registerObject());
-   auto* english = new LangFile("english");
-   english->addString("OK");
-   english->addString("Cancel");
-   table->addLanguage(english);
-   char variable[64];
-   ASSERT_NE(makeLangTableVarName("Buttons", variable, sizeof(variable)), nullptr);
-   Con::setIntVariable(variable, S32(table->getId()));
+   LangTable* table = makeLangTable("Buttons", {"OK", "Cancel"});
+   ASSERT_NE(table, nullptr);
 
    GuiButtonBaseCtrl* button = makeButton("langTableMod = \"Buttons\";");
    ASSERT_NE(button, nullptr);

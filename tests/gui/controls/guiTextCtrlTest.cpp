@@ -114,15 +114,8 @@ TEST_F(TextCtrlTest, OnWakeTheVariableIsCutToMaxLengthAndAnUnsetOneEmptiesTheTex
 
 TEST_F(TextCtrlTest, TextByIdentifierFollowsTheLanguageTable)
 {
-   auto* table = new LangTable;
-   ASSERT_TRUE(table->registerObject());
-   auto* english = new LangFile("english");
-   english->addString("zero");
-   english->addString("one");
-   table->addLanguage(english);
-   char variable[64];
-   ASSERT_NE(makeLangTableVarName("Labels", variable, sizeof(variable)), nullptr);
-   Con::setIntVariable(variable, S32(table->getId()));
+   LangTable* table = makeLangTable("Labels", {"zero", "one"});
+   ASSERT_NE(table, nullptr);
 
    GuiTextCtrl* text = made("langTableMod = \"Labels\"; text = \"plain\";");
    ASSERT_NE(text, nullptr);

@@ -56,15 +56,9 @@ TEST_F(TextTest, ClipTextCutsWholeCharactersUntilTheTextAndTheDotsFit)
 
 TEST_F(TextTest, StringsComeFromTheTableTheNearestAncestorNames)
 {
-   auto* table = new LangTable;
-   ASSERT_TRUE(table->registerObject());
-   auto* english = new LangFile("english");
-   english->addString("zero");
-   english->addString("one");
-   table->addLanguage(english);
+   LangTable* table = makeLangTable("Menus Module", {"zero", "one"});
+   ASSERT_NE(table, nullptr);
    char variable[64];
-   ASSERT_NE(makeLangTableVarName("Menus Module", variable, sizeof(variable)), nullptr);
-   Con::setIntVariable(variable, S32(table->getId()));
 
    eval("new GuiControl(LangTop) { langTableMod = \"Menus Module\";"
         "   new GuiControl(LangMiddle) { new GuiControl(LangLeaf); }; };"

@@ -42,14 +42,8 @@ bool GuiProgressBitmapCtrl::onWake()
 void GuiProgressBitmapCtrl::preRender()
 {
    GuiContainer::preRender();
-   if (!mConsoleVariable[0])
-      return;
-   const F32 value = GuiProgress::clampFraction(Con::getFloatVariable(mConsoleVariable));
-   if (value != mProgress)
-   {
-      mProgress = value;
+   if (GuiProgress::followVariable(this, mProgress))
       setUpdate();
-   }
 }
 
 const char* GuiProgressBitmapCtrl::getScriptValue()

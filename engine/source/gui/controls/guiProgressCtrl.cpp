@@ -30,6 +30,17 @@ const char* GuiProgress::formatFraction(F32 value)
    return text;
 }
 
+bool GuiProgress::followVariable(GuiControl* control, F32& progress)
+{
+   if (!control->getConsoleVariable()[0])
+      return false;
+   const F32 value = clampFraction(control->getFloatVariable());
+   if (value == progress)
+      return false;
+   progress = value;
+   return true;
+}
+
 void GuiProgressCtrl::initPersistFields()
 {
    addGroup("Progress");
@@ -42,14 +53,8 @@ void GuiProgressCtrl::preRender()
 {
    // Not the text's own mirroring: the variable holds the fraction, not the caption.
    GuiContainer::preRender();
-   if (!mConsoleVariable[0])
-      return;
-   const F32 value = GuiProgress::clampFraction(Con::getFloatVariable(mConsoleVariable));
-   if (value != mProgress)
-   {
-      mProgress = value;
+   if (GuiProgress::followVariable(this, mProgress))
       setUpdate();
-   }
 }
 
 const char* GuiProgressCtrl::getScriptValue()

@@ -36,4 +36,6 @@ namespace GuiProgress
    F32 parseFraction(const char* value);
    /// The fraction as script sees it ("%g").
    const char* formatFraction(F32 value);
+   /// Takes the control's mirrored variable, clamped, into progress; true when that changed it.
+   bool followVariable(GuiControl* control, F32& progress);
 }
