@@ -12,9 +12,15 @@
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mPoint4.h"
+#include "ts/opcode/opcodeModel.h"
 
+#include <memory>
 #include <vector>
 
+class AbstractPolyList;
+class Convex;
+struct ContactFeature;
+struct RayInfo;
 class GFXVertexLayout;
 class ShapeBuffer;
 class TSMaterialList;
@@ -242,6 +248,47 @@ public:
    Vector<ColorI> colors;
    Vector<Primitive> primitives;
    Vector<U32> indices;
+
+   // --- collision: plain queries over one vertex frame (frames past the mesh's read its last one), and
+   // tree queries over the model prepOpcodeCollision builds from frame 0. Points, boxes and rays are in
+   // the mesh's own space.
+   /// Each triangle of the frame as one polygon with its own surface key (surfaceKey counts up).
+   virtual bool buildPolyList(S32 frame, AbstractPolyList* list, U32& surfaceKey, TSMaterialList* materials);
+   /// Appends the frame's vertices carried by transform, its triangles as faces and their edges; false.
+   virtual bool collectFeatures(S32 frame, const MatrixF& transform, const Point3F& direction,
+                                ContactFeature* feature, U32& surfaceKey);
+   /// The first vertex of the frame whose product with direction is above *maxDot: both are updated.
+   virtual void supportVertex(S32 frame, const Point3F& direction, F32* maxDot, Point3F* support);
+   /// The segment against the frame's hull planes (built on the first call); info may be null.
+   virtual bool castRayHull(S32 frame, const Point3F& start, const Point3F& end, RayInfo* info,
+                            TSMaterialList* materials);
+   /// The nearest triangle of the frame met from either side; info may be null.
+   virtual bool castRayTriangles(S32 frame, const Point3F& start, const Point3F& end, RayInfo* info,
+                                 TSMaterialList* materials);
+   /// The planes of every frame's triangles, as many per frame (padded with copies), once.
+   virtual bool buildHullPlanes();
+   /// Adds the plane of vertex records a, b, c unless it is degenerate or already held.
+   bool addHullPlane(S32 a, S32 b, S32 c);
+   /// Builds the triangle records and the tree over them, once.
+   void prepOpcodeCollision();
+   /// The triangles that meet the box, each a polygon keyed by its place in the answer.
+   bool buildPolyListOpcode(S32 frame, AbstractPolyList* list, const Box3F& box, TSMaterialList* materials);
+   /// One thin tetrahedron convex per triangle that meets the box and that workingOwner's working list
+   /// does not already hold; corners carried by mat. False only when the box query cannot run.
+   bool buildConvexOpcode(const MatrixF& mat, const Box3F& box, Convex* workingOwner, Convex* convexList);
+   /// The nearest front face within the segment, when nearer than info->t (info is required).
+   bool castRayOpcode(const Point3F& start, const Point3F& end, RayInfo* info, TSMaterialList* materials);
+
+   Vector<Point3F> hullNormals;
+   Vector<F32> hullDistances;
+   /// The material of each plane of frame 0.
+   Vector<U32> hullMaterials;
+   S32 hullPlanesPerFrame = 0;
+   std::unique_ptr<Opcode::Model> opcodeModel;
+   std::unique_ptr<Opcode::MeshInterface> opcodeMeshInterface;
+   /// The triangles of the walk, corners in reverse order, with their primitive's material.
+   Vector<Opcode::IndexedTriangle> opcodeTriangles;
+   Vector<Point3F> opcodePoints;
 
 protected:
    /// The vertex count the indices must stay below: the positions for rigid and sorted meshes.

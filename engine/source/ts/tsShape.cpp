@@ -49,11 +49,6 @@ void TSShape::freeDetailHulls()
    detailHulls.clear();
 }
 
-TSShape::DetailHull* TSShape::getDetailHull(S32 detail)
-{
-   return detail >= 0 && U32(detail) < detailHulls.size() ? detailHulls[detail] : nullptr;
-}
-
 
 // --- lookups ------------------------------------------------------------------------------------------
 

@@ -163,9 +163,22 @@ public:
       bool write(Stream& stream, bool writeNameIndex = true) const;
    };
 
-   /// A detail's convex hull, built on demand by the collision code, which gives it its contents.
+   /// A detail's convex hull for convex-against-convex collision: the merged vertices of the detail's
+   /// meshes (frame 0, mesh space), one normal per face, and per vertex its emit string, the neighbourhood
+   /// the feature query reads. An emit string is 16-bit entries:
+   ///   F, then F hull vertex indices (the vertex part);
+   ///   K, then per edge two positions in the vertex part (lower-numbered endpoint first);
+   ///   C, then per face its index into faceNormals and the positions of its corners 0, 1 and 2;
+   /// F + 2K + 4C + 3 entries in all, no terminator.
    struct DetailHull
    {
+      /// Hulls with more faces than this would overflow the 16-bit entries: they are built empty.
+      static constexpr U32 MaxFaces = 21845;
+
+      S32 vertexCount = 0;
+      Vector<Point3F> vertices;
+      Vector<Point3F> faceNormals;
+      Vector<Vector<U16>> emitStrings;
    };
 
    TSShape();
@@ -235,8 +248,11 @@ public:
    void computeBounds(S32 detail, Box3F& box) const;
    /// A node's default-pose transform in shape space.
    void getNodeWorldTransform(S32 node, MatrixF* out) const;
-   /// The detail's convex hull; built by the collision code, null until then.
+   /// The detail's convex hull, built on the first request and kept until the next init; null for a
+   /// detail that is not there or is a billboard.
    DetailHull* getDetailHull(S32 detail);
+   /// Builds the hull of a detail with a subshape, unless it has one.
+   void buildDetailHull(S32 detail);
 
    /// The process-wide setting $pref::TS::skipLoadDLs: how many of the finest details are not kept.
    static S32 smSkipLoadDLs;

@@ -18,8 +18,8 @@
 
 class AbstractPolyList;
 class Convex;
-class ConvexFeature;
-class RayHitInfo;
+struct ContactFeature;
+struct RayInfo;
 class SceneState;
 class Stream;
 class TSMaterialList;
@@ -95,12 +95,12 @@ public:
       virtual void render(S32 od, TSMaterialList* materials, const TSRenderParams& params);
       // Collision goes through these; records with meshes answer them with their mesh's geometry.
       virtual bool buildPolyList(S32 od, AbstractPolyList* list, U32& surfaceKey, TSMaterialList* materials);
-      virtual bool getFeatures(S32 od, const MatrixF& mat, const Point3F& n, ConvexFeature* feature, U32& surfaceKey);
+      virtual bool getFeatures(S32 od, const MatrixF& mat, const Point3F& n, ContactFeature* feature, U32& surfaceKey);
       virtual void support(S32 od, const Point3F& v, F32* currMaxDP, Point3F* currSupport);
-      virtual bool castRayOpcode(S32 od, const Point3F& start, const Point3F& end, RayHitInfo* info,
+      virtual bool castRayOpcode(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
                                  TSMaterialList* materials);
       virtual bool buildConvexOpcode(const MatrixF& mat, S32 od, const Box3F& bounds, Convex* c, Convex* list);
-      virtual bool castRay(S32 od, const Point3F& start, const Point3F& end, RayHitInfo* info,
+      virtual bool castRay(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
                            TSMaterialList* materials);
 
       /// The instance's node transforms, where the object finds its node's.
@@ -127,6 +127,29 @@ public:
    {
    public:
       void render(S32 od, TSMaterialList* materials, const TSRenderParams& params) override;
+
+      // Collision forwards to the mesh of slot od at the object's frame, while the object is visible.
+      bool buildPolyList(S32 od, AbstractPolyList* list, U32& surfaceKey, TSMaterialList* materials) override;
+      bool getFeatures(S32 od, const MatrixF& mat, const Point3F& n, ContactFeature* feature, U32& surfaceKey) override;
+      void support(S32 od, const Point3F& v, F32* currMaxDP, Point3F* currSupport) override;
+      bool castRayOpcode(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
+                         TSMaterialList* materials) override;
+      /// Only where bounds meets the mesh's box.
+      bool buildConvexOpcode(const MatrixF& mat, S32 od, const Box3F& bounds, Convex* c, Convex* list) override;
+      /// Against the mesh's hull planes.
+      bool castRay(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
+                   TSMaterialList* materials) override;
+      /// castRay whatever the object's visibility.
+      bool castRayAnyVisibility(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
+                                TSMaterialList* materials);
+      /// Against the mesh's triangles.
+      bool castRayRendered(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
+                           TSMaterialList* materials);
+      /// Only where box meets the mesh's box.
+      bool buildPolyListOpcode(S32 od, AbstractPolyList* list, const Box3F& box, TSMaterialList* materials);
+
+      /// The mesh of slot od while the object is visible, else null.
+      TSMesh* getCollisionMesh(S32 od) const;
 
       GFXVertexBufferHandleBase vertexBuffer;
       GFXPrimitiveBufferHandle primitiveBuffer;
@@ -174,6 +197,27 @@ public:
    void setObjectHidden(S32 object, bool hidden);
    /// Debug lines along the vertex normals of a detail's meshes, coloured by the normal's direction.
    void renderNormals(F32 length, S32 detail);
+
+   // --- collision: the objects of detail dl, each query placed in its object's node space. A detail of
+   // -1, past the details or drawn as a billboard answers false.
+   /// Every visible mesh's triangles, in shape space with the list's scale folded in.
+   bool buildPolyList(AbstractPolyList* list, S32 dl);
+   /// The nearest hit over the objects' hull planes (the later object of equal ones); info may be null.
+   bool castRay(const Point3F& start, const Point3F& end, RayInfo* info, S32 dl);
+   /// As castRay, against the triangles.
+   bool castRayRendered(const Point3F& start, const Point3F& end, RayInfo* info, S32 dl);
+   /// One object's hull, whatever its visibility.
+   bool castRayObjectOpcode(const Point3F& start, const Point3F& end, RayInfo* info, S32 dl, S32 object);
+   /// Through the triangle trees (prepCollision first): the triangles that meet the box (list space).
+   bool buildPolyListOpcode(S32 dl, AbstractPolyList* list, const Box3F& box);
+   /// The nearest front face through the trees; info->t starts at 100 and is lowered only by a hit.
+   bool castRayOpcode(S32 dl, const Point3F& start, const Point3F& end, RayInfo* info);
+   /// The trees' convex pieces for the triangles that meet the box (world space, the shape placed by
+   /// objToWorld and scale).
+   bool buildConvexOpcode(const MatrixF& objToWorld, const Point3F& scale, S32 dl, const Box3F& box, Convex* c,
+                          Convex* list);
+   /// Builds every mesh's triangle tree, once per mesh (instances of one shape share them).
+   void prepCollision();
 
    // --- state upkeep
    /// ORs the mask into every subshape's dirty word.
@@ -283,6 +327,12 @@ protected:
    void initInstance(TSShape* shape, bool loadMaterials);
 
 private:
+   /// A record's ray query (hull planes or triangles).
+   typedef bool (MeshObjectInstance::*RecordRay)(S32 od, const Point3F& start, const Point3F& end, RayInfo* info,
+                                                 TSMaterialList* materials);
+   /// castRay and castRayRendered: the nearest hit of the record query over the detail's objects.
+   bool castRayWalk(const Point3F& start, const Point3F& end, RayInfo* info, S32 dl, RecordRay ray);
+
    /// The three node sets of one pass and its range.
    struct NodePass;
    /// The steps of animate for one subshape; its word becomes 0.

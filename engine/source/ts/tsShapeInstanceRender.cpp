@@ -52,33 +52,6 @@ TSMesh* TSShapeInstance::ObjectInstance::getMesh(S32 od) const
 
 void TSShapeInstance::ObjectInstance::render(S32, TSMaterialList*, const TSRenderParams&) {}
 
-bool TSShapeInstance::ObjectInstance::buildPolyList(S32, AbstractPolyList*, U32&, TSMaterialList*)
-{
-   return false;
-}
-
-bool TSShapeInstance::ObjectInstance::getFeatures(S32, const MatrixF&, const Point3F&, ConvexFeature*, U32&)
-{
-   return false;
-}
-
-void TSShapeInstance::ObjectInstance::support(S32, const Point3F&, F32*, Point3F*) {}
-
-bool TSShapeInstance::ObjectInstance::castRayOpcode(S32, const Point3F&, const Point3F&, RayHitInfo*, TSMaterialList*)
-{
-   return false;
-}
-
-bool TSShapeInstance::ObjectInstance::buildConvexOpcode(const MatrixF&, S32, const Box3F&, Convex*, Convex*)
-{
-   return false;
-}
-
-bool TSShapeInstance::ObjectInstance::castRay(S32, const Point3F&, const Point3F&, RayHitInfo*, TSMaterialList*)
-{
-   return false;
-}
-
 void TSShapeInstance::MeshObjectInstance::render(S32 od, TSMaterialList* materials, const TSRenderParams& params)
 {
    TSMesh* mesh = getMesh(od);

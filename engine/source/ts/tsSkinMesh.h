@@ -123,6 +123,11 @@ public:
    using TSMesh::computeBounds;
    /// Bounds of the bind pose, whatever the frame.
    void computeBounds(const MatrixF& transform, Box3F& box, S32 frame, Point3F* center, F32* radius) const override;
+   // These meshes add no polygons and have no hull planes; their triangles still answer the other queries.
+   bool buildPolyList(S32 frame, AbstractPolyList* list, U32& surfaceKey, TSMaterialList* materials) override;
+   bool castRayHull(S32 frame, const Point3F& start, const Point3F& end, RayInfo* info,
+                    TSMaterialList* materials) override;
+   bool buildHullPlanes() override;
 
    BatchData batchData;
    bool batchesBuilt = false;

@@ -21,6 +21,11 @@ public:
 
    void readRecord(const ReadContext& context) override;
    void writeRecord(ShapeBuffer& buffer, bool shared) override;
+   // These meshes add no polygons and have no hull planes; their triangles still answer the other queries.
+   bool buildPolyList(S32 frame, AbstractPolyList* list, U32& surfaceKey, TSMaterialList* materials) override;
+   bool castRayHull(S32 frame, const Point3F& start, const Point3F& end, RayInfo* info,
+                    TSMaterialList* materials) override;
+   bool buildHullPlanes() override;
 
    Vector<SortRecord> sortRecords;
    std::array<Vector<S32>, 4> sortLists;

@@ -56,6 +56,8 @@ public:
    void setObject(SceneObject* object) { mCurrentObject = object; }
    SceneObject* getObject() const { return mCurrentObject; }
    const MatrixF& getTransform() const { return mTransform; }
+   /// The matrix last given to setTransform: with getScale, what a caller that sets its own puts back.
+   const MatrixF& getObjectTransform() const { return mObjectTransform; }
    const Point3F& getScale() const { return mScale; }
 
    /// Applied before every object transform; identity unless the owner sets one.

@@ -24,6 +24,7 @@ enum ConvexType : U32
 {
    BoxConvexType = 1,
    InteriorConvexType = 3, ///< one hull of an interior detail level
+   PolysoupConvexType = 8, ///< one triangle of a static shape
 };
 
 /// One entry of a convex's state list. Heads point at themselves when empty.
