@@ -4,6 +4,7 @@
   meshCollisionReference.py hull < mesh.json       hull planes and the segment clip, in float32
   meshCollisionReference.py triangles < mesh.json  nearest triangle of a frame met from either side, double
   meshCollisionReference.py convex < mesh.json     the thin tetrahedra of the triangles that meet a box
+  meshCollisionReference.py localbox < mesh.json   the triangles that meet a box carried into mesh space
 
 mesh.json: positions (every frame's, [x, y, z]), primitives ([start, count, material word]; top two bits
 0 a triangle list, else walked as a strip), indices, verticesPerFrame, frameCount, and per mode: segments
@@ -14,6 +15,9 @@ hull prints "planes <per frame>", one "plane nx ny nz k" each, then per segment 
 triangles prints per segment "hit <t> <triangle in walk order> nx ny nz" or "miss".
 convex prints per triangle that meets the box, ascending: "piece <triangle> p0 p1 p2 apex (x y z each)
 plane nx ny nz d box min max".
+localbox takes box and matrix, the mesh-to-box-space transform; it carries the box's corners into mesh
+space by the inverse, takes the box around them and prints "touched <triangle>..." of the records (the
+walk's triangles, reversed) that meet it.
 """
 import json
 import sys
@@ -175,6 +179,16 @@ def main():
             n = np.cross(C - A, B - A)
             n /= np.linalg.norm(n)
             print("hit", repr(best), which, *(repr(v) for v in n))
+    elif mode == "localbox":
+        M = np.array(mesh["matrix"], dtype=np.float64).reshape(4, 4)
+        inverse = np.linalg.inv(M)
+        lo, hi = np.array(mesh["box"][:3]), np.array(mesh["box"][3:])
+        corners = np.array([[x, y, z, 1.0] for x in (lo[0], hi[0]) for y in (lo[1], hi[1]) for z in (lo[2], hi[2])])
+        local = (inverse @ corners.T).T[:, :3]
+        llo, lhi = local.min(axis=0), local.max(axis=0)
+        records = [(c, b, a) for _, a, b, c in walk(mesh, True)]
+        V = P.astype(np.float64)[np.array(records, dtype=np.int64).reshape(-1, 3)]
+        print("touched", *box_hits(V, list((llo + lhi) / 2) + list((lhi - llo) / 2)))
     elif mode == "convex":
         M = np.array(mesh["matrix"], dtype=np.float64).reshape(4, 4)
         records = [(c, b, a) for _, a, b, c in walk(mesh, True)]
