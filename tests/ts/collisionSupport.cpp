@@ -8,6 +8,12 @@ namespace collisiontest
    TSMesh* makeMesh(const std::vector<Point3F>& positions, const std::vector<Prim>& prims, S32 frames)
    {
       TSMesh* mesh = new TSMesh;
+      mesh->positions.reserve(U32(positions.size())); // Vector grows 16 at a time
+      mesh->normals.reserve(U32(positions.size()));
+      size_t entries = 0;
+      for (const Prim& prim : prims)
+         entries += prim.entries.size();
+      mesh->indices.reserve(U32(entries));
       for (const Point3F& p : positions)
       {
          mesh->positions.push_back(p);

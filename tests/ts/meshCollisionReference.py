@@ -205,4 +205,5 @@ def main():
                   *(repr(v) for v in pts.min(axis=0)), *(repr(v) for v in pts.max(axis=0)))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -14,6 +14,8 @@
 #include "ts/tsSkinMesh.h"
 #include "ts/tsSortedMesh.h"
 
+#include <unordered_set>
+
 using namespace TSMeshTriangles;
 
 namespace
@@ -91,6 +93,11 @@ bool TSMesh::collectFeatures(S32 frame, const MatrixF& transform, const Point3F&
    const Positions P(*this);
    const FrameRange range = frameRange(*this, frame, P.size());
    const U32 first = feature->vertices.size();
+   // The edges held so far, for the duplicate test: the same answer as searching the list, without
+   // searching it once per edge.
+   std::unordered_set<U64> edgesHeld;
+   for (const ContactFeature::Edge& edge : feature->edges)
+      edgesHeld.insert(U64(edge.vertex[0]) << 32 | edge.vertex[1]);
    for (U32 v = 0; v < range.count; ++v)
    {
       Point3F p = P[range.first + v];
@@ -114,14 +121,7 @@ bool TSMesh::collectFeatures(S32 frame, const MatrixF& transform, const Point3F&
                       {
                          const U32 lo = getMin(corner[k], corner[(k + 1) % 3]);
                          const U32 hi = getMax(corner[k], corner[(k + 1) % 3]);
-                         bool held = false;
-                         for (const ContactFeature::Edge& edge : feature->edges)
-                            if (edge.vertex[0] == lo && edge.vertex[1] == hi)
-                            {
-                               held = true;
-                               break;
-                            }
-                         if (!held)
+                         if (edgesHeld.insert(U64(lo) << 32 | hi).second)
                             feature->edges.push_back({{lo, hi}});
                       }
                    });

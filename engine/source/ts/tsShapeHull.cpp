@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "sceneGraph/collision/convex.h"
 #include "ts/tsMesh.h"
+#include "ts/tsMeshTriangles.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -162,9 +163,8 @@ void TSShape::buildDetailHull(S32 dl)
    if (detailHulls[dl])
       return;
 
-   // Gather every mesh of the detail, untransformed.
-   ContactFeature feature;
-   U32 surfaceKey = 0;
+   // The detail's meshes, one per object that has one at the detail's slot.
+   Vector<TSMesh*> detailMeshes;
    const S32 od = details[dl].objectDetail;
    const S64 start = subshapeObjectStart[ss];
    const S64 end = getMin<S64>(start + subshapeObjectCount[ss], objects.size());
@@ -175,17 +175,26 @@ void TSShape::buildDetailHull(S32 dl)
          continue;
       const S64 slot = S64(object.firstMesh) + od;
       if (slot >= 0 && slot < S64(meshes.size()) && meshes[U32(slot)])
-         meshes[U32(slot)]->collectFeatures(0, MatrixF(true), Point3F(0, 0, 1), &feature, surfaceKey);
+         detailMeshes.push_back(meshes[U32(slot)]);
    }
 
    DetailHull* hull = new DetailHull;
    detailHulls[dl] = hull;
-   if (feature.faces.size() > DetailHull::MaxFaces)
+   U32 faceCount = 0;
+   for (TSMesh* mesh : detailMeshes)
+      TSMeshTriangles::forEachTriangle(*mesh, true, [&](const TSMesh::Primitive&, U32, U32, U32) { ++faceCount; });
+   if (faceCount > DetailHull::MaxFaces)
    {
       Con::warnf("TSShape::buildDetailHull: detail %d has %u faces, more than a hull holds (%u); it gets none",
-                 dl, feature.faces.size(), DetailHull::MaxFaces);
+                 dl, faceCount, DetailHull::MaxFaces);
       return;
    }
+
+   // Gather every mesh untransformed, then merge.
+   ContactFeature feature;
+   U32 surfaceKey = 0;
+   for (TSMesh* mesh : detailMeshes)
+      mesh->collectFeatures(0, MatrixF(true), Point3F(0, 0, 1), &feature, surfaceKey);
    mergeVertices(feature);
 
    hull->vertexCount = S32(feature.vertices.size());
