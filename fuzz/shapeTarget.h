@@ -2,9 +2,11 @@
 //
 // Besides not crashing or leaking, a shape that reads must write as a file that reads again, with as
 // many meshes, sequences, names and materials: what the reader accepts, every later user can rely on.
+// It must also collide (shapeCollisionTarget.h).
 #pragma once
 
 #include "core/stream/memStream.h"
+#include "shapeCollisionTarget.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
 
@@ -21,6 +23,7 @@ inline int fuzzShapeTarget(const uint8_t* data, size_t size)
    auto shape = std::make_unique<TSShape>();
    if (!shape->read(stream))
       return 0;
+   fuzzShapeCollision(*shape);
 
    MemStream written(4096);
    if (!shape->write(written))

@@ -75,6 +75,8 @@ packages=(
   libgeos-dev
   # the network benchmark's peer (ENet's reliable and unreliable channels)
   libenet-dev
+  # the shape-collision benchmark's ray peer (Embree's rtcIntersect1)
+  libembree-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
