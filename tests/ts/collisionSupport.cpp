@@ -121,6 +121,24 @@ namespace collisiontest
       return out + "]";
    }
 
+   std::string referenceMesh(const TSMesh& mesh, const std::string& extra)
+   {
+      const Vector<Point3F>& column = mesh.positions.empty() ? mesh.opcodePoints : mesh.positions;
+      std::string out = "{\"positions\":" + pointList(std::vector<Point3F>(column.begin(), column.end())) +
+                        ",\"primitives\":[";
+      for (U32 i = 0; i < mesh.primitives.size(); ++i)
+      {
+         const TSMesh::Primitive& p = mesh.primitives[i];
+         out += std::string(i ? "," : "") + "[" + std::to_string(p.start) + "," + std::to_string(p.count) + "," +
+                std::to_string(p.material) + "]";
+      }
+      out += "],\"indices\":[";
+      for (U32 i = 0; i < mesh.indices.size(); ++i)
+         out += (i ? "," : "") + std::to_string(mesh.indices[i]);
+      return out + "],\"verticesPerFrame\":" + std::to_string(mesh.verticesPerFrame) +
+             ",\"frameCount\":" + std::to_string(mesh.frameCount) + extra + "}";
+   }
+
    U32 RecordingPolyList::addPoint(const Point3F& p)
    {
       const Point3F listPoint = toListSpace(p);

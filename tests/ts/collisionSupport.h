@@ -38,6 +38,11 @@ namespace collisiontest
    /// collinear and single points) mixed with ordinary ones, 3 whole-number corners on a grid.
    Soup randomSoup(std::mt19937& rng, U32 count, S32 kind);
 
+   /// The mesh as meshCollisionReference.py reads it: positions (the position column, or the tree's points
+   /// once the shape's init has moved the positions into vertex records), primitives, indices, frames;
+   /// then the members in extra (",\"name\":value...").
+   std::string referenceMesh(const TSMesh& mesh, const std::string& extra);
+
    /// "%.9g": a float that reads back as itself.
    std::string number(double v);
    std::string point(const Point3F& p);

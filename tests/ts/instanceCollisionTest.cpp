@@ -83,30 +83,11 @@ namespace
              number(b.maxExtents.x) + "," + number(b.maxExtents.y) + "," + number(b.maxExtents.z) + "]";
    }
 
-   /// The mesh as meshCollisionReference.py reads it (after prepCollision: the shape's init has moved
-   /// the positions into vertex records).
-   std::string meshJson(const TSMesh& mesh, const std::string& extra)
-   {
-      std::vector<Point3F> positions(mesh.opcodePoints.begin(), mesh.opcodePoints.end());
-      std::string out = "{\"positions\":" + pointList(positions) + ",\"primitives\":[";
-      for (U32 i = 0; i < mesh.primitives.size(); ++i)
-      {
-         const TSMesh::Primitive& p = mesh.primitives[i];
-         out += std::string(i ? "," : "") + "[" + std::to_string(p.start) + "," + std::to_string(p.count) + "," +
-                std::to_string(p.material) + "]";
-      }
-      out += "],\"indices\":[";
-      for (U32 i = 0; i < mesh.indices.size(); ++i)
-         out += (i ? "," : "") + std::to_string(mesh.indices[i]);
-      return out + "],\"verticesPerFrame\":" + std::to_string(mesh.verticesPerFrame) +
-             ",\"frameCount\":" + std::to_string(mesh.frameCount) + extra + "}";
-   }
-
    /// The triangles numpy finds in the box carried into the mesh's space by the inverse of toBox.
    std::vector<U32> expectedTouched(const TSMesh& mesh, const MatrixF& toBox, const Box3F& box)
    {
       const std::string out = shapetest::python("meshCollisionReference.py", {"localbox"},
-                                                meshJson(mesh, ",\"matrix\":" + matrixJson(toBox) + ",\"box\":" + boxJson(box)));
+                                                referenceMesh(mesh, ",\"matrix\":" + matrixJson(toBox) + ",\"box\":" + boxJson(box)));
       std::vector<U32> touched;
       for (double v : shapetest::numbersIn(out))
          touched.push_back(U32(v));

@@ -39,24 +39,6 @@ namespace
       return list;
    }
 
-   /// The mesh as meshCollisionReference.py reads it, with what the mode needs after it.
-   std::string describe(const TSMesh& mesh, const std::string& extra)
-   {
-      std::vector<Point3F> positions(mesh.positions.begin(), mesh.positions.end());
-      std::string out = "{\"positions\":" + pointList(positions) + ",\"primitives\":[";
-      for (U32 i = 0; i < mesh.primitives.size(); ++i)
-      {
-         const TSMesh::Primitive& p = mesh.primitives[i];
-         out += std::string(i ? "," : "") + "[" + std::to_string(p.start) + "," + std::to_string(p.count) + "," +
-                std::to_string(p.material) + "]";
-      }
-      out += "],\"indices\":[";
-      for (U32 i = 0; i < mesh.indices.size(); ++i)
-         out += (i ? "," : "") + std::to_string(mesh.indices[i]);
-      return out + "],\"verticesPerFrame\":" + std::to_string(mesh.verticesPerFrame) +
-             ",\"frameCount\":" + std::to_string(mesh.frameCount) + extra + "}";
-   }
-
    std::string segmentList(const std::vector<std::pair<Point3F, Point3F>>& segments)
    {
       std::string out = "[";
@@ -315,7 +297,7 @@ TEST(MeshCollisionHull, RayClipMatchesTheFloatModelOverRandomSolids)
       for (U32 i = 0; i < 60; ++i)
          segments.push_back({Point3F(where(rng), where(rng), where(rng)), Point3F(where(rng), where(rng), where(rng))});
       const std::vector<std::string> ref =
-         lines(shapetest::python("meshCollisionReference.py", {"hull"}, describe(*mesh, ",\"frame\":0,\"segments\":" + segmentList(segments))));
+         lines(shapetest::python("meshCollisionReference.py", {"hull"}, referenceMesh(*mesh, ",\"frame\":0,\"segments\":" + segmentList(segments))));
 
       ASSERT_TRUE(mesh->buildHullPlanes());
       ASSERT_GE(ref.size(), 2u);
@@ -447,7 +429,7 @@ TEST(MeshCollisionHull, FramesArePaddedToOneCount)
 
       // The python model pads the same way.
       const std::vector<std::string> ref =
-         lines(shapetest::python("meshCollisionReference.py", {"hull"}, describe(*mesh, ",\"frame\":1,\"segments\":[]")));
+         lines(shapetest::python("meshCollisionReference.py", {"hull"}, referenceMesh(*mesh, ",\"frame\":1,\"segments\":[]")));
       ASSERT_EQ(ref.size(), mesh->hullNormals.size() + 2) << c.name;
       EXPECT_EQ(numbers(ref[0])[0], c.planesPerFrame);
       for (U32 p = 0; p < mesh->hullNormals.size(); ++p)
@@ -534,7 +516,7 @@ TEST(MeshCollisionTriangles, NearestHitMatchesBruteForceOnEachFrame)
    {
       const std::vector<std::string> ref = lines(shapetest::python(
          "meshCollisionReference.py", {"triangles"},
-         describe(*mesh, ",\"frame\":" + std::to_string(frame) + ",\"segments\":" + segmentList(segments))));
+         referenceMesh(*mesh, ",\"frame\":" + std::to_string(frame) + ",\"segments\":" + segmentList(segments))));
       ASSERT_EQ(ref.size(), segments.size());
       // The walk's triangles in order, with their material, to name the reference's answer.
       std::vector<U32> walkMaterial;
@@ -655,7 +637,7 @@ TEST(MeshCollisionTree, ConvexPiecesAreThinTetrahedraMadeOnce)
       matrix += (i ? "," : "") + number(mat[i]);
    matrix += "],\"box\":[" + number(box.minExtents.x) + "," + number(box.minExtents.y) + "," + number(box.minExtents.z) +
              "," + number(box.maxExtents.x) + "," + number(box.maxExtents.y) + "," + number(box.maxExtents.z) + "]";
-   const std::vector<std::string> ref = lines(shapetest::python("meshCollisionReference.py", {"convex"}, describe(*mesh, matrix)));
+   const std::vector<std::string> ref = lines(shapetest::python("meshCollisionReference.py", {"convex"}, referenceMesh(*mesh, matrix)));
    ASSERT_GT(ref.size(), 10u);
 
    // The list links new pieces first: walk it backwards for creation order.

@@ -301,6 +301,46 @@ bool TSShapeInstance::castRayOpcode(S32 dl, const Point3F& start, const Point3F&
    return true;
 }
 
+namespace
+{
+   /// The walk of the tree box queries: for the first object, and again whenever the node changes, the
+   /// matrix base x N is handed to place and the box carried into that node's space by its inverse; then
+   /// visit(record, local box) for each object with a slot od. Answers whether any visit did.
+   template <class Place, class Visit>
+   bool boxWalk(TSShapeInstance& instance, const DetailObjects& range, const MatrixF& base, const Box3F& box,
+                Place&& place, Visit&& visit)
+   {
+      Box3F localBox;
+      auto placeAt = [&](const TSShapeInstance::MeshObjectInstance& record)
+      {
+         MatrixF x;
+         x.mul(base, nodeMatrix(instance, record));
+         place(x);
+         MatrixF inverse = x;
+         inverse.inverse();
+         localBox = box;
+         inverse.mul(localBox);
+      };
+      S32 lastNode = instance.meshObjects[range.start].nodeIndex;
+      placeAt(instance.meshObjects[range.start]);
+
+      bool any = false;
+      for (S32 i = range.start; i < range.end; ++i)
+      {
+         TSShapeInstance::MeshObjectInstance& record = instance.meshObjects[i];
+         if (!hasSlot(record, range.od))
+            continue;
+         if (record.nodeIndex != lastNode)
+         {
+            lastNode = record.nodeIndex;
+            placeAt(record);
+         }
+         any |= visit(record, localBox);
+      }
+      return any;
+   }
+}
+
 bool TSShapeInstance::buildPolyListOpcode(S32 dl, AbstractPolyList* list, const Box3F& box)
 {
    DetailObjects range;
@@ -311,34 +351,10 @@ bool TSShapeInstance::buildPolyListOpcode(S32 dl, AbstractPolyList* list, const 
    const Point3F savedScale = list->getScale();
    MatrixF scaled = saved;
    scaled.scale(savedScale);
-
-   MatrixF x;
-   Box3F localBox;
-   auto place = [&](const MeshObjectInstance& record)
-   {
-      x.mul(scaled, nodeMatrix(*this, record));
-      list->setTransform(&x, Point3F(1.0f, 1.0f, 1.0f));
-      MatrixF inverse = x;
-      inverse.inverse();
-      localBox = box;
-      inverse.mul(localBox);
-   };
-   S32 lastNode = meshObjects[range.start].nodeIndex;
-   place(meshObjects[range.start]);
-
-   bool any = false;
-   for (S32 i = range.start; i < range.end; ++i)
-   {
-      MeshObjectInstance& record = meshObjects[i];
-      if (!hasSlot(record, range.od))
-         continue;
-      if (record.nodeIndex != lastNode)
-      {
-         lastNode = record.nodeIndex;
-         place(record);
-      }
-      any |= record.buildPolyListOpcode(range.od, list, localBox, mMaterialList);
-   }
+   const bool any = boxWalk(
+      *this, range, scaled, box, [&](const MatrixF& x) { list->setTransform(&x, Point3F(1.0f, 1.0f, 1.0f)); },
+      [&](MeshObjectInstance& record, const Box3F& localBox)
+      { return record.buildPolyListOpcode(range.od, list, localBox, mMaterialList); });
    list->setTransform(&saved, savedScale);
    return any;
 }
@@ -351,33 +367,10 @@ bool TSShapeInstance::buildConvexOpcode(const MatrixF& objToWorld, const Point3F
       return false;
    MatrixF scaled = objToWorld;
    scaled.scale(scale);
-
-   Box3F localBox;
-   auto place = [&](const MeshObjectInstance& record)
-   {
-      MatrixF inverse;
-      inverse.mul(scaled, nodeMatrix(*this, record));
-      inverse.inverse();
-      localBox = box;
-      inverse.mul(localBox);
-   };
-   S32 lastNode = meshObjects[range.start].nodeIndex;
-   place(meshObjects[range.start]);
-
-   bool any = false;
-   for (S32 i = range.start; i < range.end; ++i)
-   {
-      MeshObjectInstance& record = meshObjects[i];
-      if (!hasSlot(record, range.od))
-         continue;
-      if (record.nodeIndex != lastNode)
-      {
-         lastNode = record.nodeIndex;
-         place(record);
-      }
-      any |= record.buildConvexOpcode(nodeMatrix(*this, record), range.od, localBox, c, list);
-   }
-   return any;
+   // The pieces are made in shape space: each mesh carries its corners by its node's transform only.
+   return boxWalk(*this, range, scaled, box, [](const MatrixF&) {},
+                  [&](MeshObjectInstance& record, const Box3F& localBox)
+                  { return record.buildConvexOpcode(nodeMatrix(*this, record), range.od, localBox, c, list); });
 }
 
 void TSShapeInstance::prepCollision()
