@@ -182,6 +182,50 @@ bool TSShapeInstance::buildPolyList(AbstractPolyList* list, S32 dl)
    return any;
 }
 
+namespace
+{
+   /// The segment carried into a node's space.
+   void carry(const MatrixF& node, const Point3F& start, const Point3F& end, Point3F& localStart, Point3F& localEnd)
+   {
+      MatrixF inverse;
+      node.invertTo(&inverse);
+      inverse.mulP(start, &localStart);
+      inverse.mulP(end, &localEnd);
+   }
+
+   /// The walk of the ray queries: visit(record, local start, local end, node matrix) for each object with
+   /// a slot od, the segment carried again only when the node changes; a visit answering false ends it.
+   template <class Visit>
+   void rayWalk(TSShapeInstance& instance, const DetailObjects& range, const Point3F& start, const Point3F& end,
+                Visit&& visit)
+   {
+      S32 lastNode = NoNodeYet;
+      Point3F localStart, localEnd;
+      for (S32 i = range.start; i < range.end; ++i)
+      {
+         TSShapeInstance::MeshObjectInstance& record = instance.meshObjects[i];
+         if (!hasSlot(record, range.od))
+            continue;
+         const MatrixF& node = nodeMatrix(instance, record);
+         if (record.nodeIndex != lastNode)
+         {
+            lastNode = record.nodeIndex;
+            carry(node, start, end, localStart, localEnd);
+         }
+         if (!visit(record, localStart, localEnd, node))
+            return;
+      }
+   }
+
+   /// A node-space hit brought back: its normal turned into shape space, its point on the shape-space
+   /// segment.
+   void finishHit(RayInfo& info, const MatrixF& node, const Point3F& start, const Point3F& end)
+   {
+      node.mulV(info.normal);
+      info.point = start + (end - start) * info.t;
+   }
+}
+
 bool TSShapeInstance::castRay(const Point3F& start, const Point3F& end, RayInfo* info, S32 dl)
 {
    return castRayWalk(start, end, info, dl, &MeshObjectInstance::castRay);
@@ -203,40 +247,27 @@ bool TSShapeInstance::castRayWalk(const Point3F& start, const Point3F& end, RayI
    best.t = 1.0f;
    const MatrixF* bestNode = nullptr;
    bool hit = false;
-
-   S32 lastNode = NoNodeYet;
-   Point3F localStart, localEnd;
-   for (S32 i = range.start; i < range.end; ++i)
-   {
-      MeshObjectInstance& record = meshObjects[i];
-      if (!hasSlot(record, range.od))
-         continue;
-      const MatrixF& n = nodeMatrix(*this, record);
-      if (record.nodeIndex != lastNode)
-      {
-         lastNode = record.nodeIndex;
-         MatrixF inverse;
-         n.invertTo(&inverse);
-         inverse.mulP(start, &localStart);
-         inverse.mulP(end, &localEnd);
-      }
-      if (!(record.*ray)(range.od, localStart, localEnd, info, mMaterialList))
-         continue;
-      if (!info)
-         return true;
-      hit = true;
-      if (info->t <= best.t)
-      {
-         best = *info;
-         bestNode = &n;
-      }
-   }
-   if (!hit)
-      return false;
+   rayWalk(*this, range, start, end,
+           [&](MeshObjectInstance& record, const Point3F& localStart, const Point3F& localEnd, const MatrixF& node)
+           {
+              if (!(record.*ray)(range.od, localStart, localEnd, info, mMaterialList))
+                 return true;
+              hit = true;
+              if (!info)
+                 return false; // any hit answers
+              // Of equal fractions the later object's hit wins.
+              if (info->t <= best.t)
+              {
+                 best = *info;
+                 bestNode = &node;
+              }
+              return true;
+           });
+   if (!hit || !info)
+      return hit;
    *info = best;
    if (bestNode)
-      bestNode->mulV(info->normal);
-   info->point = start + (end - start) * info->t;
+      finishHit(*info, *bestNode, start, end);
    return true;
 }
 
@@ -248,18 +279,13 @@ bool TSShapeInstance::castRayObjectOpcode(const Point3F& start, const Point3F& e
        range.start == range.end)
       return false;
    MeshObjectInstance& record = meshObjects[object];
-   const MatrixF& n = nodeMatrix(*this, record);
-   MatrixF inverse;
-   n.invertTo(&inverse);
+   const MatrixF& node = nodeMatrix(*this, record);
    Point3F localStart, localEnd;
-   inverse.mulP(start, &localStart);
-   inverse.mulP(end, &localEnd);
+   carry(node, start, end, localStart, localEnd);
    if (!record.castRayAnyVisibility(range.od, localStart, localEnd, info, mMaterialList))
       return false;
-   if (!info)
-      return true;
-   n.mulV(info->normal);
-   info->point = start + (end - start) * info->t;
+   if (info)
+      finishHit(*info, node, start, end);
    return true;
 }
 
@@ -273,31 +299,18 @@ bool TSShapeInstance::castRayOpcode(S32 dl, const Point3F& start, const Point3F&
    DetailObjects range;
    if (!detailObjects(*mShape, meshObjects.size(), dl, range))
       return false;
-
+   // Each mesh lowers info's t only for a nearer hit, so the last one to answer holds the nearest.
    const MatrixF* hitNode = nullptr;
-   S32 lastNode = NoNodeYet;
-   Point3F localStart, localEnd;
-   for (S32 i = range.start; i < range.end; ++i)
-   {
-      MeshObjectInstance& record = meshObjects[i];
-      if (!hasSlot(record, range.od))
-         continue;
-      const MatrixF& n = nodeMatrix(*this, record);
-      if (record.nodeIndex != lastNode)
-      {
-         lastNode = record.nodeIndex;
-         MatrixF inverse;
-         n.invertTo(&inverse);
-         inverse.mulP(start, &localStart);
-         inverse.mulP(end, &localEnd);
-      }
-      if (record.castRayOpcode(range.od, localStart, localEnd, info, mMaterialList))
-         hitNode = &n;
-   }
+   rayWalk(*this, range, start, end,
+           [&](MeshObjectInstance& record, const Point3F& localStart, const Point3F& localEnd, const MatrixF& node)
+           {
+              if (record.castRayOpcode(range.od, localStart, localEnd, info, mMaterialList))
+                 hitNode = &node;
+              return true;
+           });
    if (!hitNode)
       return false;
-   hitNode->mulV(info->normal);
-   info->point = start + (end - start) * info->t;
+   finishHit(*info, *hitNode, start, end);
    return true;
 }
 
