@@ -33,9 +33,24 @@ namespace
              node.min.z <= qmax.z && node.max.z >= qmin.z;
    }
 
+   /// A ray as the box test reads it: origin, direction and its inverse, and per axis the part of the
+   /// widening that depends on the ray alone.
+   struct BoxRay
+   {
+      D3 o, d, inverse;
+      F64 padBase[3];
+
+      BoxRay(const D3& origin, const D3& direction, F64 maxT) : o(origin), d(direction)
+      {
+         inverse = D3(d.x != 0.0 ? 1.0 / d.x : 0.0, d.y != 0.0 ? 1.0 / d.y : 0.0, d.z != 0.0 ? 1.0 / d.z : 0.0);
+         for (U32 axis = 0; axis < 3; ++axis)
+            padBase[axis] = std::fabs(o[axis]) + std::fabs(d[axis]) * maxT;
+      }
+   };
+
    /// Where the ray enters the node's box, if it does before maxT. The box is widened by far more than
    /// the rounding of the triangle test, so that a hit on a box face is never lost to the walk.
-   bool rayEntersBox(const Opcode::Model::Node& node, const D3& o, const D3& d, F64 maxT, F64& enter)
+   bool rayEntersBox(const Opcode::Model::Node& node, const BoxRay& ray, F64 maxT, F64& enter)
    {
       F64 t0 = 0.0, t1 = maxT;
       for (U32 axis = 0; axis < 3; ++axis)
@@ -43,15 +58,15 @@ namespace
          const F64 lo = node.min[axis], hi = node.max[axis];
          if (!(lo <= hi))
             return false;
-         const F64 pad = 1e-9 * (std::fabs(lo) + std::fabs(hi) + std::fabs(o[axis]) + std::fabs(d[axis]) * maxT);
-         const F64 a = lo - pad, b = hi + pad;
-         if (d[axis] == 0.0)
+         const F64 pad = 1e-9 * (std::fabs(lo) + std::fabs(hi) + ray.padBase[axis]);
+         const F64 o = ray.o[axis];
+         if (ray.d[axis] == 0.0)
          {
-            if (o[axis] < a || o[axis] > b)
+            if (o < lo - pad || o > hi + pad)
                return false;
             continue;
          }
-         F64 ta = (a - o[axis]) / d[axis], tb = (b - o[axis]) / d[axis];
+         F64 ta = (lo - pad - o) * ray.inverse[axis], tb = (hi + pad - o) * ray.inverse[axis];
          if (ta > tb)
             std::swap(ta, tb);
          t0 = std::max(t0, ta);
@@ -179,8 +194,9 @@ bool Opcode::RayCollider::collide(const Point3F& origin, const Point3F& directio
    U32 bestFace = Model::NoTriangle;
    F64 bestU = 0.0, bestV = 0.0;
    Vector<Entry> stack;
+   const BoxRay ray(o, d, best);
    F64 enter;
-   if (rayEntersBox(nodes[0], o, d, best, enter))
+   if (rayEntersBox(nodes[0], ray, best, enter))
       stack.push_back({0, enter});
    TrianglePoints tri;
    while (!stack.empty())
@@ -206,8 +222,8 @@ bool Opcode::RayCollider::collide(const Point3F& origin, const Point3F& directio
       }
       // The nearer child is walked first, so that the farther one is often pruned.
       F64 enterA, enterB;
-      const bool a = rayEntersBox(nodes[entry.node + 1], o, d, best, enterA);
-      const bool b = rayEntersBox(nodes[node.right], o, d, best, enterB);
+      const bool a = rayEntersBox(nodes[entry.node + 1], ray, best, enterA);
+      const bool b = rayEntersBox(nodes[node.right], ray, best, enterB);
       if (a && b)
       {
          const bool leftFirst = enterA <= enterB;
