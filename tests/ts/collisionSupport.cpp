@@ -1,10 +1,24 @@
 // Collision tests' common ground.
 #include "collisionSupport.h"
 
+#include "support/stubMatInstance.h"
+#include "ts/tsMaterialList.h"
+
 #include <cstdio>
 
 namespace collisiontest
 {
+   std::unique_ptr<TSMaterialList> materialsOf(U32 count)
+   {
+      auto list = std::make_unique<TSMaterialList>();
+      for (U32 i = 0; i < count; ++i)
+      {
+         list->push_back(String("m") + String::ToString(S32(i)), 0);
+         list->setMaterialInst(new StubMatInstance, i);
+      }
+      return list;
+   }
+
    TSMesh* makeMesh(const std::vector<Point3F>& positions, const std::vector<Prim>& prims, S32 frames)
    {
       TSMesh* mesh = new TSMesh;

@@ -7,12 +7,18 @@
 #include "ts/tsMesh.h"
 
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+class TSMaterialList;
+
 namespace collisiontest
 {
+   /// A material list of count entries ("m0", "m1"...), each with its own stub instance.
+   std::unique_ptr<TSMaterialList> materialsOf(U32 count);
+
    /// One primitive: its kind and material word, and its entries.
    struct Prim
    {

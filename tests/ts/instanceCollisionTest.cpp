@@ -8,13 +8,11 @@
 #include "V3D/tsStatic.h"
 #include "sceneGraph/collision/convex.h"
 #include "sceneGraph/rayInfo.h"
-#include "support/stubMatInstance.h"
 #include "ts/tsMaterialList.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 
 using namespace collisiontest;
 using namespace rigtest;
@@ -54,17 +52,6 @@ namespace
       mesh->verticesPerFrame = 8;
       mesh->computeBounds();
       return mesh;
-   }
-
-   std::unique_ptr<TSMaterialList> materialsOf(U32 count)
-   {
-      auto list = std::make_unique<TSMaterialList>();
-      for (U32 i = 0; i < count; ++i)
-      {
-         list->push_back(String("m") + String::ToString(S32(i)), 0);
-         list->setMaterialInst(new StubMatInstance, i);
-      }
-      return list;
    }
 
    QuatF turnZ(F32 angle) { return QuatF(0, 0, std::sin(angle / 2), std::cos(angle / 2)); }
@@ -274,6 +261,13 @@ TEST(InstanceCollision, TreeBoxesAreCarriedIntoEachNodesSpace)
    EXPECT_EQ(list.getObjectTransform(), listTransform);
    EXPECT_EQ(list.getScale(), listScale);
 
+   // What brute force finds of object o's mesh with the box in the space outer carries the shape into.
+   auto touchedBy = [&](const MatrixF& outer, U32 o, MatrixF* x)
+   {
+      x->mul(outer, instance.nodeTransforms[o]);
+      return expectedTouched(*shape->meshes[o], *x, box);
+   };
+
    MatrixF scaled = listTransform;
    scaled.scale(listScale);
    size_t polygon = 0;
@@ -281,8 +275,7 @@ TEST(InstanceCollision, TreeBoxesAreCarriedIntoEachNodesSpace)
    {
       const TSMesh& mesh = *shape->meshes[o];
       MatrixF x;
-      x.mul(scaled, instance.nodeTransforms[o]);
-      const std::vector<U32> expected = expectedTouched(mesh, x, box);
+      const std::vector<U32> expected = touchedBy(scaled, o, &x);
       ASSERT_GT(expected.size(), 20u) << o;
       for (U32 j = 0; j < expected.size(); ++j, ++polygon)
       {
@@ -319,15 +312,13 @@ TEST(InstanceCollision, TreeBoxesAreCarriedIntoEachNodesSpace)
    size_t at = 0;
    for (U32 o = 0; o < 2; ++o)
    {
-      const TSMesh& mesh = *shape->meshes[o];
       MatrixF x;
-      x.mul(world, instance.nodeTransforms[o]);
-      const std::vector<U32> expected = expectedTouched(mesh, x, box);
+      const std::vector<U32> expected = touchedBy(world, o, &x);
       ASSERT_GT(expected.size(), 5u);
       for (U32 t : expected)
       {
          ASSERT_LT(at, made.size());
-         EXPECT_EQ(made[at].first, &mesh);
+         EXPECT_EQ(made[at].first, shape->meshes[o]);
          EXPECT_EQ(made[at].second, S32(t));
          ++at;
       }

@@ -9,7 +9,6 @@
 #include "sceneGraph/collision/concretePolyList.h"
 #include "sceneGraph/collision/convex.h"
 #include "sceneGraph/rayInfo.h"
-#include "support/stubMatInstance.h"
 #include "ts/tsMaterialList.h"
 #include "ts/tsSkinMesh.h"
 
@@ -17,7 +16,6 @@
 
 #include <cmath>
 #include <memory>
-#include <sstream>
 
 using namespace collisiontest;
 
@@ -26,18 +24,6 @@ namespace
    constexpr U32 List = TSMesh::Primitive::Triangles;
    constexpr U32 Strip = TSMesh::Primitive::Strip;
    constexpr U32 Fan = TSMesh::Primitive::Fan;
-
-   /// A list of count entries, each with its own stub instance.
-   std::unique_ptr<TSMaterialList> materialsOf(U32 count)
-   {
-      auto list = std::make_unique<TSMaterialList>();
-      for (U32 i = 0; i < count; ++i)
-      {
-         list->push_back(String("m") + String::ToString(S32(i)), 0);
-         list->setMaterialInst(new StubMatInstance, i);
-      }
-      return list;
-   }
 
    std::string segmentList(const std::vector<std::pair<Point3F, Point3F>>& segments)
    {
@@ -49,15 +35,6 @@ namespace
                 number(e.x) + "," + number(e.y) + "," + number(e.z) + "]";
       }
       return out + "]";
-   }
-
-   std::vector<std::string> lines(const std::string& text)
-   {
-      std::vector<std::string> out;
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);)
-         out.push_back(line);
-      return out;
    }
 
    std::vector<double> numbers(const std::string& line) { return shapetest::numbersIn(line); }
@@ -297,7 +274,7 @@ TEST(MeshCollisionHull, RayClipMatchesTheFloatModelOverRandomSolids)
       for (U32 i = 0; i < 60; ++i)
          segments.push_back({Point3F(where(rng), where(rng), where(rng)), Point3F(where(rng), where(rng), where(rng))});
       const std::vector<std::string> ref =
-         lines(shapetest::python("meshCollisionReference.py", {"hull"}, referenceMesh(*mesh, ",\"frame\":0,\"segments\":" + segmentList(segments))));
+         shapetest::linesOf(shapetest::python("meshCollisionReference.py", {"hull"}, referenceMesh(*mesh, ",\"frame\":0,\"segments\":" + segmentList(segments))));
 
       ASSERT_TRUE(mesh->buildHullPlanes());
       ASSERT_GE(ref.size(), 2u);
@@ -429,7 +406,7 @@ TEST(MeshCollisionHull, FramesArePaddedToOneCount)
 
       // The python model pads the same way.
       const std::vector<std::string> ref =
-         lines(shapetest::python("meshCollisionReference.py", {"hull"}, referenceMesh(*mesh, ",\"frame\":1,\"segments\":[]")));
+         shapetest::linesOf(shapetest::python("meshCollisionReference.py", {"hull"}, referenceMesh(*mesh, ",\"frame\":1,\"segments\":[]")));
       ASSERT_EQ(ref.size(), mesh->hullNormals.size() + 2) << c.name;
       EXPECT_EQ(numbers(ref[0])[0], c.planesPerFrame);
       for (U32 p = 0; p < mesh->hullNormals.size(); ++p)
@@ -514,7 +491,7 @@ TEST(MeshCollisionTriangles, NearestHitMatchesBruteForceOnEachFrame)
    U32 hits = 0;
    for (S32 frame : {0, 1})
    {
-      const std::vector<std::string> ref = lines(shapetest::python(
+      const std::vector<std::string> ref = shapetest::linesOf(shapetest::python(
          "meshCollisionReference.py", {"triangles"},
          referenceMesh(*mesh, ",\"frame\":" + std::to_string(frame) + ",\"segments\":" + segmentList(segments))));
       ASSERT_EQ(ref.size(), segments.size());
@@ -637,7 +614,7 @@ TEST(MeshCollisionTree, ConvexPiecesAreThinTetrahedraMadeOnce)
       matrix += (i ? "," : "") + number(mat[i]);
    matrix += "],\"box\":[" + number(box.minExtents.x) + "," + number(box.minExtents.y) + "," + number(box.minExtents.z) +
              "," + number(box.maxExtents.x) + "," + number(box.maxExtents.y) + "," + number(box.maxExtents.z) + "]";
-   const std::vector<std::string> ref = lines(shapetest::python("meshCollisionReference.py", {"convex"}, referenceMesh(*mesh, matrix)));
+   const std::vector<std::string> ref = shapetest::linesOf(shapetest::python("meshCollisionReference.py", {"convex"}, referenceMesh(*mesh, matrix)));
    ASSERT_GT(ref.size(), 10u);
 
    // The list links new pieces first: walk it backwards for creation order.

@@ -55,9 +55,14 @@ namespace shapetest
    {
       std::vector<std::string> args = {"shape-fields"};
       args.insert(args.end(), paths.begin(), paths.end());
-      std::istringstream lines(shapeFiles(args, bytes));
+      return linesOf(shapeFiles(args, bytes));
+   }
+
+   std::vector<std::string> linesOf(const std::string& text)
+   {
       std::vector<std::string> out;
-      for (std::string line; std::getline(lines, line);)
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
          out.push_back(line);
       return out;
    }

@@ -35,6 +35,9 @@ namespace shapetest
    /// An index set of the members.
    IndexSet setOf(std::initializer_list<S32> members);
 
+   /// A text line by line (for reading a script's output).
+   std::vector<std::string> linesOf(const std::string& text);
+
    /// Every number in a text, in order (for reading a script's JSON output of known shape).
    std::vector<double> numbersIn(const std::string& text);
 
