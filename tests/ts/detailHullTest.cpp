@@ -198,6 +198,55 @@ TEST(DetailHull, OneRecordPerDetailUntilInit)
    EXPECT_EQ(shape->getDetailHull(0)->vertexCount, 8);
 }
 
+TEST(DetailHull, NeighbourhoodsPastOneByteKeepTheirCountsAndIndices)
+{
+   // A flat 14 x 10 grid: 280 coplanar triangles over 165 corners, so every corner's neighbourhood is the
+   // whole grid, past what one-byte counts and face indices could hold.
+   const U32 across = 14, down = 10;
+   MeshSource grid;
+   std::vector<U32> list;
+   for (U32 y = 0; y <= down; ++y)
+      for (U32 x = 0; x <= across; ++x)
+         grid.positions.push_back(Point3F(F32(x), F32(y), 0));
+   for (U32 y = 0; y < down; ++y)
+      for (U32 x = 0; x < across; ++x)
+      {
+         const U32 a = y * (across + 1) + x, b = a + 1, c = a + across + 1, d = c + 1;
+         list.insert(list.end(), {a, b, d, a, d, c});
+      }
+   grid.prims.push_back({TSMesh::Primitive::Triangles, list});
+   std::unique_ptr<TSShape> shape = shapeOf({grid});
+   const TSShape::DetailHull* hull = shape->getDetailHull(0);
+   ASSERT_TRUE(hull);
+   const U32 faces = 2 * across * down, corners = (across + 1) * (down + 1);
+   ASSERT_EQ(hull->vertexCount, S32(corners));
+   ASSERT_EQ(hull->faceNormals.size(), faces);
+   // Edges: the grid's rows and columns and one diagonal per square.
+   const U32 edges = across * (down + 1) + down * (across + 1) + across * down;
+   for (U32 v : {0u, 77u, corners - 1})
+   {
+      const Vector<U16>& emit = hull->emitStrings[v];
+      const U32 F = emit[0];
+      ASSERT_EQ(F, corners) << v;
+      const U32 K = emit[1 + F];
+      ASSERT_EQ(K, edges) << v;
+      const U32 C = emit[2 + F + 2 * K];
+      ASSERT_EQ(C, faces) << v;
+      ASSERT_EQ(emit.size(), F + 2 * K + 4 * C + 3) << v;
+      // Every face once, and every corner position inside the vertex part.
+      std::vector<bool> seen(faces, false);
+      for (U32 c = 0; c < C; ++c)
+      {
+         const U32 at = 3 + F + 2 * K + 4 * c;
+         ASSERT_LT(emit[at], faces) << v;
+         EXPECT_FALSE(seen[emit[at]]) << v;
+         seen[emit[at]] = true;
+         for (U32 k = 1; k <= 3; ++k)
+            EXPECT_LT(emit[at + k], F) << v;
+      }
+   }
+}
+
 TEST(DetailHull, HullsTooLargeForTheirEntriesAreBuiltEmpty)
 {
    // One face more than 16-bit entries can number in every neighbourhood.
