@@ -3,6 +3,8 @@
 
 #include "platform/types.h"
 
+class ColorI;
+
 class ColorF
 {
 public:
@@ -27,6 +29,31 @@ public:
       return red == o.red && green == o.green && blue == o.blue && alpha == o.alpha;
    }
    bool operator!=(const ColorF& o) const { return !(*this == o); }
+
+   /// this = from * (1 - k) + to * k, channel by channel.
+   void interpolate(const ColorF& from, const ColorF& to, F32 k)
+   {
+      const F32 inverse = 1.0f - k;
+      red = from.red * inverse + to.red * k;
+      green = from.green * inverse + to.green * k;
+      blue = from.blue * inverse + to.blue * k;
+      alpha = from.alpha * inverse + to.alpha * k;
+   }
+   /// Every channel in [0, 1].
+   bool isValidColor() const
+   {
+      return red >= 0.0f && red <= 1.0f && green >= 0.0f && green <= 1.0f && blue >= 0.0f && blue <= 1.0f &&
+             alpha >= 0.0f && alpha <= 1.0f;
+   }
+   /// Each channel into [0, 1].
+   void clamp()
+   {
+      F32* channels[4] = {&red, &green, &blue, &alpha};
+      for (F32* c : channels)
+         *c = *c < 0.0f ? 0.0f : *c > 1.0f ? 1.0f : *c;
+   }
+   /// Channels times 255 plus a half, truncated; channels outside [0, 1] are the caller's to clamp.
+   ColorI toColorI() const;
 };
 
 class ColorI
@@ -61,3 +88,9 @@ public:
    }
    bool operator!=(const ColorI& o) const { return !(*this == o); }
 };
+
+inline ColorI ColorF::toColorI() const
+{
+   return ColorI(U8(red * 255.0f + 0.5f), U8(green * 255.0f + 0.5f), U8(blue * 255.0f + 0.5f),
+                 U8(alpha * 255.0f + 0.5f));
+}

@@ -55,6 +55,20 @@ public:
              b.minExtents.y <= maxExtents.y && b.maxExtents.y >= minExtents.y &&
              b.minExtents.z <= maxExtents.z && b.maxExtents.z >= minExtents.z;
    }
+   /// Squared distance from the point to the nearest point of the box; 0 inside.
+   F32 getSqDistanceToPoint(const Point3F& p) const
+   {
+      F32 sum = 0.0f;
+      const F32 v[3] = {p.x, p.y, p.z};
+      const F32 lo[3] = {minExtents.x, minExtents.y, minExtents.z};
+      const F32 hi[3] = {maxExtents.x, maxExtents.y, maxExtents.z};
+      for (U32 i = 0; i < 3; ++i)
+      {
+         const F32 d = v[i] < lo[i] ? lo[i] - v[i] : v[i] > hi[i] ? v[i] - hi[i] : 0.0f;
+         sum += d * d;
+      }
+      return sum;
+   }
    /// Grows the box to take in the point.
    void extend(const Point3F& p)
    {

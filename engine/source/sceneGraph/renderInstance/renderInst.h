@@ -130,6 +130,11 @@ struct ParticleRenderInst : RenderInst
    U8 targetIndex = 0;
    S32 offscreenState = FullResolution;
    F32 softnessDistance = 0.0f;
+   /// The model-view-projection times the unit-box-to-particle-box transform.
+   const MatrixF* bbModelViewProj = nullptr;
+   /// Centre and largest extent of the system's world box.
+   Point3F wsPosition = Point3F(0.0f, 0.0f, 0.0f);
+   F32 size = 0.0f;
    GFXTextureObject** diffuseTexture = nullptr;
 
    void clear() { *this = ParticleRenderInst(); }

@@ -1,0 +1,26 @@
+// Vertex records of the preset layouts that producers fill directly, with the layout each matches.
+#pragma once
+
+#include "gfx/gfxVertexLayout.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
+
+/// Position, colour (packVertexColor form) and texture coordinate: 24 bytes, the PCT layout.
+struct GFXVertexPCT
+{
+   Point3F point;
+   U32 color;
+   Point2F texCoord;
+};
+static_assert(sizeof(GFXVertexPCT) == 24, "the PCT layout is 24 bytes");
+
+/// The one PCT layout, made on first use.
+inline const GFXVertexLayout* getVertexLayoutPCT()
+{
+   static const GFXVertexLayout layout = [] {
+      GFXVertexLayout l;
+      l.initPCT();
+      return l;
+   }();
+   return &layout;
+}
