@@ -4,6 +4,7 @@
 #include "particleTestSupport.h"
 
 #include "gfx/D3D9/d3d9TestDevice.h"
+#include "materials/textureTestDevice.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
 #include "gfx/D3D9/recording/recordingResources.h"
 #include "gfx/D3D9/recording/recordingSession.h"
@@ -550,7 +551,7 @@ protected:
    {
       ParticleTest::SetUp();
       RecordingSession::get().reset();
-      device = D3D9TestDevice::createRecording();
+      device = D3D9TestDevice::createRecording<TextureTestDevice>();
       ASSERT_NE(device, nullptr);
    }
    void TearDown() override
