@@ -1,0 +1,16 @@
+// A particle vertex through the system's matrix, its colour passed on.
+float4x4 modelViewProj;
+
+struct Conn
+{
+   float4 hpos : POSITION;
+   float4 color : COLOR0;
+};
+
+Conn main(float4 position : POSITION, float4 color : COLOR0, float2 uv : TEXCOORD0)
+{
+   Conn o;
+   o.hpos = mul(modelViewProj, position);
+   o.color = color;
+   return o;
+}
