@@ -46,6 +46,26 @@ namespace
 
 class ParticleDataTest : public ParticleTest
 {
+protected:
+   /// Declares each case's datablock as `name` and checks what registration printed and left.
+   template <class T>
+   void runValidation(const char* cls, const std::string& name, const std::vector<ValidationCase>& cases)
+   {
+      for (const ValidationCase& c : cases)
+      {
+         SCOPED_TRACE(c.body.c_str());
+         ConsoleCapture capture;
+         T* data = declare<T>(cls, name, c.body);
+         EXPECT_EQ(data != nullptr, c.registers);
+         EXPECT_EQ(ownLines(capture, std::string(cls) + "("), c.lines);
+         if (data && c.check)
+         {
+            EXPECT_STREQ(Con::evaluate(("return " + name + "." + c.check + ";").c_str()), c.value);
+         }
+         if (data)
+            data->deleteObject();
+      }
+   }
 };
 
 TEST_F(ParticleDataTest, RegistrationClampsOrRefusesWithItsLines)
@@ -86,18 +106,7 @@ TEST_F(ParticleDataTest, RegistrationClampsOrRefusesWithItsLines)
       {"sizes[1] = 60;", true, {"ParticleData(PdV) sizes[1] above 50 reaches clients altered"}, "sizes[1]", "60"},
       {"", true, {}, "lifetimeMS", "1000"},
    };
-   for (const ValidationCase& c : cases)
-   {
-      SCOPED_TRACE(c.body.c_str());
-      ConsoleCapture capture;
-      ParticleData* data = declare<ParticleData>("ParticleData", "PdV", c.body);
-      EXPECT_EQ(data != nullptr, c.registers);
-      EXPECT_EQ(ownLines(capture, "ParticleData("), c.lines);
-      if (data && c.check)
-         EXPECT_STREQ(Con::evaluate((std::string("return PdV.") + c.check + ";").c_str()), c.value);
-      if (data)
-         data->deleteObject();
-   }
+   runValidation<ParticleData>("ParticleData", "PdV", cases);
 }
 
 TEST_F(ParticleDataTest, EmitterRegistrationClampsOrRefusesWithItsLines)
@@ -144,18 +153,7 @@ TEST_F(ParticleDataTest, EmitterRegistrationClampsOrRefusesWithItsLines)
       {"particles = \"PdA PdUnknown\tPdB\";", true,
        {"ParticleEmitterData(PeV) unable to find particle datablock: PdUnknown"}, nullptr, nullptr},
    };
-   for (const ValidationCase& c : cases)
-   {
-      SCOPED_TRACE(c.body.c_str());
-      ConsoleCapture capture;
-      ParticleEmitterData* data = declare<ParticleEmitterData>("ParticleEmitterData", "PeV", c.body);
-      EXPECT_EQ(data != nullptr, c.registers);
-      EXPECT_EQ(ownLines(capture, "ParticleEmitterData("), c.lines);
-      if (data && c.check)
-         EXPECT_STREQ(Con::evaluate((std::string("return PeV.") + c.check + ";").c_str()), c.value);
-      if (data)
-         data->deleteObject();
-   }
+   runValidation<ParticleEmitterData>("ParticleEmitterData", "PeV", cases);
 
    ConsoleCapture capture;
    const std::string longList = "particles = \"" + std::string(256, 'x') + "\";";

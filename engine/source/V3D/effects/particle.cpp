@@ -26,35 +26,25 @@ namespace
 
    bool isEmpty(const char* text) { return !text || !text[0]; }
 
-   bool isBlank(const char* text)
-   {
-      if (!text)
-         return true;
-      for (; *text; ++text)
-         if (*text != ' ' && *text != '\t')
-            return false;
-      return true;
-   }
+}
 
-   /// Splits a copy of the text at spaces and tabs.
-   Vector<String> tokens(const char* text)
-   {
-      Vector<String> out;
-      if (!text)
-         return out;
-      const char* p = text;
-      while (*p)
-      {
-         while (*p == ' ' || *p == '\t')
-            ++p;
-         const char* start = p;
-         while (*p && *p != ' ' && *p != '\t')
-            ++p;
-         if (p > start)
-            out.push_back(String(start, dsize_t(p - start)));
-      }
+Vector<String> splitParticleList(const char* text)
+{
+   Vector<String> out;
+   if (!text)
       return out;
+   const char* p = text;
+   while (*p)
+   {
+      while (*p == ' ' || *p == '\t')
+         ++p;
+      const char* start = p;
+      while (*p && *p != ' ' && *p != '\t')
+         ++p;
+      if (p > start)
+         out.push_back(String(start, dsize_t(p - start)));
    }
+   return out;
 }
 
 ParticleData::ParticleData()
@@ -195,7 +185,7 @@ bool ParticleData::onAdd()
          return false;
       }
       // A list of blanks would leave no frame at all to show.
-      if (isBlank(animTexFramesString))
+      if (splitParticleList(animTexFramesString).empty())
       {
          Con::warnf("ParticleData(%s) no animTexFrames, invalid datablock", name);
          return false;
@@ -404,7 +394,7 @@ bool ParticleData::buildFrameTable(String& errorStr)
    auto store = [&](S64 value) { animTexFrames.push_back(U8(((value % tiles) + tiles) % tiles)); };
 
    animTexFrames.clear();
-   for (const String& token : tokens(animTexFramesString))
+   for (const String& token : splitParticleList(animTexFramesString))
    {
       const char* text = token.utf8();
       if (const char* minus = dStrchr(text, '-'))

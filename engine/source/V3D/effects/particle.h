@@ -14,6 +14,9 @@
 
 class ParticleData;
 
+/// The words of a datablock's list text (frame lists, particle names), split at spaces and tabs.
+Vector<String> splitParticleList(const char* text);
+
 /// One particle, kept in an emitter's pool blocks and linked into its live list or its free list.
 struct Particle
 {

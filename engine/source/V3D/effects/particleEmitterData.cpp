@@ -199,17 +199,7 @@ bool ParticleEmitterData::reload()
       return true;
 
    const char* name = getName() ? getName() : "";
-   Vector<String> names;
-   for (const char* p = particleString; *p;)
-   {
-      while (*p == ' ' || *p == '\t')
-         ++p;
-      const char* start = p;
-      while (*p && *p != ' ' && *p != '\t')
-         ++p;
-      if (p > start)
-         names.push_back(String(start, dsize_t(p - start)));
-   }
+   const Vector<String> names = splitParticleList(particleString);
    if (names.empty())
    {
       Con::warnf("ParticleEmitterData(%s) invalid particles string.  No datablocks found", name);
