@@ -397,6 +397,8 @@ TEST_F(ParticleEmitterTest, TheFirstLivingParticleJoinsTheClientSceneContainerAn
    ParticleEmitterData* e = declare<ParticleEmitterData>("ParticleEmitterData", "PeJoin", "particles = \"PdJoin\";");
    ASSERT_NE(e, nullptr);
    ParticleEmitter* emitter = makeEmitter(e);
+   // Made in code only: no console class of its own.
+   EXPECT_STREQ(emitter->getClassName(), "GameBase");
    EXPECT_EQ(emitter->getGroup(), cleanup);
    EXPECT_EQ(emitter->getSceneManager(), nullptr);
    EXPECT_EQ(emitter->getContainer(), nullptr);

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-IMPLEMENT_CONOBJECT(ParticleEmitter);
-
 Point3F ParticleEmitter::windVelocity(0.0f, 0.0f, 0.0f);
 
 namespace

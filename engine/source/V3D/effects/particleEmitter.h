@@ -173,7 +173,7 @@ public:
    /// The wind every particle feels, scaled by its datablock; the sky sets it.
    static Point3F windVelocity;
 
-   DECLARE_CONOBJECT(ParticleEmitter);
+   // No console class of its own: emitters are made in code only, and report GameBase's record.
 
 private:
    void addParticle(const Point3F& pos, const Point3F& axis, const Point3F& vel, const Point3F& axisx);
