@@ -21,6 +21,9 @@ command reads its questions as JSON on standard input and prints its answers as 
   interiorOracles.py clip                {"cases": [{"plane", "points"}...]}: each polygon clipped
   interiorOracles.py static-mesh         a mesh as interiorFiles.py models it: its batches, triangle lists,
                                          draw records and 64-byte vertices
+  interiorOracles.py mirror              {"zone", "placement", "scale", "camera", "view"}: a wall facing into
+                                         the zone (its surface index) made a mirror on the placed building:
+                                         the camera reflected in it and the view times the reflection
 """
 import json
 import sys
@@ -605,10 +608,31 @@ def static_mesh(mesh):
             [[2] + d for d in draws] + [[3] + v for v in vertices])
 
 
+def mirror(request):
+    """The first wall (a surface with a level normal) facing into the zone, as a mirror placed by the
+    placement and scale: its plane in world space, the camera reflected about it, and view x reflection."""
+    _, level, _ = building_level()
+    surface = next(i for i, s in enumerate(level["surfaces"])
+                   if s["emptyLabel"] == request["zone"] and plane_of(level, s["planeIndex"])[2] == 0)
+    plane = plane_of(level, level["surfaces"][surface]["planeIndex"])
+    placed = np.array(request["placement"], dtype=float).reshape(4, 4) @ np.diag(request["scale"] + [1.0])
+    normal = np.linalg.inv(placed[:3, :3]).T @ plane[:3]
+    normal /= np.linalg.norm(normal)
+    on_plane = placed @ np.append(plane[:3] * -plane[3], 1.0)
+    w = normal @ on_plane[:3]
+    reflection = np.identity(4)
+    reflection[:3, :3] -= 2 * np.outer(normal, normal)
+    reflection[:3, 3] = 2 * w * normal
+    camera = reflection @ np.append(request["camera"], 1.0)
+    view = np.array(request["view"], dtype=float).reshape(4, 4)
+    return {"surface": surface, "plane": list(normal) + [-w], "camera": list(camera[:3]),
+            "modelview": list((view @ reflection).flatten())}
+
+
 COMMANDS = {
     "zones-of-points": zones_of_points, "zones-of-boxes": zones_of_boxes, "cast-rays": cast_rays,
     "hulls-in-boxes": hulls_in_boxes, "poly-list": poly_list, "convex": convex, "traverse": traverse,
-    "visible-from-point": visible_from_point, "clip": clip_cases, "static-mesh": static_mesh,
+    "visible-from-point": visible_from_point, "clip": clip_cases, "static-mesh": static_mesh, "mirror": mirror,
 }
 
 

@@ -1,12 +1,15 @@
 // Mirrors bound to a placed interior: the reflection about the mirror's world plane (against numpy for a
-// scaled, turned owner), the portal plane a reversed surface turns, the copy clone makes, and a mirror that
-// names a surface its owner lacks.
-#include "interiorTestSupport.h"
+// scaled, turned owner), the portal plane a reversed surface turns, the copy clone makes, a mirror that
+// names a surface its owner lacks, and a scene pass through a loaded building's mirror.
+#include "placedInteriorFixture.h"
 
 #include "interior/interiorInstance.h"
 #include "interior/mirrorSubObject.h"
 #include "math/mFrustum.h"
 #include "math/mMatrix.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +212,183 @@ TEST(MirrorScene, AMirrorNamingWhatItsOwnerLacksHasNoPlane)
    MirrorSubObject unbound;
    PlaneF plane;
    EXPECT_FALSE(unbound.getWorldPlane(plane));
+}
+
+namespace
+{
+   /// What the traversal asked of a mirror and what the mirror answered.
+   struct PortalCall
+   {
+      MatrixF source, result;
+      bool newFrustum;
+   };
+   std::vector<PortalCall>& portalCalls()
+   {
+      static std::vector<PortalCall> calls;
+      return calls;
+   }
+
+   /// A mirror that notes the traversal's calls; its bound copies are of the same kind.
+   class NotingMirror : public MirrorSubObject
+   {
+   public:
+      /// A noting mirror of the stored fields of another.
+      static NotingMirror* like(const MirrorSubObject& other, InteriorInstance* newOwner)
+      {
+         auto* copy = new NotingMirror;
+         copy->owner = newOwner;
+         copy->detailLevel = other.detailLevel;
+         copy->zone = other.zone;
+         copy->alphaLevel = other.alphaLevel;
+         copy->centroid = other.centroid;
+         copy->surfaceCount = other.surfaceCount;
+         copy->surfaceStart = other.surfaceStart;
+         return copy;
+      }
+      InteriorSubObject* clone(InteriorInstance* newOwner) const override { return like(*this, newOwner); }
+      void transformModelview(U32 portalIndex, const MatrixF& oldMV, MatrixF* newMV) override
+      {
+         MirrorSubObject::transformModelview(portalIndex, oldMV, newMV);
+         portalCalls().push_back({oldMV, *newMV, false});
+      }
+      bool computeNewFrustum(U32 portalIndex, const Frustum& oldFrustum, F64 nearPlane, F64 farPlane,
+                             const RectI& oldViewport, F64* newFrustum, RectI& newViewport, bool flipped) override
+      {
+         const bool opened = MirrorSubObject::computeNewFrustum(portalIndex, oldFrustum, nearPlane, farPlane,
+                                                                oldViewport, newFrustum, newViewport, flipped);
+         if (!portalCalls().empty())
+            portalCalls().back().newFrustum = opened;
+         return opened;
+      }
+   };
+
+   /// The portal records and child states of the pass's top state, as the pass ends.
+   struct PassEnd
+   {
+      std::vector<SceneState::PortalRecord> records;
+      size_t childStates = 0;
+   };
+   PassEnd& passEnd()
+   {
+      static PassEnd end;
+      return end;
+   }
+   void notePassEnd(SceneGraph*, const SceneState* state)
+   {
+      passEnd().records.assign(state->getPortalRecords().begin(), state->getPortalRecords().end());
+      passEnd().childStates = state->getChildStates().size();
+   }
+
+   class MirrorPassTest : public interiortest::PlacedInteriorTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PlacedInteriorTest::SetUp();
+         pass = new RenderPassManager;
+         ASSERT_TRUE(pass->registerObject());
+         gClientSceneGraph->pushRenderPass(pass);
+         SceneGraph::getPostRenderSignal().notify(notePassEnd);
+         portalCalls().clear();
+         passEnd() = PassEnd();
+      }
+      void TearDown() override
+      {
+         SceneGraph::getPostRenderSignal().remove(notePassEnd);
+         if (gClientSceneGraph)
+            gClientSceneGraph->popRenderPass();
+         if (pass)
+            pass->deleteObject();
+         PlacedInteriorTest::TearDown();
+      }
+
+      /// One diffuse pass from a camera at the building's local point, turned about z by yaw in the
+      /// building's frame.
+      void renderFrom(InteriorInstance* ghost, const Point3F& local, F32 yaw)
+      {
+         Point3F scaled = local;
+         scaled.convolve(ghost->getScale());
+         MatrixF camera = ghost->getTransform() * MatrixF(Point3F(0.0f, 0.0f, yaw));
+         Point3F at = scaled;
+         ghost->getTransform().mulP(at);
+         camera.setPosition(at);
+         view = camera;
+         view.affineInverse();
+         cameraPosition = at;
+         GFX->setWorldMatrix(view);
+         GFX->setFrustum(-0.1f, 0.1f, -0.075f, 0.075f, 0.1f, 500.0f);
+         gClientSceneGraph->renderScene(SceneState::DiffusePass);
+      }
+
+      SimObjectPtr<RenderPassManager> pass;
+      MatrixF view;
+      Point3F cameraPosition;
+   };
+}
+
+TEST_F(MirrorPassTest, TheTraversalReachesALoadedBuildingsMirrorAndOpensNoView)
+{
+   // A turned, moved and scaled building whose first level's mirror is a wall of room 1 (zone 1).
+   MatrixF placement(Point3F(0.0f, 0.0f, 0.5f));
+   placement.setPosition(Point3F(10, -4, 2));
+   const Point3F scale(1.5f, 1.5f, 1.5f);
+   const Point3F inRoom1(2.3f, 2.6f, 1.7f), inRoom3(11.3f, 2.6f, 1.7f);
+
+   // The wall the oracle picks (its later answers are for the camera of the pass).
+   std::string question = "{\"zone\": 1, \"placement\": " + matrixJson(placement) + ", \"scale\": [1.5, 1.5, 1.5], " +
+                          "\"camera\": [0, 0, 0], \"view\": " + matrixJson(MatrixF(true)) + "}";
+   const U32 wall = U32(numbersIn(oracle("mirror", question)).at(0));
+   const std::string file =
+      writeBuilding("mirrored.dif", "{\"levels.0.subObjects\": [{\"key\": 1, \"body\": [0, 1, 0.5, 1, " +
+                                       std::to_string(wall) + ", 0.5, 2.5, 1.5]}]}");
+   InteriorInstance* server = serverInstance(file);
+   ASSERT_NE(server, nullptr);
+   server->setScale(scale);
+   server->setTransform(placement);
+
+   // The stored mirror noted: the ghost's bound copy is then one that notes what the traversal asks.
+   Interior& level = *server->getDetailLevel(0);
+   ASSERT_EQ(level.subObjects.size(), 1u);
+   auto* stored = dynamic_cast<MirrorSubObject*>(level.subObjects[0]);
+   ASSERT_NE(stored, nullptr);
+   EXPECT_EQ(stored->surfaceStart, wall);
+   level.subObjects[0] = NotingMirror::like(*stored, nullptr);
+   delete stored;
+
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_EQ(ghost->getResource(), server->getResource()) << "the pair shares one loaded file";
+   // Both levels carry a mirror; only the drawn level's is offered.
+   ASSERT_EQ(ghost->getSubObjectCount(), 2u);
+   ASSERT_EQ(ghost->getDetailLevel(0)->getZoneForPoint(inRoom1), 1);
+   ASSERT_EQ(ghost->getDetailLevel(0)->getZoneForPoint(inRoom3), 3);
+
+   renderFrom(ghost, inRoom1, 0.0f);
+   question = "{\"zone\": 1, \"placement\": " + matrixJson(placement) + ", \"scale\": [1.5, 1.5, 1.5], " +
+              "\"camera\": " + pointJson(cameraPosition) + ", \"view\": " + matrixJson(view) + "}";
+   const std::vector<double> answer = numbersIn(oracle("mirror", question));
+   ASSERT_EQ(answer.size(), 24u);
+   const Point3F reflectedCamera{F32(answer[5]), F32(answer[6]), F32(answer[7])};
+
+   ASSERT_EQ(passEnd().records.size(), 1u);
+   const SceneState::PortalRecord& record = passEnd().records[0];
+   EXPECT_EQ(record.owner, ghost->getSubObject(0));
+   EXPECT_EQ(record.portalIndex, 0u);
+   EXPECT_EQ(record.zone, U32(ghost->getZoneRangeStart())) << "seen in room 1";
+   expectNear(record.point, reflectedCamera, 2e-4f);
+   EXPECT_TRUE(record.flip);
+
+   ASSERT_EQ(portalCalls().size(), 1u);
+   const PortalCall& call = portalCalls()[0];
+   EXPECT_EQ(call.source, view) << "the device's world matrix as the traversal found it";
+   for (U32 i = 0; i < 16; ++i)
+      EXPECT_NEAR(call.result[i], F32(answer[8 + i]), 2e-4f) << "source x reflection, entry " << i;
+   EXPECT_FALSE(call.newFrustum);
+   EXPECT_EQ(passEnd().childStates, 0u) << "the mirror opens no view";
+
+   // From the last room looking on down the corridor, room 1 is out of sight: nothing to look through.
+   portalCalls().clear();
+   renderFrom(ghost, inRoom3, -M_PI_F / 2.0f);
+   EXPECT_TRUE(passEnd().records.empty());
+   EXPECT_TRUE(portalCalls().empty());
 }

@@ -13,6 +13,7 @@
 #include "gfx/gfxDevice.h"
 #include "interior/interiorConvex.h"
 #include "interior/interiorLMManager.h"
+#include "interior/interiorSubObject.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
 #include "materials/materialList.h"
@@ -73,6 +74,7 @@ InteriorInstance::~InteriorInstance()
       reflector->unregisterReflector();
       delete reflector;
    }
+   deleteSubObjects();
 }
 
 void InteriorInstance::initPersistFields()
@@ -184,6 +186,7 @@ bool InteriorInstance::loadInterior()
    mObjBox = getDetailLevel(0)->boundingBox;
    resetWorldBox();
    setRenderTransform(mObjToWorld);
+   bindSubObjects();
 
    if (isClientObject())
    {
@@ -229,6 +232,28 @@ void InteriorInstance::releaseInterior()
       delete reflector;
    }
    reflectors.clear();
+   deleteSubObjects();
+}
+
+void InteriorInstance::bindSubObjects()
+{
+   deleteSubObjects();
+   for (U32 d = 0; d < getNumDetailLevels(); ++d)
+      if (const Interior* detail = getDetailLevel(d))
+         for (const InteriorSubObject* stored : detail->subObjects)
+            if (stored)
+            {
+               InteriorSubObject* bound = stored->clone(this);
+               bound->noteTransformChange();
+               subObjects.push_back({d, bound});
+            }
+}
+
+void InteriorInstance::deleteSubObjects()
+{
+   for (BoundSubObject& bound : subObjects)
+      delete bound.object;
+   subObjects.clear();
 }
 
 bool InteriorInstance::onAdd()
@@ -266,6 +291,8 @@ void InteriorInstance::setTransform(const MatrixF& mat)
 {
    Parent::setTransform(mat);
    setRenderTransform(mat);
+   for (BoundSubObject& bound : subObjects)
+      bound.object->noteTransformChange();
    if (isServerObject())
       setMaskBits(TransformMask);
 }
@@ -487,10 +514,37 @@ bool InteriorInstance::prepRenderImage(SceneState* state, U32 stateKey, U32 star
    const bool outside = top->prepZoneRendering(
       state, baseZone, localStart, mZoneRangeStart >= 0 ? U32(mZoneRangeStart) : 0, mRenderObjToWorld, mObjScale,
       modifyBaseZoneState && !sDontRestrictOutside, rendered > 1 || sDontRestrictOutside, state->isFlipped());
+   addSubObjectPortals(state, detail);
 
    RenderPassManager* pass = state->getRenderPass();
    state->addInteriorBatch({this, stateKey, -1, detail, pass ? pass->getMatrix(false) : nullptr});
    return sDontRestrictOutside || outside;
+}
+
+void InteriorInstance::addSubObjectPortals(SceneState* state, U32 detail)
+{
+   const Interior* level = getDetailLevel(detail);
+   if (!level || subObjects.empty())
+      return;
+   const ZoneVisQuery query = Interior::buildZoneVisQuery(this, state);
+   for (const BoundSubObject& bound : subObjects)
+   {
+      InteriorSubObject* object = bound.object;
+      const U32 zone = object->getZone();
+      // The zone comes from the file: one the level lacks, or an inside zone of an instance that has
+      // none in the scene, is nowhere to be seen.
+      if ((object->isDetailDependent() && bound.detail != detail) || zone >= level->zones.size() ||
+          (zone > 0 && mZoneRangeStart < 0) || !query.isZoneVisible(zone))
+         continue;
+      PlaneF plane;
+      object->getPortalPlane(0, &plane);
+      if (plane.x == 0.0f && plane.y == 0.0f && plane.z == 0.0f)
+         continue; // no plane to look through
+      const U32 global = zone > 0 ? U32(mZoneRangeStart) + zone - 1 : U32(query.outsideZone);
+      Point3F beyond = state->getCameraPosition();
+      object->transformPosition(0, beyond);
+      state->addPortalRecord({object, 0, global, beyond, true});
+   }
 }
 
 void InteriorInstance::prepBatchRender(U32 detail, SceneState* state, const MatrixF* worldToCamera)

@@ -2,7 +2,8 @@
 // client checks its copy against the server's checksum first), acts as the zone manager of the building's
 // zones, picks a detail level by projected size, runs the zone traversal and hands the visible batches to
 // the level's drawing, answers collision through detail level 0, keeps the plane reflectors of the
-// building's mirror-like surfaces, and is ghosted to clients.
+// building's mirror-like surfaces and bound copies of its levels' mirrors (offered to the scene traversal as
+// portals where their zones are seen), and is ghosted to clients.
 //
 // Its own entry in the interior lightmap manager (one per detail level, all at the same index) gives it
 // lightmaps of its own once relit.
@@ -15,6 +16,7 @@
 
 class BaseMatInstance;
 class GBitmap;
+class InteriorSubObject;
 class PlaneReflector;
 class SFXEnvironment;
 class SFXProfile;
@@ -111,6 +113,12 @@ public:
    PlaneReflector* getReflector(S32 index) const;
    U32 getReflectorCount() const { return reflectors.size(); }
    ReflectorDesc& getReflectorDesc() { return reflectorDesc; }
+   /// The detail levels' sub-objects bound to this instance (its mirrors), in level order.
+   U32 getSubObjectCount() const { return subObjects.size(); }
+   InteriorSubObject* getSubObject(U32 index) const
+   {
+      return index < subObjects.size() ? subObjects[index].object : nullptr;
+   }
 
    /// This instance's entry in the lightmap manager (0 is a detail's base); -1 without one.
    S32 getLightMapInstanceIndex() const { return lightMapInstanceIndex; }
@@ -133,8 +141,14 @@ public:
 protected:
    /// Binds the resource and sets the instance up for it; false with the errors the load reports.
    bool loadInterior();
-   /// Drops the convex pieces, the lightmap entries and the reflectors.
+   /// Drops the convex pieces, the lightmap entries, the reflectors and the bound sub-objects.
    void releaseInterior();
+   /// Binds a copy of every sub-object of every detail level to this instance, placed where it stands.
+   void bindSubObjects();
+   void deleteSubObjects();
+   /// Offers the scene state a portal for each bound sub-object of the drawn level whose zone it sees:
+   /// the far side begins at the camera taken through the portal.
+   void addSubObjectPortals(SceneState* state, U32 detail);
 
    Convex* convexList;
    StringTableEntry interiorFile;
@@ -151,6 +165,15 @@ protected:
    bool alarmState = false;
    Vector<PlaneReflector*> reflectors; ///< owned
    ReflectorDesc reflectorDesc;
+
+   /// A sub-object of a detail level bound to this instance; a detail-dependent one acts only while its
+   /// level is drawn.
+   struct BoundSubObject
+   {
+      U32 detail;
+      InteriorSubObject* object; ///< owned
+   };
+   Vector<BoundSubObject> subObjects;
 
 private:
    static bool setInteriorFileField(ConsoleObject* object, const char* data);
