@@ -4,6 +4,8 @@
 // same pass and bins. On the null device, without a light manager (no lightmap lookups), with every zone
 // seen and with the first room only. It prints its own table: microseconds per frame, the instances of a
 // frame, and prepBatchRender's time over the plain loop's.
+#include "corridorBuilding.h"
+
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "core/stream/memStream.h"
@@ -35,22 +37,6 @@ namespace
    constexpr U32 Rooms = 94;
    /// Frames are timed until about this many instances have been submitted.
    constexpr U32 InstancesTimed = 2000000;
-
-   std::string building(U32 rooms)
-   {
-      const std::string command =
-         std::string("/usr/bin/python3 ") + SKELMORE_BENCH_INTERIOR_WRITER + " corridor " + std::to_string(rooms);
-      std::string bytes;
-      if (FILE* pipe = popen(command.c_str(), "r"))
-      {
-         char buffer[65536];
-         size_t got;
-         while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            bytes.append(buffer, got);
-         pclose(pipe);
-      }
-      return bytes;
-   }
 
    /// A bin in front of the others that copies what is offered while asked to, and takes nothing.
    class CopyingBin : public RenderBinManager
@@ -102,7 +88,7 @@ int main()
          materials.push_back(material);
       }
 
-      const std::string bytes = building(Rooms);
+      const std::string bytes = corridorBuilding(Rooms);
       MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()), true, false);
       InteriorResource resource;
       Interior* level = nullptr;

@@ -4,6 +4,8 @@
 // writer. It prints its own table: microseconds per segment, Bullet's time over ours, and how often the
 // two agree on whether a segment hits and where (segments that start in solid space are left out: there
 // the tree answers at once and a triangle mesh has no inside).
+#include "corridorBuilding.h"
+
 #include "console/console.h"
 #include "core/stream/memStream.h"
 #include "interior/interiorResource.h"
@@ -24,22 +26,6 @@
 
 namespace
 {
-   std::string building(U32 rooms)
-   {
-      const std::string command =
-         std::string("/usr/bin/python3 ") + SKELMORE_BENCH_INTERIOR_WRITER + " corridor " + std::to_string(rooms);
-      std::string bytes;
-      if (FILE* pipe = popen(command.c_str(), "r"))
-      {
-         char buffer[65536];
-         size_t got;
-         while ((got = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            bytes.append(buffer, got);
-         pclose(pipe);
-      }
-      return bytes;
-   }
-
    struct NearestHit : btTriangleRaycastCallback
    {
       NearestHit(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to) {}
@@ -70,7 +56,7 @@ int main()
                "agree");
    for (U32 rooms : {3u, 10u, 30u})
    {
-      const std::string bytes = building(rooms);
+      const std::string bytes = corridorBuilding(rooms);
       MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()), true, false);
       InteriorResource resource;
       if (bytes.empty() || !resource.read(stream) || resource.detailLevels.empty())
