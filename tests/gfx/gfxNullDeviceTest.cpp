@@ -163,7 +163,8 @@ TEST_F(NullDeviceTest, BuffersExistOnlyWhileLocked)
    };
    const IndexCase indexCases[] = {
       {0, 6, true, 12},
-      {65536 + 2, 65536 + 8, true, 12}, // the bounds are 16-bit values
+      {65536 + 2, 65536 + 8, true, 12},
+      {0, 16384 * 6, true, 16384 * 6 * 2}, // past 65,535 indices the block still covers the range
       {8, 2, false, 0},
    };
    for (const IndexCase& c : indexCases)

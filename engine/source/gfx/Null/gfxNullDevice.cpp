@@ -62,12 +62,12 @@ void* GFXNullVertexBuffer::lock(U32 vertexStart, U32 vertexEnd)
 U16* GFXNullPrimitiveBuffer::lock(U32 indexStart, U32 indexEnd)
 {
    mLocked.release();
-   // Indices are 16-bit, and so are the bounds of a lock.
-   const U16 start = U16(indexStart);
-   const U16 end = U16(indexEnd);
-   if (end < start)
+   // Indices are 16-bit values, but a buffer can hold more than 65,535 of them (a particle datablock's
+   // quads): the block covers the whole range asked for, or there is none.
+   const U64 bytes = indexEnd < indexStart ? 0 : U64(indexEnd - indexStart) * sizeof(U16);
+   if (indexEnd < indexStart || bytes > U64(U32_MAX))
       return nullptr;
-   return static_cast<U16*>(mLocked.allocate(U32(end - start) * sizeof(U16)));
+   return static_cast<U16*>(mLocked.allocate(U32(bytes)));
 }
 
 // --- textures -------------------------------------------------------------------------------------------
