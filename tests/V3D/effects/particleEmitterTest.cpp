@@ -388,6 +388,23 @@ TEST_F(ParticleEmitterTest, PoolsGrowBySixteenAndTheIndexBufferFollows)
    EXPECT_EQ(emitter->getPoolCapacity(), 42);
 }
 
+TEST_F(ParticleEmitterTest, PastTheIndexBufferLimitPoolsStillGrowOnlyWhenFull)
+{
+   ASSERT_NE(declare<ParticleData>("ParticleData", "PdHuge", "lifetimeMS = 100000;"), nullptr);
+   ParticleEmitterData* e = declare<ParticleEmitterData>("ParticleEmitterData", "PeHuge",
+                                                         "particles = \"PdHuge\"; ejectionPeriodMS = 1;");
+   ASSERT_NE(e, nullptr);
+   String error;
+   ASSERT_TRUE(e->preload(false, error));
+   ASSERT_EQ(e->partListInitSize, ParticleEmitterData::MaxQuads);
+   ParticleEmitter* emitter = makeEmitter(e);
+   const S32 count = S32(ParticleEmitterData::MaxQuads) + 40;
+   emitter->emitParticles(Point3F(0, 0, 0), Point3F(0, 0, 1), 1.0f, Point3F(0, 0, 0), count);
+   EXPECT_EQ(emitter->getParticleCount(), count);
+   EXPECT_EQ(emitter->getPoolCapacity(), S32(ParticleEmitterData::MaxQuads) + 48);
+   EXPECT_EQ(e->partListInitSize, ParticleEmitterData::MaxQuads);
+}
+
 TEST_F(ParticleEmitterTest, TheFirstLivingParticleJoinsTheClientSceneContainerAndProcessList)
 {
    const bool madeGraphs = !gClientSceneGraph;

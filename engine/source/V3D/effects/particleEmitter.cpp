@@ -275,7 +275,9 @@ void ParticleEmitter::addParticle(const Point3F& pos, const Point3F& axis, const
       return;
 
    mActiveParticles++;
-   if (mActiveParticles > mCurrMaxParticles || U32(mActiveParticles) > data->partListInitSize)
+   // The shared index buffer stops at what 16-bit indices reach; past that the pool still grows only when
+   // it is full.
+   if (mActiveParticles > mCurrMaxParticles)
    {
       Particle* block = new Particle[PoolGrowth];
       mPartListBlocks.push_back(block);
