@@ -77,6 +77,8 @@ packages=(
   libenet-dev
   # the shape-collision benchmark's ray peer (Embree's rtcIntersect1)
   libembree-dev
+  # the particle benchmark's peer (OGRE 1.12's ParticleSystem with its ParticleFX plugin)
+  libogre-1.12-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )

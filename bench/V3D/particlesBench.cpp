@@ -1,0 +1,306 @@
+// Particles on the CPU: advancing 10k and 100k live particles, filling their camera-facing quads into a
+// vertex buffer, and a burst of 1,000 into an emitter whose pool has already grown, beside OGRE 1.12's
+// ParticleSystem on the same counts (ParticleFX's point emitter, the billboard renderer writing a
+// BillboardSet into software buffers, no render system).
+//
+// Both sides do alike per particle: ours integrates drag, gravity and wind and interpolates four colour and
+// size keys; OGRE's runs a LinearForce (gravity), a ColourInterpolator (four keys) and a Scaler. Our quads
+// go through the null device (its lock hands out fresh memory, as a dynamic buffer's discard does); OGRE's
+// into DefaultHardwareBufferManager's system-memory buffers. Neither side sorts.
+//
+// It prints its own table: particles or quads per millisecond, and our rate over OGRE's.
+#include "V3D/effects/particle.h"
+#include "V3D/effects/particleEmitter.h"
+#include "console/console.h"
+#include "console/objects/sim.h"
+#include "console/objects/simSet.h"
+#include "gfx/Null/gfxNullDevice.h"
+#include "gfx/frameAllocator.h"
+#include "math/mRandom.h"
+
+#include <OGRE/Ogre.h>
+#include <OGRE/OgreDefaultHardwareBufferManager.h>
+#include <OGRE/OgreParticleAffector.h>
+#include <OGRE/OgreBillboardParticleRenderer.h>
+#include <OGRE/OgreParticleEmitter.h>
+#include <OGRE/OgreParticleIterator.h>
+#include <OGRE/OgreParticleSystemRenderer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+   using Clock = std::chrono::steady_clock;
+   constexpr F32 FrameSeconds = 0.016f;
+   constexpr S32 BurstCount = 1000;
+
+   double msSince(Clock::time_point start)
+   {
+      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+   }
+
+   /// Runs work until at least minMs have passed (and at least three times): milliseconds per run, the
+   /// best of five such rounds.
+   double bestMsPerRun(const std::function<void()>& work, const std::function<void()>& between = {})
+   {
+      double best = 1e30;
+      for (int round = 0; round < 5; ++round)
+      {
+         double spent = 0.0;
+         int runs = 0;
+         while (runs < 3 || spent < 200.0)
+         {
+            if (between)
+               between();
+            const Clock::time_point start = Clock::now();
+            work();
+            spent += msSince(start);
+            ++runs;
+         }
+         best = std::min(best, spent / runs);
+      }
+      return best;
+   }
+
+   // ---- ours
+   class OurSide
+   {
+   public:
+      OurSide()
+      {
+         mCleanup = new SimGroup;
+         mCleanup->registerObjectNamed("ClientMissionCleanup");
+         globalRandom.setSeed(1);
+         ParticleEmitter::windVelocity.set(0.5f, 0.0f, 0.0f);
+         Con::evaluate("datablock ParticleData(BenchParticle) { lifetimeMS = 100000; dragCoefficient = 0.5;"
+                       " gravityCoefficient = 0.2; windCoefficient = 1;"
+                       " colors[0] = \"1 1 1 1\"; colors[1] = \"1 0.5 0 1\"; colors[2] = \"0.5 0 0 1\";"
+                       " colors[3] = \"0 0 0 0\"; sizes[0] = 0.5; sizes[1] = 1; sizes[2] = 1.5; sizes[3] = 2;"
+                       " times[0] = 0; times[1] = 0.3; times[2] = 0.6; times[3] = 1; };");
+         Con::evaluate("datablock ParticleData(BenchShortParticle : BenchParticle) { lifetimeMS = 100; };");
+         mLong = emitterData("BenchEmitter", "BenchParticle");
+         mShort = emitterData("BenchShortEmitter", "BenchShortParticle");
+      }
+      ~OurSide()
+      {
+         if (mCleanup && !mCleanup->isRemoved())
+            mCleanup->deleteObject();
+         for (const char* name : {"BenchEmitter", "BenchShortEmitter", "BenchParticle", "BenchShortParticle"})
+            if (SimObject* object = Sim::findObject(name))
+               object->deleteObject();
+      }
+
+      /// An emitter holding `live` particles that live 100 s (or 100 ms when shortLived).
+      ParticleEmitter* emitterWith(S32 live, bool shortLived = false)
+      {
+         ParticleEmitter* emitter = new ParticleEmitter;
+         emitter->onNewDataBlock(shortLived ? mShort : mLong);
+         emitter->registerObject();
+         if (live > 0)
+            emitter->emitParticles(Point3F(0, 0, 0), Point3F(0, 0, 1), 1.0f, Point3F(0, 0, 0), live);
+         return emitter;
+      }
+
+   private:
+      static ParticleEmitterData* emitterData(const char* name, const char* particle)
+      {
+         Con::evaluate((std::string("datablock ParticleEmitterData(") + name + ") { particles = \"" + particle +
+                        "\"; ejectionPeriodMS = 1; ejectionVelocity = 2; velocityVariance = 1; thetaMax = 90; };")
+                          .c_str());
+         ParticleEmitterData* data = nullptr;
+         Sim::findObject(name, data);
+         String error;
+         if (!data || !data->preload(false, error))
+            std::fprintf(stderr, "particles bench: %s did not load\n", name);
+         return data;
+      }
+
+      SimGroup* mCleanup = nullptr;
+      ParticleEmitterData* mLong = nullptr;
+      ParticleEmitterData* mShort = nullptr;
+   };
+
+   // ---- OGRE's
+   class OgreSide
+   {
+   public:
+      OgreSide()
+      {
+         mLog = new Ogre::LogManager;
+         mLog->createLog("", true, false, true);
+         mRoot = new Ogre::Root("", "", "");
+         mRoot->loadPlugin(std::string(SKELMORE_BENCH_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
+         mBuffers = new Ogre::DefaultHardwareBufferManager;
+         Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+         Ogre::MaterialManager::getSingleton().initialise();
+         // Root::initialise would do this with a render system; the billboard renderer needs none.
+         Ogre::ParticleSystemManager::getSingleton()._initialise();
+         mControllers = new Ogre::ControllerManager;
+         mScene = mRoot->createSceneManager();
+         mCamera = mScene->createCamera("BenchCamera");
+         Ogre::SceneNode* eye = mScene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -10, 0));
+         eye->attachObject(mCamera);
+         eye->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
+      }
+      ~OgreSide()
+      {
+         delete mRoot;
+         delete mControllers;
+         delete mBuffers;
+         delete mLog;
+      }
+
+      /// A system of `quota` particles with its point emitter off; burst() or fill() turns it on.
+      Ogre::ParticleSystem* system(size_t quota)
+      {
+         Ogre::ParticleSystem* ps = mScene->createParticleSystem(quota);
+         ps->setDefaultDimensions(1.0f, 1.0f);
+         ps->setKeepParticlesInLocalSpace(false);
+         mScene->getRootSceneNode()->attachObject(ps);
+         Ogre::ParticleEmitter* point = ps->addEmitter("Point");
+         point->setDirection(Ogre::Vector3(0, 0, 1));
+         point->setAngle(Ogre::Degree(90));
+         point->setParticleVelocity(1.0f, 3.0f);
+         point->setTimeToLive(100000.0f);
+         point->setEmissionRate(0.0f);
+         Ogre::ParticleAffector* force = ps->addAffector("LinearForce");
+         force->setParameter("force_vector", "0.5 0 -1.96");
+         Ogre::ParticleAffector* colours = ps->addAffector("ColourInterpolator");
+         const char* keys[4][2] = {{"0", "1 1 1 1"}, {"0.3", "1 0.5 0 1"}, {"0.6", "0.5 0 0 1"}, {"1", "0 0 0 0"}};
+         for (int i = 0; i < 4; ++i)
+         {
+            colours->setParameter("time" + std::to_string(i), keys[i][0]);
+            colours->setParameter("colour" + std::to_string(i), keys[i][1]);
+         }
+         ps->addAffector("Scaler")->setParameter("rate", "0.5");
+         return ps;
+      }
+      /// Ejects count particles in one update from the point emitter.
+      static void burst(Ogre::ParticleSystem* ps, size_t count)
+      {
+         Ogre::ParticleEmitter* point = ps->getEmitter(0);
+         point->setEmissionRate(Ogre::Real(count) / FrameSeconds);
+         ps->_update(FrameSeconds);
+         point->setEmissionRate(0.0f);
+      }
+      void destroy(Ogre::ParticleSystem* ps) { mScene->destroyParticleSystem(ps); }
+      /// What the billboard renderer does for a frame, without handing the set to a render queue (whose
+      /// material techniques need a render system): each particle becomes a billboard written into the set's
+      /// locked vertex buffer.
+      void fillQuads(Ogre::ParticleSystem* ps)
+      {
+         auto* renderer = static_cast<Ogre::BillboardParticleRenderer*>(ps->getRenderer());
+         Ogre::BillboardSet* set = renderer->getBillboardSet();
+         set->_notifyCurrentCamera(mCamera);
+         set->setCullIndividually(false);
+         set->beginBillboards(ps->getNumParticles());
+         Ogre::Billboard bb;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+         for (Ogre::ParticleIterator it = ps->_getIterator(); !it.end();)
+#pragma GCC diagnostic pop
+         {
+            const Ogre::Particle* p = it.getNext();
+            bb.mPosition = p->mPosition;
+            bb.mDirection = p->mDirection;
+            bb.mColour = p->mColour;
+            bb.mRotation = p->mRotation;
+            if (p->mOwnDimensions)
+               bb.setDimensions(p->mWidth, p->mHeight);
+            else
+               bb.resetDimensions();
+            set->injectBillboard(bb);
+         }
+         set->endBillboards();
+      }
+
+   private:
+      Ogre::LogManager* mLog = nullptr;
+      Ogre::Root* mRoot = nullptr;
+      Ogre::DefaultHardwareBufferManager* mBuffers = nullptr;
+      Ogre::ControllerManager* mControllers = nullptr;
+      Ogre::SceneManager* mScene = nullptr;
+      Ogre::Camera* mCamera = nullptr;
+   };
+
+   struct Row
+   {
+      std::string what;
+      double ours;
+      double theirs;
+      const char* unit;
+   };
+}
+
+int main()
+{
+   FrameAllocator::init();
+   Con::init();
+   Sim::init();
+   new GFXNullDevice;
+
+   std::vector<Row> rows;
+   {
+      OurSide ours;
+      OgreSide ogre;
+
+      for (S32 live : {10000, 100000})
+      {
+         ParticleEmitter* emitter = ours.emitterWith(live);
+         Ogre::ParticleSystem* ps = ogre.system(size_t(live));
+         OgreSide::burst(ps, size_t(live));
+         if (emitter->getParticleCount() != live || ps->getNumParticles() != size_t(live))
+            std::fprintf(stderr, "particles bench: %d live asked, ours %d, OGRE's %zu\n", live,
+                         emitter->getParticleCount(), ps->getNumParticles());
+
+         const double oursAdvance = bestMsPerRun([&] { emitter->advanceTime(FrameSeconds); });
+         const double ogreAdvance = bestMsPerRun([&] { ps->_update(FrameSeconds); });
+         rows.push_back({"advance, " + std::to_string(live / 1000) + "k live", live / oursAdvance,
+                         live / ogreAdvance, "particles/ms"});
+
+         GFX->setWorldMatrix(MatrixF(true));
+         const Point3F camPos(0, -10, 0);
+         const ColorF ambient(1, 1, 1, 1);
+         const double oursFill = bestMsPerRun([&] { emitter->copyToVB(camPos, ambient); });
+         const double ogreFill = bestMsPerRun([&] { ogre.fillQuads(ps); });
+         rows.push_back({"quads filled, " + std::to_string(live / 1000) + "k live", live / oursFill,
+                         live / ogreFill, "quads/ms"});
+         std::printf("  %dk live: our pool holds %d particles\n", live / 1000, emitter->getPoolCapacity());
+
+         emitter->deleteObject();
+         ogre.destroy(ps);
+      }
+
+      // A burst into an emitter whose earlier particles have died: the pool (ours) and the quota (OGRE's)
+      // are in place, so what is timed is ejection itself.
+      ParticleEmitter* emitter = ours.emitterWith(BurstCount, true);
+      Ogre::ParticleSystem* ps = ogre.system(BurstCount);
+      const double oursBurst = bestMsPerRun(
+         [&] { emitter->emitParticles(Point3F(0, 0, 0), Point3F(0, 0, 1), 1.0f, Point3F(0, 0, 0), BurstCount); },
+         [&] { emitter->advanceTime(0.5f); });
+      const double ogreBurst = bestMsPerRun([&] { OgreSide::burst(ps, BurstCount); }, [&] { ps->clear(); });
+      if (emitter->getParticleCount() != BurstCount || ps->getNumParticles() != size_t(BurstCount))
+         std::fprintf(stderr, "particles bench: burst of %d gave ours %d, OGRE's %zu\n", BurstCount,
+                      emitter->getParticleCount(), ps->getNumParticles());
+      rows.push_back({"burst of 1,000", BurstCount / oursBurst, BurstCount / ogreBurst, "particles/ms"});
+      emitter->deleteObject();
+      ogre.destroy(ps);
+   }
+
+   std::printf("\n%-26s %14s %14s %8s  %s\n", "work", "ours", "OGRE 1.12", "ratio", "unit");
+   for (const Row& row : rows)
+      std::printf("%-26s %14.0f %14.0f %8.2f  %s\n", row.what.c_str(), row.ours, row.theirs,
+                  row.ours / row.theirs, row.unit);
+   std::printf("(ratio: our rate over OGRE's; above 1 ours is faster)\n");
+
+   GFXDevice::destroy();
+   Sim::shutdown();
+   Con::shutdown();
+   FrameAllocator::destroy();
+   return 0;
+}
