@@ -159,6 +159,9 @@ namespace
 // A pool costs no thread until it has work: a run that never queues an item starts none.
 TEST(ThreadPool, WorkersStartWithTheFirstItemAndNotAfterShutdown)
 {
+   // ThreadSanitizer starts a thread of its own once the process makes its first one: make that happen
+   // before counting.
+   std::thread([] {}).join();
    const int before = processThreadCount();
    {
       ThreadPool pool("lazy", 3);
