@@ -21,7 +21,7 @@ using recordingStores::storeOf;
 namespace
 {
    /// A mesh as interiorFiles.py models it: its strips (material, start, count), vertices and placement.
-   struct MeshSpec
+   struct MeshLayout
    {
       struct Strip
       {
@@ -92,9 +92,9 @@ namespace
    };
 
    /// A strip over a bent band of eight vertices: keys A, B, A and a strip of three.
-   MeshSpec threeStrips()
+   MeshLayout threeStrips()
    {
-      MeshSpec m;
+      MeshLayout m;
       m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5f}, {0, 2, 0}, {1, 2, 1}, {2, 0, 0}, {2, 1, 0.25f}};
       m.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {2, 0}, {2, 1}};
       m.indices = {0, 1, 2, 3, 2, 3, 4, 5, 1, 6, 7};
@@ -102,9 +102,9 @@ namespace
       return m;
    }
 
-   std::unique_ptr<InteriorStaticMesh> readMesh(const MeshSpec& spec)
+   std::unique_ptr<InteriorStaticMesh> readMesh(const MeshLayout& layout)
    {
-      const std::string bytes = python("interiorFiles.py", {"mesh-bytes"}, spec.json());
+      const std::string bytes = python("interiorFiles.py", {"mesh-bytes"}, layout.json());
       MemStream stream(U32(bytes.size()), const_cast<char*>(bytes.data()), true, false);
       auto mesh = std::make_unique<InteriorStaticMesh>();
       EXPECT_TRUE(mesh->read(stream));
@@ -118,9 +118,9 @@ namespace
    }
 
    /// The batches, triangles, draw records and vertices against the numpy oracle.
-   void checkAgainstNumpy(const MeshSpec& spec, const InteriorStaticMesh& mesh, const char* name)
+   void checkAgainstNumpy(const MeshLayout& layout, const InteriorStaticMesh& mesh, const char* name)
    {
-      const auto rows = rowsOf(oracle("static-mesh", spec.json()));
+      const auto rows = rowsOf(oracle("static-mesh", layout.json()));
       std::vector<std::vector<double>> batches, draws, vertices;
       std::vector<double> indices;
       for (const auto& row : rows)
@@ -189,14 +189,14 @@ TEST_F(InteriorStaticMeshTest, StripsBecomeBatchedTriangleListsOnTheDevice)
    struct Case
    {
       const char* name;
-      MeshSpec spec;
+      MeshLayout layout;
       std::vector<U32> triangles; ///< the first batch's, as the strips give them
    };
-   MeshSpec mirrored = threeStrips();
+   MeshLayout mirrored = threeStrips();
    mirrored.scale = Point3F(-1, 2, 1);
-   MeshSpec shortStrip = threeStrips();
+   MeshLayout shortStrip = threeStrips();
    shortStrip.strips.push_back({2, 0, 0, 2});
-   MeshSpec flatUvs = threeStrips();
+   MeshLayout flatUvs = threeStrips();
    for (Point2F& uv : flatUvs.uvs)
       uv = Point2F(0.5f, 0.5f);
    flatUvs.uvs[7] = Point2F(0.75f, 0.25f);
@@ -211,7 +211,7 @@ TEST_F(InteriorStaticMeshTest, StripsBecomeBatchedTriangleListsOnTheDevice)
    };
    for (const Case& c : cases)
    {
-      auto mesh = readMesh(c.spec);
+      auto mesh = readMesh(c.layout);
       ASSERT_FALSE(mesh->vertexBuffer.isNull()) << c.name;
       ASSERT_FALSE(mesh->primitiveBuffer.isNull()) << c.name;
       const InteriorStaticMesh::Primitive& first = mesh->renderPrimitives[0];
@@ -219,7 +219,7 @@ TEST_F(InteriorStaticMeshTest, StripsBecomeBatchedTriangleListsOnTheDevice)
                                  mesh->renderIndices.begin() + first.start + first.count),
                 c.triangles)
          << c.name;
-      checkAgainstNumpy(c.spec, *mesh, c.name);
+      checkAgainstNumpy(c.layout, *mesh, c.name);
    }
    auto shortOne = readMesh(shortStrip);
    ASSERT_EQ(shortOne->renderPrimitives.size(), 3u);
@@ -241,12 +241,12 @@ TEST(InteriorStaticMesh, TheStoredBoundsGiveWayToTheBoxAroundTheVertices)
 TEST(InteriorStaticMesh, WithoutADeviceTheBatchesAreBuiltAndNoBufferIsMade)
 {
    ASSERT_FALSE(GFXDevice::devicePresent());
-   const MeshSpec spec = threeStrips();
-   auto mesh = readMesh(spec);
+   const MeshLayout layout = threeStrips();
+   auto mesh = readMesh(layout);
    EXPECT_TRUE(mesh->vertexBuffer.isNull());
    EXPECT_TRUE(mesh->primitiveBuffer.isNull());
    EXPECT_EQ(renderIndices(*mesh).size(), 15u);
-   checkAgainstNumpy(spec, *mesh, "no device");
+   checkAgainstNumpy(layout, *mesh, "no device");
    ASSERT_NE(mesh->materialList, nullptr);
    EXPECT_EQ(mesh->materialList->size(), 3u);
    EXPECT_TRUE(mesh->storedFlagB);

@@ -22,8 +22,8 @@ def main(argv):
     rest = argv[2:]
     open_bottom = "--open" in rest
     bands = []
-    for spec in (a for a in rest if a != "--open"):
-        height, cells = spec.split(":")
+    for entry in (a for a in rest if a != "--open"):
+        height, cells = entry.split(":")
         parsed = []
         for cell in cells.split(","):
             size, fill = cell.split("=")

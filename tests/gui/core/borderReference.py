@@ -117,8 +117,8 @@ def bitmap(args):
     x, y, w, h = map(int, args[2:6])
     pic = Picture(int(args[6]), int(args[7]), args[8])
     cells = []
-    for spec in args[9:]:
-        cx, cy, cw, ch, colour = spec.split(",")
+    for entry in args[9:]:
+        cx, cy, cw, ch, colour = entry.split(",")
         cells.append((int(cw), int(ch), colour))
 
     def at(cell, px, py, pw=None, ph=None):
