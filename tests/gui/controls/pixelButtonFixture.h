@@ -1,5 +1,6 @@
-// Button tests that read pixels: the OpenGL back end with a black canvas, and the colours of chosen canvas
-// pixels in the next frame (a screen shot read by python).
+// Control tests that read pixels: the OpenGL back end with a black canvas, and the colours of chosen canvas
+// pixels in the next frame (a screen shot read by python). PixelTestOf puts them over another fixture of
+// the button tests' kind.
 #pragma once
 
 #include "buttonTestFixture.h"
@@ -11,7 +12,8 @@
 
 namespace guitest
 {
-   class PixelButtonTest : public ButtonTest
+   template <class Base>
+   class PixelTestOf : public Base
    {
    protected:
       const char* backend() const override { return "opengl"; }
@@ -20,21 +22,18 @@ namespace guitest
       {
          mOldClear = GameFramework::getCanvasClearColor();
          GameFramework::setCanvasClearColor(ColorI(0, 0, 0, 255));
-         ButtonTest::SetUp();
+         Base::SetUp();
       }
       void TearDown() override
       {
-         ButtonTest::TearDown();
+         Base::TearDown();
          GameFramework::setCanvasClearColor(mOldClear);
       }
 
       /// The colours of canvas pixels in the next frame.
       std::string probe(const std::vector<Point2I>& points)
       {
-         const std::string shot = host("shot.png");
-         std::filesystem::remove(shot);
-         eval("screenShot(\"" + shot + "\", \"PNG\");");
-         frame();
+         const std::string shot = takeShot();
          std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
          for (const Point2I& p : points)
             args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
@@ -46,6 +45,18 @@ namespace guitest
          return out;
       }
 
+      /// The next frame saved as a PNG file; its path.
+      std::string takeShot()
+      {
+         const std::string shot = this->host("shot.png");
+         std::filesystem::remove(shot);
+         this->eval("screenShot(\"" + shot + "\", \"PNG\");");
+         this->frame();
+         return shot;
+      }
+
       ColorI mOldClear;
    };
+
+   typedef PixelTestOf<ButtonTest> PixelButtonTest;
 }

@@ -673,6 +673,11 @@ const char* GuiControl::runAltCommand()
    return evaluateFor(this, mAltConsoleCommand);
 }
 
+const char* GuiControl::runScript(const char* script)
+{
+   return evaluateFor(this, script);
+}
+
 void GuiControl::setVariable(const char* value)
 {
    if (mConsoleVariable[0])

@@ -281,6 +281,8 @@ public:
    /// Evaluates "Command" with $ThisControl set to the control; "" when there is none.
    const char* runCommand();
    const char* runAltCommand();
+   /// Evaluates any script text of the control the same way; "" for none.
+   const char* runScript(const char* script);
    const char* getCommand() const { return mConsoleCommand; }
    const char* getAltCommand() const { return mAltConsoleCommand; }
    const char* getConsoleVariable() const { return mConsoleVariable; }
