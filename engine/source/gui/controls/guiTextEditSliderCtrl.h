@@ -1,0 +1,24 @@
+// GuiTextEditSliderCtrl: the numeric edit whose arrows are drawn as two black triangles over a filled
+// column; "onClick" tells a script when an arrow press changed the value.
+#pragma once
+
+#include "gui/controls/guiTextEditSliderBase.h"
+
+class GuiTextEditSliderCtrl : public GuiTextEditSliderBase
+{
+   typedef GuiTextEditSliderBase Parent;
+
+public:
+   static void initPersistFields();
+
+   void onRender(Point2I offset, const RectI& updateRect) override;
+
+   DECLARE_CONOBJECT(GuiTextEditSliderCtrl);
+   DECLARE_CATEGORY("Gui Text");
+
+protected:
+   void onArrowClicked(F32 valueAtPress) override;
+   void onArrowReleased() override;
+   /// Hands the turn to the parent.
+   bool onWheelDeclined(const GuiEvent& event, bool up) override;
+};
