@@ -1,10 +1,12 @@
 // The numeric edits through the canvas: the arrows and the range, the format and the formats refused, the
 // drag rate above and below the control, the held arrow's schedule on the simulation clock, the wheel,
 // and the bitmap variant without images.
+#include "../../../fuzz/numericFormatTarget.h"
 #include "../../console/consoleCapture.h"
 #include "console/objects/simEvents.h"
 #include "gui/controls/guiTextEditSliderBitmapCtrl.h"
 #include "gui/controls/guiTextEditSliderCtrl.h"
+#include "support/fuzzReplay.h"
 #include "textEditTestFixture.h"
 
 using namespace guitest;
@@ -113,9 +115,16 @@ TEST_F(NumericEditTest, TheFormatTakesOneNumericConversionAndAnythingElseFallsBa
       EXPECT_EQ(text(num), c.shown);
       EXPECT_EQ(console.mentions("is not one numeric conversion"), c.refused) << console.text();
       if (c.refused)
+      {
          EXPECT_STREQ(num->getFormat(), "%3.2f");
+      }
       num->deleteObject();
    }
+}
+
+TEST(NumericFormatFuzzReplay, SavedFormatsArePrintedOnlyWhenTheyHoldOneNumericConversion)
+{
+   fuzzReplay::replay("numericformat", fuzzNumericFormatTarget, 8);
 }
 
 TEST_F(NumericEditTest, ADragBeyondTheControlChangesTheValueFasterTheFartherItGoes)

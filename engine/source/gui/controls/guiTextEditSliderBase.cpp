@@ -28,48 +28,6 @@ namespace
       return c >= '0' && c <= '9';
    }
 
-   /// The kind of the one conversion a format holds: 'd' for an integer, 'f' for a floating-point one;
-   /// 0 when it holds none, more than one, or any other.
-   char conversionKind(const char* format)
-   {
-      if (!format)
-         return 0;
-      char kind = 0;
-      for (const char* p = format; *p; ++p)
-      {
-         if (*p != '%')
-            continue;
-         ++p;
-         if (*p == '%')
-            continue;
-         bool alternate = false;
-         for (; *p && dStrchr("-+ #0", *p); ++p)
-            alternate = alternate || *p == '#';
-         S32 digits = 0;
-         for (; isDigit(*p); ++p)
-            ++digits;
-         if (digits > 2)
-            return 0;
-         if (*p == '.')
-         {
-            digits = 0;
-            for (++p; isDigit(*p); ++p)
-               ++digits;
-            if (digits > 2)
-               return 0;
-         }
-         if (kind != 0 || !*p)
-            return 0;
-         if ((*p == 'd' || *p == 'i') && !alternate)
-            kind = 'd';
-         else if (dStrchr("fFeEgG", *p))
-            kind = 'f';
-         else
-            return 0;
-      }
-      return kind;
-   }
-
    /// The text read as a number; 0 when it does not start with one.
    F32 readNumber(const char* text)
    {
@@ -79,9 +37,44 @@ namespace
 
 GuiTextEditSliderBase::GuiTextEditSliderBase() : mFormat(StringTable::insert(DefaultFormat, true)) {}
 
-bool GuiTextEditSliderBase::isSafeFormat(const char* format)
+char GuiTextEditSliderBase::formatConversion(const char* format)
 {
-   return conversionKind(format) != 0;
+   if (!format)
+      return 0;
+   char kind = 0;
+   for (const char* p = format; *p; ++p)
+   {
+      if (*p != '%')
+         continue;
+      ++p;
+      if (*p == '%')
+         continue;
+      bool alternate = false;
+      for (; *p && dStrchr("-+ #0", *p); ++p)
+         alternate = alternate || *p == '#';
+      S32 digits = 0;
+      for (; isDigit(*p); ++p)
+         ++digits;
+      if (digits > 2)
+         return 0;
+      if (*p == '.')
+      {
+         digits = 0;
+         for (++p; isDigit(*p); ++p)
+            ++digits;
+         if (digits > 2)
+            return 0;
+      }
+      if (kind != 0 || !*p)
+         return 0;
+      if ((*p == 'd' || *p == 'i') && !alternate)
+         kind = 'd';
+      else if (dStrchr("fFeEgG", *p))
+         kind = 'f';
+      else
+         return 0;
+   }
+   return kind;
 }
 
 void GuiTextEditSliderBase::addSliderFields()
@@ -124,14 +117,14 @@ void GuiTextEditSliderBase::clampValue()
 void GuiTextEditSliderBase::formatValue()
 {
    char text[20];
-   if (conversionKind(mFormat) == 'd')
+   if (formatConversion(mFormat) == 'd')
    {
       // Truncated towards zero, held inside what an integer can hold.
       const F64 whole = std::trunc(F64(mValue));
       const S32 value = whole >= F64(INT_MAX) ? INT_MAX : whole <= F64(INT_MIN) ? INT_MIN : S32(whole);
       std::snprintf(text, sizeof(text), mFormat, value);
    }
-   else if (conversionKind(mFormat) == 'f')
+   else if (formatConversion(mFormat) == 'f')
       std::snprintf(text, sizeof(text), mFormat, F64(mValue));
    else
       std::snprintf(text, sizeof(text), DefaultFormat, F64(mValue));

@@ -18,10 +18,11 @@ public:
    /// What "format" holds when it is not one numeric conversion.
    static constexpr const char* DefaultFormat = "%3.2f";
 
-   /// Whether text is a format of one numeric conversion: "%d" or "%i", or one floating-point conversion
-   /// (f, e or g with flags, a width and a precision of at most two digits each), with any literal text and
-   /// "%%" around it.
-   static bool isSafeFormat(const char* format);
+   /// The kind of the one numeric conversion a format holds: 'd' for "%d" or "%i", 'f' for a floating-point
+   /// one (f, e or g); flags, a width and a precision of at most two digits each, any literal text and "%%"
+   /// around it. 0 for any other format (none, two, or another conversion).
+   static char formatConversion(const char* format);
+   static bool isSafeFormat(const char* format) { return formatConversion(format) != 0; }
 
    /// Reads the text as a number (0 when it is none), clamps it to the range and shows it formatted.
    void setText(const char* text) override;
