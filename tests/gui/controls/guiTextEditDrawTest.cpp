@@ -11,17 +11,9 @@ namespace
    class TextEditDrawTest : public PixelTestOf<TextEditTest>
    {
    protected:
-      /// What textEditReference.py prints for its arguments, without the line end.
       std::string reference(const std::vector<std::string>& args)
       {
-         std::vector<std::string> all = {pythonPath(), sourcePath("gui/controls/textEditReference.py")};
-         all.insert(all.end(), args.begin(), args.end());
-         const ToolResult out = runTool(all);
-         EXPECT_EQ(out.exitCode, 0) << out.output;
-         std::string text = out.output;
-         while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-         return text;
+         return python("gui/controls/textEditReference.py", args);
       }
 
       /// Blocks and blanks by turns: "a a a ...", length characters.

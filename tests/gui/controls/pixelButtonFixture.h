@@ -33,11 +33,18 @@ namespace guitest
       /// The colours of canvas pixels in the next frame.
       std::string probe(const std::vector<Point2I>& points)
       {
-         const std::string shot = takeShot();
-         std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
+         std::vector<std::string> args = {takeShot()};
          for (const Point2I& p : points)
             args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
-         const ToolResult read = runTool(args);
+         return python("gui/controls/pixelProbe.py", args);
+      }
+
+      /// What a python script of the tests prints for the arguments, without its last line end.
+      static std::string python(const std::string& script, const std::vector<std::string>& args)
+      {
+         std::vector<std::string> all = {pythonPath(), sourcePath(script)};
+         all.insert(all.end(), args.begin(), args.end());
+         const ToolResult read = runTool(all);
          EXPECT_EQ(read.exitCode, 0) << read.output;
          std::string out = read.output;
          while (!out.empty() && out.back() == '\n')

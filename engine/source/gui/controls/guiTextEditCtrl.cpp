@@ -357,15 +357,23 @@ void GuiTextEditCtrl::saveHistory(const StringBuffer& text, bool atEnd)
       mHistoryIndex = mHistoryLast + 1;
 }
 
-void GuiTextEditCtrl::historyBack()
+bool GuiTextEditCtrl::beginBrowsing()
 {
    if (mHistoryCapacity == 0)
-      return;
+      return false;
+   // What was typed since the last entry becomes the newest one before the browsing starts.
    if (mChangedSinceHistory)
    {
       saveHistory(mEditText, false);
       mChangedSinceHistory = false;
    }
+   return true;
+}
+
+void GuiTextEditCtrl::historyBack()
+{
+   if (!beginBrowsing())
+      return;
    if (--mHistoryIndex < 0)
    {
       mHistoryIndex = 0;
@@ -377,13 +385,8 @@ void GuiTextEditCtrl::historyBack()
 
 void GuiTextEditCtrl::historyForward()
 {
-   if (mHistoryCapacity == 0)
+   if (!beginBrowsing())
       return;
-   if (mChangedSinceHistory)
-   {
-      saveHistory(mEditText, false);
-      mChangedSinceHistory = false;
-   }
    if (++mHistoryIndex > mHistoryLast)
    {
       mHistoryIndex = mHistoryLast + 1;

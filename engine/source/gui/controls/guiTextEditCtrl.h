@@ -160,6 +160,8 @@ private:
    void undo();
    void validate();
    void saveHistory(const StringBuffer& text, bool atEnd);
+   /// Up and Down start here: false without a history.
+   bool beginBrowsing();
    void historyBack();
    void historyForward();
 

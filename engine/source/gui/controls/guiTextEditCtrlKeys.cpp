@@ -21,11 +21,6 @@ namespace
    {
       return c == ' ' || (c >= '\t' && c <= '\r');
    }
-
-   bool isReturnKey(S32 keyCode)
-   {
-      return keyCode == S32(EngineKey::Return) || keyCode == S32(EngineKey::NumpadEnter);
-   }
 }
 
 bool GuiTextEditCtrl::onKeyDown(const GuiEvent& event)

@@ -5,6 +5,7 @@
 #include "console/consoleTypes.h"
 #include "console/objects/simEvents.h"
 #include "core/strings/stringFunctions.h"
+#include "gfx/gfxDevice.h"
 #include "gui/core/guiCanvas.h"
 #include "math/mMathFn.h"
 #include "math/mathTypes.h"
@@ -256,7 +257,16 @@ bool GuiTextEditSliderBase::onMouseWheelDown(const GuiEvent& event)
    return wheel(event, false);
 }
 
-// --- the repeat ----------------------------------------------------------------------------------------------
+// --- the repeat and drawing ---------------------------------------------------------------------------------
+
+void GuiTextEditSliderBase::onRender(Point2I offset, const RectI& updateRect)
+{
+   stepRepeat();
+   Parent::onRender(offset, updateRect);
+   if (GFXDevice* device = GFXDevice::get())
+      if (mProfile)
+         renderArrows(offset, device->getDrawer());
+}
 
 void GuiTextEditSliderBase::stepRepeat()
 {

@@ -8,6 +8,8 @@
 #include "gui/controls/guiTextEditCtrl.h"
 #include "math/mPoint2.h"
 
+class GFXDrawer;
+
 class GuiTextEditSliderBase : public GuiTextEditCtrl
 {
    typedef GuiTextEditCtrl Parent;
@@ -37,6 +39,8 @@ public:
    void onMouseUp(const GuiEvent& event) override;
    bool onMouseWheelUp(const GuiEvent& event) override;
    bool onMouseWheelDown(const GuiEvent& event) override;
+   /// The repeat's step, the text edit over the whole control, then the arrows.
+   void onRender(Point2I offset, const RectI& updateRect) override;
 
 protected:
    /// mArrowState values.
@@ -69,6 +73,8 @@ protected:
    bool isUsable() const { return mActive && mAwake && mVisible; }
    /// The held arrow's repeat, or the drag's rate, once a frame before drawing.
    void stepRepeat();
+   /// Draws the arrow column of the control whose corner is at offset.
+   virtual void renderArrows(Point2I offset, GFXDrawer* drawer) = 0;
 
    /// What a subclass adds after an arrow press changed the value, and at the release.
    virtual void onArrowClicked(F32 valueAtPress) { VARNOK_UNUSED(valueAtPress); }

@@ -2,7 +2,6 @@
 #include "gui/controls/guiTextEditSliderBitmapCtrl.h"
 
 #include "console/consoleTypes.h"
-#include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gui/core/guiControlProfile.h"
 
@@ -32,14 +31,8 @@ bool GuiTextEditSliderBitmapCtrl::onWheelDeclined(const GuiEvent& event, bool up
    return false;
 }
 
-void GuiTextEditSliderBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
+void GuiTextEditSliderBitmapCtrl::renderArrows(Point2I offset, GFXDrawer* drawer)
 {
-   stepRepeat();
-   Parent::onRender(offset, updateRect);
-   GFXDevice* device = GFXDevice::get();
-   if (!mProfile || !device)
-      return;
-   GFXDrawer* drawer = device->getDrawer();
    const S32 lineX = offset.x + getWidth() - 16;
    drawer->drawLine(Point2I(lineX, offset.y + 1), Point2I(lineX, offset.y + getHeight() + 1), mProfile->mBorderColor);
    drawer->clearBitmapModulation();

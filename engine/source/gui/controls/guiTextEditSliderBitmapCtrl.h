@@ -14,7 +14,6 @@ public:
 
    /// Counts the profile's bitmap-array cells.
    bool onWake() override;
-   void onRender(Point2I offset, const RectI& updateRect) override;
 
    S32 getNumBitmaps() const { return mNumBitmaps; }
 
@@ -22,6 +21,7 @@ public:
    DECLARE_CATEGORY("Gui Text");
 
 protected:
+   void renderArrows(Point2I offset, GFXDrawer* drawer) override;
    S32 mNumBitmaps = 0;
    /// Kept for GUI files only: the arrows come from the profile.
    StringTableEntry mBitmapName;

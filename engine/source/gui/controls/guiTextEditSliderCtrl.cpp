@@ -1,7 +1,6 @@
 // The numeric edit with drawn arrows.
 #include "gui/controls/guiTextEditSliderCtrl.h"
 
-#include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/primBuilder.h"
 #include "gui/core/guiControlProfile.h"
@@ -34,14 +33,8 @@ bool GuiTextEditSliderCtrl::onWheelDeclined(const GuiEvent& event, bool up)
    return up ? parent->onMouseWheelUp(event) : parent->onMouseWheelDown(event);
 }
 
-void GuiTextEditSliderCtrl::onRender(Point2I offset, const RectI& updateRect)
+void GuiTextEditSliderCtrl::renderArrows(Point2I offset, GFXDrawer* drawer)
 {
-   stepRepeat();
-   Parent::onRender(offset, updateRect);
-   GFXDevice* device = GFXDevice::get();
-   if (!mProfile || !device)
-      return;
-   GFXDrawer* drawer = device->getDrawer();
    const S32 x1 = offset.x + getWidth() - ArrowColumn;
    const S32 y = offset.y, height = getHeight(), mid = offset.y + getHeight() / 2;
    drawer->drawRectFill(Point2I(x1 + 1, y + 1), Point2I(x1 + 13, y + height - 1), mProfile->mFillColor);

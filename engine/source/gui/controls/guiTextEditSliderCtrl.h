@@ -11,12 +11,12 @@ class GuiTextEditSliderCtrl : public GuiTextEditSliderBase
 public:
    static void initPersistFields();
 
-   void onRender(Point2I offset, const RectI& updateRect) override;
 
    DECLARE_CONOBJECT(GuiTextEditSliderCtrl);
    DECLARE_CATEGORY("Gui Text");
 
 protected:
+   void renderArrows(Point2I offset, GFXDrawer* drawer) override;
    void onArrowClicked(F32 valueAtPress) override;
    void onArrowReleased() override;
    /// Hands the turn to the parent.
