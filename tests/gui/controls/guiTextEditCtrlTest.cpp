@@ -377,3 +377,22 @@ TEST_F(TextEditKeysTest, TheMouseSelectsAndADragPastTheLeftEdgeMovesTheCursorOne
    release(0);
    EXPECT_EQ(selection(edit), "0..10");
 }
+
+TEST_F(TextEditKeysTest, TheDeniedSoundIsForgottenWhenDeletedAndCanBeChanged)
+{
+   GuiTextEditCtrl* edit = makeEdit("maxLength = 1; text = \"a\";");
+   ASSERT_NE(edit, nullptr);
+   keys("'b");
+   EXPECT_EQ(takeSounds(), "InputDeniedSound");
+   eval("InputDeniedSound.delete();");
+   keys("'c");
+   EXPECT_EQ(takeSounds(), "");
+   eval("Edit.deniedSound = PressSound;");
+   keys("'d");
+   EXPECT_EQ(takeSounds(), "PressSound");
+   EXPECT_EQ(eval("return Edit.deniedSound;"), "PressSound");
+   eval("Edit.deniedSound = \"\";");
+   keys("'e");
+   EXPECT_EQ(takeSounds(), "");
+   EXPECT_EQ(text(edit), "a");
+}
