@@ -6,6 +6,7 @@
 #include "console/objects/simEvents.h"
 #include "gui/controls/guiTextEditSliderBitmapCtrl.h"
 #include "gui/controls/guiTextEditSliderCtrl.h"
+#include "pixelButtonFixture.h"
 #include "support/fuzzReplay.h"
 #include "textEditTestFixture.h"
 
@@ -40,6 +41,10 @@ namespace
       }
       void clickUp() { clickAt(195, 205); }
       void clickDown() { clickAt(195, 215); }
+   };
+
+   class NumericEditPixelTest : public PixelTestOf<TextEditTest>
+   {
    };
 }
 
@@ -256,4 +261,14 @@ TEST_F(NumericEditTest, TheBitmapVariantWithoutImagesWarnsEachFrameAndStillEdits
    EXPECT_EQ(warnings, 3);
    clickUp();
    EXPECT_EQ(text(num), "4");
+}
+
+TEST_F(NumericEditPixelTest, TheArrowColumnIsFilledDividedAndHoldsTwoBlackTriangles)
+{
+   eval("new GuiTextEditSliderCtrl(Num) { profile = EditProfile; position = \"100 200\"; extent = \"100 20\"; };"
+        "Content.add(Num);");
+   // The column starts at x 186: filled from 187, a line down its left edge and one across at y 210; the up
+   // triangle points to (193, 202) over a base on y 209, the down one to (193, 218) under a base on y 212.
+   EXPECT_EQ(probe({{190, 203}, {198, 217}, {193, 207}, {193, 214}, {186, 205}, {195, 210}, {193, 201}}),
+             "000050 000050 000000 000000 ffffff ffffff 000050");
 }
