@@ -1,6 +1,7 @@
 // Skelmore start-up script: the engine runs it when it starts (the first command-line argument may name
-// another one instead). It shows the console, says which engine this is, declares the engine's own shaders
-// and the materials under materials/, and runs the scripts under scripts/, the last of which ends the run.
+// another one instead). It shows the console, says which engine this is, declares the engine's own shaders,
+// the normal view's render pass and the materials under materials/, and runs the scripts under scripts/,
+// the last of which ends the run.
 
 enableWinConsole(true);
 
@@ -10,6 +11,7 @@ echo("Platform: " @ $platform);
 echo("");
 
 exec("scripts/shaders.cs");
+exec("scripts/renderManager.cs");
 exec("materials/warningMaterial.cs");
 exec("materials/shadowMaterials.cs");
 exec("materials/lightMaterials.cs");

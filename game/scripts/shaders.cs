@@ -38,3 +38,19 @@ new ShaderData(InteriorDebugShader)
    DXPixelShaderFile = "shaders/common/interiorDebugP.hlsl";
    pixVersion = 2.0;
 };
+
+// Particle systems: the particle bin draws their quads with the first, and lays the image of those drawn
+// off screen over the scene with the second.
+new ShaderData(ParticlesShaderData)
+{
+   DXVertexShaderFile = "shaders/common/particlesV.hlsl";
+   DXPixelShaderFile = "shaders/common/particlesP.hlsl";
+   pixVersion = 2.0;
+};
+
+new ShaderData(OffscreenParticleCompositeShaderData)
+{
+   DXVertexShaderFile = "shaders/common/particleCompositeV.hlsl";
+   DXPixelShaderFile = "shaders/common/particleCompositeP.hlsl";
+   pixVersion = 2.0;
+};
