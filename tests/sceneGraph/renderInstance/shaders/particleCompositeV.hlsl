@@ -1,5 +1,5 @@
 // The composite quad: each corner is a vertex colour's red and green, placed in the screen rectangle and
-// mapped into the off-screen and edge targets.
+// mapped into the off-screen and edge targets, whose first rows are the top of the screen.
 float4 screenRect;
 float4 offscreenTargetParams;
 float4 edgeTargetParams;
@@ -15,7 +15,7 @@ Conn main(float4 corner : COLOR0)
 {
    Conn o;
    o.hpos = float4(screenRect.xy + corner.rg * screenRect.zw, 0.0, 1.0);
-   o.offscreenUV = offscreenTargetParams.xy + corner.rg * offscreenTargetParams.zw;
-   o.edgeUV = edgeTargetParams.xy + corner.rg * edgeTargetParams.zw;
+   o.offscreenUV = offscreenTargetParams.xy + float2(corner.r, 1.0 - corner.g) * offscreenTargetParams.zw;
+   o.edgeUV = edgeTargetParams.xy + float2(corner.r, 1.0 - corner.g) * edgeTargetParams.zw;
    return o;
 }
