@@ -58,8 +58,23 @@ ServerConnection.connectLocal();
 if ("@LIGHTING@" !$= "" && !setLightManager("@LIGHTING@"))
    echo("no lighting mode @LIGHTING@");
 Canvas.setContent(new GameTSCtrl() { profile = GuiDefaultProfile; extent = "800 600"; });
-schedule(1200, 0, screenShot, "@SHOT@", "PNG");
-schedule(1600, 0, quit);
+// The shot a little after the client's emitter exists: joining takes a varying number of frames.
+function shootOnceEmitting(%tries)
+{
+   if (ClientMissionCleanup.getCount() > 0)
+   {
+      schedule(400, 0, screenShot, "@SHOT@", "PNG");
+      schedule(800, 0, quit);
+   }
+   else if (%tries > 200)
+   {
+      echo("no emitter reached the client");
+      quit();
+   }
+   else
+      schedule(50, 0, shootOnceEmitting, %tries + 1);
+}
+shootOnceEmitting(0);
 )";
       auto replace = [&](const std::string& key, const std::string& value) {
          for (size_t at; (at = script.find(key)) != std::string::npos;)
@@ -106,6 +121,7 @@ TEST(ParticlesOnScreen, ThePlayViewLightsTheSquareTheParticlesProjectTo)
       EXPECT_EQ(run.exitCode, 0) << run.output;
       EXPECT_EQ(run.output.find("rror"), std::string::npos) << run.output;
       EXPECT_EQ(run.output.find("no lighting mode"), std::string::npos) << run.output;
+      EXPECT_EQ(run.output.find("no emitter"), std::string::npos) << run.output;
       ASSERT_TRUE(std::filesystem::exists(shot)) << run.output;
 
       const ToolResult lit = runTool({"/usr/bin/python3", ShotScript, "lit", shot});
@@ -117,7 +133,7 @@ TEST(ParticlesOnScreen, ThePlayViewLightsTheSquareTheParticlesProjectTo)
       EXPECT_EQ(height, 600);
       int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
       in >> x0 >> y0 >> x1 >> y1;
-      ASSERT_FALSE(in.fail()) << "nothing lit: " << lit.output;
+      ASSERT_FALSE(in.fail()) << "nothing lit: " << lit.output << run.output;
       EXPECT_NEAR(x0, left, c.tolerance);
       EXPECT_NEAR(y0, top, c.tolerance);
       EXPECT_NEAR(x1, right, c.tolerance);
