@@ -386,6 +386,16 @@ TEST_F(ParticleEmitterTest, PoolsGrowBySixteenAndTheIndexBufferFollows)
    EXPECT_EQ(e->partListInitSize, 26u);
    emitter->emitParticles(Point3F(0, 0, 0), Point3F(0, 0, 1), 1.0f, Point3F(0, 0, 0), 16);
    EXPECT_EQ(emitter->getPoolCapacity(), 42);
+
+   // The 27 live particles fill the first block (10), a grown one (16) and one of the next: walked newest
+   // first, each is followed by its neighbour below in memory except where the walk leaves a block, so
+   // that advancing them streams through memory in one direction.
+   ASSERT_EQ(emitter->getParticleCount(), 27);
+   int downward = 0, steps = 0;
+   for (const Particle* part = emitter->getFirstParticle(); part->next; part = part->next, ++steps)
+      downward += part->next == part - 1 ? 1 : 0;
+   EXPECT_EQ(steps, 26);
+   EXPECT_EQ(downward, 24);
 }
 
 TEST_F(ParticleEmitterTest, PastTheIndexBufferLimitPoolsStillGrowOnlyWhenFull)

@@ -282,11 +282,11 @@ void ParticleEmitter::addParticle(const Point3F& pos, const Point3F& axis, const
       Particle* block = new Particle[PoolGrowth];
       mPartListBlocks.push_back(block);
       mCurrMaxParticles += PoolGrowth;
-      for (S32 i = 0; i < PoolGrowth; ++i)
-      {
-         block[i].next = mFreeList;
-         mFreeList = &block[i];
-      }
+      // In array order, as the first block: the live list then runs through memory in one direction.
+      for (S32 i = 0; i + 1 < PoolGrowth; ++i)
+         block[i].next = &block[i + 1];
+      block[PoolGrowth - 1].next = mFreeList;
+      mFreeList = block;
       mEmitterData->allocPrimBuffer(mCurrMaxParticles);
    }
 
