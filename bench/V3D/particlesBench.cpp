@@ -38,6 +38,8 @@ namespace
    using Clock = std::chrono::steady_clock;
    constexpr F32 FrameSeconds = 0.016f;
    constexpr S32 BurstCount = 1000;
+   /// OGRE counts the particles an emitter makes in one update in 16 bits: a larger burst is split.
+   constexpr size_t OgreBurstLimit = 65535;
 
    double msSince(Clock::time_point start)
    {
@@ -77,7 +79,9 @@ namespace
          mCleanup->registerObjectNamed("ClientMissionCleanup");
          globalRandom.setSeed(1);
          ParticleEmitter::windVelocity.set(0.5f, 0.0f, 0.0f);
-         Con::evaluate("datablock ParticleData(BenchParticle) { lifetimeMS = 100000; dragCoefficient = 0.5;"
+         // The timed runs advance thousands of 16 ms frames: a life of about 28 hours outlasts them all, so
+         // that every run advances the particles it counts.
+         Con::evaluate("datablock ParticleData(BenchParticle) { lifetimeMS = 100000000; dragCoefficient = 0.5;"
                        " gravityCoefficient = 0.2; windCoefficient = 1;"
                        " colors[0] = \"1 1 1 1\"; colors[1] = \"1 0.5 0 1\"; colors[2] = \"0.5 0 0 1\";"
                        " colors[3] = \"0 0 0 0\"; sizes[0] = 0.5; sizes[1] = 1; sizes[2] = 1.5; sizes[3] = 2;"
@@ -180,12 +184,18 @@ namespace
          ps->addAffector("Scaler")->setParameter("rate", "0.5");
          return ps;
       }
-      /// Ejects count particles in one update from the point emitter.
+      /// Ejects count particles from the point emitter: in one update, or in as few as OGRE's 16-bit
+      /// emission count allows.
       static void burst(Ogre::ParticleSystem* ps, size_t count)
       {
          Ogre::ParticleEmitter* point = ps->getEmitter(0);
-         point->setEmissionRate(Ogre::Real(count) / FrameSeconds);
-         ps->_update(FrameSeconds);
+         for (size_t left = count; left > 0;)
+         {
+            const size_t now = std::min(left, OgreBurstLimit);
+            point->setEmissionRate(Ogre::Real(now) / FrameSeconds);
+            ps->_update(FrameSeconds);
+            left -= now;
+         }
          point->setEmissionRate(0.0f);
       }
       void destroy(Ogre::ParticleSystem* ps) { mScene->destroyParticleSystem(ps); }
@@ -260,6 +270,10 @@ int main()
 
          const double oursAdvance = bestMsPerRun([&] { emitter->advanceTime(FrameSeconds); });
          const double ogreAdvance = bestMsPerRun([&] { ps->_update(FrameSeconds); });
+         // A rate is only worth its count if every particle lived through every timed run.
+         if (emitter->getParticleCount() != live || ps->getNumParticles() != size_t(live))
+            std::fprintf(stderr, "particles bench: after advancing %dk, ours %d live, OGRE's %zu\n", live / 1000,
+                         emitter->getParticleCount(), ps->getNumParticles());
          rows.push_back({"advance, " + std::to_string(live / 1000) + "k live", live / oursAdvance,
                          live / ogreAdvance, "particles/ms"});
 
