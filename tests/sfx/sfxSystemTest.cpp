@@ -67,6 +67,7 @@ namespace
       {
          gDeviceCalls.clear();
          SFXProvider::initializeAllProviders();
+         SFXProvider::getFirstProvider(); // the providers that survey on the first ask say their lines here
          system.getEventSignal().notify(this, &SFXSystemTest::onEvent);
       }
 

@@ -47,9 +47,39 @@ void SFXProvider::initializeAllProviders()
    for (U32 i = 0; i < all.size(); ++i)
       if (!all[i]->mInitialized)
       {
+         if (all[i]->initsWhenFirstAsked())
+         {
+            all[i]->mAwaitingFirstAsk = true;
+            continue;
+         }
          all[i]->mInitialized = true;
          all[i]->init();
       }
+}
+
+void SFXProvider::initializeAwaitingProviders()
+{
+   // An init may construct or list providers: the registry is walked by index.
+   Vector<SFXProvider*>& all = allProviders();
+   for (U32 i = 0; i < all.size(); ++i)
+      if (all[i]->mAwaitingFirstAsk && !all[i]->mInitialized)
+      {
+         all[i]->mAwaitingFirstAsk = false;
+         all[i]->mInitialized = true;
+         all[i]->init();
+      }
+}
+
+namespace
+{
+   S32 constructionIndex(SFXProvider* provider)
+   {
+      const Vector<SFXProvider*>& all = allProviders();
+      for (U32 i = 0; i < all.size(); ++i)
+         if (all[i] == provider)
+            return S32(i);
+      return -1;
+   }
 }
 
 void SFXProvider::addAvailableProvider(SFXProvider* provider)
@@ -58,17 +88,24 @@ void SFXProvider::addAvailableProvider(SFXProvider* provider)
    for (SFXProvider* listed = firstAvailable(); listed; listed = listed->mNextProvider)
       if (listed == provider)
          return;
-   provider->mNextProvider = firstAvailable();
-   firstAvailable() = provider;
+   // Newest first by construction, so a provider whose init waited takes the place it would have had.
+   const S32 index = constructionIndex(provider);
+   SFXProvider** link = &firstAvailable();
+   while (*link && constructionIndex(*link) > index)
+      link = &(*link)->mNextProvider;
+   provider->mNextProvider = *link;
+   *link = provider;
 }
 
 SFXProvider* SFXProvider::getFirstProvider()
 {
+   initializeAwaitingProviders();
    return firstAvailable();
 }
 
 SFXProvider* SFXProvider::findProvider(const String& name)
 {
+   initializeAwaitingProviders();
    if (name.isEmpty())
       return nullptr;
    for (SFXProvider* provider = firstAvailable(); provider; provider = provider->mNextProvider)

@@ -31,7 +31,8 @@ public:
    virtual void init() = 0;
    virtual SFXDevice* createDevice(const String& deviceName, bool useHardware, S32 maxBuffers) = 0;
 
-   /// init of every constructed provider not yet initialised, in construction order.
+   /// init of every constructed provider not yet initialised, in construction order; a provider whose
+   /// survey is costly and waits to be needed is left for the first findProvider or getFirstProvider.
    static void initializeAllProviders();
    /// The first available provider of that name (any letter case); null for an empty name.
    static SFXProvider* findProvider(const String& name);
@@ -46,7 +47,10 @@ public:
    SFXDeviceInfo* findDeviceInfo(const String& name) const;
 
 protected:
+   /// Listed in construction order, newest first, whenever its init says so.
    static void addAvailableProvider(SFXProvider* provider);
+   /// True for a provider whose init is put off until someone asks for a provider or the devices.
+   virtual bool initsWhenFirstAsked() const { return false; }
 
    Vector<SFXDeviceInfo*> mDeviceInfo;
 
@@ -54,4 +58,7 @@ private:
    String mName;
    SFXProvider* mNextProvider = nullptr;
    bool mInitialized = false;
+   bool mAwaitingFirstAsk = false; ///< passed over by initializeAllProviders, to init on first ask
+
+   static void initializeAwaitingProviders();
 };

@@ -125,8 +125,9 @@ TEST(OpenALLibraryLog, TheLibrariesMessagesGoToTheConsoleLogAndStandardErrorShow
    const U32 logStart = logSize();
    StandardErrorFile errors;
    ConsoleCapture consumers;
-   // The engine's own OpenAL provider surveys the devices, as at every start.
+   // The engine's own OpenAL provider surveys the devices when a provider is first asked for.
    SFXProvider::initializeAllProviders();
+   EXPECT_FALSE(consumers.contains("SFXALProvider - No valid devices found!"));
    EXPECT_EQ(SFXProvider::findProvider("OpenAL"), nullptr);
    const std::vector<std::string> logged = loggedSince(logStart);
    EXPECT_GE(countStartingWith(logged, "ALSA lib "), 1u);

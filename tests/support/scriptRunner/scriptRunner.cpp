@@ -20,6 +20,7 @@
 #include "core/volume.h"
 #include "gfx/frameAllocator.h"
 #include "platform/platformVolume.h"
+#include "sfx/sfxProvider.h"
 #include "sfx/sfxSystem.h"
 
 #include <cstdio>
@@ -160,6 +161,8 @@ int main(int argc, char** argv)
    Con::init();
    Sim::init();
    SFXSystem::init();
+   // A provider that surveys its devices on the first ask says its lines now, before the recording.
+   SFXProvider::getFirstProvider();
    // The host's own tree is mounted as the engine's start-up mounts it, so full paths reach it.
    Platform::mountLogicalDrives();
    Varnok::FS::Mount("game", Platform::FS::createNativeFS(root.c_str()));

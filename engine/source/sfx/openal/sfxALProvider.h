@@ -1,4 +1,6 @@
-// The OpenAL sound provider: finds the library and its devices at start-up and opens them.
+// The OpenAL sound provider: finds the library and its devices and opens them. Surveying the devices
+// loads the sound servers' client libraries (about 12 ms and 6 MB), so the process's own provider does it
+// when a provider or the device list is first asked for rather than at start-up.
 #pragma once
 
 #include "sfx/openal/sfxALDeviceList.h"
@@ -26,6 +28,9 @@ public:
 
    /// The driver text of a surveyed device: "OpenAL v%d.%d %s" with the EAX suffix.
    static String describeDriver(const SFXALDeviceList::ALDeviceEntry& entry);
+
+protected:
+   bool initsWhenFirstAsked() const override { return mLibraryPath.isEmpty(); }
 
 private:
    String mLibraryPath;
