@@ -22,6 +22,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 using namespace windowTest;
 
 namespace
@@ -75,21 +77,35 @@ namespace
          WindowTest::TearDown();
       }
 
+      // No cursor shown here is a single pixel: that is the server's picture while a window is still
+      // being mapped or stacked on a busy machine, so the picture is read again for up to two seconds.
+      CursorPicture settledPictureAt(S32 x, S32 y, bool pumpEngine)
+      {
+         CursorPicture picture;
+         for (int attempt = 0; attempt < 200; ++attempt)
+         {
+            if (pumpEngine)
+               pump();
+            movePointer(x, y);
+            XSync(mObserver, False);
+            picture = shownCursor(mObserver);
+            if (picture.width > 1 || picture.height > 1)
+               break;
+            usleep(10000);
+         }
+         return picture;
+      }
+
       CursorPicture pictureOverEngine()
       {
-         pump();
-         movePointer(mInside.x, mInside.y);
-         XSync(mObserver, False);
-         return shownCursor(mObserver);
+         return settledPictureAt(mInside.x, mInside.y, true);
       }
 
       CursorPicture standardPicture(unsigned shape)
       {
          const Cursor cursor = XCreateFontCursor(mObserver, shape);
          XDefineCursor(mObserver, mReference, cursor);
-         movePointer(50, 50);
-         XSync(mObserver, False);
-         CursorPicture picture = shownCursor(mObserver);
+         CursorPicture picture = settledPictureAt(50, 50, false);
          XUndefineCursor(mObserver, mReference);
          XFreeCursor(mObserver, cursor);
          return picture;
