@@ -1,5 +1,4 @@
-// The process-wide decal manager pointer, the decal data's ownership of its material instance, and the
-// shared vertex layouts of decals and interiors.
+// The process-wide decal manager pointer and the shared vertex layouts of decals and interiors.
 #include "V3D/decalManager.h"
 
 #include "gfx/gfxVertexLayout.h"
@@ -28,11 +27,6 @@ const GFXVertexLayout* getVertexLayoutPNTBT2()
       return made;
    }();
    return &layout;
-}
-
-DecalData::~DecalData()
-{
-   delete matInst;
 }
 
 DecalManager* DecalManager::get()

@@ -1,8 +1,9 @@
-// What the lighting needs of the game's decals: the decal data (its screen radii and material instance),
-// one placed decal instance and the decal manager that places, clips and removes instances. The game
-// framework implements the manager and its instances; a process-wide pointer names the one in use.
+// What the lighting needs of the game's decals: the decal datablock, one placed decal instance and the
+// decal manager that places, clips and removes instances. The game framework implements the manager and
+// its instances; a process-wide pointer names the one in use.
 #pragma once
 
+#include "V3D/decal/decalData.h"
 #include "core/util/tSignal.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
@@ -22,22 +23,6 @@ const GFXVertexLayout* getVertexLayoutPNTBT();
 /// Position, normal, tangent, binormal and two texture coordinates (64 bytes; built on first use): what
 /// interiors and their static meshes are drawn with.
 const GFXVertexLayout* getVertexLayoutPNTBT2();
-
-/// The look shared by decals: screen radii in pixels at which they start and stop fading, and the
-/// material instance they draw with (owned).
-class DecalData
-{
-public:
-   DecalData() = default;
-   ~DecalData();
-   DecalData(const DecalData&) = delete;
-   DecalData& operator=(const DecalData&) = delete;
-
-   F32 screenStartRadius = 0.0f;
-   F32 screenEndRadius = 0.0f;
-   const char* material = "";
-   BaseMatInstance* matInst = nullptr;
-};
 
 /// One placed decal, owned by its manager.
 class DecalInstance

@@ -1,0 +1,127 @@
+// DecalData: its fields, the checks made when it is added or edited, and the texture grid layout.
+#include "V3D/decal/decalData.h"
+
+#include "console/console.h"
+#include "console/consoleTypes.h"
+#include "materials/baseMatInstance.h"
+#include "math/mathTypes.h"
+
+#include <strings.h>
+
+IMPLEMENT_CO_DATABLOCK_V1(DecalData);
+
+DecalData::DecalData()
+{
+   for (RectF& rect : textureCoords)
+      rect = RectF(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+DecalData::~DecalData()
+{
+   delete matInst;
+}
+
+void DecalData::initPersistFields()
+{
+   Parent::initPersistFields();
+
+   addGroup("AdvCoordManipulation");
+   addField("textureCoordCount", TypeS32, Offset(textureCoordCount, DecalData));
+   addField("textureCoords", TypeRectF, Offset(textureCoords, DecalData), MaxTextureCoords, nullptr,
+            "A RectF in uv space - eg ( topleft.x topleft.y extent.x extent.y )");
+   endGroup("AdvCoordManipulation");
+
+   addField("size", TypeF32, Offset(size, DecalData));
+   addField("material", TypeMaterialName, Offset(material, DecalData));
+   addField("lifeSpan", TypeS32, Offset(lifeSpan, DecalData));
+   addField("fadeTime", TypeS32, Offset(fadeTime, DecalData));
+   addField("frame", TypeS32, Offset(frame, DecalData));
+   addField("randomize", TypeBool, Offset(randomize, DecalData));
+   addField("texRows", TypeS32, Offset(texRows, DecalData));
+   addField("texCols", TypeS32, Offset(texCols, DecalData));
+   addField("screenStartRadius", TypeF32, Offset(screenStartRadius, DecalData));
+   addField("screenEndRadius", TypeF32, Offset(screenEndRadius, DecalData));
+   addField("renderPriority", TypeS8, Offset(renderPriority, DecalData), 1, nullptr,
+            "Default renderPriority for decals of this type.");
+}
+
+bool DecalData::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+
+   if (size < 0.0f)
+   {
+      Con::warnf("DecalData::onAdd: size < 0");
+      size = 0.0f;
+   }
+
+   if (texRows > 1 || texCols > 1)
+      layoutTextureGrid();
+   return true;
+}
+
+void DecalData::onStaticModified(const char* slotName, const char* newValue)
+{
+   Parent::onStaticModified(slotName, newValue);
+   if (!isProperlyAdded() || !slotName)
+      return;
+
+   if (strcasecmp(slotName, "name") == 0)
+      lookupName = getName() ? getName() : "";
+   else if (strcasecmp(slotName, "renderPriority") == 0 && renderPriority == 0)
+      renderPriority = 1;
+}
+
+void DecalData::inspectPostApply()
+{
+   layoutTextureGrid();
+}
+
+void DecalData::layoutTextureGrid()
+{
+   textureCoords[0] = RectF(0.0f, 0.0f, 1.0f, 1.0f);
+
+   textureCoordCount = texRows * texCols - 1;
+   if (textureCoordCount >= MaxTextureCoords)
+   {
+      Con::warnf("Coordinate max must be lower than 16 to be a valid decal !");
+      texRows = 1;
+      texCols = 1;
+      textureCoordCount = 1;
+   }
+
+   const bool rowsActive = texRows > 1;
+   const bool colsActive = texCols > 1;
+   if (frame < 0 || (!rowsActive && !colsActive))
+      return;
+
+   const F32 rowStep = rowsActive ? 1.0f / F32(texRows) : 1.0f;
+   const F32 colStep = colsActive ? 1.0f / F32(texCols) : 1.0f;
+   S32 id = 0;
+   for (S32 c = 1; c <= texCols; ++c)
+   {
+      for (S32 r = 1; r <= texRows; ++r, ++id)
+      {
+         if (id > textureCoordCount)
+            return;
+         if (rowsActive)
+         {
+            textureCoords[id].point.x = rowStep * F32(r - 1);
+            textureCoords[id].extent.x = rowStep;
+         }
+         if (colsActive)
+         {
+            textureCoords[id].point.y = colStep * F32(c - 1);
+            textureCoords[id].extent.y = colStep;
+         }
+      }
+   }
+}
+
+ConsoleMethod(DecalData, postApply, void, 2, 2, "")
+{
+   VARNOK_UNUSED(argc);
+   VARNOK_UNUSED(argv);
+   object->inspectPostApply();
+}

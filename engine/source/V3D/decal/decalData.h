@@ -1,0 +1,53 @@
+// DecalData: the datablock describing one kind of decal (size, material, life span and fade, the texture
+// rectangles its decals pick from, render priority). Projected shadows use unregistered ones of their own.
+#pragma once
+
+#include "console/objects/simDatablock.h"
+#include "core/util/str.h"
+#include "math/mRect.h"
+
+class BaseMatInstance;
+
+class DecalData : public SimDataBlock
+{
+   typedef SimDataBlock Parent;
+
+public:
+   /// Entries of the rectangle table; `textureCoordCount` is the highest valid index into it.
+   static constexpr S32 MaxTextureCoords = 16;
+
+   DecalData();
+   ~DecalData() override;
+   DecalData(const DecalData&) = delete;
+   DecalData& operator=(const DecalData&) = delete;
+
+   F32 size = 5.0f;
+   S32 lifeSpan = 5000;
+   S32 fadeTime = 1000;
+   S32 textureCoordCount = 1;
+   RectF textureCoords[MaxTextureCoords];
+   S32 frame = 0;
+   bool randomize = false;
+   S32 texRows = 1;
+   S32 texCols = 1;
+   F32 screenStartRadius = 2.0f;
+   F32 screenEndRadius = 1.0f;
+   String material;
+   String lookupName;
+   U8 renderPriority = 10;
+   /// Type mask of the objects decals are projected onto (static, terrain and interior objects).
+   U32 clippingMask = 13;
+   /// The material instance all decals of this kind draw with (owned).
+   BaseMatInstance* matInst = nullptr;
+
+   /// Cuts the texture into `texRows` × `texCols` cells, numbered along the rows first; a grid of 16 or
+   /// more cells is refused and reset to a single cell.
+   void layoutTextureGrid();
+
+   static void initPersistFields();
+   bool onAdd() override;
+   void onStaticModified(const char* slotName, const char* newValue = nullptr) override;
+   void inspectPostApply() override;
+
+   DECLARE_CONOBJECT(DecalData);
+};

@@ -1,0 +1,128 @@
+// The decal datablock: the texture grid, the checks made on registration and on edits.
+#include "../../console/consoleCapture.h"
+#include "V3D/decal/decalData.h"
+#include "console/console.h"
+#include "console/objects/sim.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+   class DecalDataTest : public ::testing::Test
+   {
+   protected:
+      void TearDown() override
+      {
+         for (const std::string& name : declared)
+            if (SimObject* object = Sim::findObject(name.c_str()))
+               object->deleteObject();
+      }
+
+      DecalData* declare(const std::string& name, const std::string& body)
+      {
+         declared.push_back(name);
+         Con::evaluate(("datablock DecalData(" + name + ") { testMark = 1; " + body + " };").c_str());
+         DecalData* object = nullptr;
+         Sim::findObject(name.c_str(), object);
+         return object;
+      }
+
+      std::vector<std::string> declared;
+   };
+
+   void expectRect(const DecalData& data, S32 index, F32 x, F32 y, F32 w, F32 h)
+   {
+      SCOPED_TRACE(index);
+      const RectF& rect = data.textureCoords[index];
+      EXPECT_FLOAT_EQ(rect.point.x, x);
+      EXPECT_FLOAT_EQ(rect.point.y, y);
+      EXPECT_FLOAT_EQ(rect.extent.x, w);
+      EXPECT_FLOAT_EQ(rect.extent.y, h);
+   }
+}
+
+TEST(DecalDataGrid, CellsRunAlongTheRowsFirst)
+{
+   DecalData data;
+   data.texRows = 4;
+   data.texCols = 2;
+   data.layoutTextureGrid();
+   EXPECT_EQ(data.textureCoordCount, 7);
+   for (S32 id = 0; id <= 7; ++id)
+      expectRect(data, id, 0.25f * F32(id % 4), 0.5f * F32(id / 4), 0.25f, 0.5f);
+   expectRect(data, 5, 0.25f, 0.5f, 0.25f, 0.5f);
+   expectRect(data, 8, 0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+TEST(DecalDataGrid, SizesAtAndPastTheTable)
+{
+   struct Case
+   {
+      S32 rows, cols, count, rowsAfter, colsAfter;
+      bool warns;
+   };
+   const std::vector<Case> cases = {
+      {4, 4, 15, 4, 4, false},
+      {17, 1, 1, 1, 1, true},
+      {1, 17, 1, 1, 1, true},
+      {5, 4, 1, 1, 1, true},
+      {1, 1, 0, 1, 1, false},
+      {1, 3, 2, 1, 3, false},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
+      ConsoleCapture capture;
+      DecalData data;
+      data.texRows = c.rows;
+      data.texCols = c.cols;
+      data.layoutTextureGrid();
+      EXPECT_EQ(data.textureCoordCount, c.count);
+      EXPECT_EQ(data.texRows, c.rowsAfter);
+      EXPECT_EQ(data.texCols, c.colsAfter);
+      EXPECT_EQ(capture.contains("Coordinate max must be lower than 16 to be a valid decal !"), c.warns);
+   }
+}
+
+TEST(DecalDataGrid, OnlyTheActiveDirectionIsCut)
+{
+   DecalData data;
+   data.textureCoords[2] = RectF(0.1f, 0.2f, 0.3f, 0.4f);
+   data.texCols = 3;
+   data.layoutTextureGrid();
+   expectRect(data, 2, 0.1f, 2.0f / 3.0f, 0.3f, 1.0f / 3.0f);
+}
+
+TEST_F(DecalDataTest, ANegativeFrameKeepsTheScriptedRectangles)
+{
+   DecalData* data = declare("DdFrame", "frame = -1; texRows = 2; texCols = 2;"
+                                        "textureCoords[1] = \"0.1 0.2 0.3 0.4\";");
+   ASSERT_NE(data, nullptr);
+   EXPECT_EQ(data->textureCoordCount, 3);
+   expectRect(*data, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+   expectRect(*data, 1, 0.1f, 0.2f, 0.3f, 0.4f);
+}
+
+TEST_F(DecalDataTest, RegistrationAndEditsApplyTheirRules)
+{
+   ConsoleCapture capture;
+   DecalData* data = declare("DdRules", "size = -3; texRows = 2;");
+   ASSERT_NE(data, nullptr);
+   EXPECT_TRUE(capture.contains("DecalData::onAdd: size < 0"));
+   EXPECT_EQ(data->size, 0.0f);
+   EXPECT_EQ(data->textureCoordCount, 1);
+   expectRect(*data, 1, 0.5f, 0.0f, 0.5f, 1.0f);
+
+   Con::evaluate("DdRules.renderPriority = 0;");
+   EXPECT_EQ(data->renderPriority, 1);
+   Con::evaluate("DdRules.renderPriority = 7;");
+   EXPECT_EQ(data->renderPriority, 7);
+
+   // An edit followed by postApply lays the grid out again.
+   Con::evaluate("DdRules.texRows = 1; DdRules.texCols = 4; DdRules.postApply();");
+   EXPECT_EQ(data->textureCoordCount, 3);
+   expectRect(*data, 3, 0.0f, 0.75f, 1.0f, 0.25f);
+}
