@@ -126,3 +126,38 @@ TEST_F(DecalDataTest, RegistrationAndEditsApplyTheirRules)
    EXPECT_EQ(data->textureCoordCount, 3);
    expectRect(*data, 3, 0.0f, 0.75f, 1.0f, 0.25f);
 }
+
+TEST_F(DecalDataTest, FindDatablockWalksNestedSetsInAnyCase)
+{
+   DecalData* top = declare("DdTop", "");
+   DecalData* deep = declare("DdDeep", "");
+   ASSERT_NE(top, nullptr);
+   ASSERT_NE(deep, nullptr);
+   SimSet* decals = DecalData::getDecalDataSet();
+   ASSERT_NE(decals, nullptr);
+   EXPECT_EQ(Sim::findObject("DecalDataSet"), decals);
+
+   // The server's preload copies the name into the key decal files use.
+   String error;
+   ASSERT_TRUE(top->preload(true, error));
+   ASSERT_TRUE(deep->preload(true, error));
+   EXPECT_STREQ(deep->lookupName.utf8(), "DdDeep");
+
+   SimSet* nested = new SimSet;
+   ASSERT_TRUE(nested->registerObject());
+   SimObject* stranger = new SimObject;
+   ASSERT_TRUE(stranger->registerObject());
+   decals->removeObject(deep);
+   decals->addObject(stranger);
+   decals->addObject(nested);
+   nested->addObject(deep);
+
+   ConsoleCapture capture;
+   EXPECT_EQ(DecalData::findDatablock("ddtop"), top);
+   EXPECT_EQ(DecalData::findDatablock("DDDEEP"), deep);
+   EXPECT_TRUE(capture.contains("DecalData::findDatablock - found a class SimObject object in DecalDataSet!"));
+   EXPECT_EQ(DecalData::findDatablock("DdNone"), nullptr);
+
+   nested->deleteObject();
+   stranger->deleteObject();
+}

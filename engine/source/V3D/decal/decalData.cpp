@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "materials/baseMatInstance.h"
+#include "console/objects/sim.h"
 #include "math/mathTypes.h"
 
 #include <strings.h>
@@ -56,9 +57,71 @@ bool DecalData::onAdd()
       size = 0.0f;
    }
 
+   if (SimSet* set = getDecalDataSet())
+      set->addObject(this);
+
    if (texRows > 1 || texCols > 1)
       layoutTextureGrid();
    return true;
+}
+
+bool DecalData::preload(bool server, String& errorStr)
+{
+   if (!Parent::preload(server, errorStr))
+      return false;
+   if (server)
+      lookupName = getName() ? getName() : "";
+   return true;
+}
+
+SimSet* DecalData::getDecalDataSet()
+{
+   SimSet* set = nullptr;
+   if (Sim::findObject("DecalDataSet", set))
+      return set;
+
+   set = new SimSet;
+   if (!set->registerObjectNamed("DecalDataSet"))
+   {
+      delete set;
+      return nullptr;
+   }
+   if (SimGroup* root = Sim::getRootGroup())
+      root->addObject(set);
+   return set;
+}
+
+namespace
+{
+   DecalData* findInSet(SimSet* set, const String& name)
+   {
+      for (U32 i = 0; i < set->size(); ++i)
+      {
+         SimObject* member = set->at(i);
+         if (DecalData* data = dynamic_cast<DecalData*>(member))
+         {
+            if (data->lookupName.equal(name, String::NoCase))
+               return data;
+         }
+         else if (SimSet* nested = dynamic_cast<SimSet*>(member))
+         {
+            if (DecalData* found = findInSet(nested, name))
+               return found;
+         }
+         else if (member)
+         {
+            Con::errorf("DecalData::findDatablock - found a class %s object in DecalDataSet!",
+                        member->getClassName());
+         }
+      }
+      return nullptr;
+   }
+}
+
+DecalData* DecalData::findDatablock(const String& name)
+{
+   SimSet* set = getDecalDataSet();
+   return set ? findInSet(set, name) : nullptr;
 }
 
 void DecalData::onStaticModified(const char* slotName, const char* newValue)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/objects/simDatablock.h"
+#include "console/objects/simSet.h"
 #include "core/util/str.h"
 #include "math/mRect.h"
 
@@ -44,8 +45,14 @@ public:
    /// more cells is refused and reset to a single cell.
    void layoutTextureGrid();
 
+   /// The DecalData of "DecalDataSet" (nested sets included) whose lookup name is `name` in any case.
+   static DecalData* findDatablock(const String& name);
+   /// "DecalDataSet", created and put into the root group when there is none.
+   static SimSet* getDecalDataSet();
+
    static void initPersistFields();
    bool onAdd() override;
+   bool preload(bool server, String& errorStr) override;
    void onStaticModified(const char* slotName, const char* newValue = nullptr) override;
    void inspectPostApply() override;
 
