@@ -3,9 +3,12 @@
 #include "V3D/decal/decalData.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
+#include "core/stream/bitStream.h"
+#include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -160,4 +163,88 @@ TEST_F(DecalDataTest, FindDatablockWalksNestedSetsInAnyCase)
 
    nested->deleteObject();
    stranger->deleteObject();
+}
+
+TEST(DecalDataWire, EveryFieldAndTheLastRectangleTravel)
+{
+   DecalData sent;
+   sent.lookupName = "ScorchMark";
+   sent.size = 2.5f;
+   sent.material = "ScorchMat";
+   sent.lifeSpan = 7000;
+   sent.fadeTime = 250;
+   sent.texRows = 2;
+   sent.texCols = 2;
+   sent.layoutTextureGrid();
+   sent.textureCoords[4] = RectF(0.9f, 0.9f, 0.1f, 0.1f); // past the count: stays home
+   sent.screenStartRadius = 3.0f;
+   sent.screenEndRadius = 0.5f;
+   sent.renderPriority = 42;
+   sent.clippingMask = 0x8;
+   sent.frame = 2;
+   sent.randomize = true;
+
+   U8 buffer[1024];
+   BitStream out(buffer, sizeof(buffer));
+   sent.packData(&out);
+   ASSERT_FALSE(out.hasError());
+
+   DecalData got;
+   BitStream in(buffer, sizeof(buffer));
+   NetConnection::clearLastError();
+   got.unpackData(&in);
+   EXPECT_EQ(NetConnection::getLastError()[0], '\0');
+   EXPECT_TRUE(got.lookupName.equal("ScorchMark"));
+   EXPECT_TRUE(got.material.equal("ScorchMat"));
+   EXPECT_EQ(got.size, 2.5f);
+   EXPECT_EQ(got.lifeSpan, 7000);
+   EXPECT_EQ(got.fadeTime, 250);
+   EXPECT_EQ(got.textureCoordCount, 3);
+   for (S32 id = 0; id <= 3; ++id)
+      expectRect(got, id, 0.5f * F32(id % 2), 0.5f * F32(id / 2), 0.5f, 0.5f);
+   expectRect(got, 4, 0.0f, 0.0f, 1.0f, 1.0f);
+   EXPECT_EQ(got.screenStartRadius, 3.0f);
+   EXPECT_EQ(got.screenEndRadius, 0.5f);
+   EXPECT_EQ(got.renderPriority, 42);
+   EXPECT_EQ(got.clippingMask, 0x8u);
+   EXPECT_EQ(got.texRows, 2);
+   EXPECT_EQ(got.texCols, 2);
+   EXPECT_EQ(got.frame, 2);
+   EXPECT_TRUE(got.randomize);
+   // The bytes read are the bytes written.
+   EXPECT_EQ(in.getCurPos(), out.getCurPos());
+}
+
+TEST(DecalDataWire, ACountPastTheTableIsAPacketError)
+{
+   for (S32 count : {16, 1000, -1})
+   {
+      SCOPED_TRACE(count);
+      DecalData sent;
+      U8 buffer[1024];
+      BitStream out(buffer, sizeof(buffer));
+      sent.packData(&out);
+      // Overwrite the count in place: name (1 + 0), size (4), material (1 + 0), two times (8).
+      std::memcpy(buffer + 1 + 4 + 1 + 8, &count, sizeof(count));
+
+      DecalData got;
+      BitStream in(buffer, sizeof(buffer));
+      NetConnection::clearLastError();
+      got.unpackData(&in);
+      EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet in DecalData::unpackData()");
+      EXPECT_EQ(got.textureCoordCount, 1);
+   }
+}
+
+TEST_F(DecalDataTest, AScriptedCountPastTheTableIsClamped)
+{
+   ConsoleCapture capture;
+   DecalData* data = declare("DdCount", "textureCoordCount = 20;");
+   ASSERT_NE(data, nullptr);
+   EXPECT_EQ(data->textureCoordCount, 15);
+   EXPECT_TRUE(capture.mentions("textureCoordCount 20 must lie in 0..15"));
+   Con::evaluate("DdCount.textureCoordCount = 16;");
+   EXPECT_EQ(data->textureCoordCount, 15);
+   Con::evaluate("DdCount.textureCoordCount = 4;");
+   EXPECT_EQ(data->textureCoordCount, 4);
 }

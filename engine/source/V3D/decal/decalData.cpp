@@ -5,7 +5,11 @@
 #include "console/consoleTypes.h"
 #include "materials/baseMatInstance.h"
 #include "console/objects/sim.h"
+#include "core/stream/bitStream.h"
 #include "math/mathTypes.h"
+#include "sim/netConnection.h"
+
+#include <algorithm>
 
 #include <strings.h>
 
@@ -56,6 +60,8 @@ bool DecalData::onAdd()
       Con::warnf("DecalData::onAdd: size < 0");
       size = 0.0f;
    }
+
+   clampTextureCoordCount();
 
    if (SimSet* set = getDecalDataSet())
       set->addObject(this);
@@ -132,8 +138,82 @@ void DecalData::onStaticModified(const char* slotName, const char* newValue)
 
    if (strcasecmp(slotName, "name") == 0)
       lookupName = getName() ? getName() : "";
+   else if (strcasecmp(slotName, "textureCoordCount") == 0)
+      clampTextureCoordCount();
    else if (strcasecmp(slotName, "renderPriority") == 0 && renderPriority == 0)
       renderPriority = 1;
+}
+
+void DecalData::clampTextureCoordCount()
+{
+   const S32 clamped = std::clamp(textureCoordCount, 0, MaxTextureCoords - 1);
+   if (clamped == textureCoordCount)
+      return;
+   Con::warnf("DecalData(%s) textureCoordCount %d must lie in 0..%d, set to %d", getName() ? getName() : "",
+              textureCoordCount, MaxTextureCoords - 1, clamped);
+   textureCoordCount = clamped;
+}
+
+void DecalData::packData(BitStream* stream)
+{
+   Parent::packData(stream);
+   stream->write(lookupName);
+   stream->write(size);
+   stream->write(material);
+   stream->write(lifeSpan);
+   stream->write(fadeTime);
+   const S32 count = std::clamp(textureCoordCount, 0, MaxTextureCoords - 1);
+   stream->write(count);
+   for (S32 i = 0; i <= count; ++i)
+   {
+      stream->write(textureCoords[i].point.x);
+      stream->write(textureCoords[i].point.y);
+      stream->write(textureCoords[i].extent.x);
+      stream->write(textureCoords[i].extent.y);
+   }
+   stream->write(screenStartRadius);
+   stream->write(screenEndRadius);
+   stream->write(renderPriority);
+   stream->write(clippingMask);
+   stream->write(texRows);
+   stream->write(texCols);
+   stream->write(frame);
+   stream->write(U8(randomize ? 1 : 0));
+}
+
+void DecalData::unpackData(BitStream* stream)
+{
+   Parent::unpackData(stream);
+   stream->read(lookupName);
+   stream->read(&size);
+   stream->read(material);
+   stream->read(&lifeSpan);
+   stream->read(&fadeTime);
+   S32 count = 0;
+   stream->read(&count);
+   if (count < 0 || count >= MaxTextureCoords)
+   {
+      NetConnection::setLastError("Invalid packet in DecalData::unpackData()");
+      return;
+   }
+   textureCoordCount = count;
+   for (S32 i = 0; i <= count; ++i)
+   {
+      stream->read(&textureCoords[i].point.x);
+      stream->read(&textureCoords[i].point.y);
+      stream->read(&textureCoords[i].extent.x);
+      stream->read(&textureCoords[i].extent.y);
+   }
+   stream->read(&screenStartRadius);
+   stream->read(&screenEndRadius);
+   stream->read(&renderPriority);
+   stream->read(&clippingMask);
+   stream->read(&texRows);
+   stream->read(&texCols);
+   stream->read(&frame);
+   U8 randomByte = 0;
+   if (stream->read(&randomByte))
+      randomize = randomByte != 0;
 }
 
 void DecalData::inspectPostApply()

@@ -44,6 +44,8 @@ public:
    /// Cuts the texture into `texRows` × `texCols` cells, numbered along the rows first; a grid of 16 or
    /// more cells is refused and reset to a single cell.
    void layoutTextureGrid();
+   /// Brings a `textureCoordCount` set from script back inside the table, with a warning.
+   void clampTextureCoordCount();
 
    /// The DecalData of "DecalDataSet" (nested sets included) whose lookup name is `name` in any case.
    static DecalData* findDatablock(const String& name);
@@ -53,6 +55,9 @@ public:
    static void initPersistFields();
    bool onAdd() override;
    bool preload(bool server, String& errorStr) override;
+   /// Rectangles 0 to `textureCoordCount` travel; a count past the table is a packet error.
+   void packData(BitStream* stream) override;
+   void unpackData(BitStream* stream) override;
    void onStaticModified(const char* slotName, const char* newValue = nullptr) override;
    void inspectPostApply() override;
 
