@@ -248,3 +248,25 @@ TEST_F(DecalDataTest, AScriptedCountPastTheTableIsClamped)
    Con::evaluate("DdCount.textureCoordCount = 4;");
    EXPECT_EQ(data->textureCoordCount, 4);
 }
+
+TEST_F(DecalDataTest, ThePointerTypeTakesOnlyDecalData)
+{
+   DecalData* decal = declare("DdPtr", "");
+   ASSERT_NE(decal, nullptr);
+   SimObject* plain = new SimObject;
+   ASSERT_TRUE(plain->registerObjectNamed("DdPlain"));
+   DecalData* slot = nullptr;
+   ConsoleCapture capture;
+   const char* one[] = {"DdPtr"};
+   Con::setData(TypeDecalDataPtr, &slot, 0, 1, one);
+   EXPECT_EQ(slot, decal);
+   const char* wrong[] = {"DdPlain"};
+   Con::setData(TypeDecalDataPtr, &slot, 0, 1, wrong);
+   EXPECT_EQ(slot, nullptr);
+   const char* two[] = {"DdPtr", "DdPtr"};
+   Con::setData(TypeDecalDataPtr, &slot, 0, 2, two);
+   EXPECT_EQ(capture.texts(), (std::vector<std::string>{
+                                 "Object 'DdPlain' is not a member of the 'DecalData' data block class",
+                                 "Cannot set multiple args to a single pointer."}));
+   plain->deleteObject();
+}

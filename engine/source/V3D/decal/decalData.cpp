@@ -15,6 +15,8 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(DecalData);
 
+ConsoleDataBlockPtrType(TypeDecalDataPtr, DecalData)
+
 DecalData::DecalData()
 {
    for (RectF& rect : textureCoords)

@@ -2,6 +2,7 @@
 // rectangles its decals pick from, render priority). Projected shadows use unregistered ones of their own.
 #pragma once
 
+#include "console/consoleTypes.h"
 #include "console/objects/simDatablock.h"
 #include "console/objects/simSet.h"
 #include "core/util/str.h"
@@ -63,3 +64,5 @@ public:
 
    DECLARE_CONOBJECT(DecalData);
 };
+
+DefineConsoleType(TypeDecalDataPtr, DecalData*)
