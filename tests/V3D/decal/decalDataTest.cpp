@@ -4,6 +4,8 @@
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "core/stream/bitStream.h"
+#include "gfx/gfxVertexLayout.h"
+#include "materials/materialDefinition.h"
 #include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
@@ -269,4 +271,45 @@ TEST_F(DecalDataTest, ThePointerTypeTakesOnlyDecalData)
                                  "Object 'DdPlain' is not a member of the 'DecalData' data block class",
                                  "Cannot set multiple args to a single pointer."}));
    plain->deleteObject();
+}
+
+TEST(DecalDataVertex, FortyEightBytesInTheirOrder)
+{
+   const GFXVertexLayout* layout = getDecalVertexLayout();
+   ASSERT_EQ(layout, getDecalVertexLayout());
+   EXPECT_EQ(layout->getSizeInBytes(), 48u);
+   const std::vector<std::pair<const char*, U32>> expected = {
+      {"POSITION", GFXDeclType_Float3}, {"NORMAL", GFXDeclType_Float3}, {"TANGENT", GFXDeclType_Float3},
+      {"COLOR", GFXDeclType_Color},     {"TEXCOORD", GFXDeclType_Float2}};
+   ASSERT_EQ(layout->getElementCount(), expected.size());
+   for (U32 i = 0; i < expected.size(); ++i)
+   {
+      EXPECT_TRUE(layout->getElement(i).semantic.equal(expected[i].first)) << i;
+      EXPECT_EQ(layout->getElement(i).type, expected[i].second) << i;
+   }
+}
+
+TEST_F(DecalDataTest, AnUnknownMaterialFallsBackToTheWarningMaterial)
+{
+   declared.push_back("WarningMaterial");
+   declared.push_back("DdMat");
+   Con::evaluate("new Material(WarningMaterial) {}; new Material(DdMat) {};");
+   Material* warning = nullptr;
+   Material* known = nullptr;
+   ASSERT_TRUE(Sim::findObject("WarningMaterial", warning));
+   ASSERT_TRUE(Sim::findObject("DdMat", known));
+
+   ConsoleCapture capture;
+   DecalData* data = declare("DdMatUser", "");
+   ASSERT_NE(data, nullptr);
+   Con::evaluate("DdMatUser.material = \"NoSuchMat\";");
+   EXPECT_TRUE(capture.contains("DecalData::unpackUpdate, failed to find Material of name &s!"));
+   EXPECT_EQ(data->materialRef, nullptr);
+   EXPECT_EQ(data->getMaterial(), warning);
+
+   Con::evaluate("DdMatUser.material = \"DdMat\";");
+   EXPECT_EQ(data->getMaterial(), known);
+   // A later unknown name keeps the material found before.
+   Con::evaluate("DdMatUser.material = \"StillMissing\";");
+   EXPECT_EQ(data->getMaterial(), known);
 }

@@ -3,7 +3,11 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxVertexLayout.h"
 #include "materials/baseMatInstance.h"
+#include "materials/materialDefinition.h"
+#include "materials/materialManager.h"
 #include "console/objects/sim.h"
 #include "core/stream/bitStream.h"
 #include "math/mathTypes.h"
@@ -16,6 +20,20 @@
 IMPLEMENT_CO_DATABLOCK_V1(DecalData);
 
 ConsoleDataBlockPtrType(TypeDecalDataPtr, DecalData)
+
+const GFXVertexLayout* getDecalVertexLayout()
+{
+   static const GFXVertexLayout layout = [] {
+      GFXVertexLayout made;
+      made.addElement("POSITION", GFXDeclType_Float3);
+      made.addElement("NORMAL", GFXDeclType_Float3);
+      made.addElement("TANGENT", GFXDeclType_Float3);
+      made.addElement("COLOR", GFXDeclType_Color);
+      made.addElement("TEXCOORD", GFXDeclType_Float2);
+      return made;
+   }();
+   return &layout;
+}
 
 DecalData::DecalData()
 {
@@ -138,12 +156,65 @@ void DecalData::onStaticModified(const char* slotName, const char* newValue)
    if (!isProperlyAdded() || !slotName)
       return;
 
-   if (strcasecmp(slotName, "name") == 0)
+   if (strcasecmp(slotName, "material") == 0)
+      resolveMaterial();
+   else if (strcasecmp(slotName, "name") == 0)
       lookupName = getName() ? getName() : "";
    else if (strcasecmp(slotName, "textureCoordCount") == 0)
       clampTextureCoordCount();
    else if (strcasecmp(slotName, "renderPriority") == 0 && renderPriority == 0)
       renderPriority = 1;
+}
+
+void DecalData::resolveMaterial()
+{
+   if (material.isEmpty())
+      return;
+   Material* found = nullptr;
+   if (!Sim::findObject(material.utf8(), found) || !found)
+   {
+      Con::printf("DecalData::unpackUpdate, failed to find Material of name &s!");
+      return;
+   }
+   materialRef = found;
+   if (matInst)
+      getMaterialInstance();
+}
+
+Material* DecalData::getMaterial()
+{
+   if (!materialRef)
+      resolveMaterial();
+   if (materialRef)
+      return materialRef;
+   Material* warning = nullptr;
+   Sim::findObject("WarningMaterial", warning);
+   return warning;
+}
+
+BaseMatInstance* DecalData::getMaterialInstance()
+{
+   Material* wanted = getMaterial();
+   // Without any material to compare against, the instance made last time stands.
+   if (matInst && (!wanted || matInst->getMaterial() == wanted))
+      return matInst;
+
+   delete matInst;
+   matInst = nullptr;
+   MaterialManager* materials = MaterialManager::get();
+   if (wanted)
+      matInst = wanted->createMatInstance();
+   else if (materials)
+      matInst = materials->createMatInstance("WarningMaterial");
+   if (!matInst)
+      return nullptr;
+
+   GFXStateBlockDesc desc;
+   desc.setZReadWrite(true, false);
+   matInst->setUserStateBlock(desc);
+   if (materials)
+      matInst->init(materials->getDefaultFeatures(), getDecalVertexLayout());
+   return matInst;
 }
 
 void DecalData::clampTextureCoordCount()
@@ -189,6 +260,7 @@ void DecalData::unpackData(BitStream* stream)
    stream->read(lookupName);
    stream->read(&size);
    stream->read(material);
+   resolveMaterial();
    stream->read(&lifeSpan);
    stream->read(&fadeTime);
    S32 count = 0;

@@ -9,6 +9,11 @@
 #include "math/mRect.h"
 
 class BaseMatInstance;
+class GFXVertexLayout;
+class Material;
+
+/// The vertex decals are drawn with: position, normal, tangent, colour, one texture coordinate (48 bytes).
+const GFXVertexLayout* getDecalVertexLayout();
 
 class DecalData : public SimDataBlock
 {
@@ -39,8 +44,17 @@ public:
    U8 renderPriority = 10;
    /// Type mask of the objects decals are projected onto (static, terrain and interior objects).
    U32 clippingMask = 13;
+   /// The resolved material (not owned); null until the name finds one.
+   Material* materialRef = nullptr;
    /// The material instance all decals of this kind draw with (owned).
    BaseMatInstance* matInst = nullptr;
+
+   /// Looks the `material` name up; a name that finds nothing leaves the reference as it was.
+   void resolveMaterial();
+   /// The material, resolved on demand; "WarningMaterial" when the name finds none.
+   Material* getMaterial();
+   /// The instance decals draw with, rebuilt when missing or made from another material.
+   BaseMatInstance* getMaterialInstance();
 
    /// Cuts the texture into `texRows` × `texCols` cells, numbered along the rows first; a grid of 16 or
    /// more cells is refused and reset to a single cell.
