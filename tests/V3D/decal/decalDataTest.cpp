@@ -114,13 +114,15 @@ TEST_F(DecalDataTest, ANegativeFrameKeepsTheScriptedRectangles)
 TEST_F(DecalDataTest, RegistrationAndEditsApplyTheirRules)
 {
    ConsoleCapture capture;
-   DecalData* data = declare("DdRules", "size = -3; texRows = 2;");
+   DecalData* data = declare("DdRules", "size = -3; texRows = 2; renderPriority = 0;");
    ASSERT_NE(data, nullptr);
    EXPECT_TRUE(capture.contains("DecalData::onAdd: size < 0"));
    EXPECT_EQ(data->size, 0.0f);
    EXPECT_EQ(data->textureCoordCount, 1);
    expectRect(*data, 1, 0.5f, 0.0f, 0.5f, 1.0f);
+   EXPECT_EQ(data->renderPriority, 1);
 
+   Con::evaluate("DdRules.renderPriority = 7;");
    Con::evaluate("DdRules.renderPriority = 0;");
    EXPECT_EQ(data->renderPriority, 1);
    Con::evaluate("DdRules.renderPriority = 7;");

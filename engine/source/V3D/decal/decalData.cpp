@@ -82,6 +82,10 @@ bool DecalData::onAdd()
    }
 
    clampTextureCoordCount();
+   // A priority of 0 on a decal means "use the datablock's", so the datablock's own is at least 1,
+   // whether set in its declaration or edited later.
+   if (renderPriority == 0)
+      renderPriority = 1;
 
    if (SimSet* set = getDecalDataSet())
       set->addObject(this);
