@@ -4,12 +4,12 @@
 #pragma once
 
 #include "V3D/decal/decalData.h"
+#include "V3D/decal/decalInstance.h"
+#include "core/util/tVector.h"
 #include "core/util/tSignal.h"
 #include "math/mPoint2.h"
 #include "math/mPoint3.h"
 #include "math/mRect.h"
-
-#include <algorithm>
 
 class BaseMatInstance;
 class ClippedPolyList;
@@ -23,31 +23,6 @@ const GFXVertexLayout* getVertexLayoutPNTBT();
 /// Position, normal, tangent, binormal and two texture coordinates (64 bytes; built on first use): what
 /// interiors and their static meshes are drawn with.
 const GFXVertexLayout* getVertexLayoutPNTBT2();
-
-/// One placed decal, owned by its manager.
-class DecalInstance
-{
-public:
-   virtual ~DecalInstance() = default;
-
-   Point3F position;
-   Point3F normal;
-   Point3F tangent;
-   F32 rotAroundNormal = 0.0f;
-   F32 size = 1.0f;
-   F32 visibility = 1.0f;
-   DecalData* data = nullptr;
-   /// A texture drawn in place of the material's own (not owned); null for none.
-   GFXTexHandle* customTex = nullptr;
-
-   /// The decal's radius on screen in pixels for the view of the state.
-   virtual F32 calcPixelRadius(const SceneState* state) const = 0;
-   /// The pixel radius below which the decal is gone, for a viewport of that size.
-   F32 calcEndPixelRadius(const RectI& viewport) const
-   {
-      return (F32(viewport.extent.y) / 300.0f) * (data ? data->screenEndRadius : 0.0f) * std::max(size, 0.001f);
-   }
-};
 
 class DecalManager
 {
@@ -69,6 +44,10 @@ public:
    /// Fired before the manager drops every decal instance.
    Signal<void()>& getClearSignal() { return mClearSignal; }
 
+   /// Decals by id: a decal's id is its index; a removed one leaves a null entry.
+   Vector<DecalInstance*>& getDecalTable() { return mDecalTable; }
+
 private:
    Signal<void()> mClearSignal;
+   Vector<DecalInstance*> mDecalTable;
 };

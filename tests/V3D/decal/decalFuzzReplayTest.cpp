@@ -1,5 +1,6 @@
 // The saved inputs of the decal readers' fuzz targets, replayed; one of them, written by an outside
 // writer, read back field by field.
+#include "../../fuzz/decalFileTarget.h"
 #include "../../fuzz/decalTarget.h"
 #include "support/fuzzReplay.h"
 
@@ -10,6 +11,11 @@
 TEST(FuzzReplay, DecalDatablockPackets)
 {
    fuzzReplay::replay("decaldata", fuzzDecalDataTarget, 5);
+}
+
+TEST(FuzzReplay, DecalFiles)
+{
+   fuzzReplay::replay("decalfile", fuzzDecalFileTarget, 7);
 }
 
 TEST(DecalDataWire, APacketFromAnOutsideWriterReadsBack)

@@ -16,7 +16,7 @@ namespace shadowTestObjects
    class RecordedDecal : public DecalInstance
    {
    public:
-      F32 calcPixelRadius(const SceneState*) const override { return pixelRadius; }
+      F32 calcPixelSize(const SceneState*) const override { return pixelRadius; }
       F32 pixelRadius = 100.0f;
    };
 

@@ -6,6 +6,8 @@
 #include "console/objects/simDatablock.h"
 #include "console/objects/simSet.h"
 #include "core/util/str.h"
+#include "math/mPoint2.h"
+#include "math/mPoint3.h"
 #include "math/mRect.h"
 
 class BaseMatInstance;
@@ -14,6 +16,17 @@ class Material;
 
 /// The vertex decals are drawn with: position, normal, tangent, colour, one texture coordinate (48 bytes).
 const GFXVertexLayout* getDecalVertexLayout();
+
+/// One vertex of getDecalVertexLayout; the colour is in packVertexColor form.
+struct DecalVertex
+{
+   Point3F point;
+   Point3F normal;
+   Point3F tangent;
+   U32 color = 0;
+   Point2F texCoord;
+};
+static_assert(sizeof(DecalVertex) == 48, "decal vertices are 48 bytes");
 
 class DecalData : public SimDataBlock
 {

@@ -186,7 +186,7 @@ bool ProjectedShadow::shouldRender(const SceneState* state)
    }
    if (!mDecalInstance)
       return true;
-   if (mDecalInstance->calcEndPixelRadius(state->getViewport()) <= mDecalInstance->calcPixelRadius(state))
+   if (mDecalInstance->calcEndPixRadius(state->getViewport().extent) <= mDecalInstance->calcPixelSize(state))
       return true;
    _freeTexture();
    return false;
@@ -222,7 +222,7 @@ F32 ProjectedShadow::_calcScore(const SceneState* state) const
 {
    if (!mDecalInstance)
       return 0.0f;
-   const F32 pixelRadius = mDecalInstance->calcPixelRadius(state);
+   const F32 pixelRadius = mDecalInstance->calcPixelSize(state);
    const U32 sinceRender = Platform::getVirtualMilliseconds() - mLastRenderTime;
    return pixelRadius / mDecalData->screenStartRadius + F32(sinceRender / 1000);
 }
