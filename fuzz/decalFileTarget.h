@@ -6,7 +6,7 @@
 
 #include "V3D/decal/decalData.h"
 #include "V3D/decal/decalDataFile.h"
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "core/stream/memStream.h"
 
 #include <cstddef>
@@ -15,19 +15,6 @@
 
 namespace decalFileFuzz
 {
-   /// A manager that only keeps the decal table a read fills.
-   class TableManager : public DecalManager
-   {
-   public:
-      DecalInstance* addDecal(const Point3F&, const Point3F&, const Point3F&, DecalData*, F32, U8, U8) override
-      {
-         return nullptr;
-      }
-      void removeDecal(DecalInstance*) override {}
-      bool clipDecal(DecalInstance*, ClippedPolyList*, const Point2F*) override { return false; }
-      void notifyDecalModified(DecalInstance*) override {}
-   };
-
    /// A registered datablock of that name, deleted with the holder.
    class ScopedDatablock
    {
@@ -64,7 +51,7 @@ inline int fuzzDecalFileTarget(const uint8_t* data, size_t size)
 
    std::vector<uint8_t> bytes(data, data + size);
    MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   decalFileFuzz::TableManager manager;
+   DecalManager manager;
    DecalManager* previous = DecalManager::get();
    DecalManager::set(&manager);
    int broken = 0;

@@ -2,6 +2,7 @@
 // camera for the view and the listener, and the script variables of the type masks.
 #include "V3D/gameFunctions.h"
 
+#include "V3D/decal/decalManager.h"
 #include "V3D/gameBase.h"
 #include "V3D/gameConnection.h"
 #include "V3D/moveManager.h"
@@ -91,6 +92,7 @@ namespace
    const StartupStep StartupSteps[] = {
       {"materialManager", [] { MaterialManager::get(); }, [] { MaterialManager::shutdown(); }},
       {"sceneGraphs", [] { SceneGraph::createGameSceneGraphs(); }, [] { SceneGraph::destroyGameSceneGraphs(); }},
+      {"decalManager", [] { DecalManager::create(); }, [] { DecalManager::destroy(); }},
       {"shapeDetailPreferences",
        [] { Con::addVariable("pref::TS::detailAdjust", TypeF32, &TSShapeInstance::smDetailAdjust); }, noop},
       {"pathManagers", [] { PathManager::createPathManagers(); }, [] { PathManager::destroyPathManagers(); }},

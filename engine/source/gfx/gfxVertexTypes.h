@@ -24,3 +24,27 @@ inline const GFXVertexLayout* getVertexLayoutPCT()
    }();
    return &layout;
 }
+
+/// Position, normal, tangent, binormal and one texture coordinate (56 bytes; built on first use): what
+/// the ground plane is drawn with.
+inline const GFXVertexLayout* getVertexLayoutPNTBT()
+{
+   static const GFXVertexLayout layout = [] {
+      GFXVertexLayout l;
+      l.initPNTBT();
+      return l;
+   }();
+   return &layout;
+}
+
+/// Position, normal, tangent, binormal and two texture coordinates (64 bytes; built on first use): what
+/// interiors and their static meshes are drawn with.
+inline const GFXVertexLayout* getVertexLayoutPNTBT2()
+{
+   static const GFXVertexLayout layout = [] {
+      GFXVertexLayout l;
+      l.initPNTBTT();
+      return l;
+   }();
+   return &layout;
+}

@@ -29,7 +29,7 @@
 #include "sfx/sfxTypes.h"
 #include "sim/netConnection.h"
 #include "ts/collada/colladaUtils.h"
-#include "V3D/decalManager.h"
+#include "gfx/gfxVertexTypes.h"
 #include "worldEditor/editTSCtrl.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "shaderGen/featureSet.h"
 #include "shaderGen/featureType.h"
 #include "ts/tsMaterialList.h"
-#include "V3D/decalManager.h"
+#include "gfx/gfxVertexTypes.h"
 
 #include <algorithm>
 #include <set>

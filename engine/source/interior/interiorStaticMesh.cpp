@@ -1,7 +1,7 @@
 // Interior static meshes: the stored form, and the batched triangle-list buffers made from it at load.
 #include "interior/interiorStaticMesh.h"
 
-#include "V3D/decalManager.h"
+#include "gfx/gfxVertexTypes.h"
 #include "console/console.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"

@@ -4,7 +4,7 @@ struct VertIn
    float3 pos : POSITION;
    float3 normal : NORMAL;
    float3 tangent : TANGENT;
-   float3 binormal : BINORMAL;
+   float4 color : COLOR;
    float2 uv : TEXCOORD0;
 };
 

@@ -3,7 +3,7 @@
 #include "../../console/scriptDirFixture.h"
 #include "V3D/decal/decalData.h"
 #include "V3D/decal/decalDataFile.h"
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "console/consoleCapture.h"
 #include "console/objects/sim.h"
 #include "console/objects/simEvents.h"
@@ -43,18 +43,6 @@ namespace
       return text;
    }
 
-   /// Only the decal table of a manager: what a read enters its decals into.
-   class TableManager : public DecalManager
-   {
-   public:
-      DecalInstance* addDecal(const Point3F&, const Point3F&, const Point3F&, DecalData*, F32, U8, U8) override
-      {
-         return nullptr;
-      }
-      void removeDecal(DecalInstance*) override {}
-      bool clipDecal(DecalInstance*, ClippedPolyList*, const Point2F*) override { return false; }
-      void notifyDecalModified(DecalInstance*) override {}
-   };
 
    class DecalFileTest : public ScriptDirTest
    {
@@ -119,7 +107,7 @@ namespace
          return out.str();
       }
 
-      TableManager manager;
+      DecalManager manager;
       std::vector<DecalData*> datablocks;
    };
 }

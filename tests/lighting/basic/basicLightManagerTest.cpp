@@ -2,7 +2,7 @@
 // the shader macro, the pre-pass bin and deferred fog, the projected-shadow pass's material override), the
 // light constants cached per shader across reloads, the plugins given to dynamic client objects, and the
 // per-frame shadow budget measured on a manual timer.
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "gfx/Null/gfxNullDevice.h"
@@ -255,7 +255,7 @@ namespace
          return nullptr;
       }
       void removeDecal(DecalInstance*) override {}
-      bool clipDecal(DecalInstance*, ClippedPolyList*, const Point2F*) override { return false; }
+      bool clipDecal(DecalInstance*, Vector<Point3F>*, const Point2F*) override { return false; }
       void notifyDecalModified(DecalInstance*) override {}
       void clear() { getClearSignal().trigger(); }
    };

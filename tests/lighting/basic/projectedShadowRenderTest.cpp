@@ -454,11 +454,11 @@ TEST_F(ProjectedShadowRenderTest, TheDecalDrawsWithTheShadowMaterialOrTheWarning
       return name;
    };
    EXPECT_EQ(materialOf(""), "none");
-   const std::string pntbt = " " + std::string(getVertexLayoutPNTBT()->getDescription().utf8());
-   EXPECT_EQ(materialOf("new Material(WarningMaterial) { translucent = true; };"), "WarningMaterial" + pntbt);
+   const std::string decalVertex = " " + std::string(getDecalVertexLayout()->getDescription().utf8());
+   EXPECT_EQ(materialOf("new Material(WarningMaterial) { translucent = true; };"), "WarningMaterial" + decalVertex);
    // A plain material of the shadow's name cannot draw it: only a custom one can.
-   EXPECT_EQ(materialOf("new Material(BL_ProjectedShadowMaterial) {};"), "WarningMaterial" + pntbt);
+   EXPECT_EQ(materialOf("new Material(BL_ProjectedShadowMaterial) {};"), "WarningMaterial" + decalVertex);
    Sim::findObject("BL_ProjectedShadowMaterial")->deleteObject();
    EXPECT_EQ(materialOf("new CustomMaterial(BL_ProjectedShadowMaterial) { translucent = true; };"),
-             "BL_ProjectedShadowMaterial" + pntbt);
+             "BL_ProjectedShadowMaterial" + decalVertex);
 }

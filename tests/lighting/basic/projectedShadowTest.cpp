@@ -1,7 +1,7 @@
 // Projected shadows placed from the lights that reach a test shape: direction, strength, shadow camera and
 // radius against projectedShadowReference.py (numpy), the decal placed, fitted and released through a
 // recording decal manager, the score and the rules that stop a shadow from rendering.
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "V3D/shapeBase.h"
 #include "lighting/basic/projectedShadow.h"
 #include "lighting/lightInfo.h"

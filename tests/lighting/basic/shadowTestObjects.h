@@ -2,7 +2,7 @@
 // call, its decals (whose pixel radius the test sets), and a test shape with a box, a datablock and a fade.
 #pragma once
 
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "V3D/shapeBase.h"
 
 #include <memory>
@@ -42,9 +42,9 @@ namespace shadowTestObjects
          log.push_back("remove");
          std::erase_if(decals, [&](const auto& d) { return d.get() == instance; });
       }
-      bool clipDecal(DecalInstance*, ClippedPolyList* extra, const Point2F* depth) override
+      bool clipDecal(DecalInstance*, Vector<Point3F>* edges, const Point2F* depth) override
       {
-         log.push_back(std::string("clip") + (extra ? " with list" : ""));
+         log.push_back(std::string("clip") + (edges ? " with edges" : ""));
          clipDepth = *depth;
          return clipResult;
       }

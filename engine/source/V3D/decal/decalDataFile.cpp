@@ -2,7 +2,7 @@
 #include "V3D/decal/decalDataFile.h"
 
 #include "V3D/decal/decalData.h"
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "console/console.h"
 #include "console/objects/simEvents.h"
 #include "core/replaceFile.h"

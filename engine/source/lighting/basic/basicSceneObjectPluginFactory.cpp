@@ -1,7 +1,7 @@
 // The plugin machinery of the basic lighting mode: which objects get a plugin, and when.
 #include "lighting/basic/basicSceneObjectPluginFactory.h"
 
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "core/strings/stringFunctions.h"
 #include "lighting/basic/basicSceneObjectLightingPlugin.h"
 #include "lighting/lightManager.h"

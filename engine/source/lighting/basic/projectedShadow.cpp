@@ -2,7 +2,7 @@
 // orthographic render of the object into the decal's texture.
 #include "lighting/basic/projectedShadow.h"
 
-#include "V3D/decalManager.h"
+#include "V3D/decal/decalManager.h"
 #include "V3D/shapeBase.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
@@ -72,7 +72,7 @@ namespace
       else
          instance = materials->createMatInstance("WarningMaterial");
       if (instance)
-         instance->init(materials->getDefaultFeatures(), getVertexLayoutPNTBT());
+         instance->init(materials->getDefaultFeatures(), getDecalVertexLayout());
       return instance;
    }
 

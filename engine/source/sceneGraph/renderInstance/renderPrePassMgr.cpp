@@ -1,7 +1,7 @@
 // RenderPrePassMgr: the pre-pass bin, its material hook and instance, and the pre-pass processed material.
 #include "sceneGraph/renderInstance/renderPrePassMgr.h"
 
-#include "V3D/decalManager.h"
+#include "gfx/gfxVertexTypes.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxShader.h"
 #include "gfx/gfxVertexLayout.h"
