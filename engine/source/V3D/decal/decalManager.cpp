@@ -52,8 +52,9 @@ namespace
       return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
    }
 
-   /// Andrew's monotone chain on x and y: the indices of the hull's corners, counter-clockwise.
-   Vector<U32> convexHull(const Vector<Point3F>& points)
+   /// Andrew's monotone chain on x and y: the indices of the hull's corners, counter-clockwise. Turns
+   /// within `flat` of straight count as straight, so points along a clipped edge leave no corner.
+   Vector<U32> convexHull(const Vector<Point3F>& points, F32 flat)
    {
       Vector<U32> order;
       for (U32 i = 0; i < points.size(); i++)
@@ -63,19 +64,19 @@ namespace
       std::sort(order.begin(), order.end(), [&](U32 a, U32 b) {
          return points[a].x < points[b].x || (points[a].x == points[b].x && points[a].y < points[b].y);
       });
-      auto flat = [&](U32 i) { return Point2F(points[i].x, points[i].y); };
+      auto at = [&](U32 i) { return Point2F(points[i].x, points[i].y); };
       Vector<U32> hull;
       hull.setSize(2 * order.size());
       U32 k = 0;
       for (U32 i = 0; i < order.size(); i++)
       {
-         while (k >= 2 && cross2(flat(hull[k - 2]), flat(hull[k - 1]), flat(order[i])) <= 0.0f)
+         while (k >= 2 && cross2(at(hull[k - 2]), at(hull[k - 1]), at(order[i])) <= flat)
             k--;
          hull[k++] = order[i];
       }
       for (S32 i = S32(order.size()) - 2, lower = S32(k) + 1; i >= 0; i--)
       {
-         while (S32(k) >= lower && cross2(flat(hull[k - 2]), flat(hull[k - 1]), flat(order[i])) <= 0.0f)
+         while (S32(k) >= lower && cross2(at(hull[k - 2]), at(hull[k - 1]), at(order[i])) <= flat)
             k--;
          hull[k++] = order[i];
       }
@@ -348,7 +349,7 @@ bool DecalManager::clipDecal(DecalInstance* inst, Vector<Point3F>* edgePoints, c
       for (U32 i = 0; i < vertCount; i++)
          worldToDecal.mulP(list.mVertices[i].point, &local[i]);
       edgePoints->clear();
-      for (U32 i : convexHull(local))
+      for (U32 i : convexHull(local, 1e-5f * half * half))
          edgePoints->push_back(list.mVertices[i].point);
    }
    return true;
