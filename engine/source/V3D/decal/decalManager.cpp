@@ -91,6 +91,7 @@ DecalManager::DecalManager()
    mWorldBox = mObjBox;
    mTypeMask |= EnvironmentObjectType;
    mCuller.set(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 1.0f, MatrixF(true));
+   Con::addVariable("pref::decalsOn", TypeBool, &smDecalsOn);
 }
 
 DecalManager::~DecalManager()
@@ -119,7 +120,6 @@ void DecalManager::create()
 {
    if (sManager)
       return;
-   Con::addVariable("pref::decalsOn", TypeBool, &smDecalsOn);
    sManager = new DecalManager;
    gClientContainer.addObject(sManager);
    if (gClientSceneGraph)
