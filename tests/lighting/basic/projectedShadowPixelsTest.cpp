@@ -1,7 +1,7 @@
 // A projected shadow drawn for real on the OpenGL back end with the game's own shadow pass, material and
 // filter: a small L-shaped caster seen from its light through the shadow camera's orthographic view, whose
 // texture's coverage must be python's orthographic footprint of the same triangles, and, near the camera,
-// that footprint's 3 x 3 mean.
+// that footprint's 3 x 3 mean. The game's decal manager clips the shadow's decal onto a ground.
 #include "../shadowMap/shadowPassFixture.h"
 #include "../../gfx/D3D9/openglTestSupport.h"
 #include "../../sceneGraph/triangleMeshObject.h"
@@ -23,6 +23,8 @@
 #include "support/runTool.h"
 #include "../gameContent.h"
 #include "shadowTestObjects.h"
+#include "../../V3D/decal/decalTestSurfaces.h"
+#include "support/tempDir.h"
 
 #include <memory>
 #include <sstream>
@@ -61,7 +63,17 @@ namespace
          if (IsSkipped() || HasFatalFailure())
             return;
          ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
-         DecalManager::set(&decals);
+         // The game's own decal manager, its level's decal file in a directory of the test's, and a ground
+         // under the caster for the shadow's decal to lie on.
+         ASSERT_TRUE(decalDir.made());
+         decalVolume = Platform::FS::createNativeFS(decalDir.path().c_str());
+         ASSERT_TRUE(Varnok::FS::Mount("shadowdecals", decalVolume));
+         Con::setVariable("$Client::MissionFile", "shadowdecals:/shadow.mis");
+         decals = std::make_unique<DecalManager>();
+         DecalManager::set(decals.get());
+         ground = std::make_unique<decalTest::PolygonObject>(
+            std::vector<Point3F>{{-20, -20, -0.01f}, {-20, 20, -0.01f}, {20, 20, -0.01f}, {20, -20, -0.01f}},
+            std::vector<std::vector<U32>>{{0, 1, 2, 3}}, &gClientContainer);
          // The game's content, run with the game's directory as the current one, as when it runs.
          game = std::make_unique<GameContent>("shadowGame");
          for (const char* script : {"scripts/basicLighting.cs", "materials/projectedShadowMaterial.cs"})
@@ -82,7 +94,12 @@ namespace
                "BL_ProjectedShadowStateBlock", "BL_ProjectedShadowSampler"})
             if (SimObject* object = Sim::findObject(name))
                object->deleteObject();
+         ground.reset();
+         decals.reset();
          DecalManager::set(nullptr);
+         Con::setVariable("$Client::MissionFile", "");
+         if (decalVolume)
+            Varnok::FS::Unmount(decalVolume);
          game.reset();
       }
 
@@ -168,7 +185,10 @@ namespace
          EXPECT_LT(covered, n * n / 2) << "and leaves a margin around it";
       }
 
-      RecordingDecalManager decals;
+      TempDir decalDir{"shadowdecals"};
+      Varnok::FS::FileSystemRef decalVolume;
+      std::unique_ptr<DecalManager> decals;
+      std::unique_ptr<decalTest::PolygonObject> ground;
       GFXVertexLayout format;
       std::unique_ptr<BaseMatInstance> mat;
       std::unique_ptr<TriangleMeshObject> shape;
@@ -238,6 +258,10 @@ TEST_F(ProjectedShadowPixelsTest, ACastersTextureIsItsOrthographicFootprintAndNe
    // The shadow camera stands back by the previous update's radius: the second update has it.
    ASSERT_TRUE(shadow->update(diffuse.get()));
    ASSERT_TRUE(shadow->update(diffuse.get()));
+   // The manager clipped the shadow's decal onto the ground under the caster.
+   ASSERT_NE(shadow->getDecalInstance(), nullptr);
+   EXPECT_GT(shadow->getDecalInstance()->vertCount, 0u);
+   EXPECT_EQ(shadow->getDecalInstance()->flags & DecalInstance::CustomDecal, DecalInstance::CustomDecal);
 
    // Far from the camera: the footprint as drawn.
    renderShadow(100.0f);
