@@ -2,6 +2,7 @@
 // stepped clock, the container search from script against a brute-force box test, and the type masks.
 #include "gameTestSupport.h"
 
+#include "V3D/decal/decalManager.h"
 #include "V3D/gameFunctions.h"
 #include "console/consoleCapture.h"
 #include "core/util/journal/process.h"
@@ -29,6 +30,10 @@ TEST(GameStartup, TheProcessStartsTheGameLayerAndItsShutDownUndoesEveryStepInRev
    EXPECT_NE(gServerPathManager, nullptr);
    EXPECT_NE(NetConnection::smPathHooks.transmitPaths, nullptr);
    EXPECT_STREQ(Con::getVariable("$TypeMasks::PlayerObjectType"), "32768");
+   // The decal manager is in the client scene; without decals it stays out of the client container.
+   ASSERT_NE(DecalManager::get(), nullptr);
+   EXPECT_EQ(DecalManager::get()->getSceneManager(), gClientSceneGraph);
+   EXPECT_EQ(DecalManager::get()->getContainer(), nullptr);
    // The field-of-view signal sets the current and target field of view.
    GameConnection::fovChangedSignal().trigger(55.0f);
    EXPECT_EQ(getCameraFov(), 55.0f);
@@ -42,6 +47,7 @@ TEST(GameStartup, TheProcessStartsTheGameLayerAndItsShutDownUndoesEveryStepInRev
    EXPECT_FALSE(GameStartup::isStarted());
    EXPECT_EQ(gClientSceneGraph, nullptr);
    EXPECT_EQ(gServerSceneGraph, nullptr);
+   EXPECT_EQ(DecalManager::get(), nullptr);
    EXPECT_EQ(gClientPathManager, nullptr);
    EXPECT_EQ(NetConnection::smPathHooks.transmitPaths, nullptr);
    GameConnection::fovChangedSignal().trigger(70.0f);

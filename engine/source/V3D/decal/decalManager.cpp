@@ -121,7 +121,7 @@ void DecalManager::create()
    if (sManager)
       return;
    sManager = new DecalManager;
-   gClientContainer.addObject(sManager);
+   sManager->mInClientScene = true;
    if (gClientSceneGraph)
       gClientSceneGraph->addObjectToScene(sManager);
 }
@@ -159,7 +159,20 @@ bool DecalManager::ensureDataFile()
       empty.write(name);
    }
    mData = ResourceManager::get().load(path);
+   updateContainer();
    return mData.isValid();
+}
+
+void DecalManager::updateContainer()
+{
+   // Outside the container while there is nothing to draw: a host that exits without shutting the
+   // engine down then leaves no object in it.
+   if (!mInClientScene)
+      return;
+   if (mData.isValid() && !getContainer())
+      gClientContainer.addObject(this);
+   else if (!mData.isValid() && getContainer())
+      getContainer()->removeObject(this);
 }
 
 DecalInstance* DecalManager::addDecal(const Point3F& position, const Point3F& normal, const Point3F& tangent,
@@ -400,6 +413,7 @@ bool DecalManager::loadDecalFile(const String& fileName)
       clearDecals();
    mData = ResourceManager::get().load(Varnok::Path(fileName));
    mDirty = false;
+   updateContainer();
    return mData.isValid();
 }
 
@@ -413,4 +427,5 @@ void DecalManager::clearDecals()
    mDecalQueue.clear();
    mData = Resource<DecalDataFile>();
    mDecalTable.clear();
+   updateContainer();
 }

@@ -42,7 +42,8 @@ public:
    /// The manager of the client's decals; null while there is none.
    static DecalManager* get();
    static void set(DecalManager* manager);
-   /// Makes the game's manager and puts it into the client container and scene graph.
+   /// Makes the game's manager and puts it into the client scene graph; it is in the client container
+   /// (where the scene finds what to draw) while it holds a level's decals.
    static void create();
    /// Takes the game's manager out of the client scene and deletes it.
    static void destroy();
@@ -99,6 +100,8 @@ public:
 private:
    /// Makes the level's decal file from `$Client::MissionFile` when none is loaded; false when that fails.
    bool ensureDataFile();
+   /// The game's manager joins the client container while it has decal data and leaves it without.
+   void updateContainer();
    void allocGeometry(DecalInstance* inst, U32 vertCount, U32 indxCount);
    /// Orders the render queue: unsaved first, then by priority, material and age.
    void sortRenderQueue();
@@ -121,6 +124,8 @@ private:
    FreeListChunker<PoolBlock<512>> mPool512{DataChunker::ChunkSize};
    FreeListChunker<PoolBlock<1024>> mPool1024{DataChunker::ChunkSize};
    bool mDirty = false;
+   /// Set for the game's manager, which is drawn by the client scene.
+   bool mInClientScene = false;
    Frustum mCuller;
    /// The (state, key) pair last prepared, so that one frame is prepared once.
    const SceneState* mLastState = nullptr;
