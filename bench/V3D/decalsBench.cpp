@@ -10,7 +10,9 @@
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "gfx/Null/gfxNullDevice.h"
+#include "core/volume.h"
 #include "gfx/frameAllocator.h"
+#include "platform/platformVolume.h"
 #include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -98,7 +101,9 @@ int main()
    Con::init();
    Sim::init();
    new GFXNullDevice;
-   Con::setVariable("$Client::MissionFile", "/tmp/skelmore-decal-bench.mis");
+   // The level's decal file the first decal makes goes to /tmp.
+   Varnok::FS::Mount("decalbench", Platform::FS::createNativeFS("/tmp"));
+   Con::setVariable("$Client::MissionFile", "decalbench:/skelmore-decal-bench.mis");
 
    std::vector<Row> rows;
    {
@@ -122,6 +127,11 @@ int main()
                              0.0f);
             DecalInstance* inst = manager.addDecal(at, Point3F(0, 0, 1), Point3F(1, 0, 0), &kinds[i % 2], 0.2f, 0,
                                                    U8(DecalInstance::PermanentDecal | (i % 4 < 2 ? DecalInstance::SaveDecal : 0)));
+            if (!inst)
+            {
+               std::fprintf(stderr, "decals bench: no decal data\n");
+               return 1;
+            }
             inst->renderPriority = U8(1 + i % 4);
             inst->createTime = i * 7 % 1000;
          }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -43,34 +44,43 @@ namespace
       return inst->renderPriority ? inst->renderPriority : inst->data->renderPriority;
    }
 
-   /// Unsaved decals first; then by priority; unsaved ones by age, saved ones by material, then age.
-   bool drawsBefore(const DecalInstance* a, const DecalInstance* b)
+   /// A queued decal with what the drawing order compares, looked up once per frame.
+   struct SortEntry
    {
-      const bool aSaved = a->flags & DecalInstance::SaveDecal;
-      const bool bSaved = b->flags & DecalInstance::SaveDecal;
-      if (aSaved != bSaved)
-         return !aSaved;
-      const U8 aPriority = priorityOf(a);
-      const U8 bPriority = priorityOf(b);
-      if (aPriority != bPriority)
-         return aPriority < bPriority;
-      if (aSaved)
-      {
-         const Material* aMaterial = a->data->getMaterial();
-         const Material* bMaterial = b->data->getMaterial();
-         const SimObjectId aId = aMaterial ? aMaterial->getId() : 0;
-         const SimObjectId bId = bMaterial ? bMaterial->getId() : 0;
-         if (aId != bId)
-            return aId < bId;
-      }
-      return a->createTime < b->createTime;
+      DecalInstance* inst;
+      bool saved;
+      U8 priority;
+      SimObjectId materialId;
+      U32 createTime;
+   };
+
+   /// Unsaved decals first; then by priority; unsaved ones by age, saved ones by material, then age.
+   bool drawsBefore(const SortEntry& a, const SortEntry& b)
+   {
+      if (a.saved != b.saved)
+         return !a.saved;
+      if (a.priority != b.priority)
+         return a.priority < b.priority;
+      if (a.saved && a.materialId != b.materialId)
+         return a.materialId < b.materialId;
+      return a.createTime < b.createTime;
    }
 }
 
 void DecalManager::sortRenderQueue()
 {
    PROFILE_SCOPE(DecalManager_RenderDecals_Sort);
-   std::stable_sort(mDecalQueue.begin(), mDecalQueue.end(), drawsBefore);
+   std::vector<SortEntry> entries;
+   entries.reserve(mDecalQueue.size());
+   for (DecalInstance* inst : mDecalQueue)
+   {
+      const bool saved = inst->flags & DecalInstance::SaveDecal;
+      const Material* material = saved ? inst->data->getMaterial() : nullptr;
+      entries.push_back({inst, saved, priorityOf(inst), material ? material->getId() : 0, inst->createTime});
+   }
+   std::stable_sort(entries.begin(), entries.end(), drawsBefore);
+   for (U32 i = 0; i < entries.size(); i++)
+      mDecalQueue[i] = entries[i].inst;
 }
 
 bool DecalManager::prepRenderImage(SceneState* state, U32 stateKey, U32 /*startZone*/, bool /*modifyBaseZoneState*/)
@@ -190,10 +200,17 @@ void DecalManager::submitBatches(SceneState* state)
    }
 
    Vector<DecalBatch> batches;
+   // Neighbours in the queue mostly share a datablock: its material is looked up once per run of them.
+   DecalData* lastData = nullptr;
+   Material* material = nullptr;
    for (U32 i = 0; i < mDecalQueue.size(); i++)
    {
       DecalInstance* inst = mDecalQueue[i];
-      Material* material = inst->data->getMaterial();
+      if (inst->data != lastData)
+      {
+         lastData = inst->data;
+         material = lastData->getMaterial();
+      }
       const U8 priority = priorityOf(inst);
       if (!batches.empty())
       {
