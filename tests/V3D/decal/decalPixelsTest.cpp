@@ -1,8 +1,7 @@
 // A decal drawn for real on the OpenGL back end: laid on a ground, prepared by the manager and drawn by
 // the decal bin with the depth-biased projection, it covers the pixels whose centres python's projection
 // of its square puts inside, give or take the pixels along the square's edges.
-#include "../../gfx/D3D9/openglTestSupport.h"
-#include "../../shaderGen/deviceShaderGenFixture.h"
+#include "../../ts/shapePixelsFixture.h"
 #include "V3D/decal/decalManager.h"
 #include "decalTestSurfaces.h"
 #include "gfx/gfxTextureManager.h"
@@ -27,21 +26,15 @@ namespace
    constexpr U32 Height = 36;
    constexpr F32 Fov = 70.0f;
 
-   class DecalPixels : public shadergentest::DeviceShaderGenTest
+   /// The shape pixel tests' OpenGL device and shader generator, drawing decals instead of a shape.
+   class DecalPixels : public drawtest::ShapePixelsTest
    {
    protected:
-      DecalPixels()
-      {
-         openGL = true;
-         deviceSize.set(64, 64);
-      }
-
       void SetUp() override
       {
-         DeviceShaderGenTest::SetUp();
+         ShapePixelsTest::SetUp();
          if (IsSkipped() || HasFatalFailure())
             return;
-         ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
          pass = new RenderPassManager;
          ASSERT_TRUE(pass->registerObject());
          pass->addManager(new RenderMeshMgr(RenderPassManager::RIT_Decal, 1.0f, 1.0f));
@@ -94,7 +87,7 @@ namespace
             if (decalVolume)
                Varnok::FS::Unmount(decalVolume);
          }
-         DeviceShaderGenTest::TearDown();
+         ShapePixelsTest::TearDown();
       }
 
       /// Draws the prepared decals from a camera at eye looking at target (z up) over a dark clear colour.

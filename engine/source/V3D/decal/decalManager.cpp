@@ -17,6 +17,7 @@
 #include "sceneGraph/sceneGraph.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 F32 gDecalBias = 0.0015f;
@@ -144,13 +145,8 @@ bool DecalManager::ensureDataFile()
    if (mData.isValid())
       return true;
 
-   String mission = Con::getVariable("$Client::MissionFile");
-   const char* text = mission.utf8();
-   const char* cut = std::strstr(text, ".mis");
-   const String base = cut ? String(text, U32(cut - text)) : mission;
-   char name[1024];
-   std::snprintf(name, sizeof(name), "%s.mis.decals", base.utf8());
-   mDataFileName = StringTable::insert(name);
+   const String name = missionDecalFileName();
+   mDataFileName = StringTable::insert(name.utf8());
 
    const Varnok::Path path(name);
    if (!Varnok::FS::IsFile(path))
@@ -161,6 +157,17 @@ bool DecalManager::ensureDataFile()
    mData = ResourceManager::get().load(path);
    updateContainer();
    return mData.isValid();
+}
+
+String DecalManager::missionDecalFileName()
+{
+   const String mission = Con::getVariable("$Client::MissionFile");
+   const char* text = mission.utf8();
+   const char* cut = std::strstr(text, ".mis");
+   const String base = cut ? String(text, U32(cut - text)) : mission;
+   char name[1024];
+   std::snprintf(name, sizeof(name), "%s.mis.decals", base.utf8());
+   return String(name);
 }
 
 void DecalManager::updateContainer()

@@ -69,6 +69,8 @@ public:
    bool loadDecalFile(const String& fileName);
    /// Drops every decal of the level (the clear signal fires first).
    void clearDecals();
+   /// `$Client::MissionFile` cut at its first ".mis", with ".mis.decals" appended: the level's decal file.
+   static String missionDecalFileName();
 
    /// Fired before the manager drops every decal instance.
    Signal<void()>& getClearSignal() { return mClearSignal; }

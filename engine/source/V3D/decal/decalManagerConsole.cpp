@@ -7,21 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
-   /// `$Client::MissionFile` with its ".mis" ending (and anything after it) replaced by ".mis.decals".
+   /// The level's decal file as a full path.
    String missionDecalFile()
    {
-      const String mission = Con::getVariable("$Client::MissionFile");
-      const char* text = mission.utf8();
-      const char* cut = std::strstr(text, ".mis");
-      const String base = cut ? String(text, U32(cut - text)) : mission;
-      char name[1024];
-      std::snprintf(name, sizeof(name), "%s.mis.decals", base.utf8());
       char full[1024];
-      return String(Platform::expandToFullPath(name, full, sizeof(full)));
+      return String(Platform::expandToFullPath(DecalManager::missionDecalFileName().utf8(), full, sizeof(full)));
    }
 
    Point3F scanPoint(const char* text)
