@@ -93,34 +93,9 @@ namespace
       /// Draws the prepared decals from a camera at eye looking at target (z up) over a dark clear colour.
       std::vector<U8> draw(const Point3F& eye, const Point3F& target)
       {
-         Point3F forward = target - eye;
-         forward.normalize();
-         Point3F right = mCross(forward, Point3F(0, 0, 1));
-         right.normalize();
-         const Point3F up = mCross(right, forward);
-         camera.identity();
-         camera.setColumn(0, right);
-         camera.setColumn(1, forward);
-         camera.setColumn(2, up);
-         camera.setPosition(eye);
-
-         GFXTextureTargetRef target3d = device->allocRenderToTextureTarget();
-         target3d->attachTexture(GFXTextureTarget::Color0, colour);
-         target3d->attachTexture(GFXTextureTarget::DepthStencil, depth);
-         device->setActiveRenderTarget(target3d);
-         device->setViewport(RectI(0, 0, Width, Height));
-         EXPECT_TRUE(device->beginScene());
-         device->clear(GFXClearTarget | GFXClearZBuffer | GFXClearStencil, ColorI(20, 30, 40, 255), 1.0f, 0);
-         MatrixF view = camera;
-         view.inverse();
-         device->setWorldMatrix(view);
-         device->setFrustum(Fov, F32(Width) / F32(Height), 0.1f, 100.0f);
-         std::unique_ptr<SceneState> state(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
-         manager->prepRenderImage(state.get(), ++stateKey, 0, false);
-         pass->renderPass(state.get());
-         device->endScene();
-         device->setActiveRenderTarget(primary());
-         return OpenGLTest::readTexture(device->getDevice(), colour);
+         camera = lookAt(eye, target);
+         return drawFrame(camera, Fov, colour, depth, pass,
+                          [&](SceneState* state) { manager->prepRenderImage(state, ++stateKey, 0, false); });
       }
 
       RenderPassManager* pass = nullptr;
