@@ -4,9 +4,12 @@
 #pragma once
 
 #include "../canvasTestFixture.h"
+#include "V3D/gameFrameworkHooks.h"
 #include "gui/controls/guiScrollCtrl.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace guitest
 {
@@ -68,5 +71,44 @@ namespace guitest
          Con::setVariable("$log", "");
          return log;
       }
+   };
+
+   /// The same on the OpenGL back end over a black canvas, with the colours of canvas pixels read back
+   /// from a screen shot by python.
+   class ListPixelTest : public ListTest
+   {
+   protected:
+      const char* backend() const override { return "opengl"; }
+      void SetUp() override
+      {
+         mOldClear = GameFramework::getCanvasClearColor();
+         GameFramework::setCanvasClearColor(ColorI(0, 0, 0, 255));
+         ListTest::SetUp();
+      }
+      void TearDown() override
+      {
+         ListTest::TearDown();
+         GameFramework::setCanvasClearColor(mOldClear);
+      }
+
+      /// "rrggbb" words for the points, from the next frame.
+      std::string probe(const std::vector<Point2I>& points)
+      {
+         const std::string shot = host("shot.png");
+         std::filesystem::remove(shot);
+         eval("screenShot(\"" + shot + "\", \"PNG\");");
+         frame();
+         std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
+         for (const Point2I& p : points)
+            args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+         const ToolResult read = runTool(args);
+         EXPECT_EQ(read.exitCode, 0) << read.output;
+         std::string out = read.output;
+         while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+         return out;
+      }
+
+      ColorI mOldClear;
    };
 }
