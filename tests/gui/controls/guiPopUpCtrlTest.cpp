@@ -315,3 +315,16 @@ TEST_F(PopUpPixelTest, TheButtonAndTheRowsShowTheirSwatchesAndStates)
              "00005a ffffff ff0000 3c3c3c 000000 ff00ff c8c800");
    eval("Menu.forceClose();");
 }
+
+TEST_F(PopUpTest, AMenuDeletedWhileOpenTakesItsListAlong)
+{
+   GuiPopUpMenuBase* m = menu(RectI(50, 50, 120, 20), "Menu.add(\"a\", 10);");
+   ASSERT_NE(m, nullptr);
+   eval("Menu.forceOnAction();");
+   ASSERT_TRUE(m->isOpen());
+   const SimObjectId ids[] = {m->getBackground()->getId(), m->getScroll()->getId(), m->getList()->getId()};
+   eval("Menu.delete();");
+   for (SimObjectId id : ids)
+      EXPECT_EQ(Sim::findObject(id), nullptr);
+   frame();
+}
