@@ -3,11 +3,11 @@
 // handed straight to a control as the canvas would hand them.
 #pragma once
 
+#include "../canvasPixels.h"
 #include "../canvasTestFixture.h"
 #include "V3D/gameFrameworkHooks.h"
 #include "gui/controls/guiScrollCtrl.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,19 +94,7 @@ namespace guitest
       /// "rrggbb" words for the points, from the next frame.
       std::string probe(const std::vector<Point2I>& points)
       {
-         const std::string shot = host("shot.png");
-         std::filesystem::remove(shot);
-         eval("screenShot(\"" + shot + "\", \"PNG\");");
-         frame();
-         std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
-         for (const Point2I& p : points)
-            args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
-         const ToolResult read = runTool(args);
-         EXPECT_EQ(read.exitCode, 0) << read.output;
-         std::string out = read.output;
-         while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-         return out;
+         return probeCanvasPixels(host("shot.png"), points, [this] { frame(); });
       }
 
       ColorI mOldClear;

@@ -3,10 +3,10 @@
 // the button tests' kind.
 #pragma once
 
+#include "../canvasPixels.h"
 #include "buttonTestFixture.h"
 #include "V3D/gameFrameworkHooks.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,33 +33,19 @@ namespace guitest
       /// The colours of canvas pixels in the next frame.
       std::string probe(const std::vector<Point2I>& points)
       {
-         std::vector<std::string> args = {takeShot()};
-         for (const Point2I& p : points)
-            args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
-         return python("gui/controls/pixelProbe.py", args);
+         return probeCanvasPixels(host("shot.png"), points, [this] { frame(); });
       }
 
       /// What a python script of the tests prints for the arguments, without its last line end.
       static std::string python(const std::string& script, const std::vector<std::string>& args)
       {
-         std::vector<std::string> all = {pythonPath(), sourcePath(script)};
-         all.insert(all.end(), args.begin(), args.end());
-         const ToolResult read = runTool(all);
-         EXPECT_EQ(read.exitCode, 0) << read.output;
-         std::string out = read.output;
-         while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-         return out;
+         return runTestPython(script, args);
       }
 
       /// The next frame saved as a PNG file; its path.
       std::string takeShot()
       {
-         const std::string shot = this->host("shot.png");
-         std::filesystem::remove(shot);
-         this->eval("screenShot(\"" + shot + "\", \"PNG\");");
-         this->frame();
-         return shot;
+         return takeCanvasShot(this->host("shot.png"), [this] { this->frame(); });
       }
 
       ColorI mOldClear;

@@ -131,6 +131,17 @@ ColorI GuiPopUpMenuBase::entryColour(const PopUpEntry& entry, bool selected, boo
 
 // --- selection -----------------------------------------------------------------------------------------------
 
+void GuiPopUpMenuBase::callOnSelect(const PopUpEntry& entry)
+{
+   if (!isMethod("onSelect"))
+      return;
+   char number[16];
+   std::snprintf(number, sizeof(number), "%d", entry.id);
+   // Copied: the callback may change the entries.
+   const std::string text = entry.text;
+   Con::executef4(this, "onSelect", number, text.c_str());
+}
+
 void GuiPopUpMenuBase::setSelected(S32 id, bool notify)
 {
    SimObjectPtr<GuiPopUpMenuBase> self(this);
@@ -140,13 +151,8 @@ void GuiPopUpMenuBase::setSelected(S32 id, bool notify)
          mSelIndex = S32(i);
          if (mReplaceText)
             setText(mEntries[i].text);
-         if (notify && isMethod("onSelect"))
-         {
-            char number[16];
-            std::snprintf(number, sizeof(number), "%d", id);
-            const std::string text = mEntries[i].text;
-            Con::executef4(this, "onSelect", number, text.c_str());
-         }
+         if (notify)
+            callOnSelect(mEntries[i]);
          return;
       }
    if (mReplaceText)
@@ -173,13 +179,7 @@ void GuiPopUpMenuBase::setFirstSelected(bool notify)
    if (mReplaceText)
       setText(mEntries[0].text);
    SimObjectPtr<GuiPopUpMenuBase> self(this);
-   if (isMethod("onSelect"))
-   {
-      char number[16];
-      std::snprintf(number, sizeof(number), "%d", mEntries[0].id);
-      const std::string text = mEntries[0].text;
-      Con::executef4(this, "onSelect", number, text.c_str());
-   }
+   callOnSelect(mEntries[0]);
    if (!self.isNull() && notify)
       runCommand();
 }
@@ -554,13 +554,7 @@ void GuiPopUpMenuBase::closePopUp()
 
    SimObjectPtr<GuiPopUpMenuBase> self(this);
    if (chosen)
-   {
-      char number[16];
-      std::snprintf(number, sizeof(number), "%d", chosen->id);
-      const std::string text = chosen->text;
-      if (isMethod("onSelect"))
-         Con::executef4(this, "onSelect", number, text.c_str());
-   }
+      callOnSelect(*chosen);
    else if (isMethod("onCancel"))
       Con::executef2(this, "onCancel");
    if (!self.isNull())

@@ -145,5 +145,7 @@ private:
    /// Whether the profile (and its children's profile) give the button a bitmap array.
    bool hasBitmapArray() const;
    void renderButton(Point2I offset);
+   /// "onSelect"(id, text) when the script defines it.
+   void callOnSelect(const PopUpEntry& entry);
    static bool setBitmapProt(ConsoleObject* object, const char* data);
 };
