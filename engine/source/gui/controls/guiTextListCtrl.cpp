@@ -173,14 +173,32 @@ U32 GuiTextListCtrl::getRowWidth(const Entry& entry)
 
 // --- sorting -------------------------------------------------------------------------------------------------
 
-// A stable merge sort reads no element outside the rows even when the comparison is not a strict order
+// The rows are sorted through a list of (key, row) pairs, each key found once, then moved into that order.
+// A stable merge sort reads no element outside the list even when the comparison is not a strict order
 // (natural order with leading zeros is not transitive); the order of equal rows is not promised.
+template <class Key, class Less>
+static void sortRowsBy(std::vector<GuiTextListCtrl::Entry>& rows, const std::vector<Key>& keyOfRow, Less less)
+{
+   std::vector<std::pair<Key, size_t>> keys(rows.size());
+   for (size_t i = 0; i < rows.size(); ++i)
+      keys[i] = {keyOfRow[i], i};
+   std::stable_sort(keys.begin(), keys.end(), [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+   std::vector<GuiTextListCtrl::Entry> sorted;
+   sorted.reserve(rows.size());
+   for (const auto& key : keys)
+      sorted.push_back(std::move(rows[key.second]));
+   rows.swap(sorted);
+}
+
 void GuiTextListCtrl::sort(U32 column, bool increasing)
 {
    if (mList.size() < 2)
       return;
-   std::stable_sort(mList.begin(), mList.end(), [column, increasing](const Entry& a, const Entry& b) {
-      const S32 order = dStrnatcasecmp(keyFromColumn(a.text, column), keyFromColumn(b.text, column));
+   std::vector<const char*> keys(mList.size());
+   for (size_t i = 0; i < mList.size(); ++i)
+      keys[i] = keyFromColumn(mList[i].text, column);
+   sortRowsBy(mList, keys, [increasing](const char* a, const char* b) {
+      const S32 order = dStrnatcasecmp(a, b);
       return increasing ? order < 0 : order > 0;
    });
 }
@@ -189,23 +207,15 @@ void GuiTextListCtrl::sortNumerical(U32 column, bool increasing)
 {
    if (mList.size() < 2)
       return;
-   // Each key read once; a text that is not a number reads as 0, "nan" sorts as the least.
-   std::vector<std::pair<F32, size_t>> keys(mList.size());
+   // A text that is not a number reads as 0; "nan" sorts as the least.
+   std::vector<F32> keys(mList.size());
    for (size_t i = 0; i < mList.size(); ++i)
    {
-      F32 value = F32(std::atof(keyFromColumn(mList[i].text, column)));
-      if (std::isnan(value))
-         value = -INFINITY;
-      keys[i] = {value, i};
+      keys[i] = F32(std::atof(keyFromColumn(mList[i].text, column)));
+      if (std::isnan(keys[i]))
+         keys[i] = -INFINITY;
    }
-   std::stable_sort(keys.begin(), keys.end(), [increasing](const auto& a, const auto& b) {
-      return increasing ? a.first < b.first : a.first > b.first;
-   });
-   std::vector<Entry> sorted;
-   sorted.reserve(mList.size());
-   for (const auto& key : keys)
-      sorted.push_back(std::move(mList[key.second]));
-   mList.swap(sorted);
+   sortRowsBy(mList, keys, [increasing](F32 a, F32 b) { return increasing ? a < b : a > b; });
 }
 
 // --- the grid ------------------------------------------------------------------------------------------------
