@@ -64,6 +64,14 @@ TEST_F(ListBoxTest, CtrlAndShiftClicksSelectWithTheirCallbacks)
    eval("Box.setCurSel(-1);");
    EXPECT_EQ(eval("return Box.getSelCount() SPC Box.getSelectedItem();"), "0 -1");
    EXPECT_EQ(eval("return Box.getSelectedItems();"), "2 3 4 ");
+   // The last click's item deleted: a Shift click then has no range to make.
+   eval("Box.clearItems(); Box.addItem(\"p\"); Box.addItem(\"q\"); Box.addItem(\"r\");");
+   clickItem(b, 2);
+   eval("Box.deleteItem(2);");
+   EXPECT_EQ(eval("return Box.getLastClickItem();"), "-1");
+   takeLog();
+   clickItem(b, 0, InputModifier::LeftShift);
+   EXPECT_EQ(takeLog(), "sel 0 p;");
 }
 
 TEST_F(ListBoxTest, ASingleSelectionListsDoubleClickRunsOnDoubleClickThenAltCommand)

@@ -314,6 +314,37 @@ TEST_F(PopUpPixelTest, TheButtonAndTheRowsShowTheirSwatchesAndStates)
                     row0 + Point2I(100, 18 + 15), row0 + Point2I(23 + 3, 6), row0 + Point2I(4 + 3, 18 + 6)}),
              "00005a ffffff ff0000 3c3c3c 000000 ff00ff c8c800");
    eval("Menu.forceClose();");
+
+   // An entry of a scheme takes the scheme's colours: its plain colour here, the selected one when chosen.
+   eval("Menu.addScheme(5, \"10 20 30\", \"40 50 60\", \"70 80 90\"); Menu.add(\"schemed\", 3, 5);"
+        "Menu.forceOnAction();");
+   ASSERT_TRUE(m->isOpen());
+   const Point2I row2 = m->getList()->localToGlobalCoord(Point2I(0, 36));
+   EXPECT_EQ(probe({row2 + Point2I(4 + 3, 6)}), "0a141e");
+   eval("Menu.forceClose(); Menu.setSelected(3, false); Menu.forceOnAction();");
+   EXPECT_EQ(probe({m->getList()->localToGlobalCoord(Point2I(4 + 3, 36 + 6))}), "46505a");
+   eval("Menu.forceClose();");
+}
+
+TEST_F(PopUpPixelTest, TheButtonBitmapIsDrawnInItsBoundsAndThePressedOneWhileOpen)
+{
+   for (const auto& [file, colour] : {std::pair<const char*, const char*>{"arrow_n.png", "00c000ff"},
+                                      {"arrow_d.png", "c000c0ff"}})
+   {
+      const ToolResult made = runTool({pythonPath(), "-c",
+                                       "import sys; from PIL import Image; Image.new('RGBA', (4, 4), '#' + "
+                                       "sys.argv[2]).save(sys.argv[1])",
+                                       host(file), colour});
+      ASSERT_EQ(made.exitCode, 0) << made.output;
+   }
+   GuiPopUpMenuBase* m = menu(RectI(50, 50, 120, 20), "Menu.add(\"a\");", "GuiPopUpMenuCtrl",
+                              "bitmap = \"" + host("arrow") + "\"; bitmapBounds = \"10 6\";");
+   ASSERT_NE(m, nullptr);
+   EXPECT_EQ(probe({{50 + 8, 50 + 4}, {50 + 12, 50 + 4}, {50 + 8, 50 + 7}}), "00c000 5a0000 5a0000");
+   eval("Menu.forceOnAction();");
+   EXPECT_EQ(probe({{50 + 8, 50 + 4}}), "c000c0");
+   eval("Menu.forceClose(); Menu.bitmap = \"\";");
+   EXPECT_EQ(probe({{50 + 8, 50 + 4}}), "5a0000");
 }
 
 TEST_F(PopUpTest, AMenuDeletedWhileOpenTakesItsListAlong)

@@ -11,9 +11,10 @@ IMPLEMENT_CONOBJECT(GuiPopUpMenuCtrlEx);
 
 void GuiPopUpMenuCtrlEx::initPersistFields()
 {
-   Parent::initPersistFields();
+   addMenuFields();
    addField("hotTrackCallback", TypeBool, Offset(mHotTrackCallback, GuiPopUpMenuCtrlEx),
             "Whether to provide a 'onHotTrackItem' callback when a list item is hovered over");
+   GuiTextCtrl::initPersistFields();
 }
 
 GuiPopupTextListCtrl* GuiPopUpMenuCtrlEx::makeList()

@@ -50,13 +50,18 @@ GuiPopUpMenuBase::~GuiPopUpMenuBase() = default;
 
 void GuiPopUpMenuBase::initPersistFields()
 {
+   addMenuFields();
+   Parent::initPersistFields();
+}
+
+void GuiPopUpMenuBase::addMenuFields()
+{
    addField("maxPopupHeight", TypeS32, Offset(mMaxPopupHeight, GuiPopUpMenuBase));
    addField("sbUsesNAColor", TypeBool, Offset(mSbUsesNAColor, GuiPopUpMenuBase));
    addField("reverseTextList", TypeBool, Offset(mReverseTextList, GuiPopUpMenuBase));
    addProtectedField("bitmap", TypeFilename, Offset(mBitmapName, GuiPopUpMenuBase), &setBitmapProt,
                      &defaultProtectedGetFn);
    addField("bitmapBounds", TypePoint2I, Offset(mBitmapBounds, GuiPopUpMenuBase));
-   Parent::initPersistFields();
 }
 
 bool GuiPopUpMenuBase::setBitmapProt(ConsoleObject* object, const char* data)

@@ -117,6 +117,8 @@ protected:
    virtual void onEntryAddedWhileOpen() {}
    /// Gives every entry its position as id (the categories variant does after sorting).
    void renumber();
+   /// The selectors' own fields, which come ahead of the text control's.
+   static void addMenuFields();
 
    // --- persistent fields
    S32 mMaxPopupHeight = 200;
