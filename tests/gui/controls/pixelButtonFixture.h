@@ -33,7 +33,7 @@ namespace guitest
       /// The colours of canvas pixels in the next frame.
       std::string probe(const std::vector<Point2I>& points)
       {
-         return probeCanvasPixels(host("shot.png"), points, [this] { frame(); });
+         return probeCanvasPixels(this->host("shot.png"), points, [this] { this->frame(); });
       }
 
       /// What a python script of the tests prints for the arguments, without its last line end.
