@@ -1,0 +1,162 @@
+#include "ts/loader/tsShapeLoader.h"
+
+#include "console/console.h"
+#include "ts/packedQuat.h"
+#include "ts/tsShape.h"
+
+#include <cstdio>
+
+Vector<AppMaterial*> TSShapeLoader::importedMaterials;
+String TSShapeLoader::shapePath;
+
+TSShapeLoader::~TSShapeLoader()
+{
+   nodeRotCache.clear();
+   nodeTransCache.clear();
+   nodeScaleRotCache.clear();
+   nodeScaleCache.clear();
+
+   for (AppMaterial* material : importedMaterials)
+      delete material;
+   importedMaterials.clear();
+
+   delete boundsNode;
+   boundsNode = nullptr;
+
+   for (Subshape* subshape : subshapes)
+   {
+      for (AppNode* root : subshape->rootNodes)
+         delete root;
+      delete subshape;
+   }
+   subshapes.clear();
+
+   for (AppSequence* sequence : sequenceList)
+      delete sequence;
+   sequenceList.clear();
+   // nodeList and meshList entries belong to the branch nodes deleted above.
+}
+
+void TSShapeLoader::updateProgress(S32 major, const char* message, S32 minorCount, S32 minorIndex)
+{
+   F32 progress = F32(major) / 10.0f;
+   if (minorCount != 0)
+   {
+      updateStepProgress(progress, message, minorCount, minorIndex);
+      return;
+   }
+   char value[32];
+   std::snprintf(value, sizeof(value), "%g", progress);
+   Con::executefGlobal3("updateTSShapeLoadProgress", value, message);
+}
+
+void TSShapeLoader::updateStepProgress(F32 base, const char* message, S32 count, S32 index)
+{
+   const F32 progress = base + F32(index) * 0.1f / F32(count);
+   char value[32];
+   std::snprintf(value, sizeof(value), "%g", progress);
+   String text = String::ToString("%s (%d of %d)", message, index + 1, count);
+   Con::executefGlobal3("updateTSShapeLoadProgress", value, text.utf8());
+}
+
+TSShape* TSShapeLoader::buildShape(const String& path)
+{
+   shapePath = path;
+   shape = new TSShape;
+   shape->smallestVisibleSize = 999999.0f;
+   shape->smallestVisibleDetail = 0;
+
+   updateProgress(2, "Enumerating scene...");
+   enumerateScene();
+   if (subshapes.empty())
+   {
+      delete shape;
+      shape = nullptr;
+      Con::errorf("Failed to load shape \"%s\", no subshapes found", path.utf8());
+      return nullptr;
+   }
+
+   generateSubshapes();
+   generateObjects();
+   generateInitialStates();
+   generateSkins();
+   generateMaterialList();
+   generateSequences();
+   updateProgress(9, "Initialising shape...");
+   alignDetailMeshes();
+   finalizeShape();
+
+   TSShape* built = shape;
+   shape = nullptr;
+   return built;
+}
+
+bool TSShapeLoader::addSceneRoot(AppNode* node)
+{
+   if (node->isBounds())
+   {
+      if (boundsNode)
+      {
+         Con::warnf("More than one bounds node found");
+         return false;
+      }
+      boundsNode = node;
+      for (S32 i = 0; i < node->getMeshCount(); ++i)
+      {
+         AppMesh* mesh = node->getMesh(i);
+         mesh->sampleGeometry(0.0f, mesh->getTransform(0.0f));
+      }
+      return true;
+   }
+   if (node->isSequence())
+      return false;
+
+   if (subshapes.empty())
+      subshapes.push_back(new Subshape);
+   subshapes.last()->rootNodes.push_back(node);
+   return true;
+}
+
+void TSShapeLoader::computeBounds(Box3F& box)
+{
+   const F32 big = 3.4028235e38f;
+   box.minExtents.set(big, big, big);
+   box.maxExtents.set(-big, -big, -big);
+
+   if (boundsNode && boundsNode->getMeshCount() > 0)
+   {
+      for (S32 i = 0; i < boundsNode->getMeshCount(); ++i)
+         for (const Point3F& p : boundsNode->getMesh(i)->points)
+            box.extend(p);
+      return;
+   }
+   for (AppMesh* mesh : meshList)
+   {
+      if (!mesh)
+         continue;
+      MatrixF transform = mesh->getTransform(0.0f);
+      removeScale(transform);
+      for (const Point3F& p : mesh->points)
+      {
+         Point3F moved;
+         transform.mulP(p, &moved);
+         box.extend(moved);
+      }
+   }
+}
+
+void TSShapeLoader::removeScale(MatrixF& matrix)
+{
+   Point3F inverse;
+   for (S32 axis = 0; axis < 3; ++axis)
+   {
+      const F32 length = matrix.getColumn3F(axis).len();
+      (&inverse.x)[axis] = length != 0.0f ? 1.0f / length : 0.0f;
+   }
+   matrix.scale(inverse);
+}
+
+bool TSShapeLoader::rotationsEqual(const QuatF& a, const QuatF& b)
+{
+   return PackedQuat(a) == PackedQuat(b);
+}

@@ -1,0 +1,88 @@
+// TSShapeLoader: turns an imported scene into a TSShape. It knows no file format: it sees the scene only
+// through AppNode, AppMesh, AppSequence and AppMaterial, which a format's loader supplies from enumerateScene.
+#pragma once
+
+#include "core/util/str.h"
+#include "core/util/tVector.h"
+#include "math/mBox.h"
+#include "math/mMatrix.h"
+#include "math/mQuat.h"
+#include "ts/loader/appMaterial.h"
+#include "ts/loader/appMesh.h"
+#include "ts/loader/appNode.h"
+#include "ts/loader/appSequence.h"
+
+class TSShape;
+
+class TSShapeLoader
+{
+public:
+   /// The root nodes of one subshape and the meshes that become its objects.
+   struct Subshape
+   {
+      Vector<AppNode*> rootNodes;   ///< owned
+      Vector<AppMesh*> objectMeshes; ///< not owned
+      Vector<S32> objectNodes;       ///< shape node of each mesh; -1 for a skin
+   };
+
+   /// The materials met by the import in progress (owned; emptied when the loader is destroyed).
+   static Vector<AppMaterial*> importedMaterials;
+   /// The path of the file being imported.
+   static String shapePath;
+
+   TSShapeLoader() = default;
+   virtual ~TSShapeLoader();
+   TSShapeLoader(const TSShapeLoader&) = delete;
+   TSShapeLoader& operator=(const TSShapeLoader&) = delete;
+
+   /// Fills subshapes (through addSceneRoot), boundsNode and sequenceList.
+   virtual void enumerateScene() = 0;
+   /// True when a node or mesh of that name is left out.
+   virtual bool ignoreName(const String& name) { (void)name; return false; }
+   /// Chooses the translation added to every root node.
+   virtual void computeShapeOffset() { shapeOffset.set(0.0f, 0.0f, 0.0f); }
+
+   /// The built shape (the caller owns it), or null when the scene gave nothing to build.
+   TSShape* buildShape(const String& path);
+
+   /// Takes a scene root node; false when the caller is to delete it (a second bounds node, a sequence marker).
+   bool addSceneRoot(AppNode* node);
+
+   /// Reports major / 10 (plus the minor share) and the message to "updateTSShapeLoadProgress".
+   static void updateProgress(S32 major, const char* message, S32 minorCount = 0, S32 minorIndex = 0);
+   /// Progress at base + index x 0.1 / count with the message "text (index + 1 of count)".
+   static void updateStepProgress(F32 base, const char* message, S32 count, S32 index);
+
+   /// The bounds of the bounds node's geometry, else of every mesh at time 0 (scale removed); may be empty.
+   void computeBounds(Box3F& box);
+
+   /// Divides each axis by its length; a zero-length axis stays zero.
+   static void removeScale(MatrixF& matrix);
+   /// Equal in their 16-bit packed forms.
+   static bool rotationsEqual(const QuatF& a, const QuatF& b);
+
+protected:
+   TSShape* shape = nullptr;
+   Vector<AppMesh*> meshList;
+   AppNode* boundsNode = nullptr;
+   Vector<AppNode*> nodeList;
+   Vector<AppSequence*> sequenceList;
+   Vector<Subshape*> subshapes;
+
+   Vector<Vector<QuatF>> nodeRotCache;
+   Vector<Vector<Point3F>> nodeTransCache;
+   Vector<Vector<QuatF>> nodeScaleRotCache;
+   Vector<Vector<Point3F>> nodeScaleCache;
+
+   Point3F shapeOffset = Point3F(0.0f, 0.0f, 0.0f);
+
+   // The build steps, in the order buildShape runs them.
+   void generateSubshapes();
+   void generateObjects();
+   void generateInitialStates();
+   void generateSkins();
+   void generateMaterialList();
+   void generateSequences();
+   void alignDetailMeshes();
+   void finalizeShape();
+};
