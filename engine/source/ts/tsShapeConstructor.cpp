@@ -15,17 +15,17 @@ namespace
    const char* const gGroupName = "TSShapeConstructorGroup";
 
    const EnumTable::Enums gUpAxisEnums[] = {
-      {TSShapeConstructor::ImportOptions::XAxis, "X_AXIS"},
-      {TSShapeConstructor::ImportOptions::YAxis, "Y_AXIS"},
-      {TSShapeConstructor::ImportOptions::ZAxis, "Z_AXIS"},
-      {TSShapeConstructor::ImportOptions::DefaultAxis, "DEFAULT"},
+      {ColladaUtils::ImportOptions::XAxis, "X_AXIS"},
+      {ColladaUtils::ImportOptions::YAxis, "Y_AXIS"},
+      {ColladaUtils::ImportOptions::ZAxis, "Z_AXIS"},
+      {ColladaUtils::ImportOptions::DefaultAxis, "DEFAULT"},
    };
    const EnumTable gUpAxisTable(4, gUpAxisEnums);
 
    const EnumTable::Enums gLodTypeEnums[] = {
-      {TSShapeConstructor::ImportOptions::DetectDTS, "DetectDTS"},
-      {TSShapeConstructor::ImportOptions::SingleSize, "SingleSize"},
-      {TSShapeConstructor::ImportOptions::TrailingNumber, "TrailingNumber"},
+      {ColladaUtils::ImportOptions::DetectDTS, "DetectDTS"},
+      {ColladaUtils::ImportOptions::SingleSize, "SingleSize"},
+      {ColladaUtils::ImportOptions::TrailingNumber, "TrailingNumber"},
    };
    const EnumTable gLodTypeTable(3, gLodTypeEnums);
 

@@ -10,6 +10,7 @@
 #include "console/objects/simObject.h"
 #include "core/util/str.h"
 #include "core/util/tVector.h"
+#include "ts/collada/colladaUtils.h"
 #include "ts/tsShape.h"
 #include "ts/tsShapeResource.h"
 
@@ -20,37 +21,6 @@ class TSShapeConstructor : public SimObject
    typedef SimObject Parent;
 
 public:
-   /// How the COLLADA import builds the shape from a ".dae" file.
-   struct ImportOptions
-   {
-      enum UpAxis
-      {
-         XAxis = 0,
-         YAxis = 1,
-         ZAxis = 2,
-         DefaultAxis = 3,
-      };
-      enum LodType
-      {
-         DetectDTS = 0,
-         SingleSize = 1,
-         TrailingNumber = 2,
-      };
-
-      S32 upAxis = DefaultAxis;
-      F32 unit = -1.0f;
-      S32 lodType = DetectDTS;
-      S32 singleDetailSize = 2;
-      String matNamePrefix;
-      String alwaysImport; ///< TAB separated node patterns
-      String neverImport;
-      bool ignoreNodeScale = false;
-      bool adjustCenter = false;
-      bool adjustFloor = false;
-      bool forceUpdateMaterials = false;
-
-      void reset() { *this = ImportOptions(); }
-   };
 
    /// One recorded edit: a console method call to replay.
    struct ChangeCommand
@@ -153,5 +123,5 @@ public:
    TSShape* shape = nullptr;
    /// One per sequence of the bound shape, in its order.
    Vector<SequenceSourceInfo> sequenceInfos;
-   ImportOptions importOptions;
+   ColladaUtils::ImportOptions importOptions;
 };

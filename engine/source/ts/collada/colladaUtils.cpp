@@ -1,4 +1,4 @@
-// The installed COLLADA writer.
+// The shared import options and the installed COLLADA writer.
 #include "ts/collada/colladaUtils.h"
 
 #include "console/console.h"
@@ -6,6 +6,12 @@
 namespace
 {
    ColladaUtils::Exporter sExporter = nullptr;
+}
+
+ColladaUtils::ImportOptions& ColladaUtils::getOptions()
+{
+   static ImportOptions options;
+   return options;
 }
 
 void ColladaUtils::setExporter(Exporter exporter)
