@@ -78,6 +78,10 @@ protected:
 
    // The build steps, in the order buildShape runs them.
    void generateSubshapes();
+   /// Appends the node (and with recurse its subtree) to the shape; bounds nodes are left out whole.
+   void addNode(AppNode* node, S32 parentIndex, bool recurse);
+   /// The name, or the first of name + 'A'..'Z' that the shape does not hold yet.
+   String getUniqueName(const String& name) const;
    void generateObjects();
    void generateInitialStates();
    void generateSkins();

@@ -1,0 +1,122 @@
+// The loader's node tree on a synthetic scene: unique names, ignored nodes handing their meshes to the
+// parent, bounds branches dropped whole, and billboard nodes adding their imposter details.
+#include "ts/loader/tsShapeLoader.h"
+#include "ts/tsShape.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+   class TreeMesh : public AppMesh
+   {
+   public:
+      explicit TreeMesh(const char* meshName) : label(meshName) {}
+      std::string label;
+      const char* getName(bool) override { return label.c_str(); }
+      MatrixF getTransform(F32) override { return MatrixF(true); }
+      F32 getVisibility(F32) override { return 1.0f; }
+      bool getFloat(const char*, F32&) override { return false; }
+      bool getInt(const char*, S32&) override { return false; }
+      bool getBool(const char*, bool&) override { return false; }
+      void readSkinData() override {}
+   };
+
+   /// A node built from a table: its name, mesh names and children.
+   class TreeNode : public AppNode
+   {
+   public:
+      TreeNode(const char* nodeName, std::vector<const char*> meshNames, std::vector<TreeNode*> children)
+         : mMeshNames(std::move(meshNames)), mChildren(std::move(children))
+      {
+         setString(name, nodeName);
+      }
+      void collectMeshes() override
+      {
+         for (const char* m : mMeshNames)
+            meshes.push_back(new TreeMesh(m));
+         mMeshNames.clear();
+      }
+      void collectChildren() override
+      {
+         for (TreeNode* c : mChildren)
+            childNodes.push_back(c);
+         mChildren.clear();
+      }
+      ~TreeNode() override
+      {
+         for (TreeNode* c : mChildren)
+            delete c;
+      }
+      MatrixF getTransform(F32) override { return MatrixF(true); }
+      bool isSameNode(AppNode* other) override { return other == this; }
+      bool isTransformAnimated(const AppSequence*) override { return false; }
+      const char* getName() override { return name; }
+      const char* getParentName() override { return ""; }
+      bool getFloat(const char*, F32&) override { return false; }
+      bool getInt(const char*, S32&) override { return false; }
+      bool getBool(const char*, bool&) override { return false; }
+      bool isTopLevel() override { return true; }
+
+   private:
+      std::vector<const char*> mMeshNames;
+      std::vector<TreeNode*> mChildren;
+   };
+
+   class TreeLoader : public TSShapeLoader
+   {
+   public:
+      TreeNode* root = nullptr;
+      void enumerateScene() override { addSceneRoot(root); }
+      bool ignoreName(const String& n) override { return n.equal("skipMe"); }
+      const Subshape& subshape() const { return *subshapes[0]; }
+      const Vector<AppNode*>& nodes() const { return nodeList; }
+   };
+
+   std::string nodeName(const TSShape& shape, S32 i) { return shape.names[shape.nodes[i].nameIndex].utf8(); }
+}
+
+TEST(ShapeLoaderNodes, TheTreeBecomesShapeNodes)
+{
+   TreeLoader loader;
+   loader.root = new TreeNode(
+      "Arm", {"armMesh"},
+      {new TreeNode("Arm", {}, {}), new TreeNode("bounds", {"lostMesh"}, {new TreeNode("lost", {}, {})}),
+       new TreeNode("skipMe", {"handedUp"}, {new TreeNode("grandchild", {}, {})}),
+       new TreeNode("BB::tree128", {}, {}), new TreeNode("BB::tree", {}, {})});
+   std::unique_ptr<TSShape> shape(loader.buildShape("tree.dae"));
+   ASSERT_TRUE(shape);
+
+   const std::vector<std::pair<std::string, S32>> expected = {
+      {"Arm", -1}, {"ArmA", 0}, {"grandchild", 0}, {"BB::tree128", 0}, {"BB::tree", 0}};
+   ASSERT_EQ(shape->nodes.size(), expected.size());
+   for (S32 i = 0; i < S32(expected.size()); ++i)
+   {
+      EXPECT_EQ(nodeName(*shape, i), expected[i].first) << i;
+      EXPECT_EQ(shape->nodes[i].parentIndex, expected[i].second) << i;
+      EXPECT_EQ(loader.nodes()[i]->parentIndex, expected[i].second);
+   }
+   EXPECT_EQ(shape->subshapeNodeStart, Vector<S32>({0}));
+   EXPECT_EQ(shape->subshapeNodeCount, Vector<S32>({5}));
+
+   // The ignored node's mesh sits on its parent; the bounds branch gave nothing.
+   ASSERT_EQ(loader.subshape().objectMeshes.size(), 2u);
+   EXPECT_EQ(loader.subshape().objectMeshes[1]->getName(false), std::string("handedUp"));
+   EXPECT_EQ(loader.subshape().objectNodes, Vector<S32>({0, 0}));
+
+   // Only the numbered billboard adds a detail, with the defaults.
+   ASSERT_EQ(shape->details.size(), 1u);
+   const TSShape::Detail& d = shape->details[0];
+   EXPECT_EQ(std::string(shape->names[d.nameIndex].utf8()), "BB::tree128");
+   EXPECT_EQ(d.size, 128.0f);
+   EXPECT_LT(d.subshape, 0);
+   EXPECT_EQ(d.imposterEquatorSteps, 4);
+   EXPECT_EQ(d.imposterPolarSteps, 0);
+   EXPECT_EQ(d.imposterPolarAngle, 0.0f);
+   EXPECT_EQ(d.imposterDetailLevel, 0);
+   EXPECT_EQ(d.imposterDimension, 64);
+   EXPECT_EQ(d.imposterIncludePoles, 1);
+}
