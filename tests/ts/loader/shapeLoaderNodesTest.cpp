@@ -1,10 +1,12 @@
 // The loader's node tree on a synthetic scene: unique names, ignored nodes handing their meshes to the
 // parent, bounds branches dropped whole, and billboard nodes adding their imposter details.
+#include "../../console/consoleCapture.h"
 #include "ts/loader/tsShapeLoader.h"
 #include "ts/tsShape.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,7 @@ namespace
       bool ignoreName(const String& n) override { return n.equal("skipMe"); }
       const Subshape& subshape() const { return *subshapes[0]; }
       const Vector<AppNode*>& nodes() const { return nodeList; }
+      const Vector<AppMesh*>& meshes() const { return meshList; }
    };
 
    std::string nodeName(const TSShape& shape, S32 i) { return shape.names[shape.nodes[i].nameIndex].utf8(); }
@@ -104,12 +107,14 @@ TEST(ShapeLoaderNodes, TheTreeBecomesShapeNodes)
 
    // The ignored node's mesh sits on its parent; the bounds branch gave nothing.
    ASSERT_EQ(loader.subshape().objectMeshes.size(), 2u);
-   EXPECT_EQ(loader.subshape().objectMeshes[1]->getName(false), std::string("handedUp"));
+   // (objects order their meshes by name, greatest first)
+   EXPECT_EQ(loader.subshape().objectMeshes[0]->getName(false), std::string("handedUp"));
    EXPECT_EQ(loader.subshape().objectNodes, Vector<S32>({0, 0}));
 
-   // Only the numbered billboard adds a detail, with the defaults.
-   ASSERT_EQ(shape->details.size(), 1u);
-   const TSShape::Detail& d = shape->details[0];
+   // Only the numbered billboard adds a detail, with the defaults (detail2 comes from the meshes).
+   ASSERT_EQ(shape->details.size(), 2u);
+   const S32 imposter = shape->details[0].subshape < 0 ? 0 : 1;
+   const TSShape::Detail& d = shape->details[imposter];
    EXPECT_EQ(std::string(shape->names[d.nameIndex].utf8()), "BB::tree128");
    EXPECT_EQ(d.size, 128.0f);
    EXPECT_LT(d.subshape, 0);
@@ -119,4 +124,47 @@ TEST(ShapeLoaderNodes, TheTreeBecomesShapeNodes)
    EXPECT_EQ(d.imposterDetailLevel, 0);
    EXPECT_EQ(d.imposterDimension, 64);
    EXPECT_EQ(d.imposterIncludePoles, 1);
+}
+
+TEST(ShapeLoaderObjects, MeshNamesGiveObjectsSizesAndDetails)
+{
+   ConsoleCapture capture;
+   TreeLoader loader;
+   loader.root = new TreeNode("root", {"Box", "tree2", "Col3", "tree8", "Collision-1", "LOSCol-9", "Collision1"}, {});
+   std::unique_ptr<TSShape> shape(loader.buildShape("objects.dae"));
+   ASSERT_TRUE(shape);
+
+   struct Expected
+   {
+      const char* object;
+      std::vector<std::pair<std::string, S32>> meshes; // name and detail size
+   };
+   const std::vector<Expected> expected = {
+      {"tree", {{"tree8", 8}, {"tree2", 2}}},
+      {"LOSCol", {{"LOSCol-9", -9}}},
+      {"Collision", {{"Collision-1", -1}, {"Collision1", -1}}},
+      {"Col", {{"Col3", 3}}},
+      {"Box", {{"Box", 2}}},
+   };
+   ASSERT_EQ(shape->objects.size(), expected.size());
+   for (S32 i = 0; i < S32(expected.size()); ++i)
+   {
+      const TSShape::Object& o = shape->objects[i];
+      EXPECT_EQ(std::string(shape->names[o.nameIndex].utf8()), expected[i].object);
+      ASSERT_EQ(o.meshCount, S32(expected[i].meshes.size())) << expected[i].object;
+      for (S32 m = 0; m < o.meshCount; ++m)
+      {
+         AppMesh* mesh = loader.meshes()[o.firstMesh + m];
+         EXPECT_EQ(mesh->getName(false), expected[i].meshes[m].first);
+         EXPECT_EQ(mesh->detailSize, expected[i].meshes[m].second) << expected[i].meshes[m].first;
+      }
+   }
+   std::vector<std::string> details;
+   for (const TSShape::Detail& d : shape->details)
+      details.push_back(shape->names[d.nameIndex].utf8());
+   std::sort(details.begin(), details.end());
+   EXPECT_EQ(details, (std::vector<std::string>{"Collision-1", "Collision3", "LOS-9", "detail2", "detail8"}));
+   EXPECT_TRUE(capture.contains(
+      "Object mesh \"tree8\" has no matching detail (\"detail8\" has been added automatically)"));
+   EXPECT_EQ(shape->subshapeObjectCount, Vector<S32>({5}));
 }

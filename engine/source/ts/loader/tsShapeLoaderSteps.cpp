@@ -2,7 +2,11 @@
 // state, skin, material and sequence work grows here step by step.
 #include "ts/loader/tsShapeLoader.h"
 
+#include "console/console.h"
+#include "platform/platformString.h"
 #include "ts/tsShape.h"
+
+#include <utility>
 
 void TSShapeLoader::generateSubshapes()
 {
@@ -84,7 +88,92 @@ String TSShapeLoader::getUniqueName(const String& name) const
    return name;
 }
 
-void TSShapeLoader::generateObjects() {}
+namespace
+{
+   /// The detail size of a mesh name and its base name: the trailing number (2 without one), negated
+   /// for collision meshes.
+   String splitDetailName(const char* meshName, S32& size)
+   {
+      size = 2;
+      String base = String::getTrailingNumber(meshName, size);
+      const char* text = base.utf8();
+      if (size > 0 && (AppNode::nameBegins(text, "Collision") || AppNode::nameBegins(text, "LOSCol")))
+         size = -size;
+      return base;
+   }
+
+   const char* detailNameFor(const char* baseName)
+   {
+      if (AppNode::nameBegins(baseName, "Col"))
+         return "Collision";
+      if (AppNode::nameBegins(baseName, "LOSCol"))
+         return "LOS";
+      return "detail";
+   }
+}
+
+void TSShapeLoader::generateObjects()
+{
+   for (S32 i = 0; i < S32(subshapes.size()); ++i)
+   {
+      Subshape& sub = *subshapes[i];
+      const S32 firstObject = S32(shape->objects.size());
+      shape->subshapeObjectStart.push_back(firstObject);
+
+      Vector<String> baseNames;
+      for (AppMesh* mesh : sub.objectMeshes)
+         baseNames.push_back(splitDetailName(mesh->getName(true), mesh->detailSize));
+
+      // Greater base names first (bytewise); equal names by decreasing detail size.
+      for (S32 j = 0; j < S32(sub.objectMeshes.size()); ++j)
+         for (S32 k = 0; k < j; ++k)
+         {
+            const S32 order = dStrcmp(baseNames[k].utf8(), baseNames[j].utf8());
+            if (order < 0 || (order == 0 && sub.objectMeshes[k]->detailSize < sub.objectMeshes[j]->detailSize))
+            {
+               std::swap(sub.objectMeshes[k], sub.objectMeshes[j]);
+               std::swap(sub.objectNodes[k], sub.objectNodes[j]);
+               std::swap(baseNames[k], baseNames[j]);
+            }
+         }
+
+      String lastName;
+      for (S32 j = 0; j < S32(sub.objectMeshes.size()); ++j)
+      {
+         AppMesh* mesh = sub.objectMeshes[j];
+         if (j == 0 || !baseNames[j].equal(lastName))
+         {
+            TSShape::Object object;
+            object.nameIndex = shape->addName(baseNames[j]);
+            object.nodeIndex = sub.objectNodes[j];
+            object.firstMesh = S32(meshList.size());
+            object.meshCount = 0;
+            object.nextSibling = -1;
+            object.unused = 0;
+            shape->objects.push_back(object);
+            lastName = baseNames[j];
+         }
+         meshList.push_back(mesh);
+         ++shape->objects.last().meshCount;
+
+         mesh->flags = 0;
+         if (mesh->isBillboard())
+         {
+            mesh->flags |= 0x80000000;
+            if (mesh->isBillboardZAxis())
+               mesh->flags |= 0x20000000;
+         }
+
+         const char* detailName = detailNameFor(baseNames[j].utf8());
+         const U32 detailsBefore = shape->details.size();
+         shape->addDetail(detailName, mesh->detailSize, i);
+         if (shape->details.size() > detailsBefore)
+            Con::warnf("Object mesh \"%s\" has no matching detail (\"%s%d\" has been added automatically)",
+                       mesh->getName(false), detailName, mesh->detailSize);
+      }
+      shape->subshapeObjectCount.push_back(S32(shape->objects.size()) - firstObject);
+   }
+}
 
 void TSShapeLoader::generateInitialStates() {}
 
