@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,25 @@ namespace
    public:
       explicit TreeMesh(const char* meshName) : label(meshName) {}
       std::string label;
+      F32 visibility = 1.0f;
+      /// Points, normals and texture coordinates each sample adds (the first entry for the first sample).
+      std::vector<std::array<S32, 3>> adds;
       const char* getName(bool) override { return label.c_str(); }
       MatrixF getTransform(F32) override { return MatrixF(true); }
-      F32 getVisibility(F32) override { return 1.0f; }
+      F32 getVisibility(F32) override { return visibility; }
+      void sampleGeometry(F32, const MatrixF&) override
+      {
+         if (adds.empty())
+            return;
+         const std::array<S32, 3> add = adds.front();
+         adds.erase(adds.begin());
+         for (S32 i = 0; i < add[0]; ++i)
+            points.push_back(Point3F(0.0f, 0.0f, 0.0f));
+         for (S32 i = 0; i < add[1]; ++i)
+            normals.push_back(Point3F(0.0f, 0.0f, 1.0f));
+         for (S32 i = 0; i < add[2]; ++i)
+            texCoords.push_back(Point2F(0.0f, 0.0f));
+      }
       bool getFloat(const char*, F32&) override { return false; }
       bool getInt(const char*, S32&) override { return false; }
       bool getBool(const char*, bool&) override { return false; }
@@ -53,7 +71,8 @@ namespace
          for (TreeNode* c : mChildren)
             delete c;
       }
-      MatrixF getTransform(F32) override { return MatrixF(true); }
+      MatrixF world = MatrixF(true);
+      MatrixF getTransform(F32) override { return world; }
       bool isSameNode(AppNode* other) override { return other == this; }
       bool isTransformAnimated(const AppSequence*) override { return false; }
       const char* getName() override { return name; }
@@ -77,6 +96,7 @@ namespace
       const Subshape& subshape() const { return *subshapes[0]; }
       const Vector<AppNode*>& nodes() const { return nodeList; }
       const Vector<AppMesh*>& meshes() const { return meshList; }
+      void sampleAgain(const TSShape::Object& o, F32 t) { sampleObjectGeometry(o, t, true, true); }
    };
 
    std::string nodeName(const TSShape& shape, S32 i) { return shape.names[shape.nodes[i].nameIndex].utf8(); }
@@ -167,4 +187,64 @@ TEST(ShapeLoaderObjects, MeshNamesGiveObjectsSizesAndDetails)
    EXPECT_TRUE(capture.contains(
       "Object mesh \"tree8\" has no matching detail (\"detail8\" has been added automatically)"));
    EXPECT_EQ(shape->subshapeObjectCount, Vector<S32>({5}));
+}
+
+TEST(ShapeLoaderStates, LocalTransformsDropTheScaleAtTimeZero)
+{
+   TreeLoader loader;
+   TreeNode* child = new TreeNode("child", {}, {});
+   child->world.setPosition(Point3F(1.0f, 2.0f, 5.0f));
+   child->world.scale(Point3F(2.0f, 2.0f, 2.0f));
+   loader.root = new TreeNode("root", {}, {child});
+   loader.root->world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   loader.root->world.scale(Point3F(2.0f, 2.0f, 2.0f));
+   std::unique_ptr<TSShape> shape(loader.buildShape("states.dae"));
+   ASSERT_TRUE(shape);
+   ASSERT_EQ(shape->defaultTranslations.size(), 2u);
+   EXPECT_EQ(shape->defaultTranslations[0], Point3F(1.0f, 2.0f, 3.0f));
+   EXPECT_EQ(shape->defaultTranslations[1], Point3F(0.0f, 0.0f, 2.0f));
+   EXPECT_EQ(shape->defaultRotations[1], PackedQuat());
+}
+
+TEST(ShapeLoaderStates, AFlatRootAxisGivesNoInfinities)
+{
+   TreeLoader loader;
+   loader.root = new TreeNode("root", {}, {});
+   loader.root->world.setPosition(Point3F(1.0f, 2.0f, 3.0f));
+   loader.root->world.scale(Point3F(2.0f, 0.0f, 2.0f));
+   std::unique_ptr<TSShape> shape(loader.buildShape("flat.dae"));
+   ASSERT_TRUE(shape);
+   EXPECT_EQ(shape->defaultTranslations[0], Point3F(1.0f, 2.0f, 3.0f));
+}
+
+TEST(ShapeLoaderStates, VisibilityIsClampedAndBadSamplesAreDropped)
+{
+   const F32 cases[][2] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {NAN, 0.0f}, {0.25f, 0.25f}};
+   for (const auto& c : cases)
+   {
+      ConsoleCapture capture;
+      TreeLoader loader;
+      loader.root = new TreeNode("root", {"box"}, {});
+      TreeMesh* mesh = static_cast<TreeMesh*>(loader.root->getMesh(0));
+      mesh->visibility = c[0];
+      mesh->adds = {{3, 3, 3}, {2, 2, 3}, {3, 3, 1}, {3, 3, 3}};
+      std::unique_ptr<TSShape> shape(loader.buildShape("states.dae"));
+      ASSERT_TRUE(shape);
+      ASSERT_EQ(shape->objectStates.size(), 1u);
+      EXPECT_EQ(shape->objectStates[0].visibility, c[1]) << c[0];
+      EXPECT_EQ(mesh->pointsPerFrame, 3);
+
+      const TSShape::Object& object = shape->objects[0];
+      loader.sampleAgain(object, 1.0f); // too few points and normals: geometry dropped, tverts kept
+      loader.sampleAgain(object, 2.0f); // too few tverts: material frame dropped
+      loader.sampleAgain(object, 3.0f);
+      EXPECT_EQ(mesh->frameCount, 3);
+      EXPECT_EQ(mesh->materialFrameCount, 3);
+      EXPECT_EQ(mesh->points.size(), 9u);
+      EXPECT_EQ(mesh->normals.size(), 9u);
+      EXPECT_EQ(mesh->texCoords.size(), 9u);
+      EXPECT_TRUE(capture.contains("Wrong number of points (2) added at time=1.000000 (expected 3)"));
+      EXPECT_TRUE(capture.contains("Wrong number of normals (2) added at time=1.000000 (expected 3)"));
+      EXPECT_TRUE(capture.contains("Wrong number of tverts (1) added at time=2.000000 (expected 3)"));
+   }
 }

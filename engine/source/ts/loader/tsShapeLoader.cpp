@@ -145,7 +145,7 @@ void TSShapeLoader::computeBounds(Box3F& box)
    }
 }
 
-void TSShapeLoader::removeScale(MatrixF& matrix)
+Point3F TSShapeLoader::inverseScale(const MatrixF& matrix)
 {
    Point3F inverse;
    for (S32 axis = 0; axis < 3; ++axis)
@@ -153,7 +153,12 @@ void TSShapeLoader::removeScale(MatrixF& matrix)
       const F32 length = matrix.getColumn3F(axis).len();
       (&inverse.x)[axis] = length != 0.0f ? 1.0f / length : 0.0f;
    }
-   matrix.scale(inverse);
+   return inverse;
+}
+
+void TSShapeLoader::removeScale(MatrixF& matrix)
+{
+   matrix.scale(inverseScale(matrix));
 }
 
 bool TSShapeLoader::rotationsEqual(const QuatF& a, const QuatF& b)

@@ -11,8 +11,8 @@
 #include "ts/loader/appMesh.h"
 #include "ts/loader/appNode.h"
 #include "ts/loader/appSequence.h"
+#include "ts/tsShape.h"
 
-class TSShape;
 
 class TSShapeLoader
 {
@@ -58,6 +58,8 @@ public:
 
    /// Divides each axis by its length; a zero-length axis stays zero.
    static void removeScale(MatrixF& matrix);
+   /// The reciprocal of each axis length; 0 for a zero-length axis.
+   static Point3F inverseScale(const MatrixF& matrix);
    /// Equal in their 16-bit packed forms.
    static bool rotationsEqual(const QuatF& a, const QuatF& b);
 
@@ -84,6 +86,11 @@ protected:
    String getUniqueName(const String& name) const;
    void generateObjects();
    void generateInitialStates();
+   /// The node's transform at a time relative to its parent, without the scale each had at time 0; roots
+   /// get shapeOffset added.
+   MatrixF getLocalTransform(AppNode* node, F32 time);
+   void addObjectState(const TSShape::Object& object, F32 time, bool addFrame, bool addMatFrame);
+   void sampleObjectGeometry(const TSShape::Object& object, F32 time, bool addFrame, bool addMatFrame);
    void generateSkins();
    void generateMaterialList();
    void generateSequences();

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "platform/platformString.h"
+#include "ts/packedQuat.h"
 #include "ts/tsShape.h"
 
 #include <utility>
@@ -175,7 +176,130 @@ void TSShapeLoader::generateObjects()
    }
 }
 
-void TSShapeLoader::generateInitialStates() {}
+void TSShapeLoader::generateInitialStates()
+{
+   const S32 count = S32(shape->objects.size());
+   for (S32 i = 0; i < count; ++i)
+   {
+      updateStepProgress(0.5f, "Generating initial mesh and node states...", count, i);
+      const TSShape::Object& object = shape->objects[i];
+      for (S32 m = 0; m < object.meshCount; ++m)
+      {
+         AppMesh* mesh = meshList[object.firstMesh + m];
+         AppNode* node = object.nodeIndex < 0 ? boundsNode : nodeList[object.nodeIndex];
+         const MatrixF meshMatrix = mesh->getTransform(0.0f);
+         MatrixF base = mesh->isSkin() || !node ? meshMatrix : node->getTransform(0.0f);
+         removeScale(base);
+         base.inverse();
+         mesh->sampleTransform = base * meshMatrix;
+      }
+      addObjectState(object, 0.0f, true, true);
+   }
+
+   computeShapeOffset();
+
+   for (AppNode* node : nodeList)
+   {
+      const MatrixF local = getLocalTransform(node, 0.0f);
+      shape->defaultRotations.push_back(PackedQuat(QuatF(local)));
+      shape->defaultTranslations.push_back(local.getPosition());
+   }
+}
+
+namespace
+{
+   /// The node's transform at a time, divided by the scale it has at time 0 (a zero axis stays zero).
+   MatrixF unscaledTransform(AppNode* node, F32 time)
+   {
+      MatrixF m = node->getTransform(time);
+      m.scale(TSShapeLoader::inverseScale(node->getTransform(0.0f)));
+      return m;
+   }
+}
+
+MatrixF TSShapeLoader::getLocalTransform(AppNode* node, F32 time)
+{
+   MatrixF m = unscaledTransform(node, time);
+   if (node->parentIndex < 0)
+   {
+      m.displace(shapeOffset);
+      return m;
+   }
+   MatrixF parent = unscaledTransform(nodeList[node->parentIndex], time);
+   parent.inverse();
+   return parent * m;
+}
+
+void TSShapeLoader::addObjectState(const TSShape::Object& object, F32 time, bool addFrame, bool addMatFrame)
+{
+   AppMesh* first = meshList[object.firstMesh];
+   TSShape::ObjectState state;
+   const F32 visibility = first->getVisibility(time);
+   state.visibility = visibility > 0.0f ? (visibility < 1.0f ? visibility : 1.0f) : 0.0f;
+   state.frameIndex = 0;
+   state.materialFrameIndex = 0;
+   if (addFrame || addMatFrame)
+   {
+      sampleObjectGeometry(object, time, addFrame, addMatFrame);
+      state.frameIndex = first->frameCount - 1;
+      state.materialFrameIndex = first->materialFrameCount - 1;
+   }
+   shape->objectStates.push_back(state);
+}
+
+void TSShapeLoader::sampleObjectGeometry(const TSShape::Object& object, F32 time, bool addFrame, bool addMatFrame)
+{
+   for (S32 m = 0; m < object.meshCount; ++m)
+   {
+      AppMesh* mesh = meshList[object.firstMesh + m];
+      bool keepFrame = addFrame;
+      bool keepMatFrame = addMatFrame;
+      const S32 pointsBefore = S32(mesh->points.size());
+      const S32 texCoordsBefore = S32(mesh->texCoords.size());
+      mesh->sampleGeometry(time, mesh->sampleTransform);
+
+      if (mesh->frameCount == 0)
+         mesh->pointsPerFrame = S32(mesh->points.size());
+      else
+      {
+         const S32 points = S32(mesh->points.size()) - pointsBefore;
+         const S32 normals = S32(mesh->normals.size()) - pointsBefore;
+         const S32 tverts = S32(mesh->texCoords.size()) - texCoordsBefore;
+         if (points != mesh->pointsPerFrame)
+         {
+            Con::warnf("Wrong number of points (%d) added at time=%f (expected %d)", points, time,
+                       mesh->pointsPerFrame);
+            keepFrame = false;
+         }
+         if (normals != mesh->pointsPerFrame)
+         {
+            Con::warnf("Wrong number of normals (%d) added at time=%f (expected %d)", normals, time,
+                       mesh->pointsPerFrame);
+            keepFrame = false;
+         }
+         if (tverts != mesh->pointsPerFrame)
+         {
+            Con::warnf("Wrong number of tverts (%d) added at time=%f (expected %d)", tverts, time,
+                       mesh->pointsPerFrame);
+            keepMatFrame = false;
+         }
+      }
+
+      if (keepFrame)
+         ++mesh->frameCount;
+      else
+      {
+         if (S32(mesh->points.size()) > pointsBefore)
+            mesh->points.setSize(pointsBefore);
+         if (S32(mesh->normals.size()) > pointsBefore)
+            mesh->normals.setSize(pointsBefore);
+      }
+      if (keepMatFrame)
+         ++mesh->materialFrameCount;
+      else if (S32(mesh->texCoords.size()) > texCoordsBefore)
+         mesh->texCoords.setSize(texCoordsBefore);
+   }
+}
 
 void TSShapeLoader::generateSkins() {}
 
