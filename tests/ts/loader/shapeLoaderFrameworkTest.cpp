@@ -124,7 +124,8 @@ TEST_F(ShapeLoaderProgress, SubshapesAreReportedInOrderAndTheShapeIsReturned)
    loader.roots = {"root"};
    std::unique_ptr<TSShape> shape(loader.buildShape("a.dae"));
    ASSERT_TRUE(shape);
-   EXPECT_EQ(shape->smallestVisibleSize, 999999.0f);
+   // A scene without meshes gets the dummy object's detail2.
+   EXPECT_EQ(shape->smallestVisibleSize, 2.0f);
    EXPECT_EQ(log(), "0.2|Enumerating scene...;0.3|Generating subshapes... (1 of 1);0.9|Initialising shape...;");
 }
 

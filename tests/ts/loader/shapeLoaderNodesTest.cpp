@@ -1,7 +1,8 @@
 // The loader's node tree on a synthetic scene: unique names, ignored nodes handing their meshes to the
 // parent, bounds branches dropped whole, and billboard nodes adding their imposter details.
 #include "../../console/consoleCapture.h"
-#include "ts/loader/tsShapeLoader.h"
+#include "support/numpyReference.h"
+#include "treeScene.h"
 #include "ts/tsShape.h"
 
 #include <gtest/gtest.h>
@@ -13,92 +14,10 @@
 #include <string>
 #include <vector>
 
+using namespace loadertest;
+
 namespace
 {
-   class TreeMesh : public AppMesh
-   {
-   public:
-      explicit TreeMesh(const char* meshName) : label(meshName) {}
-      std::string label;
-      F32 visibility = 1.0f;
-      /// Points, normals and texture coordinates each sample adds (the first entry for the first sample).
-      std::vector<std::array<S32, 3>> adds;
-      const char* getName(bool) override { return label.c_str(); }
-      MatrixF getTransform(F32) override { return MatrixF(true); }
-      F32 getVisibility(F32) override { return visibility; }
-      void sampleGeometry(F32, const MatrixF&) override
-      {
-         if (adds.empty())
-            return;
-         const std::array<S32, 3> add = adds.front();
-         adds.erase(adds.begin());
-         for (S32 i = 0; i < add[0]; ++i)
-            points.push_back(Point3F(0.0f, 0.0f, 0.0f));
-         for (S32 i = 0; i < add[1]; ++i)
-            normals.push_back(Point3F(0.0f, 0.0f, 1.0f));
-         for (S32 i = 0; i < add[2]; ++i)
-            texCoords.push_back(Point2F(0.0f, 0.0f));
-      }
-      bool getFloat(const char*, F32&) override { return false; }
-      bool getInt(const char*, S32&) override { return false; }
-      bool getBool(const char*, bool&) override { return false; }
-      void readSkinData() override {}
-   };
-
-   /// A node built from a table: its name, mesh names and children.
-   class TreeNode : public AppNode
-   {
-   public:
-      TreeNode(const char* nodeName, std::vector<const char*> meshNames, std::vector<TreeNode*> children)
-         : mMeshNames(std::move(meshNames)), mChildren(std::move(children))
-      {
-         setString(name, nodeName);
-      }
-      void collectMeshes() override
-      {
-         for (const char* m : mMeshNames)
-            meshes.push_back(new TreeMesh(m));
-         mMeshNames.clear();
-      }
-      void collectChildren() override
-      {
-         for (TreeNode* c : mChildren)
-            childNodes.push_back(c);
-         mChildren.clear();
-      }
-      ~TreeNode() override
-      {
-         for (TreeNode* c : mChildren)
-            delete c;
-      }
-      MatrixF world = MatrixF(true);
-      MatrixF getTransform(F32) override { return world; }
-      bool isSameNode(AppNode* other) override { return other == this; }
-      bool isTransformAnimated(const AppSequence*) override { return false; }
-      const char* getName() override { return name; }
-      const char* getParentName() override { return ""; }
-      bool getFloat(const char*, F32&) override { return false; }
-      bool getInt(const char*, S32&) override { return false; }
-      bool getBool(const char*, bool&) override { return false; }
-      bool isTopLevel() override { return true; }
-
-   private:
-      std::vector<const char*> mMeshNames;
-      std::vector<TreeNode*> mChildren;
-   };
-
-   class TreeLoader : public TSShapeLoader
-   {
-   public:
-      TreeNode* root = nullptr;
-      void enumerateScene() override { addSceneRoot(root); }
-      bool ignoreName(const String& n) override { return n.equal("skipMe"); }
-      const Subshape& subshape() const { return *subshapes[0]; }
-      const Vector<AppNode*>& nodes() const { return nodeList; }
-      const Vector<AppMesh*>& meshes() const { return meshList; }
-      void sampleAgain(const TSShape::Object& o, F32 t) { sampleObjectGeometry(o, t, true, true); }
-   };
-
    std::string nodeName(const TSShape& shape, S32 i) { return shape.names[shape.nodes[i].nameIndex].utf8(); }
 }
 
@@ -171,12 +90,16 @@ TEST(ShapeLoaderObjects, MeshNamesGiveObjectsSizesAndDetails)
    {
       const TSShape::Object& o = shape->objects[i];
       EXPECT_EQ(std::string(shape->names[o.nameIndex].utf8()), expected[i].object);
-      ASSERT_EQ(o.meshCount, S32(expected[i].meshes.size())) << expected[i].object;
+      // (the empty slots the detail alignment adds are left out here)
+      std::vector<AppMesh*> filled;
       for (S32 m = 0; m < o.meshCount; ++m)
+         if (AppMesh* mesh = loader.meshes()[o.firstMesh + m])
+            filled.push_back(mesh);
+      ASSERT_EQ(filled.size(), expected[i].meshes.size()) << expected[i].object;
+      for (size_t m = 0; m < filled.size(); ++m)
       {
-         AppMesh* mesh = loader.meshes()[o.firstMesh + m];
-         EXPECT_EQ(mesh->getName(false), expected[i].meshes[m].first);
-         EXPECT_EQ(mesh->detailSize, expected[i].meshes[m].second) << expected[i].meshes[m].first;
+         EXPECT_EQ(filled[m]->getName(false), expected[i].meshes[m].first);
+         EXPECT_EQ(filled[m]->detailSize, expected[i].meshes[m].second) << expected[i].meshes[m].first;
       }
    }
    std::vector<std::string> details;
@@ -215,6 +138,37 @@ TEST(ShapeLoaderStates, AFlatRootAxisGivesNoInfinities)
    std::unique_ptr<TSShape> shape(loader.buildShape("flat.dae"));
    ASSERT_TRUE(shape);
    EXPECT_EQ(shape->defaultTranslations[0], Point3F(1.0f, 2.0f, 3.0f));
+}
+
+TEST(ShapeLoaderStates, LocalTransformsMatchNumpy)
+{
+   // Roots and children with rotations, uneven scales and flattened axes (one, two or all three at
+   // time 0), at time 0 and at a later time when both have moved and scaled.
+   const std::vector<ReferenceCase>& cases = referenceCases("local", "ts/loader/loaderReference.py");
+   ASSERT_FALSE(cases.empty());
+   for (size_t n = 0; n < cases.size(); ++n)
+   {
+      const ReferenceCase& c = cases[n];
+      TreeLoader loader;
+      TreeNode* child = new TreeNode("child", {}, {});
+      loader.root = new TreeNode("root", {}, {child});
+      loader.root->world = matrixFrom(c.in, 0);
+      loader.root->moved = matrixFrom(c.in, 16);
+      child->world = matrixFrom(c.in, 32);
+      child->moved = matrixFrom(c.in, 48);
+      loader.root->hasMoved = child->hasMoved = true;
+      loader.offset.set(F32(c.in[64]), F32(c.in[65]), F32(c.in[66]));
+      std::unique_ptr<TSShape> shape(loader.buildShape("local.dae"));
+      ASSERT_TRUE(shape);
+
+      const MatrixF root = loader.localAt(0, 0.5f);
+      const MatrixF local = loader.localAt(1, 0.5f);
+      for (S32 i = 0; i < 16; ++i)
+      {
+         EXPECT_NEAR(root[i], c.out[i], 2e-4) << "case " << n << " root element " << i;
+         EXPECT_NEAR(local[i], c.out[16 + i], 2e-3) << "case " << n << " child element " << i;
+      }
+   }
 }
 
 TEST(ShapeLoaderStates, VisibilityIsClampedAndBadSamplesAreDropped)

@@ -55,4 +55,7 @@ public:
    virtual void readSkinData() = 0;
    /// Appends the geometry at a time, transformed by the matrix, to the per-vertex lists.
    virtual void sampleGeometry(F32 time, const MatrixF& transform) { (void)time; (void)transform; }
+
+   /// A new shape mesh (a skinned one for a skin) holding the sampled lists, flags and frame counts.
+   TSMesh* createTSMesh();
 };

@@ -1,6 +1,7 @@
 #include "ts/loader/tsShapeLoader.h"
 
 #include "console/console.h"
+#include "math/mMathFn.h"
 #include "ts/packedQuat.h"
 #include "ts/tsShape.h"
 
@@ -154,6 +155,58 @@ Point3F TSShapeLoader::inverseScale(const MatrixF& matrix)
       (&inverse.x)[axis] = length != 0.0f ? 1.0f / length : 0.0f;
    }
    return inverse;
+}
+
+void TSShapeLoader::completeAxes(MatrixF& matrix)
+{
+   Point3F axes[3];
+   S32 zeroCount = 0;
+   S32 kept = 0;
+   S32 lost = 0;
+   for (S32 a = 0; a < 3; ++a)
+   {
+      axes[a] = matrix.getColumn3F(a);
+      if (axes[a].lenSquared() < 1e-12f)
+      {
+         ++zeroCount;
+         lost = a;
+      }
+      else
+         kept = a;
+   }
+   if (zeroCount == 0)
+      return;
+
+   if (zeroCount == 3)
+   {
+      axes[0].set(1.0f, 0.0f, 0.0f);
+      axes[1].set(0.0f, 1.0f, 0.0f);
+      axes[2].set(0.0f, 0.0f, 1.0f);
+   }
+   else if (zeroCount == 1)
+   {
+      // x = y cross z, y = z cross x, z = x cross y.
+      Point3F completed = mCross(axes[(lost + 1) % 3], axes[(lost + 2) % 3]);
+      completed.normalizeSafe();
+      axes[lost] = completed;
+   }
+   else
+   {
+      // One axis left: the two after it (in x, y, z order) are perpendicular unit axes, the first of
+      // them built from the world axis least in line with it.
+      Point3F along = axes[kept];
+      along.normalize();
+      const F32 dots[3] = {mFabs(along.x), mFabs(along.y), mFabs(along.z)};
+      const S32 least = dots[0] <= dots[1] && dots[0] <= dots[2] ? 0 : (dots[1] <= dots[2] ? 1 : 2);
+      Point3F world(0.0f, 0.0f, 0.0f);
+      (&world.x)[least] = 1.0f;
+      Point3F next = mCross(along, world);
+      next.normalize();
+      axes[(kept + 1) % 3] = next;
+      axes[(kept + 2) % 3] = mCross(along, next);
+   }
+   for (S32 a = 0; a < 3; ++a)
+      matrix.setColumn(a, axes[a]);
 }
 
 void TSShapeLoader::removeScale(MatrixF& matrix)

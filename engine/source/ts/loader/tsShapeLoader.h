@@ -60,6 +60,9 @@ public:
    static void removeScale(MatrixF& matrix);
    /// The reciprocal of each axis length; 0 for a zero-length axis.
    static Point3F inverseScale(const MatrixF& matrix);
+   /// Replaces each zero-length axis by the unit axis that completes a right-handed frame with the others
+   /// (identity axes when all three are zero), so that a flattened transform can be inverted.
+   static void completeAxes(MatrixF& matrix);
    /// Equal in their 16-bit packed forms.
    static bool rotationsEqual(const QuatF& a, const QuatF& b);
 

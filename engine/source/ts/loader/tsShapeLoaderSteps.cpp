@@ -190,6 +190,7 @@ void TSShapeLoader::generateInitialStates()
          const MatrixF meshMatrix = mesh->getTransform(0.0f);
          MatrixF base = mesh->isSkin() || !node ? meshMatrix : node->getTransform(0.0f);
          removeScale(base);
+         completeAxes(base);
          base.inverse();
          mesh->sampleTransform = base * meshMatrix;
       }
@@ -208,11 +209,13 @@ void TSShapeLoader::generateInitialStates()
 
 namespace
 {
-   /// The node's transform at a time, divided by the scale it has at time 0 (a zero axis stays zero).
+   /// The node's transform at a time, divided by the scale it has at time 0. An axis flat at time 0 is
+   /// rebuilt as a unit axis, so that children can be placed relative to the node.
    MatrixF unscaledTransform(AppNode* node, F32 time)
    {
       MatrixF m = node->getTransform(time);
       m.scale(TSShapeLoader::inverseScale(node->getTransform(0.0f)));
+      TSShapeLoader::completeAxes(m);
       return m;
    }
 }
@@ -315,6 +318,126 @@ void TSShapeLoader::generateSequences()
       updateStepProgress(0.8f, "Generating sequences...", S32(sequenceList.size()), i);
 }
 
-void TSShapeLoader::alignDetailMeshes() {}
+void TSShapeLoader::alignDetailMeshes()
+{
+   for (S32 i = 0; i < S32(shape->subshapeObjectStart.size()); ++i)
+   {
+      Vector<S32> details;
+      shape->getSubshapeDetails(i, details);
+      for (S32 j = 0; j < S32(details.size()); ++j)
+         if (shape->details[details[j]].subshape >= 0)
+            shape->details[details[j]].objectDetail = j;
 
-void TSShapeLoader::finalizeShape() {}
+      const S32 first = shape->subshapeObjectStart[i];
+      const S32 end = first + shape->subshapeObjectCount[i];
+      for (S32 j = 0; j < S32(details.size()); ++j)
+      {
+         const F32 size = shape->details[details[j]].size;
+         for (S32 k = first; k < end; ++k)
+         {
+            TSShape::Object& object = shape->objects[k];
+            if (object.meshCount <= 0)
+               continue;
+            // A slot filled earlier with a null has no size: it asks for no further slot.
+            const AppMesh* mesh = meshList[object.firstMesh + getMin(j, object.meshCount - 1)];
+            if (!mesh || size <= F32(mesh->detailSize))
+               continue;
+            meshList.insert(U32(object.firstMesh + j), nullptr);
+            ++object.meshCount;
+            for (S32 later = k + 1; later < S32(shape->objects.size()); ++later)
+               ++shape->objects[later].firstMesh;
+         }
+      }
+   }
+}
+
+void TSShapeLoader::finalizeShape()
+{
+   shape->subshapeTranslucentStart.setSize(subshapes.size());
+   for (S32& start : shape->subshapeTranslucentStart)
+      start = 0;
+
+   shape->meshes.setSize(meshList.size());
+   for (S32 i = 0; i < S32(meshList.size()); ++i)
+      shape->meshes[i] = meshList[i] ? meshList[i]->createTSMesh() : nullptr;
+
+   for (S32 o = S32(shape->objects.size()) - 1; o >= 0; --o)
+   {
+      for (S32 m = shape->objects[o].meshCount - 1; m >= 0; --m)
+      {
+         TSMesh*& mesh = shape->meshes[shape->objects[o].firstMesh + m];
+         if (mesh && mesh->primitives.empty())
+         {
+            delete mesh;
+            mesh = nullptr;
+            shape->removeMeshFromObject(o, m);
+         }
+      }
+      if (shape->objects[o].meshCount == 0)
+         shape->removeObject(shape->getName(shape->objects[o].nameIndex));
+   }
+
+   if (shape->details.empty())
+   {
+      // The fallback object hangs on node 0, which a scene of ignored or bounds-only nodes lacks.
+      if (shape->nodes.empty())
+      {
+         TSShape::Node root;
+         root.nameIndex = shape->addName("root");
+         root.parentIndex = -1;
+         root.firstObject = root.firstChild = root.nextSibling = -1;
+         shape->nodes.push_back(root);
+         shape->defaultRotations.push_back(PackedQuat());
+         shape->defaultTranslations.push_back(Point3F(0.0f, 0.0f, 0.0f));
+         ++shape->subshapeNodeCount[0];
+      }
+      shape->addDetail("detail", 2, 0);
+      shape->subshapeObjectCount.last() = 1;
+      // The dummy's one slot is the null appended here (slot 0 when no mesh slot is left).
+      shape->meshes.push_back(nullptr);
+      TSShape::Object dummy;
+      dummy.nameIndex = shape->addName("dummy");
+      dummy.nodeIndex = 0;
+      dummy.firstMesh = S32(shape->meshes.size()) - 1;
+      dummy.meshCount = 1;
+      dummy.nextSibling = -1;
+      dummy.unused = 0;
+      shape->objects.push_back(dummy);
+      TSShape::ObjectState state;
+      state.visibility = 1.0f;
+      state.frameIndex = 0;
+      state.materialFrameIndex = 0;
+      shape->objectStates.push_back(state);
+   }
+
+   shape->smallestVisibleDetail = -1;
+   shape->smallestVisibleSize = 999999.0f;
+   for (S32 i = 0; i < S32(shape->details.size()); ++i)
+   {
+      const F32 size = shape->details[i].size;
+      if (size >= 0.0f && size < shape->smallestVisibleSize)
+      {
+         shape->smallestVisibleDetail = i;
+         shape->smallestVisibleSize = size;
+      }
+   }
+
+   computeBounds(shape->bounds);
+   Box3F& box = shape->bounds;
+   if (box.maxExtents.x >= box.minExtents.x && box.maxExtents.y >= box.minExtents.y &&
+       box.maxExtents.z >= box.minExtents.z)
+   {
+      box.minExtents += shapeOffset;
+      box.maxExtents += shapeOffset;
+   }
+   else
+   {
+      box.minExtents.set(-0.5f, -0.5f, -0.5f);
+      box.maxExtents.set(0.5f, 0.5f, 0.5f);
+   }
+   shape->center = (box.minExtents + box.maxExtents) * 0.5f;
+   shape->radius = (box.maxExtents - shape->center).len();
+   shape->secondaryRadius = shape->radius;
+
+   shape->init();
+}
