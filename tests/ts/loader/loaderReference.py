@@ -5,6 +5,11 @@
                                      "local": a root and a child node's world transforms at time 0 and at a
                                      time t, and the shape offset -> the root's and the child's local
                                      transforms at t (row-major 4x4, column vectors)
+                                     "walk": per keyframe of a 1 s sequence sampled at 30 a second (times
+                                     summed in single precision from the start), the time -> the rotation
+                                     (3x3, row-major) and translation of a root turning by 2t radians about
+                                     (0.3, 0.5, 0.8) while moving to (t, 2t^2, 0.5), relative to time 0.25
+                                     when blended ("walkBlend")
   loaderReference.py align           reads {"details": [[size, subshape], ...], "objects": [[size, ...], ...]}
                                      (one subshape, details in detail order, each object's mesh sizes in
                                      slot order) and prints {"objects": [[size or null, ...], ...],
@@ -104,6 +109,27 @@ def local_cases():
                      list(offset), list(root.ravel()) + list(child.ravel()))
 
 
+def walk_matrix(t):
+    m = np.eye(4)
+    m[:3, :3] = rotation([0.3, 0.5, 0.8], 2 * t)
+    m[:3, 3] = [t, 2 * t * t, 0.5]
+    return m
+
+
+def walk_cases():
+    f32 = np.float32
+    count = int(f32(1.0) * f32(30) + f32(0.5))
+    interval = f32(1.0) / f32(count)
+    reference = np.linalg.inv(walk_matrix(0.25))
+    t = f32(0.0)
+    for _ in range(count):
+        m = walk_matrix(float(t))
+        emit("walk", [t], list(m[:3, :3].ravel()) + list(m[:3, 3]))
+        b = reference @ m
+        emit("walkBlend", [t], list(b[:3, :3].ravel()) + list(b[:3, 3]))
+        t = f32(t + interval)
+
+
 def align(scene):
     """Each object ends with one slot per detail of its subshape, null where it has no mesh that large."""
     details = scene["details"]
@@ -157,3 +183,4 @@ if __name__ == "__main__":
         print(check_align(sys.stdin.buffer.read()))
     else:
         local_cases()
+        walk_cases()

@@ -5,6 +5,7 @@
 #include "ts/loader/tsShapeLoader.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,9 +104,17 @@ namespace loadertest
       MatrixF world = MatrixF(true);
       bool hasMoved = false;
       MatrixF moved = MatrixF(true);
-      MatrixF getTransform(F32 time) override { return time != 0.0f && hasMoved ? moved : world; }
-      bool isSameNode(AppNode* other) override { return other == this; }
-      bool isTransformAnimated(const AppSequence*) override { return hasMoved; }
+      /// When set, the world transform at every time.
+      std::function<MatrixF(F32)> motion;
+      MatrixF getTransform(F32 time) override
+      {
+         if (motion)
+            return motion(time);
+         return time != 0.0f && hasMoved ? moved : world;
+      }
+      /// Bones are told by name, as a scene matches a skin's joints to its nodes.
+      bool isSameNode(AppNode* other) override { return std::string(other->getName()) == name; }
+      bool isTransformAnimated(const AppSequence*) override { return hasMoved || bool(motion); }
       const char* getName() override { return name; }
       const char* getParentName() override { return ""; }
       bool getFloat(const char*, F32&) override { return false; }
@@ -118,12 +127,57 @@ namespace loadertest
       std::vector<TreeNode*> mChildren;
    };
 
+   /// A clip from a table: name, times, flags and triggers.
+   class TreeSequence : public AppSequence
+   {
+   public:
+      std::string label = "walk";
+      F32 start = 0.0f;
+      F32 end = 1.0f;
+      U32 flags = 0;
+      F32 referenceTime = 0.0f;
+      std::vector<TSShape::Trigger> triggers;
+      const char* getName() const override { return label.c_str(); }
+      F32 getStart() const override { return start; }
+      F32 getEnd() const override { return end; }
+      U32 getFlags() const override { return flags; }
+      F32 getBlendReferenceTime() const override { return referenceTime; }
+      S32 getTriggerCount() override { return S32(triggers.size()); }
+      void getTrigger(S32 index, TSShape::Trigger& trigger) override { trigger = triggers[index]; }
+   };
+
+   class TreeMaterial : public AppMaterial
+   {
+   public:
+      TreeMaterial(const char* materialName, U32 materialFlags, F32 materialReflectance) : label(materialName)
+      {
+         flags = materialFlags;
+         reflectance = materialReflectance;
+      }
+      std::string label;
+      String getName() const override { return label.c_str(); }
+   };
+
    class TreeLoader : public TSShapeLoader
    {
    public:
       TreeNode* root = nullptr;
+      /// A root named "bounds" (optional), the clips and the materials the scene holds (all owned once
+      /// the scene is enumerated).
+      TreeNode* bounds = nullptr;
+      std::vector<AppSequence*> clips;
+      std::vector<AppMaterial*> materials;
       Point3F offset = Point3F(0.0f, 0.0f, 0.0f);
-      void enumerateScene() override { addSceneRoot(root); }
+      void enumerateScene() override
+      {
+         if (bounds)
+            addSceneRoot(bounds);
+         addSceneRoot(root);
+         for (AppSequence* clip : clips)
+            sequenceList.push_back(clip);
+         for (AppMaterial* material : materials)
+            importedMaterials.push_back(material);
+      }
       bool ignoreName(const String& n) override { return n.equal("skipMe"); }
       void computeShapeOffset() override { shapeOffset = offset; }
       const Subshape& subshape() const { return *subshapes[0]; }

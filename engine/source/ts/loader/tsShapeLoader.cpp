@@ -79,10 +79,21 @@ TSShape* TSShapeLoader::buildShape(const String& path)
 
    generateSubshapes();
    generateObjects();
-   generateInitialStates();
-   generateSkins();
-   generateMaterialList();
-   generateSequences();
+   bool fits = checkIndexedCounts("nodes", S32(shape->nodes.size())) &&
+               checkIndexedCounts("objects", S32(shape->objects.size()));
+   if (fits)
+   {
+      generateInitialStates();
+      generateSkins();
+      generateMaterialList();
+      fits = checkIndexedCounts("animated materials", S32(shape->iflMaterials.size())) && generateSequences();
+   }
+   if (!fits)
+   {
+      delete shape;
+      shape = nullptr;
+      return nullptr;
+   }
    updateProgress(9, "Initialising shape...");
    alignDetailMeshes();
    finalizeShape();

@@ -17,6 +17,11 @@
 class TSShapeLoader
 {
 public:
+   /// Nodes, objects and animated materials an import may have: sequences keep them in index sets.
+   static constexpr S32 MaxIndexed = TSShape::maxIndexed;
+   /// Keyframes a sequence may have (an hour at 30 a second).
+   static constexpr S32 MaxKeyframes = 108000;
+
    /// The root nodes of one subshape and the meshes that become its objects.
    struct Subshape
    {
@@ -96,7 +101,25 @@ protected:
    void sampleObjectGeometry(const TSShape::Object& object, F32 time, bool addFrame, bool addMatFrame);
    void generateSkins();
    void generateMaterialList();
-   void generateSequences();
+   /// False (with a console error) when a sequence has more keyframes than MaxKeyframes.
+   bool generateSequences();
+   /// False (with a console error) when the shape has more nodes, objects or animated materials than
+   /// MaxIndexed.
+   bool checkIndexedCounts(const char* what, S32 count) const;
+
+   // The parts of a sequence, in the order generateSequences builds them.
+   void buildNodeChannels(TSShape::Sequence& seq, AppSequence* appSeq);
+   void fillNodeTransformCache(const TSShape::Sequence& seq, AppSequence* appSeq);
+   void sampleNodeTransform(S32 node, S32 keyframe, F32 time, bool blend, F32 referenceTime);
+   void setRotationMembership(TSShape::Sequence& seq);
+   void setTranslationMembership(TSShape::Sequence& seq);
+   void setScaleMembership(TSShape::Sequence& seq);
+   void setObjectMembership(TSShape::Sequence& seq, const AppSequence* appSeq);
+   void setAnimatedMaterialMembership(TSShape::Sequence& seq, const AppSequence* appSeq);
+   void addNodeKeyframes(TSShape::Sequence& seq);
+   void buildObjectStates(TSShape::Sequence& seq, const AppSequence* appSeq);
+   void buildGroundFrames(TSShape::Sequence& seq, const AppSequence* appSeq);
+   void copyTriggers(TSShape::Sequence& seq, AppSequence* appSeq);
    void alignDetailMeshes();
    void finalizeShape();
 };

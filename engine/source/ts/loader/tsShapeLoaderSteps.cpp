@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "platform/platformString.h"
 #include "ts/packedQuat.h"
+#include "ts/tsMaterialList.h"
 #include "ts/tsShape.h"
 
 #include <utility>
@@ -304,18 +305,72 @@ void TSShapeLoader::sampleObjectGeometry(const TSShape::Object& object, F32 time
    }
 }
 
-void TSShapeLoader::generateSkins() {}
+void TSShapeLoader::generateSkins()
+{
+   Vector<AppMesh*> skins;
+   for (const TSShape::Object& object : shape->objects)
+      for (S32 m = 0; m < object.meshCount; ++m)
+         if (AppMesh* mesh = meshList[object.firstMesh + m]; mesh && mesh->isSkin())
+            skins.push_back(mesh);
+
+   for (S32 k = 0; k < S32(skins.size()); ++k)
+   {
+      updateStepProgress(0.6f, "Generating skins...", S32(skins.size()), k);
+      AppMesh* skin = skins[k];
+      skin->readSkinData();
+
+      const S32 restCount = getMin(skin->pointsPerFrame, S32(skin->points.size()));
+      skin->restPoints.clear();
+      skin->restNormals.clear();
+      for (S32 v = 0; v < restCount; ++v)
+         skin->restPoints.push_back(skin->points[v]);
+      for (S32 v = 0; v < getMin(restCount, S32(skin->normals.size())); ++v)
+         skin->restNormals.push_back(skin->normals[v]);
+
+      skin->boneNodes.setSize(skin->bones.size());
+      for (S32 l = 0; l < S32(skin->bones.size()); ++l)
+      {
+         skin->boneNodes[l] = -1;
+         for (S32 n = 0; n < S32(nodeList.size()) && skin->boneNodes[l] < 0; ++n)
+            if (nodeList[n]->isSameNode(skin->bones[l]))
+               skin->boneNodes[l] = n;
+         if (skin->boneNodes[l] < 0)
+         {
+            Con::warnf("Could not find bone %d. Defaulting to first node", l);
+            skin->boneNodes[l] = 0;
+         }
+      }
+   }
+}
 
 void TSShapeLoader::generateMaterialList()
 {
-   for (S32 i = 0; i < S32(importedMaterials.size()); ++i)
-      updateStepProgress(0.7f, "Generating materials...", S32(importedMaterials.size()), i);
+   shape->materialList = new TSMaterialList;
+   const S32 count = S32(importedMaterials.size());
+   for (S32 i = 0; i < count; ++i)
+   {
+      updateStepProgress(0.7f, "Generating materials...", count, i);
+      AppMaterial* material = importedMaterials[i];
+      const String name = material->getName();
+      const U32 flags = material->getFlags();
+      shape->materialList->push_back(name, flags, -1, -1, -1, 1.0f, material->getReflectance());
+      if (flags & TSMaterialList::IflPlaceholder)
+      {
+         TSShape::IflMaterial animated = {};
+         animated.nameIndex = shape->addName(name);
+         animated.materialSlot = i;
+         shape->iflMaterials.push_back(animated);
+      }
+   }
 }
 
-void TSShapeLoader::generateSequences()
+bool TSShapeLoader::checkIndexedCounts(const char* what, S32 count) const
 {
-   for (S32 i = 0; i < S32(sequenceList.size()); ++i)
-      updateStepProgress(0.8f, "Generating sequences...", S32(sequenceList.size()), i);
+   if (count <= MaxIndexed)
+      return true;
+   Con::errorf("Failed to load shape \"%s\", it has %d %s (at most %d)", shapePath.utf8(), count, what,
+               MaxIndexed);
+   return false;
 }
 
 void TSShapeLoader::alignDetailMeshes()
