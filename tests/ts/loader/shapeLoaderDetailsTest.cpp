@@ -149,3 +149,14 @@ TEST(ShapeLoaderDetails, ShapeMeshesCarryTheSampledListsAndFlags)
    EXPECT_EQ(s.batchData.initialPositions, skin.restPoints);
    EXPECT_EQ(s.tangents.size(), 3u);
 }
+
+TEST(ShapeLoaderDetails, ABoundsNodeWithoutMeshesLeavesTheBoundsToTheMeshes)
+{
+   TreeLoader loader;
+   loader.root = new TreeNode("root", {"box2"}, {});
+   loader.bounds = new TreeNode("bounds", {}, {});
+   std::unique_ptr<TSShape> shape(loader.buildShape("bounds.dae"));
+   ASSERT_TRUE(shape);
+   EXPECT_EQ(shape->bounds.minExtents, Point3F(0.0f, 0.0f, 0.0f));
+   EXPECT_EQ(shape->bounds.maxExtents, Point3F(2.0f, 1.0f, 1.0f));
+}
