@@ -59,6 +59,9 @@ packages=(
   # Bullet (single precision): the physics worlds; also the spatial container's benchmark peers (its
   # dynamic AABB-tree and axis-sweep broadphases)
   libbullet-dev
+  # the COLLADA DOM (schema 1.4.1) that reads imported scenes, with Boost.Filesystem, which its headers
+  # include; pycollada writes the COLLADA tests' documents
+  libcollada-dom-dev libboost-filesystem-dev python3-collada
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng

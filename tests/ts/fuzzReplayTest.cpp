@@ -1,4 +1,5 @@
 // Every saved input of the shape fuzz targets, replayed through the same entry functions.
+#include "../../fuzz/colladaTarget.h"
 #include "../../fuzz/iflTarget.h"
 #include "../../fuzz/sequenceTarget.h"
 #include "../../fuzz/shapeTarget.h"
@@ -19,4 +20,9 @@ TEST(ShapeFuzzReplay, SequenceFiles)
 TEST(ShapeFuzzReplay, FrameLists)
 {
    fuzzReplay::replay("ifl", fuzzIflTarget, 4);
+}
+
+TEST(ShapeFuzzReplay, ColladaDocuments)
+{
+   fuzzReplay::replay("collada", fuzzColladaTarget, 2);
 }

@@ -1,0 +1,178 @@
+// The COLLADA DOM library behind ColladaDom. Its headers (which use deprecated library parts) are included
+// here only, as system headers.
+#include "ts/collada/colladaDom.h"
+
+#include "console/console.h"
+
+#include <cstring>
+
+#include <dae.h>
+#include <dae/daeErrorHandler.h>
+#include <dom/domAny.h>
+#include <dom/domCOLLADA.h>
+#include <dom/domFloat_array.h>
+#include <dom/domIDREF_array.h>
+#include <dom/domName_array.h>
+
+namespace
+{
+   /// The library's messages, at error level on the console.
+   class myErrorHandler : public daeErrorHandler
+   {
+   public:
+      void handleError(daeString msg) override { Con::errorf("Error: %s", msg ? msg : ""); }
+      void handleWarning(daeString msg) override { Con::errorf("Warning: %s", msg ? msg : ""); }
+   };
+
+   daeElement* dom(ColladaDom::Element* element) { return reinterpret_cast<daeElement*>(element); }
+   const daeElement* dom(const ColladaDom::Element* element) { return reinterpret_cast<const daeElement*>(element); }
+   ColladaDom::Element* ours(daeElement* element) { return reinterpret_cast<ColladaDom::Element*>(element); }
+}
+
+namespace ColladaDom
+{
+   struct Document::Library
+   {
+      DAE dae{nullptr, nullptr, "1.4.1"};
+   };
+
+   Document::Document(std::unique_ptr<Library> library) : mLibrary(std::move(library)) {}
+
+   Document::~Document() = default;
+
+   std::unique_ptr<Document> Document::fromText(const std::string& uri, const std::string& text)
+   {
+      installErrorHandler();
+      auto library = std::make_unique<Library>();
+      daeElement* root = library->dae.openFromMemory141(uri, text.c_str());
+      if (!root)
+         return nullptr;
+      std::unique_ptr<Document> document(new Document(std::move(library)));
+      document->mRoot = ours(root);
+      return document;
+   }
+
+   Element* Document::root() const { return mRoot; }
+
+   const char* elementName(const Element* element)
+   {
+      const char* name = element ? dom(element)->getElementName() : nullptr;
+      return name ? name : "";
+   }
+
+   bool isFreeContent(const Element* element)
+   {
+      return element && dom(element)->typeID() == ColladaDOM141::domAny::ID();
+   }
+
+   void children(Element* element, Vector<Element*>& out)
+   {
+      if (!element)
+         return;
+      daeTArray<daeSmartRef<daeElement>> list = dom(element)->getChildren();
+      for (size_t i = 0; i < list.getCount(); ++i)
+         out.push_back(ours(list[i].cast()));
+   }
+
+   Element* firstChild(Element* element, const char* name)
+   {
+      if (!element)
+         return nullptr;
+      daeTArray<daeSmartRef<daeElement>> list = dom(element)->getChildren();
+      for (size_t i = 0; i < list.getCount(); ++i)
+      {
+         const char* childName = list[i]->getElementName();
+         if (childName && std::strcmp(childName, name) == 0)
+            return ours(list[i].cast());
+      }
+      return nullptr;
+   }
+
+   bool attribute(Element* element, const char* name, String& value)
+   {
+      if (!element || !dom(element)->hasAttribute(name) || !dom(element)->isAttributeSet(name))
+         return false;
+      value = String(dom(element)->getAttribute(name).c_str());
+      return true;
+   }
+
+   String attributeValue(Element* element, const char* name)
+   {
+      if (!element || !dom(element)->hasAttribute(name))
+         return String();
+      return String(dom(element)->getAttribute(name).c_str());
+   }
+
+   String charData(Element* element)
+   {
+      return element ? String(dom(element)->getCharData().c_str()) : String();
+   }
+
+   const double* floats(Element* element, U32& count)
+   {
+      count = 0;
+      if (!element || dom(element)->typeID() != ColladaDOM141::domFloat_array::ID())
+         return nullptr;
+      const auto& values = static_cast<ColladaDOM141::domFloat_array*>(dom(element))->getValue();
+      count = U32(values.getCount());
+      return count ? &values[0] : nullptr;
+   }
+
+   U32 stringCount(Element* element)
+   {
+      if (!element)
+         return 0;
+      if (dom(element)->typeID() == ColladaDOM141::domName_array::ID())
+         return U32(static_cast<ColladaDOM141::domName_array*>(dom(element))->getValue().getCount());
+      if (dom(element)->typeID() == ColladaDOM141::domIDREF_array::ID())
+         return U32(static_cast<ColladaDOM141::domIDREF_array*>(dom(element))->getValue().getCount());
+      return 0;
+   }
+
+   const char* stringAt(Element* element, U32 index)
+   {
+      if (index >= stringCount(element))
+         return "";
+      const char* text = nullptr;
+      if (dom(element)->typeID() == ColladaDOM141::domName_array::ID())
+         text = static_cast<ColladaDOM141::domName_array*>(dom(element))->getValue()[index];
+      else
+         text = static_cast<ColladaDOM141::domIDREF_array*>(dom(element))->getValue()[index].getID();
+      return text ? text : "";
+   }
+
+   void* userData(Element* element) { return element ? dom(element)->getUserData() : nullptr; }
+
+   void setUserData(Element* element, void* data)
+   {
+      if (element)
+         dom(element)->setUserData(data);
+   }
+
+   void installErrorHandler()
+   {
+      static myErrorHandler handler;
+      if (daeErrorHandler::get() != &handler)
+         daeErrorHandler::setErrorHandler(&handler);
+   }
+
+   void warning(const char* message)
+   {
+      if (daeErrorHandler* handler = daeErrorHandler::get())
+         handler->handleWarning(message);
+   }
+
+   void error(const char* message)
+   {
+      if (daeErrorHandler* handler = daeErrorHandler::get())
+         handler->handleError(message);
+   }
+}
+
+String colladaDisplayName(ColladaDom::Element* element)
+{
+   String text;
+   if (ColladaDom::attribute(element, "name", text) || ColladaDom::attribute(element, "id", text))
+      return text;
+   return "null";
+}

@@ -1,0 +1,74 @@
+// ColladaDom: the one door to the COLLADA DOM library (schema 1.4.1). Every COLLADA reader sees documents
+// through these functions and the opaque Element, so that the library's own headers stay in one file.
+#pragma once
+
+#include "core/util/str.h"
+#include "core/util/tVector.h"
+
+#include <memory>
+#include <string>
+
+namespace ColladaDom
+{
+   /// An element of an open document (the library's element; never created or freed here).
+   class Element;
+
+   /// An open document; closing it frees every element.
+   class Document
+   {
+   public:
+      /// Parses text as a 1.4.1 document under a URI (the library's messages name it); null when it is
+      /// not one.
+      static std::unique_ptr<Document> fromText(const std::string& uri, const std::string& text);
+      ~Document();
+      Document(const Document&) = delete;
+      Document& operator=(const Document&) = delete;
+
+      /// The <COLLADA> element.
+      Element* root() const;
+
+   private:
+      struct Library;
+      explicit Document(std::unique_ptr<Library> library);
+      std::unique_ptr<Library> mLibrary;
+      Element* mRoot = nullptr;
+   };
+
+   /// The element's tag name ("source", "technique", or the name of a free-content element).
+   const char* elementName(const Element* element);
+   /// Whether the element is a free-content one (the library's generic element for schema "any").
+   bool isFreeContent(const Element* element);
+
+   /// Appends the element's children in document order.
+   void children(Element* element, Vector<Element*>& out);
+   /// The first child of that tag name, or null.
+   Element* firstChild(Element* element, const char* name);
+
+   /// Whether the document sets the attribute on the element; its text goes to value.
+   bool attribute(Element* element, const char* name, String& value);
+   /// The attribute's text, the schema's default when the document leaves it out; "" when the element
+   /// has no such attribute.
+   String attributeValue(Element* element, const char* name);
+   /// The element's text content.
+   String charData(Element* element);
+
+   /// The numbers of a <float_array> (null, count 0, for any other element).
+   const double* floats(Element* element, U32& count);
+   /// The entries of a <Name_array> or the ids of an <IDREF_array> (none for any other element).
+   U32 stringCount(Element* element);
+   /// Entry index of such an array; "" outside it.
+   const char* stringAt(Element* element, U32 index);
+
+   /// A pointer the readers keep on an element.
+   void* userData(Element* element);
+   void setUserData(Element* element, void* data);
+
+   /// Installs the console's handler of the library's messages (idempotent).
+   void installErrorHandler();
+   /// Passes a reader's message to the library's current handler.
+   void warning(const char* message);
+   void error(const char* message);
+}
+
+/// An element's name for messages: its name attribute, else its id, else "null".
+String colladaDisplayName(ColladaDom::Element* element);

@@ -1,0 +1,92 @@
+// Fuzz entry point for the COLLADA readers: any bytes as a document, every element through the DOM
+// adapter, every <source> bound and read, every element's profile extras looked up.
+//
+// Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
+// string past an array is empty.
+#pragma once
+
+#include "ts/collada/colladaDom.h"
+#include "ts/collada/colladaExtension.h"
+#include "ts/collada/colladaSourceReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace colladafuzz
+{
+   class AnyExtension : public ColladaExtension
+   {
+   public:
+      void readAll()
+      {
+         bool flag;
+         S32 number;
+         F32 real;
+         String text;
+         readParam("double_sided", flag, false);
+         readParam("wrapU", number, 1);
+         readParam("repeatU", real, 1.0f);
+         readParam("label", text, "");
+      }
+   };
+
+   /// Reads every group of a source (a bounded number of them) and the groups just outside it.
+   inline bool readSource(ColladaDom::Element* element)
+   {
+      static const char* const names[] = {"X", "Y", "Z", ""};
+      for (const char* const* list : {static_cast<const char* const*>(nullptr), names})
+      {
+         ColladaSourceReader reader;
+         reader.bind(element, list);
+         const S32 last = reader.count() < 64 ? reader.count() : 64;
+         for (S32 i = -1; i <= last; ++i)
+         {
+            reader.floatAt(i);
+            reader.point2At(i);
+            reader.point3At(i);
+            reader.colorAt(i);
+            reader.matrixAt(i);
+            reader.stringAt(i);
+         }
+         const S32 outside = reader.count();
+         if (reader.valuesAt(outside) || reader.valuesAt(-1) || reader.point3At(outside) != Point3F(1, 0, 0) ||
+             std::strcmp(reader.stringAt(outside), "") != 0)
+            return false;
+      }
+      return true;
+   }
+
+   inline bool visit(ColladaDom::Element* element, S32& budget)
+   {
+      if (!element || --budget < 0)
+         return true;
+      colladaDisplayName(element);
+      if (std::strcmp(ColladaDom::elementName(element), "source") == 0 && !readSource(element))
+         return false;
+      AnyExtension extension;
+      for (const char* profile : {"MAYA", "FCOLLADA", "MAX3D", "Varnok"})
+         if ((extension.technique = ColladaExtension::findProfileTechnique(element, profile)))
+            extension.readAll();
+      Vector<ColladaDom::Element*> children;
+      ColladaDom::children(element, children);
+      for (ColladaDom::Element* child : children)
+         if (!visit(child, budget))
+            return false;
+      return true;
+   }
+}
+
+/// Returns 0, or 1 when a reader broke one of its promises.
+inline int fuzzColladaTarget(const uint8_t* data, size_t size)
+{
+   if (size > (1u << 20))
+      return 0;
+   const std::string text(reinterpret_cast<const char*>(data), size);
+   std::unique_ptr<ColladaDom::Document> document = ColladaDom::Document::fromText("fuzz.dae", text);
+   if (!document)
+      return 0;
+   S32 budget = 20000;
+   return colladafuzz::visit(document->root(), budget) ? 0 : 1;
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""COLLADA documents for the reader tests, written with pycollada where it can and by hand where it cannot
+(params without names, sources without accessors or with accessors that claim more than their arrays hold,
+profile extras).
+
+  colladaFixtures.py sources     one geometry whose mesh holds the sources the source-reader tests read,
+                                 each found by its id
+  colladaFixtures.py extras      geometries with <extra> techniques for the profile readers
+"""
+import io
+import re
+import sys
+
+import collada
+import numpy as np
+from collada import geometry, source
+
+
+def document(sources, extra_xml=""):
+    c = collada.Collada()
+    c.geometries.append(geometry.Geometry(c, "g", "g", sources))
+    out = io.BytesIO()
+    c.write(out)
+    text = out.getvalue().decode()
+    return text.replace("</library_geometries>", extra_xml + "</library_geometries>")
+
+
+def by_hand_source(ident, numbers, count, stride, params, accessor=True):
+    array = '<float_array id="%s-array" count="%d">%s</float_array>' % (
+        ident, len(numbers), " ".join(repr(float(x)) for x in numbers))
+    common = ""
+    if accessor:
+        common = '<technique_common><accessor source="#%s-array" count="%d" stride="%d">%s</accessor></technique_common>' % (
+            ident, count, stride, "".join(params))
+    return '<source id="%s">%s%s</source>' % (ident, array, common)
+
+
+def sources():
+    uv = source.FloatSource("uv", np.array([0.25, 0.5, 0.75, 1.0]), ("U", "V"))
+    positions = source.FloatSource("positions", np.array([1.5, 2.5, 3.5, -1.0, -2.0, -3.0]), ("X", "Y", "Z"))
+    rgb = source.FloatSource("rgb", np.array([1.0, 0.5, 0.999, 1.5, -0.2, 0.0]), ("R", "G", "B"))
+    rgba = source.FloatSource("rgba", np.array([0.0, 0.25, 0.5, 0.75]), ("R", "G", "B", "A"))
+    matrix = source.FloatSource("matrices", np.arange(1.0, 17.0), ("TRANSFORM",))
+    joints = source.NameSource("joints", np.array(["hip", "knee", "ankle"]), ("JOINT",))
+    refs = source.IDRefSource("refs", np.array(["a", "b"]), ("IDREF",))
+    text = document([uv, positions, rgb, rgba, matrix, joints, refs])
+    # pycollada writes one param per component with a stride of its own; the matrix source is one param
+    # of type float4x4.
+    text = text.replace('<accessor count="16" source="#matrices-array" stride="1">',
+                        '<accessor count="1" source="#matrices-array" stride="16">')
+    unnamed = '<param type="float"/>'
+    hand = "".join([
+        by_hand_source("unnamed", [7.0, 8.0, 9.0], 1, 3, [unnamed] * 3),
+        # Two params where a point takes three: too few offsets.
+        by_hand_source("short", [7.0, 8.0], 1, 2, ['<param name="X" type="float"/>', '<param name="Y" type="float"/>']),
+        by_hand_source("bare", [1.0, 2.0, 3.0], 1, 3, [], accessor=False),
+        # The accessor claims more groups than the array holds, and a second matrix past it.
+        by_hand_source("overclaimed", [1.0, 2.0, 3.0, 4.0, 5.0], 3, 3,
+                       ['<param name="X" type="float"/>', '<param name="Y" type="float"/>', '<param name="Z" type="float"/>']),
+        by_hand_source("twomatrices", list(np.arange(1.0, 17.0)) + [0.0] * 8, 2, 16, ['<param name="TRANSFORM" type="float4x4"/>']),
+        # A param named past the group (offset 5 in a stride of 3) reads into the next group, never past the array.
+        by_hand_source("reaching", [1.0, 2.0, 3.0, 4.0, 5.0, 6.0], 2, 3,
+                       ['<param name="A" type="float"/>'] * 5 + ['<param name="W" type="float"/>']),
+    ])
+    return text.replace("</mesh>", hand + "</mesh>", 1)
+
+
+def extras():
+    maya = ('<extra><technique profile="OTHER"><wrapU>5</wrapU></technique>'
+            '<technique profile="MAYA"><wrapU>1</wrapU><param name="double_sided">1</param>'
+            '<repeat>2.5</repeat><label>stone wall</label><flag>TRUE</flag></technique></extra>'
+            '<extra><technique profile="MAYA"><wrapU>0</wrapU><double_sided>1</double_sided></technique></extra>')
+    geometries = ('<geometry id="maya" name="maya"><mesh><source id="m"><float_array id="m-a" count="0"/></source>'
+                  '<vertices id="mv"><input semantic="POSITION" source="#m"/></vertices></mesh>%s</geometry>'
+                  '<geometry id="plain"><mesh><source id="p"><float_array id="p-a" count="0"/></source>'
+                  '<vertices id="pv"><input semantic="POSITION" source="#p"/></vertices></mesh></geometry>') % maya
+    holder = source.FloatSource("holder", np.array([0.0, 0.0, 0.0]), ("X", "Y", "Z"))
+    return document([holder], geometries)
+
+
+if __name__ == "__main__":
+    print({"sources": sources, "extras": extras}[sys.argv[1]]())
