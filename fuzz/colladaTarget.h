@@ -1,5 +1,6 @@
 // Fuzz entry point for the COLLADA readers: any bytes as a document, every element through the DOM
-// adapter, every <source> bound and read, every element's profile extras looked up.
+// adapter, every <source> bound and read, every element's profile extras looked up, and every animation's
+// channels attached and evaluated.
 //
 // Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
 // string past an array is empty.
@@ -7,6 +8,7 @@
 
 #include "ts/collada/colladaDom.h"
 #include "ts/collada/colladaExtension.h"
+#include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaSourceReader.h"
 
 #include <cstddef>
@@ -78,6 +80,33 @@ namespace colladafuzz
    }
 }
 
+namespace colladafuzz
+{
+   /// Attaches the document's channels and reads each at times around its keys.
+   inline bool evaluateChannels(ColladaDom::Element* root)
+   {
+      ColladaShapeLoader loader;
+      F32 maxTime = 0.0f;
+      Vector<ColladaDom::Element*> libraries;
+      ColladaDom::children(root, libraries);
+      for (ColladaDom::Element* library : libraries)
+      {
+         if (std::strcmp(ColladaDom::elementName(library), "library_animations") != 0)
+            continue;
+         Vector<ColladaDom::Element*> animations;
+         ColladaDom::children(library, animations);
+         for (ColladaDom::Element* animation : animations)
+            loader.processAnimation(animation, maxTime);
+      }
+      for (AnimChannelList* list : loader.animations)
+         for (AnimChannel* channel : list->channels)
+            for (S32 v = 0; v < channel->targetCount && v < 16; ++v)
+               for (F32 time : {-1.0f, 0.0f, 0.5f, 1.0f, 2.5f, maxTime})
+                  channel->valueAt(time, v);
+      return true;
+   }
+}
+
 /// Returns 0, or 1 when a reader broke one of its promises.
 inline int fuzzColladaTarget(const uint8_t* data, size_t size)
 {
@@ -88,5 +117,5 @@ inline int fuzzColladaTarget(const uint8_t* data, size_t size)
    if (!document)
       return 0;
    S32 budget = 20000;
-   return colladafuzz::visit(document->root(), budget) ? 0 : 1;
+   return colladafuzz::visit(document->root(), budget) && colladafuzz::evaluateChannels(document->root()) ? 0 : 1;
 }

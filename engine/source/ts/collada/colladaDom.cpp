@@ -8,6 +8,8 @@
 
 #include <dae.h>
 #include <dae/daeErrorHandler.h>
+#include <dae/daeSIDResolver.h>
+#include <dae/daeURI.h>
 #include <dom/domAny.h>
 #include <dom/domCOLLADA.h>
 #include <dom/domFloat_array.h>
@@ -106,6 +108,23 @@ namespace ColladaDom
    String charData(Element* element)
    {
       return element ? String(dom(element)->getCharData().c_str()) : String();
+   }
+
+   Element* resolveUri(Element* element, const char* attribute)
+   {
+      String text;
+      if (!ColladaDom::attribute(element, attribute, text) || text.isEmpty())
+         return nullptr;
+      daeURI uri(*dom(element), text.utf8());
+      return ours(uri.getElement().cast());
+   }
+
+   Element* resolveSid(Element* element, const char* path)
+   {
+      if (!element || !path || !path[0])
+         return nullptr;
+      daeSIDResolver resolver(dom(element), path);
+      return ours(resolver.getElement());
    }
 
    const double* floats(Element* element, U32& count)

@@ -52,6 +52,11 @@ namespace ColladaDom
    /// The element's text content.
    String charData(Element* element);
 
+   /// The element a URI attribute of the element names ("#id" in the same document), or null.
+   Element* resolveUri(Element* element, const char* attribute);
+   /// The element a scoped-identifier path ("node/translate.X") names relative to the element, or null.
+   Element* resolveSid(Element* element, const char* path);
+
    /// The numbers of a <float_array> (null, count 0, for any other element).
    const double* floats(Element* element, U32& count);
    /// The entries of a <Name_array> or the ids of an <IDREF_array> (none for any other element).

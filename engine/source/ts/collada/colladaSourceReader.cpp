@@ -81,6 +81,14 @@ const double* ColladaSourceReader::valuesAt(S32 index) const
    return groupAt(index, mLargestOffset + 1);
 }
 
+double ColladaSourceReader::numberAt(S32 index, S32 element) const
+{
+   if (element < 0 || element >= mStride)
+      return 0.0;
+   const double* g = groupAt(index, element + 1);
+   return g ? g[element] : 0.0;
+}
+
 F32 ColladaSourceReader::floatAt(S32 index) const
 {
    const double* g = hasOffsets(1) ? valuesAt(index) : nullptr;

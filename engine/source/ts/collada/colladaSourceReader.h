@@ -27,6 +27,9 @@ public:
    /// offset; null otherwise.
    const double* valuesAt(S32 index) const;
 
+   /// Number `element` (0 .. stride - 1) of group index; 0 outside the group or the float array.
+   double numberAt(S32 index, S32 element) const;
+
    F32 floatAt(S32 index) const;
    Point2F point2At(S32 index) const;
    Point3F point3At(S32 index) const;
