@@ -1,12 +1,15 @@
 // Fuzz entry point for the COLLADA readers: any bytes as a document, every element through the DOM
 // adapter, every <source> bound and read, every element's profile extras looked up, and every animation's
-// channels attached and evaluated.
+// channels attached and evaluated (on their own and as the animated values of their elements), and every
+// animation clip read as a sequence.
 //
 // Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
 // string past an array is empty.
 #pragma once
 
 #include "ts/collada/colladaDom.h"
+#include "ts/collada/colladaAnimatedValue.h"
+#include "ts/collada/colladaAppSequence.h"
 #include "ts/collada/colladaExtension.h"
 #include "ts/collada/colladaShapeLoader.h"
 #include "ts/collada/colladaSourceReader.h"
@@ -67,6 +70,13 @@ namespace colladafuzz
       colladaDisplayName(element);
       if (std::strcmp(ColladaDom::elementName(element), "source") == 0 && !readSource(element))
          return false;
+      if (std::strcmp(ColladaDom::elementName(element), "animation_clip") == 0)
+      {
+         ColladaAppSequence clip(element);
+         TSShape::Trigger trigger;
+         for (S32 i = 0; i <= clip.getTriggerCount(); ++i)
+            clip.getTrigger(i, trigger);
+      }
       AnyExtension extension;
       for (const char* profile : {"MAYA", "FCOLLADA", "MAX3D", "Varnok"})
          if ((extension.technique = ColladaExtension::findProfileTechnique(element, profile)))
@@ -99,10 +109,22 @@ namespace colladafuzz
             loader.processAnimation(animation, maxTime);
       }
       for (AnimChannelList* list : loader.animations)
+      {
+         ColladaAnimatedRealList values;
+         values.element = list->element;
+         ColladaAnimatedReal real;
+         real.element = list->element;
+         for (F32 time : {0.0f, 1.0f, maxTime})
+         {
+            values.valueAt(time);
+            real.valueAt(time);
+         }
+         values.isAnimated(0.0f, maxTime);
          for (AnimChannel* channel : list->channels)
             for (S32 v = 0; v < channel->targetCount && v < 16; ++v)
                for (F32 time : {-1.0f, 0.0f, 0.5f, 1.0f, 2.5f, maxTime})
                   channel->valueAt(time, v);
+      }
       return true;
    }
 }

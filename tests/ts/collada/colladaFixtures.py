@@ -6,6 +6,8 @@ profile extras).
   colladaFixtures.py sources     one geometry whose mesh holds the sources the source-reader tests read,
                                  each found by its id
   colladaFixtures.py extras      geometries with <extra> techniques for the profile readers
+  colladaFixtures.py animated    nodes whose transforms, visibility and a weight array are animated by
+                                 linear channels (keys and values in ANIMATED), and animation clips
 """
 import io
 import re
@@ -78,5 +80,67 @@ def extras():
     return document([holder], geometries)
 
 
+# target, key times, key values (one per key): linear channels, listed in document order.
+ANIMATED = [
+    ("n1/t.X", [1, 2], [10, 20]),
+    ("n1/t.Y", [0, 1], [0, 4]),
+    ("n2/t.Z", [0, 2], [0, 2]),
+    ("n2/t.Z", [1, 3], [100, 300]),
+    ("n3/r.ANGLE", [0.5, 10], [0, 90]),
+    ("n4/s.X", [3, 4], [1, 2]),
+    ("n5/vis", [0, 1], [0, 1]),
+    ("weights(1)", [0, 1], [0, 1]),
+]
+
+
+def animated():
+    animations = []
+    for i, (target, times, values) in enumerate(ANIMATED):
+        keys = len(times)
+        animations.append(
+            '<animation id="a%d">'
+            '<source id="a%d-in"><float_array id="a%d-in-a" count="%d">%s</float_array><technique_common>'
+            '<accessor source="#a%d-in-a" count="%d" stride="1"><param name="TIME" type="float"/></accessor>'
+            '</technique_common></source>'
+            '<source id="a%d-out"><float_array id="a%d-out-a" count="%d">%s</float_array><technique_common>'
+            '<accessor source="#a%d-out-a" count="%d" stride="1"><param name="X" type="float"/></accessor>'
+            '</technique_common></source>'
+            '<sampler id="a%d-s"><input semantic="INPUT" source="#a%d-in"/><input semantic="OUTPUT" source="#a%d-out"/>'
+            '</sampler><channel source="#a%d-s" target="%s"/></animation>' % (
+                i, i, i, keys, " ".join(map(repr, map(float, times))), i, keys,
+                i, i, keys, " ".join(map(repr, map(float, values))), i, keys, i, i, i, i, target))
+    clips = ('<library_animation_clips>'
+             '<animation_clip id="walk" name="Walk" start="0.5" end="2.5"><instance_animation url="#a0"/>'
+             '<extra><technique profile="Varnok"><num_triggers>2</num_triggers><trigger_time0>1.5</trigger_time0>'
+             '<cyclic>TRUE</cyclic><blend>1</blend><priority>7.5</priority><blendReferenceTime>0.25</blendReferenceTime>'
+             '</technique></extra></animation_clip>'
+             '<animation_clip id="states" start="1" end="3"><instance_animation url="#a1"/>'
+             '<extra><technique profile="Varnok"><num_triggers>3</num_triggers>'
+             '<trigger_time0>1.5</trigger_time0><trigger_state0>3</trigger_state0>'
+             '<trigger_time1>2.5</trigger_time1><trigger_state1>-3</trigger_state1>'
+             '<trigger_time2>9</trigger_time2><trigger_state2>31</trigger_state2>'
+             '</technique></extra></animation_clip>'
+             '<animation_clip id="plain" end="1"><instance_animation url="#a2"/></animation_clip>'
+             '<animation_clip id="greedy" start="0" end="1"><instance_animation url="#a2"/>'
+             '<extra><technique profile="Varnok"><num_triggers>2000000000</num_triggers></technique></extra>'
+             '</animation_clip>'
+             '</library_animation_clips>')
+    nodes = ('<node id="n1" sid="n1"><translate sid="t">1 2 3</translate></node>'
+             '<node id="n2" sid="n2"><translate sid="t">5 5 5</translate></node>'
+             '<node id="n3" sid="n3"><rotate sid="r">0 0 1 45</rotate></node>'
+             '<node id="n4" sid="n4"><scale sid="s">1 1 1</scale></node>'
+             '<node id="n5" sid="n5"><extra><technique profile="FCOLLADA"><visibility sid="vis">1</visibility>'
+             '</technique></extra></node>')
+    weights = ('<library_geometries><geometry id="g"><mesh><source id="w-src">'
+               '<float_array id="weights" count="3">0.5 0.25 0.75</float_array></source>'
+               '<vertices id="gv"><input semantic="POSITION" source="#w-src"/></vertices></mesh></geometry>'
+               '</library_geometries>')
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" '
+            'version="1.4.1"><asset><up_axis>Z_UP</up_axis></asset><library_animations>%s</library_animations>%s%s'
+            '<library_visual_scenes><visual_scene id="scene">%s</visual_scene></library_visual_scenes>'
+            '<scene><instance_visual_scene url="#scene"/></scene></COLLADA>') % (
+        "".join(animations), clips, weights, nodes)
+
+
 if __name__ == "__main__":
-    print({"sources": sources, "extras": extras}[sys.argv[1]]())
+    print({"sources": sources, "extras": extras, "animated": animated}[sys.argv[1]]())
