@@ -1,7 +1,7 @@
 // Fuzz entry point for the COLLADA readers: any bytes as a document, every element through the DOM
 // adapter, every <source> bound and read, every element's profile extras looked up, and every animation's
 // channels attached and evaluated (on their own and as the animated values of their elements), and every
-// animation clip read as a sequence.
+// animation clip read as a sequence, every image's path and effect's textures looked up.
 //
 // Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
 // string past an array is empty.
@@ -11,7 +11,9 @@
 #include "ts/collada/colladaAnimatedValue.h"
 #include "ts/collada/colladaAppSequence.h"
 #include "ts/collada/colladaExtension.h"
+#include "ts/collada/colladaPrimitive.h"
 #include "ts/collada/colladaShapeLoader.h"
+#include "ts/collada/colladaUtils.h"
 #include "ts/collada/colladaSourceReader.h"
 
 #include <cstddef>
@@ -70,6 +72,13 @@ namespace colladafuzz
       colladaDisplayName(element);
       if (std::strcmp(ColladaDom::elementName(element), "source") == 0 && !readSource(element))
          return false;
+      delete ColladaUtils::createPrimitive(element);
+      if (ColladaUtils::asImage(element))
+         ColladaUtils::resolveImagePath(element);
+      if (std::strcmp(ColladaDom::elementName(element), "effect") == 0)
+         for (ColladaDom::Element* texture :
+              {ColladaUtils::findEffectDiffuseTexture(element), ColladaUtils::findEffectSpecularTexture(element)})
+            ColladaUtils::findTextureImagePath(element, ColladaUtils::findTextureSampler(element, texture));
       if (std::strcmp(ColladaDom::elementName(element), "animation_clip") == 0)
       {
          ColladaAppSequence clip(element);

@@ -24,5 +24,5 @@ TEST(ShapeFuzzReplay, FrameLists)
 
 TEST(ShapeFuzzReplay, ColladaDocuments)
 {
-   fuzzReplay::replay("collada", fuzzColladaTarget, 4);
+   fuzzReplay::replay("collada", fuzzColladaTarget, 5);
 }

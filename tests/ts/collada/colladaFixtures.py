@@ -6,6 +6,7 @@ profile extras).
   colladaFixtures.py sources     one geometry whose mesh holds the sources the source-reader tests read,
                                  each found by its id
   colladaFixtures.py extras      geometries with <extra> techniques for the profile readers
+  colladaFixtures.py effects     images and effects of each shading kind for the texture lookups
   colladaFixtures.py animated    nodes whose transforms, visibility and a weight array are animated by
                                  linear channels (keys and values in ANIMATED), and animation clips
 """
@@ -142,5 +143,47 @@ def animated():
         "".join(animations), clips, weights, nodes)
 
 
+def effects():
+    images = ('<library_images>'
+              '<image id="stone"><init_from>file:///C:/art/wall%20stone.png</init_from></image>'
+              '<image id="tex"><init_from>textures/wall.png</init_from></image>'
+              '<image id="beside"><init_from>wall.png</init_from></image>'
+              '</library_images>')
+
+    def params(image):
+        return ('<newparam sid="surf"><surface type="2D"><init_from>%s</init_from></surface></newparam>'
+                '<newparam sid="samp"><sampler2D><source>surf</source></sampler2D></newparam>' % image)
+
+    texture = '<texture texture="samp" texcoord="uv"/>'
+    colour = '<color>1 0 0 1</color>'
+
+    def effect(ident, image, shading):
+        return ('<effect id="%s"><profile_COMMON>%s<technique sid="common">%s</technique></profile_COMMON></effect>'
+                % (ident, params(image), shading))
+
+    library = "".join([
+        effect("lam", "tex", "<lambert><diffuse>%s</diffuse></lambert>" % texture),
+        effect("pho", "stone", "<phong><diffuse>%s</diffuse><specular>%s</specular></phong>" % (colour, texture)),
+        effect("bli", "beside", "<blinn><diffuse>%s</diffuse><specular>%s</specular></blinn>" % (texture, texture)),
+        effect("con", "tex", "<constant><emission>%s</emission></constant>" % colour),
+        effect("col", "tex", "<lambert><diffuse>%s</diffuse></lambert>" % colour),
+        effect("lost", "nothing", "<lambert><diffuse>%s</diffuse></lambert>" % texture),
+        '<effect id="bare"><profile_COMMON><technique sid="common"><lambert><diffuse>%s</diffuse></lambert>'
+        '</technique></profile_COMMON></effect>' % texture,
+    ])
+    mesh = ('<library_geometries><geometry id="g"><mesh><source id="gp"><float_array id="gp-a" count="3">0 0 0'
+            '</float_array><technique_common><accessor source="#gp-a" count="1" stride="3"><param name="X" type="float"/>'
+            '<param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>'
+            '<vertices id="gv"><input semantic="POSITION" source="#gp"/></vertices>'
+            '<lines count="0"><input semantic="VERTEX" source="#gv" offset="0"/></lines>'
+            '<polylist count="0"><input semantic="VERTEX" source="#gv" offset="0"/></polylist>'
+            '<triangles count="0"><input semantic="VERTEX" source="#gv" offset="0"/></triangles>'
+            '<polygons count="0"><input semantic="VERTEX" source="#gv" offset="0"/></polygons>'
+            '</mesh></geometry></library_geometries>')
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" '
+            'version="1.4.1"><asset><up_axis>Z_UP</up_axis></asset>%s<library_effects>%s</library_effects>%s'
+            '</COLLADA>') % (images, library, mesh)
+
+
 if __name__ == "__main__":
-    print({"sources": sources, "extras": extras, "animated": animated}[sys.argv[1]]())
+    print({"sources": sources, "extras": extras, "animated": animated, "effects": effects}[sys.argv[1]]())

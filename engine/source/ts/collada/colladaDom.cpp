@@ -8,11 +8,13 @@
 
 #include <dae.h>
 #include <dae/daeErrorHandler.h>
+#include <dae/daeIDRef.h>
 #include <dae/daeSIDResolver.h>
 #include <dae/daeURI.h>
 #include <dom/domAny.h>
 #include <dom/domCOLLADA.h>
 #include <dom/domFloat_array.h>
+#include <dom/domImage.h>
 #include <dom/domIDREF_array.h>
 #include <dom/domName_array.h>
 
@@ -125,6 +127,22 @@ namespace ColladaDom
          return nullptr;
       daeSIDResolver resolver(dom(element), path);
       return ours(resolver.getElement());
+   }
+
+   Element* resolveId(Element* element, const char* id)
+   {
+      if (!element || !id || !id[0])
+         return nullptr;
+      daeIDRef ref(*dom(element));
+      ref.setID(id);
+      return ours(ref.getElement());
+   }
+
+   String uriText(Element* element)
+   {
+      if (!element || dom(element)->typeID() != ColladaDOM141::domImage::domInit_from::ID())
+         return String();
+      return String(static_cast<ColladaDOM141::domImage::domInit_from*>(dom(element))->getValue().originalStr().c_str());
    }
 
    const double* floats(Element* element, U32& count)

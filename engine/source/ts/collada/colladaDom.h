@@ -57,6 +57,11 @@ namespace ColladaDom
    /// The element a scoped-identifier path ("node/translate.X") names relative to the element, or null.
    Element* resolveSid(Element* element, const char* path);
 
+   /// The element of that id in the element's document, or null.
+   Element* resolveId(Element* element, const char* id);
+   /// The URI text of an image's <init_from> as the document writes it ("" for any other element).
+   String uriText(Element* element);
+
    /// The numbers of a <float_array> (null, count 0, for any other element).
    const double* floats(Element* element, U32& count);
    /// The entries of a <Name_array> or the ids of an <IDREF_array> (none for any other element).

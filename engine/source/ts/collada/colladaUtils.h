@@ -5,7 +5,10 @@
 
 #include "core/util/path.h"
 #include "core/util/str.h"
+#include "math/mMatrix.h"
+#include "ts/collada/colladaDom.h"
 
+class ColladaPrimitive;
 class OptimizedPolyList;
 
 namespace ColladaUtils
@@ -44,6 +47,31 @@ namespace ColladaUtils
 
    /// The options of the import in progress; an import resets them before it starts.
    ImportOptions& getOptions();
+
+   /// Brings a matrix from the options' up axis (X or Y; Z and the rest leave it) to Z up.
+   void convertTransform(MatrixF& m);
+   /// The texture path of an <image> (without extension): beside the shape it is the bare name, under
+   /// the shape's directory relative to it, and a full path outside the program's directory only the name.
+   String resolveImagePath(ColladaDom::Element* image);
+
+   /// The effect's <profile_COMMON>, or null.
+   ColladaDom::Element* findCommonProfile(ColladaDom::Element* effect);
+   /// The <texture> of the diffuse of the profile's lambert, else phong, else blinn; null when missing.
+   ColladaDom::Element* findEffectDiffuseTexture(ColladaDom::Element* effect);
+   /// The <texture> of the specular of the profile's phong, else blinn; null for a lambert or constant.
+   ColladaDom::Element* findEffectSpecularTexture(ColladaDom::Element* effect);
+   /// The <sampler2D> of the newparam a <texture>'s texture attribute names, or null.
+   ColladaDom::Element* findTextureSampler(ColladaDom::Element* effect, ColladaDom::Element* texture);
+   /// The path of the image a sampler2D reaches through its surface, or "".
+   String findTextureImagePath(ColladaDom::Element* effect, ColladaDom::Element* sampler);
+
+   /// A reader of a polygons, polylist or triangles element (the caller owns it); null for any other.
+   ColladaPrimitive* createPrimitive(ColladaDom::Element* element);
+
+   /// The element when it is of that kind; null otherwise (null passes through).
+   ColladaDom::Element* asImage(ColladaDom::Element* element);
+   ColladaDom::Element* asExtra(ColladaDom::Element* element);
+   ColladaDom::Element* asTechnique(ColladaDom::Element* element);
 
    /// Writes the polygons of the list (type 1: vertices in strip order) as a document at path, its
    /// geometry named by name; false on failure.
