@@ -70,16 +70,16 @@ namespace colladafuzz
       if (!element || --budget < 0)
          return true;
       colladaDisplayName(element);
-      if (std::strcmp(ColladaDom::elementName(element), "source") == 0 && !readSource(element))
+      if (ColladaDom::isNamed(element, "source") && !readSource(element))
          return false;
       delete ColladaUtils::createPrimitive(element);
       if (ColladaUtils::asImage(element))
          ColladaUtils::resolveImagePath(element);
-      if (std::strcmp(ColladaDom::elementName(element), "effect") == 0)
+      if (ColladaDom::isNamed(element, "effect"))
          for (ColladaDom::Element* texture :
               {ColladaUtils::findEffectDiffuseTexture(element), ColladaUtils::findEffectSpecularTexture(element)})
             ColladaUtils::findTextureImagePath(element, ColladaUtils::findTextureSampler(element, texture));
-      if (std::strcmp(ColladaDom::elementName(element), "animation_clip") == 0)
+      if (ColladaDom::isNamed(element, "animation_clip"))
       {
          ColladaAppSequence clip(element);
          TSShape::Trigger trigger;
@@ -110,7 +110,7 @@ namespace colladafuzz
       ColladaDom::children(root, libraries);
       for (ColladaDom::Element* library : libraries)
       {
-         if (std::strcmp(ColladaDom::elementName(library), "library_animations") != 0)
+         if (!ColladaDom::isNamed(library, "library_animations"))
             continue;
          Vector<ColladaDom::Element*> animations;
          ColladaDom::children(library, animations);

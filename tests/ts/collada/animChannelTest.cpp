@@ -2,7 +2,7 @@
 // attachment as element user data, and values at times against the reference evaluator for every
 // interpolation kind, tangent form and key layout.
 #include "../../console/consoleCapture.h"
-#include "../shapeTestSupport.h"
+#include "colladaTestSupport.h"
 #include "support/numpyReference.h"
 #include "ts/collada/colladaShapeLoader.h"
 
@@ -14,21 +14,10 @@
 #include <memory>
 #include <string>
 
+using colladatest::findById;
+
 namespace
 {
-   ColladaDom::Element* findById(ColladaDom::Element* element, const char* id)
-   {
-      String value;
-      if (ColladaDom::attribute(element, "id", value) && value.equal(id))
-         return element;
-      Vector<ColladaDom::Element*> children;
-      ColladaDom::children(element, children);
-      for (ColladaDom::Element* child : children)
-         if (ColladaDom::Element* found = findById(child, id))
-            return found;
-      return nullptr;
-   }
-
    const char* const gScript = "ts/collada/channelReference.py";
 
    /// The document with its channels attached; the loader detaches them when it goes.
@@ -41,8 +30,7 @@ namespace
 
       AnimatedDocument()
       {
-         document = ColladaDom::Document::fromText("channels.dae",
-                                                   shapetest::python("collada/channelReference.py", {"document"}));
+         document = colladatest::fixture("channelReference.py", "document");
          loader = std::make_unique<ColladaShapeLoader>();
          if (!document)
             return;

@@ -2,7 +2,7 @@
 // value outside a channel's keys, the later channel in an overlap, output values written from the
 // channel's offset, isAnimated by the first key, and clips as sequences with their profile extras.
 #include "../../console/consoleCapture.h"
-#include "../shapeTestSupport.h"
+#include "colladaTestSupport.h"
 #include "ts/collada/colladaAnimatedValue.h"
 #include "ts/collada/colladaAppSequence.h"
 #include "ts/collada/colladaShapeLoader.h"
@@ -12,28 +12,16 @@
 #include <memory>
 #include <string>
 
+using colladatest::findById;
+
 namespace
 {
-   ColladaDom::Element* findById(ColladaDom::Element* element, const char* id)
-   {
-      String value;
-      if (ColladaDom::attribute(element, "id", value) && value.equal(id))
-         return element;
-      Vector<ColladaDom::Element*> children;
-      ColladaDom::children(element, children);
-      for (ColladaDom::Element* child : children)
-         if (ColladaDom::Element* found = findById(child, id))
-            return found;
-      return nullptr;
-   }
-
    class AnimatedScene : public ::testing::Test
    {
    protected:
       void SetUp() override
       {
-         document = ColladaDom::Document::fromText("animated.dae",
-                                                   shapetest::python("collada/colladaFixtures.py", {"animated"}));
+         document = colladatest::fixture("colladaFixtures.py", "animated");
          ASSERT_TRUE(document);
          Vector<ColladaDom::Element*> animations;
          ColladaDom::children(ColladaDom::firstChild(document->root(), "library_animations"), animations);

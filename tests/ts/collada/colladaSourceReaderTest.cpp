@@ -2,7 +2,7 @@
 // bound by name, typed reads and their defaults, reads kept inside the source's numbers, strings, the
 // profile technique and parameter lookups, stringToBool, display names and the library's message sink.
 #include "../../console/consoleCapture.h"
-#include "../shapeTestSupport.h"
+#include "colladaTestSupport.h"
 #include "console/console.h"
 #include "ts/collada/colladaDom.h"
 #include "ts/collada/colladaExtension.h"
@@ -14,25 +14,13 @@
 #include <memory>
 #include <string>
 
+using colladatest::findById;
+
 namespace
 {
    std::unique_ptr<ColladaDom::Document> fixture(const char* name)
    {
-      const std::string text = shapetest::python("collada/colladaFixtures.py", {name});
-      return ColladaDom::Document::fromText(std::string(name) + ".dae", text);
-   }
-
-   ColladaDom::Element* findById(ColladaDom::Element* element, const char* id)
-   {
-      String value;
-      if (ColladaDom::attribute(element, "id", value) && value.equal(id))
-         return element;
-      Vector<ColladaDom::Element*> children;
-      ColladaDom::children(element, children);
-      for (ColladaDom::Element* child : children)
-         if (ColladaDom::Element* found = findById(child, id))
-            return found;
-      return nullptr;
+      return colladatest::fixture("colladaFixtures.py", name);
    }
 
    class SourceReaders : public ::testing::Test

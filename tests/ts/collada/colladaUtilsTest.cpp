@@ -1,7 +1,7 @@
 // The COLLADA utilities on a document of images and effects (colladaFixtures.py "effects"): up axes against
 // numpy (upAxisReference.py), image paths, the texture lookups through each shading kind, the primitive
 // readers' factory and the typed checks.
-#include "../shapeTestSupport.h"
+#include "colladaTestSupport.h"
 #include "support/numpyReference.h"
 #include "ts/collada/colladaPrimitive.h"
 #include "ts/collada/colladaUtils.h"
@@ -12,28 +12,16 @@
 #include <memory>
 #include <string>
 
+using colladatest::findById;
+
 namespace
 {
-   ColladaDom::Element* findById(ColladaDom::Element* element, const char* id)
-   {
-      String value;
-      if (ColladaDom::attribute(element, "id", value) && value.equal(id))
-         return element;
-      Vector<ColladaDom::Element*> children;
-      ColladaDom::children(element, children);
-      for (ColladaDom::Element* child : children)
-         if (ColladaDom::Element* found = findById(child, id))
-            return found;
-      return nullptr;
-   }
-
    class EffectsDocument : public ::testing::Test
    {
    protected:
       void SetUp() override
       {
-         document = ColladaDom::Document::fromText("effects.dae",
-                                                   shapetest::python("collada/colladaFixtures.py", {"effects"}));
+         document = colladatest::fixture("colladaFixtures.py", "effects");
          ASSERT_TRUE(document);
          savedPath = TSShapeLoader::shapePath;
          TSShapeLoader::shapePath = "art/shape.dae";

@@ -64,6 +64,11 @@ namespace ColladaDom
       return name ? name : "";
    }
 
+   bool isNamed(const Element* element, const char* name)
+   {
+      return element && std::strcmp(elementName(element), name) == 0;
+   }
+
    bool isFreeContent(const Element* element)
    {
       return element && dom(element)->typeID() == ColladaDOM141::domAny::ID();
@@ -85,8 +90,7 @@ namespace ColladaDom
       daeTArray<daeSmartRef<daeElement>> list = dom(element)->getChildren();
       for (size_t i = 0; i < list.getCount(); ++i)
       {
-         const char* childName = list[i]->getElementName();
-         if (childName && std::strcmp(childName, name) == 0)
+         if (isNamed(ours(list[i].cast()), name))
             return ours(list[i].cast());
       }
       return nullptr;

@@ -36,6 +36,8 @@ namespace ColladaDom
 
    /// The element's tag name ("source", "technique", or the name of a free-content element).
    const char* elementName(const Element* element);
+   /// Whether the element (which may be null) has that tag name.
+   bool isNamed(const Element* element, const char* name);
    /// Whether the element is a free-content one (the library's generic element for schema "any").
    bool isFreeContent(const Element* element);
 

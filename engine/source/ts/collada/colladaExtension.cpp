@@ -15,14 +15,14 @@ ColladaDom::Element* ColladaExtension::findProfileTechnique(ColladaDom::Element*
    ColladaDom::children(element, extras);
    for (ColladaDom::Element* extra : extras)
    {
-      if (std::strcmp(ColladaDom::elementName(extra), "extra") != 0)
+      if (!ColladaDom::isNamed(extra, "extra"))
          continue;
       Vector<ColladaDom::Element*> techniques;
       ColladaDom::children(extra, techniques);
       for (ColladaDom::Element* candidate : techniques)
       {
          String name;
-         if (std::strcmp(ColladaDom::elementName(candidate), "technique") == 0 &&
+         if (ColladaDom::isNamed(candidate, "technique") &&
              ColladaDom::attribute(candidate, "profile", name) && name.equal(profile))
             return candidate;
       }
@@ -37,7 +37,7 @@ ColladaDom::Element* ColladaExtension::findProfileParam(const char* name) const
    Vector<ColladaDom::Element*> params;
    ColladaDom::children(technique, params);
    for (ColladaDom::Element* param : params)
-      if (ColladaDom::isFreeContent(param) && std::strcmp(ColladaDom::elementName(param), name) == 0)
+      if (ColladaDom::isFreeContent(param) && ColladaDom::isNamed(param, name))
          return param;
    return nullptr;
 }

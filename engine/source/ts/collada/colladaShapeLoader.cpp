@@ -1,21 +1,11 @@
 // Attaching a document's animation channels to their target elements.
 #include "ts/collada/colladaShapeLoader.h"
 
-#include <cstring>
-
 ColladaShapeLoader::~ColladaShapeLoader()
 {
    for (AnimChannelList* list : animations)
       delete list;
    animations.clear();
-}
-
-namespace
-{
-   bool named(ColladaDom::Element* element, const char* name)
-   {
-      return element && std::strcmp(ColladaDom::elementName(element), name) == 0;
-   }
 }
 
 void ColladaShapeLoader::processAnimation(ColladaDom::Element* animation, F32& maxTime)
@@ -24,10 +14,10 @@ void ColladaShapeLoader::processAnimation(ColladaDom::Element* animation, F32& m
    ColladaDom::children(animation, children);
    for (ColladaDom::Element* channelElement : children)
    {
-      if (!named(channelElement, "channel"))
+      if (!ColladaDom::isNamed(channelElement, "channel"))
          continue;
       ColladaDom::Element* sampler = ColladaDom::resolveUri(channelElement, "source");
-      if (!named(sampler, "sampler"))
+      if (!ColladaDom::isNamed(sampler, "sampler"))
          continue;
       String target;
       ColladaDom::attribute(channelElement, "target", target);
@@ -51,10 +41,10 @@ void ColladaShapeLoader::processAnimation(ColladaDom::Element* animation, F32& m
       ColladaDom::children(sampler, inputs);
       for (ColladaDom::Element* input : inputs)
       {
-         if (!named(input, "input"))
+         if (!ColladaDom::isNamed(input, "input"))
             continue;
          ColladaDom::Element* source = ColladaDom::resolveUri(input, "source");
-         if (!named(source, "source"))
+         if (!ColladaDom::isNamed(source, "source"))
             continue;
          String semantic;
          ColladaDom::attribute(input, "semantic", semantic);
@@ -81,6 +71,6 @@ void ColladaShapeLoader::processAnimation(ColladaDom::Element* animation, F32& m
    }
 
    for (ColladaDom::Element* child : children)
-      if (named(child, "animation"))
+      if (ColladaDom::isNamed(child, "animation"))
          processAnimation(child, maxTime);
 }

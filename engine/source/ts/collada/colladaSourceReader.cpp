@@ -36,7 +36,7 @@ bool ColladaSourceReader::bind(ColladaDom::Element* sourceElement, const char* c
    Vector<ColladaDom::Element*> children;
    ColladaDom::children(accessor, children);
    for (ColladaDom::Element* child : children)
-      if (std::strcmp(ColladaDom::elementName(child), "param") == 0)
+      if (ColladaDom::isNamed(child, "param"))
          params.push_back(child);
 
    for (S32 n = 0; names && names[n] && names[n][0]; ++n)

@@ -13,11 +13,6 @@
 
 namespace
 {
-   bool named(ColladaDom::Element* element, const char* name)
-   {
-      return element && std::strcmp(ColladaDom::elementName(element), name) == 0;
-   }
-
    ColladaDom::Element* childPath(ColladaDom::Element* element, std::initializer_list<const char*> names)
    {
       for (const char* name : names)
@@ -130,7 +125,7 @@ ColladaDom::Element* ColladaUtils::findTextureSampler(ColladaDom::Element* effec
    if (!texture || !ColladaDom::attribute(texture, "texture", name))
       return nullptr;
    ColladaDom::Element* param = ColladaDom::resolveSid(effect, name.utf8());
-   return named(param, "newparam") ? ColladaDom::firstChild(param, "sampler2D") : nullptr;
+   return ColladaDom::isNamed(param, "newparam") ? ColladaDom::firstChild(param, "sampler2D") : nullptr;
 }
 
 String ColladaUtils::findTextureImagePath(ColladaDom::Element* effect, ColladaDom::Element* sampler)
@@ -140,7 +135,7 @@ String ColladaUtils::findTextureImagePath(ColladaDom::Element* effect, ColladaDo
       return String();
    const String surfaceName = ColladaDom::charData(ColladaDom::firstChild(sampler, "source"));
    ColladaDom::Element* param = ColladaDom::resolveSid(profile, surfaceName.utf8());
-   ColladaDom::Element* surface = named(param, "newparam") ? ColladaDom::firstChild(param, "surface") : nullptr;
+   ColladaDom::Element* surface = ColladaDom::isNamed(param, "newparam") ? ColladaDom::firstChild(param, "surface") : nullptr;
    if (!surface)
       return String();
    // The first reference of the surface's init_from.
@@ -156,26 +151,26 @@ String ColladaUtils::findTextureImagePath(ColladaDom::Element* effect, ColladaDo
 
 ColladaPrimitive* ColladaUtils::createPrimitive(ColladaDom::Element* element)
 {
-   if (named(element, "polygons"))
+   if (ColladaDom::isNamed(element, "polygons"))
       return new ColladaPrimitive(element, ColladaPrimitive::Polygons);
-   if (named(element, "polylist"))
+   if (ColladaDom::isNamed(element, "polylist"))
       return new ColladaPrimitive(element, ColladaPrimitive::Polylist);
-   if (named(element, "triangles"))
+   if (ColladaDom::isNamed(element, "triangles"))
       return new ColladaPrimitive(element, ColladaPrimitive::Triangles);
    return nullptr;
 }
 
 ColladaDom::Element* ColladaUtils::asImage(ColladaDom::Element* element)
 {
-   return named(element, "image") ? element : nullptr;
+   return ColladaDom::isNamed(element, "image") ? element : nullptr;
 }
 
 ColladaDom::Element* ColladaUtils::asExtra(ColladaDom::Element* element)
 {
-   return named(element, "extra") ? element : nullptr;
+   return ColladaDom::isNamed(element, "extra") ? element : nullptr;
 }
 
 ColladaDom::Element* ColladaUtils::asTechnique(ColladaDom::Element* element)
 {
-   return named(element, "technique") ? element : nullptr;
+   return ColladaDom::isNamed(element, "technique") ? element : nullptr;
 }
