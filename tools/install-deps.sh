@@ -60,8 +60,9 @@ packages=(
   # dynamic AABB-tree and axis-sweep broadphases)
   libbullet-dev
   # the COLLADA DOM (schema 1.4.1) that reads imported scenes, with Boost.Filesystem, which its headers
-  # include; pycollada writes the COLLADA tests' documents
-  libcollada-dom-dev libboost-filesystem-dev python3-collada
+  # include, and libxml2, which checks a document before the DOM reads it; pycollada writes the COLLADA
+  # tests' documents
+  libcollada-dom-dev libboost-filesystem-dev libxml2-dev python3-collada
   # the sound tests' reference tools: sox (WAV files and their raw PCM), oggenc and oggdec (Vorbis files
   # and their PCM), ffmpeg (WAV files with a LIST chunk), espeak-ng (speech)
   sox vorbis-tools ffmpeg espeak-ng

@@ -48,7 +48,7 @@ namespace
       }
    };
 
-   const char kinds[] = {'t', 'r', 'm', 's', 't', 't', 't', 't', 't', 't', 't', 't', 'r'};
+   const char kinds[] = {'t', 'r', 'm', 's', 't', 't', 't', 't', 't', 't', 't', 't', 'r', 'm', 'r'};
 }
 
 TEST(AnimChannels, ChannelsAttachToTheirTargetsWithTheSelectedValues)
@@ -90,8 +90,7 @@ TEST(AnimChannels, ValuesAtTimesMatchTheReferenceEvaluator)
       EXPECT_NEAR(value, c.out[0], 1e-5 * (1.0 + std::fabs(c.out[0])))
          << "channel " << i << " at " << c.in[1] << " value " << c.in[2];
    }
-   // Past the output's stride: nothing is read. (Selectors past the target's values the document library
-   // does not resolve; SelectorsReadFromTheTargetText has them.)
+   // Past the output's stride: nothing is read.
    EXPECT_EQ(AnimChannelList::of(scene.target(0, 't'))->channels[0]->valueAt(0.5f, 1), 0.0);
 }
 

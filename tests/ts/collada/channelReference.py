@@ -33,10 +33,13 @@ CASES = [
     # The last segment has no length: from its time on, the later value.
     ("tailsame", "t.Y", [0, 1, 1], [[0], [2], [6]], None, None, None),
     ("whole", "r", [0, 1], [[0, 0, 1, 0], [0, 0, 1, 90]], None, None, None),
+    # A selection past the target's values animates nothing; a name the target lacks, all of it.
+    ("outside", "m(3)(4)", [0, 1], [[0], [1]], None, None, None),
+    ("unnamed", "r.W", [0, 1], [[0], [1]], None, None, None),
 ]
 TIMES = [-1, 0, 0.25, 0.5, 1, 1.25, 1.5, 2, 2.5, 5]
 SELECTED = {"t.Y": (1, 1), "t.Z": (2, 1), "t.X": (0, 1), "t": (0, 3), "r.ANGLE": (3, 1), "r": (0, 4),
-            "m(1)(2)": (6, 1), "s": (0, 3)}
+            "m(1)(2)": (6, 1), "s": (0, 3), "m(3)(4)": (0, 0), "r.W": (0, 4)}
 
 
 def solve_bezier(x, x0, x1, x2, x3):

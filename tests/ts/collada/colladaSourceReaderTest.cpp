@@ -107,6 +107,9 @@ TEST_F(SourceReaders, ReadsStayInsideTheSourcesNumbers)
    // The accessor claims 3 groups of 3 over 5 numbers: the second group would run past them.
    const ColladaSourceReader overclaimed = bound("overclaimed");
    EXPECT_EQ(overclaimed.count(), 3);
+   EXPECT_EQ(overclaimed.heldCount(), 2) << "the second group's first number is there";
+   EXPECT_EQ(bound("positions").heldCount(), 2);
+   EXPECT_EQ(bound("bare").heldCount(), 0);
    EXPECT_EQ(overclaimed.point3At(0), Point3F(1.0f, 2.0f, 3.0f));
    EXPECT_EQ(overclaimed.valuesAt(1), nullptr);
    EXPECT_EQ(overclaimed.point3At(1), Point3F(1.0f, 0.0f, 0.0f));
@@ -201,8 +204,8 @@ TEST(ColladaMessages, TheLibrarysMessagesReachTheConsoleAtErrorLevel)
    ColladaDom::error("bad document");
    EXPECT_EQ(capture.errors(), (std::vector<std::string>{"Warning: no such node", "Error: bad document"}));
 
-   // Text that is no document: null, and the library's own complaint on the console.
-   ConsoleCapture parse;
+   // Text that is not well-formed XML never reaches the library's reader (which can loop on some).
+   capture.clear();
    EXPECT_EQ(ColladaDom::Document::fromText("broken.dae", "<COLLADA><unclosed>"), nullptr);
-   EXPECT_FALSE(parse.errors().empty());
+   EXPECT_EQ(capture.errors(), std::vector<std::string>{"Error: \"broken.dae\" is not a well-formed XML document"});
 }

@@ -101,7 +101,8 @@ F32 AnimChannel::solveBezierParameter(F32 x, F32 x0, F32 x1, F32 x2, F32 x3)
 
 F64 AnimChannel::valueAt(F32 x, S32 valueIndex) const
 {
-   const S32 keys = input.count();
+   // Keys past the times the input holds would all read 0: they are not searched.
+   const S32 keys = input.heldCount();
    if (!input.source || keys <= 0 || valueIndex < 0 || valueIndex >= output.stride())
       return 0.0;
    if (keys == 1)

@@ -20,8 +20,8 @@ public:
    /// Picks the animated values from the target text's selector: "(n)" or "(a)(b)" (a matrix row and
    /// column) or a ".NAME" of names (ending with an empty string); the whole element without one.
    void parseTarget(const char* target, S32 valueCount, const char* const* names);
-   /// The value of output number valueIndex at time x; 0 without keys or for a number past the
-   /// output's stride.
+   /// The value of output number valueIndex at time x, over the keys whose times the input holds; 0
+   /// without keys or for a number past the output's stride.
    F64 valueAt(F32 x, S32 valueIndex) const;
    /// The parameter in 0..1 at which the cubic Bezier of x0..x3 reaches x (by bisection).
    static F32 solveBezierParameter(F32 x, F32 x0, F32 x1, F32 x2, F32 x3);

@@ -17,6 +17,7 @@
 #include <dom/domImage.h>
 #include <dom/domIDREF_array.h>
 #include <dom/domName_array.h>
+#include <libxml/parser.h>
 
 namespace
 {
@@ -31,6 +32,19 @@ namespace
    daeElement* dom(ColladaDom::Element* element) { return reinterpret_cast<daeElement*>(element); }
    const daeElement* dom(const ColladaDom::Element* element) { return reinterpret_cast<const daeElement*>(element); }
    ColladaDom::Element* ours(daeElement* element) { return reinterpret_cast<ColladaDom::Element*>(element); }
+
+   /// Whether text parses as XML (UTF-8 unless it declares otherwise), without reaching the network.
+   bool isWellFormed(const std::string& uri, const std::string& text)
+   {
+      if (text.size() > size_t(S32_MAX))
+         return false;
+      xmlDocPtr document = xmlReadMemory(text.data(), int(text.size()), uri.c_str(), nullptr,
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+      if (!document)
+         return false;
+      xmlFreeDoc(document);
+      return true;
+   }
 }
 
 namespace ColladaDom
@@ -47,6 +61,13 @@ namespace ColladaDom
    std::unique_ptr<Document> Document::fromText(const std::string& uri, const std::string& text)
    {
       installErrorHandler();
+      // The library's reader can loop forever on some text that is not well-formed XML, so such text
+      // never reaches it.
+      if (!isWellFormed(uri, text))
+      {
+         error(String::ToString("\"%s\" is not a well-formed XML document", uri.c_str()).utf8());
+         return nullptr;
+      }
       auto library = std::make_unique<Library>();
       daeElement* root = library->dae.openFromMemory141(uri, text.c_str());
       if (!root)
@@ -129,7 +150,23 @@ namespace ColladaDom
    {
       if (!element || !path || !path[0])
          return nullptr;
-      daeSIDResolver resolver(dom(element), path);
+      // A member selection (".X", "(1)(2)") names values of the element, not an element: it is cut off
+      // here, since the library reads such values without checking that the element has them.
+      std::string target(path);
+      const size_t slash = target.rfind('/');
+      const size_t segment = slash == std::string::npos ? 0 : slash + 1;
+      const size_t open = target.find('(', segment);
+      if (open != std::string::npos)
+         target.erase(open);
+      else if (slash != std::string::npos)
+      {
+         const size_t dot = target.rfind('.');
+         if (dot != std::string::npos && dot >= segment)
+            target.erase(dot);
+      }
+      if (target.empty())
+         return nullptr;
+      daeSIDResolver resolver(dom(element), target.c_str());
       return ours(resolver.getElement());
    }
 

@@ -56,7 +56,8 @@ namespace ColladaDom
 
    /// The element a URI attribute of the element names ("#id" in the same document), or null.
    Element* resolveUri(Element* element, const char* attribute);
-   /// The element a scoped-identifier path ("node/translate.X") names relative to the element, or null.
+   /// The element a scoped-identifier path names relative to the element, or null; a member selection at
+   /// its end ("node/translate.X", "node/matrix(1)(2)") is left to the caller.
    Element* resolveSid(Element* element, const char* path);
 
    /// The element of that id in the element's document, or null.

@@ -31,6 +31,11 @@ bool ColladaSourceReader::bind(ColladaDom::Element* sourceElement, const char* c
    offsets.clear();
    mCount = countAttribute(accessor, "count");
    mStride = countAttribute(accessor, "stride");
+   mNumberCount = 0;
+   mNumbers = ColladaDom::floats(ColladaDom::firstChild(source, "float_array"), mNumberCount);
+   mStrings = ColladaDom::firstChild(source, "Name_array");
+   if (!mStrings)
+      mStrings = ColladaDom::firstChild(source, "IDREF_array");
 
    Vector<ColladaDom::Element*> params;
    Vector<ColladaDom::Element*> children;
@@ -64,16 +69,20 @@ bool ColladaSourceReader::bind(ColladaDom::Element* sourceElement, const char* c
 
 const double* ColladaSourceReader::groupAt(S32 index, S32 needed) const
 {
-   if (index < 0 || index >= mCount)
-      return nullptr;
-   U32 size = 0;
-   const double* numbers = ColladaDom::floats(ColladaDom::firstChild(source, "float_array"), size);
-   if (!numbers)
+   if (index < 0 || index >= mCount || !mNumbers)
       return nullptr;
    const U64 start = U64(index) * U64(mStride);
-   if (start + U64(needed) > U64(size))
+   if (start + U64(needed) > U64(mNumberCount))
       return nullptr;
-   return numbers + start;
+   return mNumbers + start;
+}
+
+S32 ColladaSourceReader::heldCount() const
+{
+   if (mStride <= 0 || mNumberCount == 0)
+      return 0;
+   const U64 held = (U64(mNumberCount) - 1) / U64(mStride) + 1;
+   return held < U64(mCount) ? S32(held) : mCount;
 }
 
 const double* ColladaSourceReader::valuesAt(S32 index) const
@@ -132,8 +141,5 @@ const char* ColladaSourceReader::stringAt(S32 index) const
    const U64 entry = U64(index) * U64(mStride);
    if (entry > U64(U32_MAX))
       return "";
-   ColladaDom::Element* names = ColladaDom::firstChild(source, "Name_array");
-   if (!names)
-      names = ColladaDom::firstChild(source, "IDREF_array");
-   return ColladaDom::stringAt(names, U32(entry));
+   return ColladaDom::stringAt(mStrings, U32(entry));
 }

@@ -22,6 +22,9 @@ public:
    /// The accessor's count and stride; 0 without an accessor.
    S32 count() const { return mCount; }
    S32 stride() const { return mStride; }
+   /// The groups of count whose first number the float array holds (0 for a stride of 0): what a walk
+   /// over the groups can visit without reading defaults past the numbers.
+   S32 heldCount() const;
 
    /// The numbers of group index when it lies inside the source's float array with room for the largest
    /// offset; null otherwise.
@@ -49,4 +52,8 @@ private:
    S32 mCount = 0;
    S32 mStride = 0;
    S32 mLargestOffset = 0;
+   /// The source's <float_array> numbers and its Name_array or IDREF_array, found once when bound.
+   const double* mNumbers = nullptr;
+   U32 mNumberCount = 0;
+   ColladaDom::Element* mStrings = nullptr;
 };
