@@ -10,9 +10,11 @@
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
+#include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -188,6 +190,48 @@ TEST(MirrorScene, CloneCopiesTheStoredFieldsAndNoTransforms)
    EXPECT_FALSE(copy->transformsSet);
    EXPECT_TRUE(copy->whiteTexture.isNull());
    EXPECT_TRUE(copy->reflection.isIdentity());
+}
+
+namespace
+{
+   class MirrorTextureTest : public PlacedInteriorTest
+   {
+   protected:
+      void TearDown() override
+      {
+         Varnok::FS::SetCwd(savedCwd);
+         PlacedInteriorTest::TearDown();
+      }
+      Varnok::Path savedCwd = Varnok::FS::GetCwd();
+   };
+}
+
+TEST_F(MirrorTextureTest, AClientMirrorLooksForItsWhiteTextureOnce)
+{
+   ASSERT_TRUE(Varnok::FS::SetCwd(Varnok::Path(game("").c_str())));
+   Owner owner(PlaneF(0, 0, 1, -5), false);
+   owner.instance->markAsGhost(7);
+
+   // Without the file: not found, and not looked for again on later moves, even once it is there.
+   std::unique_ptr<MirrorSubObject> early = owner.mirror();
+   EXPECT_TRUE(early->whiteTexture.isNull());
+   std::filesystem::create_directories(dir / "special");
+   const ToolResult png = runTool({"/usr/bin/python3", "-c",
+                                   "import sys\nfrom PIL import Image\n"
+                                   "Image.new('RGBA', (4, 4), (255, 255, 255, 0)).save(sys.argv[1])\n",
+                                   dir / "special/whiteAlpha0.png"});
+   ASSERT_EQ(png.exitCode, 0) << png.output;
+   for (int move = 0; move < 3; ++move)
+      early->noteTransformChange();
+   EXPECT_TRUE(early->whiteTexture.isNull());
+
+   // A mirror bound now finds it; one of a server object never looks.
+   std::unique_ptr<MirrorSubObject> late = owner.mirror();
+   ASSERT_FALSE(late->whiteTexture.isNull());
+   EXPECT_NE(std::string(late->whiteTexture->mPath.utf8()).find("special/whiteAlpha0.png"), std::string::npos)
+      << late->whiteTexture->mPath.utf8();
+   Owner serverOwner(PlaneF(0, 0, 1, -5), false);
+   EXPECT_TRUE(serverOwner.mirror()->whiteTexture.isNull());
 }
 
 TEST(MirrorScene, AMirrorNamingWhatItsOwnerLacksHasNoPlane)

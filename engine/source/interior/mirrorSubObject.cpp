@@ -62,9 +62,13 @@ bool MirrorSubObject::getWorldPlane(PlaneF& plane) const
 void MirrorSubObject::noteTransformChange()
 {
    transformsSet = true;
-   if (owner && owner->isClientObject() && whiteTexture.isNull())
+   // Every move of the owner comes here: a texture that is not there is not searched for again.
+   if (owner && owner->isClientObject() && !whiteTextureTried)
+   {
+      whiteTextureTried = true;
       whiteTexture.set("special/whiteAlpha0", &GFXDefaultStaticDiffuseProfile,
                        String::ToString("%s() - mWhite (line %d)", "MirrorSubObject::setupTransforms", 209));
+   }
 
    reflection.identity();
    PlaneF plane;

@@ -50,6 +50,7 @@ public:
    U32 surfaceStart = 0; ///< the first mirror surface in that detail level
    bool transformsSet = false;
    GFXTexHandle whiteTexture;
+   bool whiteTextureTried = false; ///< the white texture is looked up once, found or not
    MatrixF reflection = MatrixF(true); ///< the identity while the mirror has no plane
 
    DECLARE_CONOBJECT(MirrorSubObject);
