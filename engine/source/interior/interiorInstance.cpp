@@ -692,11 +692,12 @@ void InteriorInstance::changeMaterial(const String& mapTo, const String& fromMat
          manager->mapMaterial(mapTo, toMaterial);
 
          // In one process the client counterpart shows the same level; without one only this one changes.
+         // The two may share one loaded level, which then changes once.
          auto* counterpart = dynamic_cast<InteriorInstance*>(getClientObject());
          Interior* counterpartLevel = counterpart ? counterpart->getDetailLevel(d) : nullptr;
-         for (Interior* changed : {level, counterpartLevel})
+         for (Interior* changed : {level, counterpartLevel != level ? counterpartLevel : nullptr})
          {
-            if (!changed || !changed->materialList || (changed == counterpartLevel && changed == level))
+            if (!changed || !changed->materialList)
                continue;
             BaseMatInstance* instance = to->createMatInstance();
             if (instance)
