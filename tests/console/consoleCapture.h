@@ -41,6 +41,15 @@ public:
             out.push_back(line.text);
       return out;
    }
+   /// The texts of the warning lines, in order.
+   std::vector<std::string> warnings() const
+   {
+      std::vector<std::string> out;
+      for (const Line& line : lines())
+         if (line.level == U32(ConsoleLogEntry::Warning))
+            out.push_back(line.text);
+      return out;
+   }
    /// True when a whole line equals text.
    bool contains(const std::string& text) const
    {

@@ -355,6 +355,48 @@ TEST_F(InteriorInstanceTest, ZoneQueriesInWorldSpaceOnATurnedScaledInstance)
       EXPECT_EQ(scoped[U32(start) + z - 1], levelFlags[z] != 0) << "zone " << z;
 }
 
+TEST_F(InteriorInstanceTest, ABoxOverMoreThanTheCapOfZonesGetsTheFirstWithAWarning)
+{
+   // A corridor of 140 rooms; a box over all of it touches every one.
+   const std::string bytes = python("interiorFiles.py", {"corridor", "140"});
+   std::ofstream(dir / "long.dif", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+   InteriorInstance* server = serverInstance(game("long.dif"));
+   ASSERT_NE(server, nullptr);
+   const S32 start = server->getZoneRangeStart();
+   ASSERT_GE(start, 0);
+   const U32 rooms = server->getDetailLevel(0)->zones.size() - 1;
+   ASSERT_GT(rooms, InteriorInstance::MaxZonesPerQuery);
+
+   struct Probe : SceneObject
+   {
+      explicit Probe(const Box3F& box) { mObjBox = box; }
+   } probe(server->getObjBox());
+   probe.setTransform(MatrixF(true));
+   U32 zones[InteriorInstance::MaxZonesPerQuery + 1];
+   zones[InteriorInstance::MaxZonesPerQuery] = 0xBEEF;
+   U32 count = 0;
+   ConsoleCapture console;
+   server->getOverlappingZones(&probe, zones, &count);
+   EXPECT_EQ(count, InteriorInstance::MaxZonesPerQuery);
+   EXPECT_EQ(zones[InteriorInstance::MaxZonesPerQuery], 0xBEEFu) << "nothing written past the cap";
+   ASSERT_EQ(console.warnings().size(), 1u);
+   EXPECT_EQ(console.warnings()[0],
+             "Too many zones returned for query on " + game("long.dif") + ".  Returning first 128");
+   std::vector<U32> sorted(zones, zones + count);
+   std::sort(sorted.begin(), sorted.end());
+   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "each zone once";
+   EXPECT_GE(sorted.front(), U32(start));
+   EXPECT_LT(sorted.back(), U32(start) + rooms);
+
+   // A box within the cap: no warning.
+   console.clear();
+   Probe small(Box3F(Point3F(2.0f, 2.0f, 2.0f), Point3F(2.2f, 2.2f, 2.2f)));
+   small.setTransform(MatrixF(true));
+   server->getOverlappingZones(&small, zones, &count);
+   EXPECT_GE(count, 1u);
+   EXPECT_TRUE(console.warnings().empty());
+}
+
 TEST_F(InteriorInstanceTest, ConvexPiecesAreReusedByHullId)
 {
    const std::string file = writeBuilding("tower.dif");
