@@ -241,6 +241,68 @@ TEST_F(PathedInteriorTest, UpdatesReachAClientThatHasThePathAndFailOneThatHasNot
    ghost->deleteObject();
 }
 
+TEST_F(PathedInteriorTest, UpdatesDecodeWithAnIndependentReader)
+{
+   path({700, 300}); // 1000 ms round: times travel in 10 bits
+   PathedInterior* lift = mover();
+   ASSERT_NE(lift, nullptr);
+   // A name of characters rare enough to travel uncompressed, which the reader can follow.
+   lift->setDataField(StringTable::insert("interiorResource"), nullptr, "^|^");
+   const std::string file = lift->getDataField(StringTable::insert("interiorResource"), nullptr);
+   lift->setPathPosition(640);
+   const std::string key = std::to_string(lift->getPathKey());
+   ASSERT_GE(lift->getPathKey(), 0);
+
+   auto decoded = [](PathedInterior* object, U32 mask)
+   {
+      U8 buffer[512];
+      BitStream out(buffer, sizeof(buffer));
+      object->packUpdate(nullptr, mask, &out);
+      std::string text = python("pathedInteriorWire.py", {"update", "10"},
+                                std::string(reinterpret_cast<const char*>(buffer), out.getPosition()));
+      // The reader ends where the writer did.
+      const std::string tail = "bits=" + std::to_string(out.getCurPos()) + "\n";
+      if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+      {
+         ADD_FAILURE() << text << " does not end with " << tail;
+         return text;
+      }
+      text.resize(text.size() - tail.size());
+      if (!text.empty())
+         text.pop_back();
+      return text;
+   };
+   const U32 base = PathedInterior::BaseMask, position = PathedInterior::PositionMask,
+             target = PathedInterior::TargetMask;
+   const std::string placement =
+      "base file=" + file + " index=0 position=5,6,7 rotation=0,0,0,+ scale=1,1,1 key=" + key;
+   struct Case
+   {
+      S32 target;
+      U32 mask;
+      std::string fields;
+   };
+   const Case cases[] = {
+      {-2, base | position | target, placement + " position=640 target=backward"},
+      {-1, target, "target=forward"},
+      {300, position | target, "position=640 target=300"},
+      {1000, target, "target=1000"},
+      {300, 0, ""},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.fields);
+      lift->setTargetPosition(c.target);
+      EXPECT_EQ(decoded(lift, c.mask), c.fields);
+   }
+
+   // A part outside any group with a path sends no times, whatever the mask.
+   PathedInterior still;
+   still.setDataField(StringTable::insert("interiorResource"), nullptr, "^|^");
+   EXPECT_EQ(decoded(&still, base | position | target),
+             "base file=" + file + " index=0 position=0,0,0 rotation=0,0,0,+ scale=1,1,1 key=-1");
+}
+
 TEST_F(PathedInteriorTest, TheDatablocksSoundsTravelAsIdsAndTheSustainSoundPlaysAtTheObject)
 {
    SFXSystem::init();
@@ -264,6 +326,21 @@ TEST_F(PathedInteriorTest, TheDatablocksSoundsTravelAsIdsAndTheSustainSoundPlays
    U8 buffer[256];
    BitStream out(buffer, sizeof(buffer));
    server->packData(&out);
+   EXPECT_EQ(python("pathedInteriorWire.py", {"data"},
+                    std::string(reinterpret_cast<const char*>(buffer), out.getPosition())),
+             "sounds=-," + std::to_string(hum->getId()) + ",- bits=" + std::to_string(out.getCurPos()) + "\n");
+   // One that came from the network sends on the ids it holds, those of the datablock range only.
+   {
+      PathedInteriorData relay;
+      relay.soundIds[PathedInteriorData::StartSound] = 5;
+      relay.soundIds[PathedInteriorData::StopSound] = 2000;
+      U8 relayed[64];
+      BitStream again(relayed, sizeof(relayed));
+      relay.packData(&again);
+      EXPECT_EQ(python("pathedInteriorWire.py", {"data"},
+                       std::string(reinterpret_cast<const char*>(relayed), again.getPosition())),
+                "sounds=5,-,- bits=" + std::to_string(again.getCurPos()) + "\n");
+   }
    BitStream in(buffer, S32(out.getPosition()));
    auto* client = new PathedInteriorData;
    client->unpackData(&in);
