@@ -7,8 +7,10 @@
 #include "../gfx/D3D9/pcD3D9Fixture.h"
 #include "../gfx/D3D9/recordingStores.h"
 
+#include "gfx/bitmap/gBitmap.h"
 #include "gfx/primBuilder.h"
 #include "interior/interior.h"
+#include "interior/interiorInstance.h"
 #include "interior/interiorLMManager.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
@@ -17,11 +19,16 @@
 #include "math/mFrustum.h"
 #include "sceneGraph/collision/optimizedPolyList.h"
 #include "sceneGraph/sceneState.h"
+#include "support/runTool.h"
+#include "support/tempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 using namespace pcD3D9Test;
@@ -429,6 +436,164 @@ TEST_F(InteriorRenderBuffersTest, FlagViewsDrawFlaggedSurfacesAndTheRestOnlyUnfo
    }
    Interior::setRenderMode(0);
    Interior::setFocusedDebug(false);
+}
+
+namespace
+{
+   /// The debug views' level: zone 1 seen with three quads (stone with lightmap 0; wood flagged 0x11
+   /// without lightmap; moss flagged 0x01 with lightmap 1), zone 2 out of sight with one (stone, flagged
+   /// 0x06); a portal over the first quad, a null surface and a vehicle null surface, one hull of the
+   /// first quad and a null surface, detail number 15, two lightmaps.
+   std::unique_ptr<Interior> debugViewsLevel()
+   {
+      std::unique_ptr<Interior> level = levelOf({"stone", "wood", "moss"}, {{0, 0, 0.0f},
+                                                                           {1, Interior::NoLightMap, 2.0f, 0.0f, 0x11},
+                                                                           {2, 1, 4.0f, 0.0f, 0x01},
+                                                                           {0, 0, 6.0f, 1.0f, 0x06}});
+      for (Interior::Surface& surface : level->surfaces)
+         surface.fanBits = 0xF;
+      level->zones[1].surfaceCount = 3;
+      Interior::Zone far;
+      far.surfaceStart = 3;
+      far.surfaceCount = 1;
+      level->zones.push_back(far);
+      level->detailNumber = 15;
+      for (U32 i = 0; i < 2; ++i)
+         level->lightMaps.push_back(new GBitmap(4, 4, false, GFXFormatR8G8B8));
+
+      level->windingRanges.push_back({0, 4});
+      Interior::Portal portal;
+      portal.rangeCount = 1;
+      portal.frontZone = 1;
+      portal.backZone = 2;
+      level->portals.push_back(portal);
+
+      Interior::NullSurface null;
+      null.windingStart = 4;
+      null.windingCount = 3;
+      level->nullSurfaces.push_back(null);
+      level->vehiclePoints = {{0, 0, 9}, {1, 0, 9}, {0, 1, 9}};
+      level->vehicleWindings = {0, 1, 2};
+      null.windingStart = 0;
+      level->vehicleNullSurfaces.push_back(null);
+
+      Interior::Hull hull;
+      hull.surfaceStart = 0;
+      hull.surfaceCount = 2;
+      level->hulls.push_back(hull);
+      level->hullSurfaceRefs = {0, Interior::NullSurfaceBit | 0};
+      return level;
+   }
+
+   /// The vertices of a kept immediate-mode draw (position, then a D3DCOLOR) on one line.
+   std::string describeDraw(const RecordingSession::Draw& draw)
+   {
+      std::ostringstream line;
+      line << "   drawn:";
+      for (size_t at = 0; draw.stride >= 16 && at + 16 <= draw.vertices.size(); at += draw.stride)
+      {
+         F32 p[3];
+         U32 colour = 0;
+         std::memcpy(p, draw.vertices.data() + at, 12);
+         std::memcpy(&colour, draw.vertices.data() + at + 12, 4);
+         char text[80];
+         std::snprintf(text, sizeof(text), " %g,%g,%g #%08x", p[0], p[1], p[2], colour);
+         line << text;
+      }
+      return line.str();
+   }
+}
+
+TEST_F(InteriorRenderBuffersTest, EveryDebugViewDrawsAsTheGoldenLogHasIt)
+{
+   material("RbStone", "stone");
+   material("RbWood", "wood");
+   material("RbMoss", "moss");
+   HostFileSystem host; // the shader and texture files by their full paths
+   Con::evaluate("new ShaderData(InteriorDebugShader) { DXVertexShaderFile = \"" SKELMORE_SOURCE_DIR
+                 "/game/shaders/common/interiorDebugV.hlsl\"; DXPixelShaderFile = \"" SKELMORE_SOURCE_DIR
+                 "/game/shaders/common/interiorDebugP.hlsl\"; pixVersion = 2.0; };");
+   made.push_back("InteriorDebugShader");
+   // Textures past 512, past 256 and within 256 pixels wide, for the size view.
+   TempDir textures("interiorviews");
+   const ToolResult png = runTool({"/usr/bin/python3", "-c",
+                                   "import sys\nfrom PIL import Image\n"
+                                   "for name, width in (('stone', 520), ('wood', 260), ('moss', 16)):\n"
+                                   "    Image.new('RGB', (width, 4), (90, 90, 90)).save(sys.argv[1] + '/' + name + '.png')\n",
+                                   textures.path()});
+   ASSERT_EQ(png.exitCode, 0) << png.output;
+   levels.push_back(debugViewsLevel());
+   Interior* level = levels.back().get();
+   ASSERT_TRUE(level->prepForRendering((textures / "test.dif").c_str()));
+   ASSERT_FALSE(level->materialList->getDiffuseTexture(0).isNull());
+
+   const Frustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 500.0f, MatrixF(true));
+   SceneState state(nullptr, nullptr, SceneState::DiffusePass, 3, frustum, RectI(0, 0, 64, 64), true, false);
+   state.getZoneState(1)->render = true;
+   ZoneVisQuery query;
+   query.state = &state;
+   query.firstZone = 1;
+   query.outsideZone = 0;
+   GFXTexHandle scratch;
+   MatrixF modelViewProjection(true);
+   modelViewProjection.setPosition(Point3F(0.5f, 0.25f, 0.0f));
+   InteriorInstance owner; // draws the detail's own lightmaps
+   owner.setLMHandle(0);
+
+   std::vector<std::string> log;
+   struct View
+   {
+      S32 mode;
+      bool focused;
+   };
+   std::vector<View> views;
+   for (S32 mode = 1; mode <= 16; ++mode)
+      views.push_back({mode, false});
+   views.push_back({2, true});
+   views.push_back({16, true});
+   session().keepDraws(true);
+   session().takeCalls();
+   session().takeDraws();
+   for (const View& view : views)
+   {
+      Interior::setRenderMode(view.mode);
+      Interior::setFocusedDebug(view.focused);
+      log.push_back("== mode " + std::to_string(view.mode) + (view.focused ? " focused" : ""));
+      device->getDevice()->BeginScene();
+      level->debugRender(query, scratch, &owner, modelViewProjection);
+      device->getDevice()->EndScene();
+      const std::vector<RecordingSession::Draw> draws = session().takeDraws();
+      size_t drawn = 0;
+      for (std::string call : session().takeCalls())
+      {
+         // The compiled size depends on the shader compiler, not on the view.
+         if (call.rfind("CreateVertexShader(", 0) == 0 || call.rfind("CreatePixelShader(", 0) == 0)
+            call.replace(call.find('('), call.find(')') - call.find('(') + 1, "(...)");
+         log.push_back(call);
+         if (call.rfind("DrawPrimitive(", 0) == 0 && drawn < draws.size())
+            log.push_back(describeDraw(draws[drawn++]));
+      }
+   }
+   Interior::setRenderMode(0);
+   Interior::setFocusedDebug(false);
+   EXPECT_FALSE(level->debugShader.isNull()) << "the game's debug shader compiled";
+   scratch = nullptr;
+
+   const std::string path = SKELMORE_TEST_SOURCE_DIR "/interior/debugViews.golden";
+   if (std::getenv("SKELMORE_UPDATE_GOLDEN"))
+   {
+      std::ofstream out(path);
+      for (const std::string& line : log)
+         out << line << "\n";
+   }
+   std::vector<std::string> golden;
+   std::ifstream file(path);
+   ASSERT_TRUE(file.good()) << path;
+   for (std::string line; std::getline(file, line);)
+      golden.push_back(line);
+   ASSERT_EQ(log.size(), golden.size());
+   for (size_t i = 0; i < log.size(); ++i)
+      EXPECT_EQ(log[i], golden[i]) << "line " << i + 1;
 }
 
 TEST_F(InteriorRenderBuffersTest, ThePolygonExportWalksTheZonesWithNegatedV)
