@@ -3,6 +3,7 @@
 // update's fields read back, detail selection, zone queries on a turned and scaled instance, convex pieces,
 // the console face and the export's name.
 #include "../console/consoleCapture.h"
+#include "../lighting/testLightManager.h"
 #include "placedInteriorFixture.h"
 
 #include "console/console.h"
@@ -12,6 +13,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxInit.h"
+#include "gfx/gfxTextureProfile.h"
 #include "interior/interior.h"
 #include "interior/interiorConvex.h"
 #include "interior/interiorInstance.h"
@@ -21,6 +23,7 @@
 #include "platform/platformVolume.h"
 #include "sceneGraph/collision/convex.h"
 #include "sceneGraph/collision/optimizedPolyList.h"
+#include "sceneGraph/planeReflector.h"
 #include "sceneGraph/renderInstance/renderBinManager.h"
 #include "sceneGraph/renderInstance/renderInst.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
@@ -37,7 +40,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 
@@ -726,6 +731,163 @@ TEST_F(InteriorInstanceTest, BatchesOfTheVisibleZonesReachTheRenderPass)
    pass->deleteObject();
    server->deleteObject();
    ghost->deleteObject();
+   for (SimObjectPtr<SimObject>& m : materials)
+      if (m)
+         m->deleteObject();
+}
+
+namespace
+{
+   /// A bin that writes each instance offered as a line: its kind, material, primitive, sort distance,
+   /// lightmap and reflection texture (textures numbered in the order they first appear).
+   class ListingBin : public RenderBinManager
+   {
+   public:
+      S32 addElement(RenderInst* inst) override
+      {
+         std::ostringstream line;
+         if (inst->type == RenderPassManager::RIT_Object.getHashCaseInsensitive())
+         {
+            lines.push_back("Object");
+            return 0;
+         }
+         auto* mesh = static_cast<MeshRenderInst*>(inst);
+         const Material* material = mesh->matInst ? mesh->matInst->getMaterial() : nullptr;
+         line << (inst->type == RenderPassManager::RIT_Translucent.getHashCaseInsensitive() ? "Translucent"
+                  : inst->type == RenderPassManager::RIT_Interior.getHashCaseInsensitive()  ? "Interior"
+                                                                                             : "other")
+              << " " << (material ? material->getName() : "none") << " primitive " << mesh->primitiveIndex;
+         if (inst->translucent)
+            line << " sortDistSq " << std::setprecision(6) << inst->sortDistSq;
+         if (mesh->lightmap)
+            line << " lightmap " << numberOf(mesh->lightmap);
+         if (mesh->reflective)
+            line << " reflective " << (mesh->reflectionTexture ? numberOf(mesh->reflectionTexture) : "none");
+         lines.push_back(line.str());
+         return 0;
+      }
+      std::string numberOf(const GFXTextureObject* texture)
+      {
+         auto found = std::find(textures.begin(), textures.end(), texture);
+         if (found == textures.end())
+            found = textures.insert(textures.end(), texture);
+         return "#" + std::to_string(found - textures.begin());
+      }
+      std::vector<std::string> lines;
+      std::vector<const GFXTextureObject*> textures;
+   };
+}
+
+TEST_F(InteriorInstanceTest, SubmissionAsTheGoldenListHasIt)
+{
+   // Stone, translucent oak and a reflective slate roof.
+   std::vector<SimObjectPtr<SimObject>> materials;
+   for (auto [name, mapTo] : {std::pair<const char*, const char*>{"ListStone", "stone_wall"},
+                              {"ListOak", "oak_floor"}, {"ListSlate", "slate_roof"}})
+   {
+      auto* m = new Material;
+      m->mMapTo = mapTo;
+      m->mTranslucent = std::string(name) == "ListOak";
+      m->mPlanarReflection = std::string(name) == "ListSlate";
+      ASSERT_TRUE(m->registerObjectNamed(name));
+      materials.push_back(m);
+   }
+   auto* pass = new RenderPassManager;
+   ASSERT_TRUE(pass->registerObject());
+   auto* bin = new ListingBin;
+   pass->addManager(bin);
+   TestLightManager basic("Interior Test Basic", "BLM"), other("Interior Test Other", "TLM");
+   struct Forget // the scene graph lets go of the managers however the test ends
+   {
+      std::vector<LightManager*> managers;
+      ~Forget()
+      {
+         for (LightManager* manager : managers)
+         {
+            if (manager->isActive())
+               manager->deactivate();
+            if (gClientSceneGraph)
+               gClientSceneGraph->forgetLightManager(manager);
+         }
+      }
+   } forget{{&basic, &other}};
+
+   InteriorInstance* server = serverInstance(writeBuilding("tower.dif"));
+   ASSERT_NE(server, nullptr);
+   InteriorInstance* ghost = ghostFrom(pack(server, 0xFFFFFFFF));
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_GT(ghost->getReflectorCount(), 0u) << "the roof's planes reflect";
+   for (U32 r = 0; r < ghost->getReflectorCount(); ++r)
+      ghost->getReflector(S32(r))->reflectTex.set(new GBitmap(4, 4, false, GFXFormatR8G8B8),
+                                                  &GFXDefaultStaticDiffuseProfile, true, "reflection");
+
+   // The camera in the middle of the corridor's second room, looking along it.
+   const Point3F inside(7.75f, 2.1f, 2.1f);
+   ASSERT_GT(ghost->getDetailLevel(0)->getZoneForPoint(inside), 0);
+   // A reflection of the building from outside its box, where the translucent batches' distance shows.
+   const Point3F outside = ghost->getRenderWorldBox().maxExtents + Point3F(3, 4, 0);
+   std::vector<std::string> listed;
+   U32 stateKey = 0;
+   auto submit = [&](const char* what, LightManager* lights, SceneState::ScenePassType type, S32 mode)
+   {
+      const Point3F& at = type == SceneState::ReflectPass ? outside : inside;
+      // A new light manager starts the pass stack afresh.
+      ASSERT_TRUE(gClientSceneGraph->setLightManager(lights));
+      gClientSceneGraph->pushRenderPass(pass);
+      MatrixF camera(true);
+      camera.setPosition(at);
+      const Frustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 500.0f, camera);
+      SceneState state(nullptr, gClientSceneGraph, type, gClientSceneGraph->getNumZones(), frustum,
+                       RectI(0, 0, 640, 480), true, false);
+      Interior::setRenderMode(mode);
+      bin->lines.clear();
+      if (type == SceneState::ReflectPass)
+         ghost->prepBatchRender(0, &state, nullptr);
+      else
+      {
+         ghost->prepRenderImage(&state, ++stateKey, U32(-1), true);
+         for (const SceneState::InteriorBatch& batch : state.getInteriorBatches())
+            ghost->prepBatchRender(batch.detailLevel, &state, batch.worldToCamera);
+      }
+      Interior::setRenderMode(0);
+      gClientSceneGraph->popRenderPass();
+      listed.push_back(std::string("== ") + what);
+      listed.insert(listed.end(), bin->lines.begin(), bin->lines.end());
+   };
+   submit("basic lighting", &basic, SceneState::DiffusePass, 0);
+   submit("other lighting", &other, SceneState::DiffusePass, 0);
+   submit("reflection", &basic, SceneState::ReflectPass, 0);
+   const std::vector<std::string> reflectionLines = bin->lines;
+   submit("debug view 7", &basic, SceneState::DiffusePass, 7);
+
+   // The translucent batches sort by the squared distance from the camera to the building's box: from
+   // the corner's (3, 4, 0) away, 25.
+   std::ostringstream expectedDist;
+   expectedDist << " sortDistSq " << std::setprecision(6) << 25.0f;
+   U32 translucent = 0;
+   for (const std::string& line : reflectionLines)
+      if (line.rfind("Translucent", 0) == 0)
+      {
+         ++translucent;
+         EXPECT_NE(line.find(expectedDist.str()), std::string::npos) << line;
+      }
+   EXPECT_GT(translucent, 0u);
+
+   const std::string path = SKELMORE_TEST_SOURCE_DIR "/interior/submission.golden";
+   if (std::getenv("SKELMORE_UPDATE_GOLDEN"))
+   {
+      std::ofstream out(path);
+      for (const std::string& line : listed)
+         out << line << "\n";
+   }
+   std::vector<std::string> golden;
+   std::ifstream file(path);
+   ASSERT_TRUE(file.good()) << path;
+   for (std::string line; std::getline(file, line);)
+      golden.push_back(line);
+   EXPECT_EQ(listed, golden);
+
+   pass->deleteObject();
    for (SimObjectPtr<SimObject>& m : materials)
       if (m)
          m->deleteObject();
