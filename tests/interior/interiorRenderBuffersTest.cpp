@@ -4,6 +4,7 @@
 // the warning material, reflective surfaces in buffers of their own, and outer and inner batches never
 // sharing a material instance; the outline and flag debug views, and the polygon export.
 #include "../console/consoleCapture.h"
+#include "../gfx/D3D9/openglTestSupport.h"
 #include "../gfx/D3D9/pcD3D9Fixture.h"
 #include "../gfx/D3D9/recordingStores.h"
 
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -625,4 +627,122 @@ TEST_F(InteriorRenderBuffersTest, ThePolygonExportWalksTheZonesWithNegatedV)
          EXPECT_FLOAT_EQ(uv.y, -y);
       }
    }
+}
+
+namespace
+{
+   /// The same device over the OpenGL back end, with a lightmap manager for the levels it prepares.
+   class InteriorDebugPixelsTest : public PCD3D9OpenGLDeviceTest
+   {
+   protected:
+      void SetUp() override
+      {
+         PCD3D9OpenGLDeviceTest::SetUp();
+         if (IsSkipped())
+            return;
+         InteriorLMManager::set(&manager);
+         makeDevice(S32(Width), S32(Height));
+         ASSERT_EQ(dynamic_cast<RecordingDevice9*>(device->getDevice()), nullptr) << "the device is the OpenGL one";
+      }
+      void TearDown() override
+      {
+         if (!IsSkipped())
+         {
+            level.reset();
+            PrimBuild::shutdown();
+            manager.destroy();
+            InteriorLMManager::set(nullptr);
+            for (const char* name : {"PixStone", "InteriorDebugShader"})
+               if (SimObject* object = Sim::findObject(name))
+                  object->deleteObject();
+         }
+         PCD3D9OpenGLDeviceTest::TearDown();
+      }
+
+      static constexpr U32 Width = 64, Height = 48;
+      InteriorLMManager manager;
+      std::unique_ptr<Interior> level;
+   };
+
+   std::string words(std::initializer_list<F32> values)
+   {
+      std::ostringstream out;
+      out.precision(9);
+      for (F32 v : values)
+         out << ' ' << v;
+      return out.str();
+   }
+}
+
+TEST_F(InteriorDebugPixelsTest, TheZonesViewFillsAWallOfZoneTwoInItsPaletteColourWithBlackOutlines)
+{
+   auto* stone = new Material;
+   stone->mMapTo = "stone";
+   ASSERT_TRUE(stone->registerObjectNamed("PixStone"));
+   HostFileSystem host;
+   Con::evaluate("new ShaderData(InteriorDebugShader) { DXVertexShaderFile = \"" SKELMORE_SOURCE_DIR
+                 "/game/shaders/common/interiorDebugV.hlsl\"; DXPixelShaderFile = \"" SKELMORE_SOURCE_DIR
+                 "/game/shaders/common/interiorDebugP.hlsl\"; pixVersion = 2.0; };");
+   // Zone 1 holds a quad far out of sight; zone 2 the wall in front of the camera.
+   level = levelOf({"stone"}, {{0, 0, 40.0f}, {0, 0, 0.0f, 0.0f}});
+   level->zones[1].surfaceCount = 1;
+   Interior::Zone wallZone;
+   wallZone.surfaceStart = 1;
+   wallZone.surfaceCount = 1;
+   level->zones.push_back(wallZone);
+   ASSERT_TRUE(level->prepForRendering("interiors/pixels.dif"));
+
+   // Below the wall, looking up at it at a slant: its strip winds clockwise seen from here, as a
+   // building's surfaces do seen from their front, so the views' culling keeps it.
+   MatrixF camera(Point3F(-F32(M_PI) / 2, 0.0f, 0.3f));
+   camera.setPosition(Point3F(-0.05f, 0.45f, -1.8f));
+   MatrixF worldToCamera = camera;
+   worldToCamera.inverse();
+   const F32 fov = 60.0f;
+   const ColorI background(10, 20, 30, 255);
+
+   const Frustum frustum(false, -0.1f, 0.1f, 0.1f, -0.1f, 0.1f, 500.0f, MatrixF(true));
+   SceneState state(nullptr, nullptr, SceneState::DiffusePass, 3, frustum, RectI(0, 0, Width, Height), true, false);
+   state.getZoneState(2)->render = true;
+   ZoneVisQuery query;
+   query.state = &state;
+   query.firstZone = 1;
+   query.outsideZone = 0;
+   GFXTexHandle scratch;
+   Interior::setRenderMode(7);
+   device->setActiveRenderTarget(primary());
+   ASSERT_TRUE(device->beginScene());
+   device->clear(GFXClearTarget | GFXClearZBuffer, background, 1.0f, 0);
+   device->setViewport(RectI(0, 0, Width, Height));
+   device->setFrustum(fov, F32(Width) / F32(Height), 0.1f, 100.0f);
+   device->setViewMatrix(MatrixF(true));
+   device->setWorldMatrix(worldToCamera);
+   // As the instance's debug callback gives it.
+   MatrixF modelViewProjection = device->getProjectionMatrix();
+   modelViewProjection.mul(device->getWorldMatrix());
+   level->debugRender(query, scratch, nullptr, modelViewProjection);
+   const std::vector<U8> pixels = OpenGLTest::readTarget(device->getDevice(), primary()->getBackBuffer());
+   device->endScene();
+   Interior::setRenderMode(0);
+   ASSERT_EQ(pixels.size(), size_t(Width) * Height * 4);
+   ASSERT_FALSE(level->debugShader.isNull()) << "the game's debug shader compiled";
+
+   std::ostringstream input;
+   const F32 tanX = F32(std::tan(fov * M_PI / 360.0));
+   input << "size " << Width << ' ' << Height << "\ncamera"
+         << words({camera.getPosition().x, camera.getPosition().y, camera.getPosition().z});
+   for (U32 column = 0; column < 3; ++column)
+   {
+      const Point3F axis = camera.getColumn3F(column);
+      input << words({axis.x, axis.y, axis.z});
+   }
+   // Polygon order of the wall's strip: (0, 0), (1, 0), (1, 1), (0, 1).
+   input << "\nlens" << words({tanX, tanX * Height / Width}) << "\nquad 0 0 0 1 0 0 1 1 0 0 1 0\n"
+         << "fill 255 0 0\nclear " << U32(background.red) << ' ' << U32(background.green) << ' '
+         << U32(background.blue) << "\npixels " << OpenGLTest::hex(pixels) << "\n";
+   const ToolResult result =
+      runTool({"/usr/bin/python3", SKELMORE_TEST_SOURCE_DIR "/interior/debugViewPixels.py"}, input.str());
+   ASSERT_EQ(result.exitCode, 0) << result.output;
+   EXPECT_EQ(result.output.rfind("ok ", 0), 0u) << result.output;
+   EXPECT_GT(std::atoi(result.output.c_str() + 3), int(Width * Height / 2)) << result.output;
 }
