@@ -40,7 +40,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <memory>
@@ -873,19 +872,7 @@ TEST_F(InteriorInstanceTest, SubmissionAsTheGoldenListHasIt)
       }
    EXPECT_GT(translucent, 0u);
 
-   const std::string path = SKELMORE_TEST_SOURCE_DIR "/interior/submission.golden";
-   if (std::getenv("SKELMORE_UPDATE_GOLDEN"))
-   {
-      std::ofstream out(path);
-      for (const std::string& line : listed)
-         out << line << "\n";
-   }
-   std::vector<std::string> golden;
-   std::ifstream file(path);
-   ASSERT_TRUE(file.good()) << path;
-   for (std::string line; std::getline(file, line);)
-      golden.push_back(line);
-   EXPECT_EQ(listed, golden);
+   EXPECT_EQ(listed, goldenLines("submission.golden", listed));
 
    pass->deleteObject();
    for (SimObjectPtr<SimObject>& m : materials)

@@ -7,6 +7,7 @@
 #include "../gfx/D3D9/openglTestSupport.h"
 #include "../gfx/D3D9/pcD3D9Fixture.h"
 #include "../gfx/D3D9/recordingStores.h"
+#include "interiorTestSupport.h"
 
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/primBuilder.h"
@@ -28,7 +29,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -95,6 +95,14 @@ namespace
          level->zoneSurfaces.push_back(U16(index));
       }
       return level;
+   }
+
+   /// The game's debug shader of the interior views, by its files' full paths (a host mount must stand).
+   void declareDebugShader()
+   {
+      Con::evaluate("new ShaderData(InteriorDebugShader) { DXVertexShaderFile = \"" SKELMORE_SOURCE_DIR
+                    "/game/shaders/common/interiorDebugV.hlsl\"; DXPixelShaderFile = \"" SKELMORE_SOURCE_DIR
+                    "/game/shaders/common/interiorDebugP.hlsl\"; pixVersion = 2.0; };");
    }
 
    class InteriorRenderBuffersTest : public PCD3D9DeviceTest
@@ -512,9 +520,7 @@ TEST_F(InteriorRenderBuffersTest, EveryDebugViewDrawsAsTheGoldenLogHasIt)
    material("RbWood", "wood");
    material("RbMoss", "moss");
    HostFileSystem host; // the shader and texture files by their full paths
-   Con::evaluate("new ShaderData(InteriorDebugShader) { DXVertexShaderFile = \"" SKELMORE_SOURCE_DIR
-                 "/game/shaders/common/interiorDebugV.hlsl\"; DXPixelShaderFile = \"" SKELMORE_SOURCE_DIR
-                 "/game/shaders/common/interiorDebugP.hlsl\"; pixVersion = 2.0; };");
+   declareDebugShader();
    made.push_back("InteriorDebugShader");
    // Textures past 512, past 256 and within 256 pixels wide, for the size view.
    TempDir textures("interiorviews");
@@ -581,18 +587,7 @@ TEST_F(InteriorRenderBuffersTest, EveryDebugViewDrawsAsTheGoldenLogHasIt)
    EXPECT_FALSE(level->debugShader.isNull()) << "the game's debug shader compiled";
    scratch = nullptr;
 
-   const std::string path = SKELMORE_TEST_SOURCE_DIR "/interior/debugViews.golden";
-   if (std::getenv("SKELMORE_UPDATE_GOLDEN"))
-   {
-      std::ofstream out(path);
-      for (const std::string& line : log)
-         out << line << "\n";
-   }
-   std::vector<std::string> golden;
-   std::ifstream file(path);
-   ASSERT_TRUE(file.good()) << path;
-   for (std::string line; std::getline(file, line);)
-      golden.push_back(line);
+   const std::vector<std::string> golden = interiortest::goldenLines("debugViews.golden", log);
    ASSERT_EQ(log.size(), golden.size());
    for (size_t i = 0; i < log.size(); ++i)
       EXPECT_EQ(log[i], golden[i]) << "line " << i + 1;
@@ -680,9 +675,7 @@ TEST_F(InteriorDebugPixelsTest, TheZonesViewFillsAWallOfZoneTwoInItsPaletteColou
    stone->mMapTo = "stone";
    ASSERT_TRUE(stone->registerObjectNamed("PixStone"));
    HostFileSystem host;
-   Con::evaluate("new ShaderData(InteriorDebugShader) { DXVertexShaderFile = \"" SKELMORE_SOURCE_DIR
-                 "/game/shaders/common/interiorDebugV.hlsl\"; DXPixelShaderFile = \"" SKELMORE_SOURCE_DIR
-                 "/game/shaders/common/interiorDebugP.hlsl\"; pixVersion = 2.0; };");
+   declareDebugShader();
    // Zone 1 holds a quad far out of sight; zone 2 the wall in front of the camera.
    level = levelOf({"stone"}, {{0, 0, 40.0f}, {0, 0, 0.0f, 0.0f}});
    level->zones[1].surfaceCount = 1;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -690,5 +691,22 @@ namespace interiortest
       while (!result.empty() && result.back() == '\n')
          result.pop_back();
       return result;
+   }
+
+   std::vector<std::string> goldenLines(const std::string& name, const std::vector<std::string>& lines)
+   {
+      const std::string path = std::string(SKELMORE_TEST_SOURCE_DIR) + "/interior/" + name;
+      if (std::getenv("SKELMORE_UPDATE_GOLDEN"))
+      {
+         std::ofstream out(path);
+         for (const std::string& line : lines)
+            out << line << "\n";
+      }
+      std::vector<std::string> golden;
+      std::ifstream file(path);
+      EXPECT_TRUE(file.good()) << path;
+      for (std::string line; std::getline(file, line);)
+         golden.push_back(line);
+      return golden;
    }
 }

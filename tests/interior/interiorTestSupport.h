@@ -46,6 +46,9 @@ namespace interiortest
    std::vector<double> numbersIn(const std::string& text);
    /// Lines of a text.
    std::vector<std::string> linesOf(const std::string& text);
+   /// The lines of a golden file under tests/interior; with SKELMORE_UPDATE_GOLDEN set in the environment
+   /// it is first rewritten from the lines given. A missing file fails the test.
+   std::vector<std::string> goldenLines(const std::string& name, const std::vector<std::string>& lines);
 
    U32 bitsOf(F32 f);
 
