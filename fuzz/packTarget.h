@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,7 +28,16 @@ namespace packfuzz
       {
          char pattern[] = "/tmp/skelmore-packfuzz-XXXXXX";
          const char* made = mkdtemp(pattern);
-         dir = made ? made : "/tmp";
+         if (!made)
+            return dir = "/tmp";
+         dir = made;
+         // The directory lasts as long as the process that fills it.
+         std::atexit(
+            []
+            {
+               std::error_code error;
+               std::filesystem::remove_all(directory(), error);
+            });
       }
       return dir;
    }

@@ -316,6 +316,8 @@ TEST_F(FontTest, ArialFallsBackToHelveticaAndIsCachedUnderThatName)
          const bool made = font.isValid() && font->getFaceName() == String("Helvetica");
          const std::string path = made ? font->getCacheFile().getFullPath().utf8() : "";
          const bool named = endsWith(path, "/Helvetica 16 (ansi).uft");
+         // The child made its fixture's directory afresh and ends without its destructors.
+         TempDir::removeLiveDirectories();
          std::_Exit(made ? (named ? 7 : 8) : 9);
       },
       ::testing::ExitedWithCode(7), "");

@@ -46,7 +46,10 @@ namespace
 
    void claimInChild(const char* identifier)
    {
-      std::_Exit(Platform::excludeOtherInstances(identifier) ? 10 : 11);
+      const int code = Platform::excludeOtherInstances(identifier) ? 10 : 11;
+      // The child ran the fixture afresh and ends without its destructors.
+      TempDir::removeLiveDirectories();
+      std::_Exit(code);
    }
 }
 

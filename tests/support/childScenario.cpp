@@ -1,6 +1,8 @@
 // The end of a child-process scenario.
 #include "support/childScenario.h"
 
+#include "support/tempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,6 +25,8 @@ void finishChildScenario(bool exitTimeLeakScan)
    }
    std::fflush(stderr);
    const int code = ::testing::Test::HasFailure() ? 1 : 0;
+   // No destructor of the scenario's runs after this: its temporary directories go now.
+   TempDir::removeLiveDirectories();
    if (exitTimeLeakScan)
       std::exit(code);
    _exit(code);
