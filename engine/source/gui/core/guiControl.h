@@ -250,6 +250,11 @@ public:
    bool isContainer() const { return mIsContainer; }
    SimGroup* getAddGroup() const { return mAddGroup; }
    const String& getScriptFile() const { return mScriptFile; }
+   /// Whether window controls lay this control out (they clear it on the children they collapse).
+   bool getWindowLayout() const { return mWindowLayout; }
+   void setWindowLayout(bool value) { mWindowLayout = value; }
+   /// The collapse groups of the window controls among the children: each a list from top to bottom.
+   Vector<Vector<GuiControl*>>& getCollapseGroups() { return mCollapseGroups; }
    void setScriptFile(const char* file) { mScriptFile = file; }
 
    // --- profiles -------------------------------------------------------------------------------------
