@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../gfx/D3D9/pcD3D9Fixture.h"
+#include "canvasPixels.h"
 #include "guiTestFixture.h"
 #include "core/util/journal/process.h"
 #include "gfx/D3D9/pc/d3dxLoader.h"
@@ -16,7 +17,9 @@
 #include "support/xvfbServer.h"
 #include "windowManager/platformWindow.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace guitest
 {
@@ -146,6 +149,14 @@ namespace guitest
 
       /// One frame of the canvas, as its window's display signal draws it.
       void frame() { canvas()->renderFrame(false, true); }
+
+      /// The colours ("rrggbb") of canvas pixels in the next frame, from a screen shot read by python (the
+      /// OpenGL back end draws real pixels); the shot stays at shotPath().
+      std::string probe(const std::vector<Point2I>& points)
+      {
+         return probeCanvasPixels(shotPath(), points, [this] { frame(); });
+      }
+      std::string shotPath() { return host("shot.png"); }
 
       bool mReady = false;
    };

@@ -1,6 +1,6 @@
 // What the panel, tab, splitter, frame-set, form and window tests share: a 640 × 480 canvas holding one
 // plain content control, mouse drags and clicks at canvas points, sheets of uniform cells drawn by PIL,
-// and (on the OpenGL back end) canvas pixels read back by python.
+// and a black canvas for the tests that read pixels back.
 #pragma once
 
 #include "../canvasTestFixture.h"
@@ -73,27 +73,6 @@ namespace guitest
             cells.push_back(r);
          return cells;
       }
-
-      /// The colours ("rrggbb") of canvas pixels in the next frame.
-      std::string probe(const std::vector<Point2I>& points)
-      {
-         const std::string shot = host("shot.png");
-         std::filesystem::remove(shot);
-         eval("screenShot(\"" + shot + "\", \"PNG\");");
-         frame();
-         std::vector<std::string> args = {pythonPath(), sourcePath("gui/controls/pixelProbe.py"), shot};
-         for (const Point2I& p : points)
-            args.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
-         const ToolResult read = runTool(args);
-         EXPECT_EQ(read.exitCode, 0) << read.output;
-         std::string out = read.output;
-         while (!out.empty() && out.back() == '\n')
-            out.pop_back();
-         return out;
-      }
-
-      /// The saved screen shot of the last probe.
-      std::string shotPath() { return host("shot.png"); }
 
       ColorI mOldClear;
    };

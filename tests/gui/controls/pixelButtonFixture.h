@@ -30,12 +30,6 @@ namespace guitest
          GameFramework::setCanvasClearColor(mOldClear);
       }
 
-      /// The colours of canvas pixels in the next frame.
-      std::string probe(const std::vector<Point2I>& points)
-      {
-         return probeCanvasPixels(this->host("shot.png"), points, [this] { this->frame(); });
-      }
-
       /// What a python script of the tests prints for the arguments, without its last line end.
       static std::string python(const std::string& script, const std::vector<std::string>& args)
       {
@@ -45,7 +39,7 @@ namespace guitest
       /// The next frame saved as a PNG file; its path.
       std::string takeShot()
       {
-         return takeCanvasShot(this->host("shot.png"), [this] { this->frame(); });
+         return takeCanvasShot(this->shotPath(), [this] { this->frame(); });
       }
 
       ColorI mOldClear;

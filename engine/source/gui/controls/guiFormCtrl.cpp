@@ -110,14 +110,7 @@ bool GuiFormCtrl::onWake()
    if (!Parent::onWake())
       return false;
    mFont = mProfile->mFont;
-   mHeaderSize.set(20, 20);
-   if (mProfile->constructBitmapArray() > 0)
-   {
-      const RectI a = mProfile->getBitmapArrayRect(0), b = mProfile->getBitmapArrayRect(1);
-      mHeaderSize.set(getMax(a.extent.x, b.extent.x), getMax(a.extent.y, b.extent.y));
-   }
-   if (!mFont.isNull())
-      mHeaderSize.y = getMax(mHeaderSize.y, S32(mFont->getHeight()));
+   mHeaderSize = captionHeaderSize(mProfile, mFont.isNull() ? nullptr : static_cast<GFont*>(mFont));
    return true;
 }
 
@@ -205,7 +198,7 @@ void GuiFormCtrl::onRender(Point2I offset, const RectI& updateRect)
       drawer->drawBitmapSR(texture, Point2I(S32(rightX), y), right);
 
       const ColorI modulation = drawer->getBitmapModulation();
-      drawer->setBitmapModulation(mMouseOver ? mProfile->mFontColors[1] : mProfile->mFontColors[0]);
+      drawer->setBitmapModulation(mHover.mouseOver ? mProfile->mFontColors[1] : mProfile->mFontColors[0]);
       renderJustifiedText(Point2I(saturateS32(S64(offset.x) + mHeaderSize.x), offset.y),
                           Point2I(saturateS32(S64(getWidth()) - right.extent.x - mHeaderSize.x), h), getShownCaption());
       drawer->setBitmapModulation(modulation);
@@ -221,7 +214,7 @@ void GuiFormCtrl::onMouseDown(const GuiEvent& event)
    {
       mouseLock();
       mMouseMovingWin = mMovable;
-      mDepressed = true;
+      mHover.depressed = true;
       setUpdate();
    }
    mOrigBounds = getBounds();
@@ -243,34 +236,28 @@ void GuiFormCtrl::onMouseUp(const GuiEvent& event)
       return;
    // Each press on the caption bar decides afresh whether the form is being moved.
    mMouseMovingWin = false;
-   mDepressed = false;
+   mHover.depressed = false;
    mouseUnlock();
    setUpdate();
 }
 
 void GuiFormCtrl::onMouseMove(const GuiEvent& event)
 {
-   mMouseOver = onCaptionBar(event);
-   if (isMouseLocked())
-      mDepressed = mMouseOver;
+   mHover.moved(onCaptionBar(event), isMouseLocked());
 }
 
 void GuiFormCtrl::onMouseEnter(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
    setUpdate();
-   mMouseOver = true;
-   if (isMouseLocked())
-      mDepressed = true;
+   mHover.crossed(true, isMouseLocked());
 }
 
 void GuiFormCtrl::onMouseLeave(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
    setUpdate();
-   mMouseOver = false;
-   if (isMouseLocked())
-      mDepressed = false;
+   mHover.crossed(false, isMouseLocked());
 }
 
 // --- console ------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "core/resource.h"
 #include "gfx/gFont.h"
+#include "gui/controls/guiCaptionBar.h"
 #include "gui/controls/guiPanel.h"
 
 class GuiMenuBar;
@@ -55,8 +56,7 @@ protected:
    bool mMouseMovingWin = false;
    Point2I mMouseDownPosition = Point2I(0, 0);
    RectI mOrigBounds = RectI(0, 0, 0, 0);
-   bool mMouseOver = false;
-   bool mDepressed = false;
+   CaptionHover mHover;
 
 private:
    /// Shortens the caption to what fits the bar of a form that wide.

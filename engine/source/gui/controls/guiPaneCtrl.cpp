@@ -45,14 +45,7 @@ bool GuiPaneControl::onWake()
    mFont = mProfile->mFont;
    if (mCaptionID && mCaptionID[0])
       setCaptionIDName(mCaptionID);
-   mHeaderSize.set(20, 20);
-   if (mProfile->constructBitmapArray() > 0)
-   {
-      const RectI a = mProfile->getBitmapArrayRect(0), b = mProfile->getBitmapArrayRect(1);
-      mHeaderSize.set(getMax(a.extent.x, b.extent.x), getMax(a.extent.y, b.extent.y));
-   }
-   if (!mFont.isNull())
-      mHeaderSize.y = getMax(mHeaderSize.y, S32(mFont->getHeight()));
+   mHeaderSize = captionHeaderSize(mProfile, mFont.isNull() ? nullptr : static_cast<GFont*>(mFont));
    return true;
 }
 
@@ -116,7 +109,7 @@ void GuiPaneControl::onMouseDown(const GuiEvent& event)
    if (!mCollapsable || !onHeader(event))
       return;
    mouseLock();
-   mDepressed = true;
+   mHover.depressed = true;
 }
 
 void GuiPaneControl::onMouseUp(const GuiEvent& event)
@@ -124,33 +117,27 @@ void GuiPaneControl::onMouseUp(const GuiEvent& event)
    if (!mActive || !mCollapsable)
       return;
    mouseUnlock();
-   if (onHeader(event) && mDepressed)
+   if (onHeader(event) && mHover.depressed)
       setCollapsed(!mCollapsed);
-   mDepressed = false;
+   mHover.depressed = false;
 }
 
 void GuiPaneControl::onMouseMove(const GuiEvent& event)
 {
-   mMouseOver = onHeader(event);
-   if (isMouseLocked())
-      mDepressed = mMouseOver;
+   mHover.moved(onHeader(event), isMouseLocked());
 }
 
 void GuiPaneControl::onMouseEnter(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
-   mMouseOver = true;
-   if (isMouseLocked())
-      mDepressed = true;
+   mHover.crossed(true, isMouseLocked());
    setUpdate();
 }
 
 void GuiPaneControl::onMouseLeave(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
-   mMouseOver = false;
-   if (isMouseLocked())
-      mDepressed = false;
+   mHover.crossed(false, isMouseLocked());
    setUpdate();
 }
 
@@ -172,7 +159,7 @@ void GuiPaneControl::onRender(Point2I offset, const RectI& updateRect)
    {
       if (mFont.isNull())
          return;
-      drawer->setBitmapModulation(mMouseOver ? mProfile->mFontColors[1] : mProfile->mFontColors[0]);
+      drawer->setBitmapModulation(mHover.mouseOver ? mProfile->mFontColors[1] : mProfile->mFontColors[0]);
       textWidth = S32(drawer->drawText(mFont, Point2I(saturateS32(S64(offset.x) + mHeaderSize.x), offset.y), mCaption,
                                        mProfile->mFontColors));
       drawer->clearBitmapModulation();

@@ -4,6 +4,7 @@
 
 #include "core/resource.h"
 #include "gfx/gFont.h"
+#include "gui/controls/guiCaptionBar.h"
 #include "gui/core/guiControl.h"
 
 class GuiPaneControl : public GuiControl
@@ -45,8 +46,7 @@ protected:
    StringTableEntry mCaption;
    StringTableEntry mCaptionID;
    Point2I mHeaderSize = Point2I(20, 20);
-   bool mMouseOver = false;
-   bool mDepressed = false;
+   CaptionHover mHover;
 
 private:
    GuiControl* firstChild() const;

@@ -52,44 +52,12 @@ bool GuiTabPageCtrl::onMouseDownEditor(const GuiEvent& event, Point2I offset)
 
 GuiControl* GuiTabPageCtrl::findNextTabable(GuiControl* curResponder, bool firstCall)
 {
-   if (firstCall)
-      smCurResponder = nullptr;
-   if (!curResponder || curResponder == this || !controlIsChild(curResponder))
-      return nullptr;
-   for (GuiControl* child : childControls())
-   {
-      if (!child->isAwake() || !child->isVisible())
-         continue;
-      if (GuiControl* found = child->findNextTabable(curResponder, false))
-      {
-         mFirstResponder = found;
-         return found;
-      }
-   }
-   // Past the last stop Tab comes round to the page's first one.
-   GuiControl* first = findFirstTabable();
-   mFirstResponder = first;
-   return first;
+   VARNOK_UNUSED(firstCall);
+   return findTabableInside(curResponder, true);
 }
 
 GuiControl* GuiTabPageCtrl::findPrevTabable(GuiControl* curResponder, bool firstCall)
 {
    VARNOK_UNUSED(firstCall);
-   if (!curResponder || curResponder == this || !controlIsChild(curResponder))
-      return nullptr;
-   // A candidate found before the page lies outside it: Shift-Tab stays inside as Tab does.
-   smPrevResponder = nullptr;
-   for (GuiControl* child : childControls())
-   {
-      if (!child->isAwake() || !child->isVisible())
-         continue;
-      if (GuiControl* found = child->findPrevTabable(curResponder, false))
-      {
-         mFirstResponder = found;
-         return found;
-      }
-   }
-   GuiControl* last = findLastTabable();
-   mFirstResponder = last;
-   return last;
+   return findTabableInside(curResponder, false);
 }

@@ -314,6 +314,23 @@ void GuiWindowCollapseCtrl::onGroupRemove()
 
 // --- mouse --------------------------------------------------------------------------------------------------
 
+GuiWindowCollapseCtrl::SnapSide GuiWindowCollapseCtrl::snapSide(GuiWindowCollapseCtrl* other, const RectI& ours) const
+{
+   if (other == this || !other->isVisible() || !other->mEdgeSnap)
+      return SnapNone;
+   const RectI theirs = other->getGlobalBounds();
+   Group* otherGroup = other->myGroup();
+   const bool free = !otherGroup;
+   const bool next =
+      otherGroup && other->mCollapseGroup == mCollapseGroup && mCollapseGroupNum == other->mCollapseGroupNum + 1;
+   const bool lastOfGroup = otherGroup && other->mCollapseGroupNum == S32(otherGroup->size()) - 1;
+   if (free && snapsAbove(ours, theirs))
+      return SnapOnTop;
+   if ((free || next || lastOfGroup) && snapsBelow(ours, theirs))
+      return SnapUnder;
+   return SnapNone;
+}
+
 void GuiWindowCollapseCtrl::onMouseDragged(const GuiEvent& event)
 {
    RectI bounds;
@@ -326,20 +343,16 @@ void GuiWindowCollapseCtrl::onMouseDragged(const GuiEvent& event)
    {
       const RectI ours(parent->localToGlobalCoord(bounds.point), bounds.extent);
       for (GuiWindowCollapseCtrl* other : siblingCollapseWindows())
-      {
-         if (other == this || !other->isVisible() || !other->mEdgeSnap)
-            continue;
-         const RectI theirs = other->getGlobalBounds();
-         Group* otherGroup = other->myGroup();
-         const bool free = !otherGroup;
-         const bool next =
-            otherGroup && other->mCollapseGroup == mCollapseGroup && mCollapseGroupNum == other->mCollapseGroupNum + 1;
-         const bool lastOfGroup = otherGroup && other->mCollapseGroupNum == S32(otherGroup->size()) - 1;
-         if (free && snapsAbove(ours, theirs))
-            bounds.point.set(other->getLeft(), saturateS32(S64(other->getTop()) - bounds.extent.y));
-         if ((free || next || lastOfGroup) && snapsBelow(ours, theirs))
-            bounds.point.set(other->getLeft(), saturateS32(S64(other->getTop()) + other->getHeight()));
-      }
+         switch (snapSide(other, ours))
+         {
+            case SnapOnTop:
+               bounds.point.set(other->getLeft(), saturateS32(S64(other->getTop()) - bounds.extent.y));
+               break;
+            case SnapUnder:
+               bounds.point.set(other->getLeft(), saturateS32(S64(other->getTop()) + other->getHeight()));
+               break;
+            default: break;
+         }
    }
    if (myGroup() && mMoveInParent)
       moveWithCollapseGroup(d);
@@ -396,26 +409,12 @@ void GuiWindowCollapseCtrl::onMouseUp(const GuiEvent& event)
    bool joined = false;
    for (GuiWindowCollapseCtrl* other : siblingCollapseWindows())
    {
-      if (other == this || !other->isVisible() || !other->mEdgeSnap)
+      const SnapSide side = snapSide(other, dropped);
+      if (side == SnapNone)
          continue;
-      const RectI theirs = other->getGlobalBounds();
-      Group* otherGroup = other->myGroup();
-      const bool free = !otherGroup;
-      const bool next =
-         otherGroup && other->mCollapseGroup == mCollapseGroup && mCollapseGroupNum == other->mCollapseGroupNum + 1;
-      const bool lastOfGroup = otherGroup && other->mCollapseGroupNum == S32(otherGroup->size()) - 1;
-      if (free && snapsAbove(dropped, theirs))
-      {
-         width = other->getWidth();
-         moveToCollapseGroup(other, false);
-         joined = true;
-      }
-      if ((free || next || lastOfGroup) && snapsBelow(dropped, theirs))
-      {
-         width = other->getWidth();
-         moveToCollapseGroup(other, true);
-         joined = true;
-      }
+      width = other->getWidth();
+      moveToCollapseGroup(other, side == SnapUnder);
+      joined = true;
    }
    resize(getPosition(), Point2I(width, getHeight()));
    if (!joined && myGroup() && mCollapseGroupNum != 0)

@@ -57,6 +57,14 @@ protected:
    bool sharesMinimizeSlots(GuiControl* sibling) const override;
 
 private:
+   /// Where a window at ours (canvas coordinates) comes to rest against another.
+   enum SnapSide
+   {
+      SnapNone,
+      SnapOnTop, ///< resting on the other, which is in no group
+      SnapUnder, ///< hanging under the other, which is free, the last of its group or right above
+   };
+   SnapSide snapSide(GuiWindowCollapseCtrl* other, const RectI& ours) const;
    /// The parent's groups; null without a parent control.
    Vector<Group>* groups() const;
    /// This window's group when the recorded place is right, else null (stale fields from a file).

@@ -363,6 +363,10 @@ protected:
 
    /// The control children, in order (a copy: the list may change while they are visited).
    Vector<GuiControl*> childControls() const;
+   /// For controls that keep Tab inside themselves (windows, tab pages): the next (or previous) stop
+   /// after curResponder among the children, coming round to the first (last) one past the end; null
+   /// when curResponder is not inside this control.
+   GuiControl* findTabableInside(GuiControl* curResponder, bool next);
    /// Sets the device state block children are drawn with, making it on first use.
    void setChildStateBlock();
 

@@ -396,6 +396,30 @@ GuiControl* GuiControl::findPrevTabable(GuiControl* curResponder, bool firstCall
    return found;
 }
 
+GuiControl* GuiControl::findTabableInside(GuiControl* curResponder, bool next)
+{
+   if (!curResponder || curResponder == this || !controlIsChild(curResponder))
+      return nullptr;
+   // The search starts afresh here: a candidate found before this control lies outside it.
+   smCurResponder = nullptr;
+   smPrevResponder = nullptr;
+   for (GuiControl* child : childControls())
+   {
+      if (!visited(child))
+         continue;
+      GuiControl* found =
+         next ? child->findNextTabable(curResponder, false) : child->findPrevTabable(curResponder, false);
+      if (found)
+      {
+         mFirstResponder = found;
+         return found;
+      }
+   }
+   GuiControl* wrapped = next ? findFirstTabable() : findLastTabable();
+   mFirstResponder = wrapped;
+   return wrapped;
+}
+
 bool GuiControl::controlIsChild(GuiControl* ctrl)
 {
    if (ctrl == this)
