@@ -183,3 +183,38 @@ TEST_F(CollapseTest, AWindowThatIsDeletedOrMovesAwayLeavesItsGroup)
    eval("D.setCollapseGroup(true);");
    EXPECT_EQ(d->getHeight(), 24);
 }
+
+TEST_F(CollapseTest, AShrinkingParentSqueezesAGroupIntoItsHeight)
+{
+   // The windows give up height down to their minimums; when even that is too much, one collapses.
+   const struct
+   {
+      const char* minExtent;
+      S32 height;
+      bool collapses;
+   } cases[] = {{"20 10", 250, false}, {"20 60", 250, false}, {"20 90", 200, true}};
+   for (const auto& c : cases)
+   {
+      object("Desk")->resize(Point2I(0, 0), Point2I(400, 400));
+      for (const char* name : {"A", "B", "C"})
+         collapse(name, RectI(10, 10 + 100 * (name[0] - 'A'), 150, 100),
+                  std::string("horizSizing = windowRelative; minExtent = \"") + c.minExtent + "\";");
+      eval("AttachWindows(B, A); AttachWindows(C, B);");
+      object("Desk")->resize(Point2I(0, 0), Point2I(400, c.height));
+      // Still stacked one under the other, each at least its minimum, the last one ending inside.
+      const GuiControl* a = object("A");
+      const GuiControl* b = object("B");
+      const GuiControl* cc = object("C");
+      EXPECT_EQ(a->getTop() + a->getHeight(), b->getTop()) << c.minExtent;
+      EXPECT_EQ(b->getTop() + b->getHeight(), cc->getTop()) << c.minExtent;
+      for (const GuiControl* w : {a, b, cc})
+         EXPECT_GE(w->getHeight(), w->getMinExtent().y) << c.minExtent;
+      bool collapsed = false;
+      for (const char* name : {"A", "B", "C"})
+         collapsed = collapsed || object<GuiWindowCollapseCtrl>(name)->isCollapsed();
+      EXPECT_EQ(collapsed, c.collapses) << c.minExtent;
+      if (!c.collapses)
+         EXPECT_LE(cc->getTop() + cc->getHeight(), c.height) << c.minExtent;
+      eval("A.delete(); B.delete(); C.delete();");
+   }
+}

@@ -268,3 +268,24 @@ TEST_F(WindowTest, TheCursorShowsTheResizeDirectionsOverTheEdges)
    frame();
    EXPECT_EQ(canvas()->getCursorShape(), 3);
 }
+
+TEST_F(WindowTest, AWindowRelativeWindowOnTheFarHalfFollowsItsParentsEdges)
+{
+   eval("new GuiControl(Desk) { profile = Plain; extent = \"400 300\"; }; Content.add(Desk);");
+   GuiWindowCtrl* far = makeWindow("Far", RectI(250, 200, 100, 80), "horizSizing = windowRelative;", "Desk");
+   GuiWindowCtrl* near = makeWindow("Near", RectI(20, 20, 100, 80), "horizSizing = windowRelative;", "Desk");
+   ASSERT_TRUE(far && near);
+   object("Desk")->resize(Point2I(0, 0), Point2I(600, 400));
+   EXPECT_EQ(rectText(far->getBounds()), "450 300 100 80");
+   EXPECT_EQ(rectText(near->getBounds()), "20 20 100 80");
+   object("Desk")->resize(Point2I(0, 0), Point2I(400, 300));
+   EXPECT_EQ(rectText(far->getBounds()), "250 200 100 80");
+
+   // Shrinking: its right edge (390) passes the new one (380) but not its old one, so it moves. Growing:
+   // the move would put its right edge (460) beyond the new one (450) and its old one, so it stays.
+   eval("Far.position = \"310 10\";");
+   object("Desk")->resize(Point2I(0, 0), Point2I(380, 300));
+   EXPECT_EQ(far->getPosition(), Point2I(290, 10));
+   object("Desk")->resize(Point2I(0, 0), Point2I(450, 300));
+   EXPECT_EQ(far->getPosition(), Point2I(290, 10));
+}
