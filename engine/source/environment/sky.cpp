@@ -81,9 +81,15 @@ bool Sky::loadDml()
       Con::errorf("Sky material list is missing: %s", materialList.utf8());
       return false;
    }
-   materials.read(*stream);
+   const bool read = materials.read(*stream);
    stream->close();
    delete stream;
+   // A list that does not parse leaves the sky without textures, as a list that does not load does.
+   if (!read)
+   {
+      Con::errorf("Sky material list failed to load properly: %s", materialList.utf8());
+      return false;
+   }
 
    const S32 slash = materialList.find('/', 0, String::Right);
    const String directory = slash >= 0 ? materialList.substr(0, U32(slash)) : String();

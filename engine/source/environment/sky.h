@@ -15,6 +15,13 @@ struct ObjectRenderInst;
 class BaseMatInstance;
 class SceneState;
 
+/// The sky's material list: an empty name stands for a face or layer left without texture.
+class SkyMaterialList : public MaterialList
+{
+public:
+   SkyMaterialList() { mEmptyNamesAllowed = true; }
+};
+
 class Sky : public SceneObject
 {
    typedef SceneObject Parent;
@@ -83,7 +90,7 @@ public:
    GFXTexHandle skyBoxTextures[FaceCount];
    SkyCloudLayer clouds[MaxCloudLayers];
    S32 cloudLayerCount = 0;
-   MaterialList materials;
+   SkyMaterialList materials;
    bool cloudsShown = true;
    S32 stormRequest = 0;
    F32 stormDuration = 0.0f;

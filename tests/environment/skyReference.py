@@ -1,0 +1,165 @@
+#!/usr/bin/python3
+"""Outside answers for the sky tests, one request a line on standard input, one answer line each:
+
+  grid R centre inner rim          25 points of the cloud dome as "x y z alpha" groups
+  clip a b c d n (x y z u v p q)*n  the polygon clipped to keep a x + b y + c z + d >= 0; the count, then
+                                    the points with their texture coordinate and both alphas
+  box distance width cut           c, the top ring, the face texture coordinates, the horizon height and
+                                   the four cloud clip planes for the cut height
+  band c h0 h1                     ring 0, ring 1 (17 points each) and the 8 cap points
+  sky HEX                          the fields of a Sky ghost update, name=value
+"""
+import math
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from bitReader import BitReader  # noqa: E402
+
+EPS = 0.005
+
+
+def grid(radius, centre, inner, rim):
+    out = []
+    h = radius * 0.5
+    for r in range(5):
+        for k in range(5):
+            if r in (0, 4) or k in (0, 4):
+                height = rim
+            elif r == 2 and k == 2:
+                height = centre
+            else:
+                height = inner
+            x, y, z = k * h - radius, radius - r * h, height * radius
+            a = 1.3 - math.hypot(x, y) / radius
+            a = 0.0 if a < 0.4 else (1.0 if a > 0.8 else a)
+            out += [x, y, z, a]
+    return out
+
+
+def clip(plane, points):
+    """Sutherland-Hodgman with a thick plane: points within EPS count as on it and are kept; an edge from
+    a kept point into the back, or from the back out of it, is cut where it meets the plane."""
+    normal, d = np.array(plane[:3]), plane[3]
+    pts = [np.array(p, dtype=float) for p in points]
+    dist = [float(normal @ p[:3]) + d for p in pts]
+    side = ["f" if x >= EPS else ("b" if x <= -EPS else "o") for x in dist]
+    if "f" not in side:
+        return []
+    n = len(pts)
+    s = side.index("f")
+    order = [(s + i) % n for i in range(n)]
+    out = []
+
+    def cut(a, b):
+        edge = pts[b][:3] - pts[a][:3]
+        t = -dist[a] / float(normal @ edge)
+        return pts[a] + (pts[b] - pts[a]) * t
+
+    for i, cur in enumerate(order):
+        nxt = order[(i + 1) % n]
+        if side[cur] != "b":
+            out.append(pts[cur])
+            if side[cur] == "f" and side[nxt] == "b":
+                out.append(cut(cur, nxt))
+        elif side[nxt] != "b":
+            out.append(cut(cur, nxt))
+    return out
+
+
+def box(distance, width, cut):
+    f32 = np.float32
+    box_width = f32(distance) * f32(0.2)
+    c = float(box_width) / math.sqrt(3.0)
+    ring = [(-c, -c, c), (c, -c, c), (c, c, c), (-c, c, c), (-c, -c, c)]
+    n = float(width)
+    tex = []
+    for u, v in ((0, 0), (1, 0), (1, 1), (0, 1)):
+        tex += [u * (n - 1) / n + 0.5 / n, v * (n - 1) / n + 0.5 / n]
+    beta = math.atan2(cut, c)
+    s, co = math.sin(beta), math.cos(beta)
+    planes = [s, 0, co, 0, -s, 0, co, 0, 0, s, co, 0, 0, -s, co, 0]
+    return [c] + [x for p in ring for x in p] + tex + [c / math.sqrt(2.0)] + planes
+
+
+def band(c, h0, h1):
+    f32 = np.float32
+    r0 = c * math.sqrt(max(0.0, 1.0 - (h0 / c) ** 2))
+    t = min(max(h1 / c, 0.0), 1.0)
+    r1 = c * math.sqrt(1.0 - t * t)
+    ring0, ring1 = [], []
+    theta, step = f32(0.0), f32(math.pi / 8.0)
+    for _ in range(17):
+        th = float(theta)
+        ring0 += [-r0 * math.cos(th), r0 * math.sin(th), h0]
+        ring1 += [-r1 * math.cos(th), r1 * math.sin(th), h1]
+        theta = f32(theta + step)
+    cap = [-c, c, h0 - 1, -c, 0, h0 - 1] + ring0[:15] + [0, c, h0 - 1]
+    return ring0 + ring1 + cap
+
+
+def sky(data):
+    r = BitReader(data)
+    out = {}
+
+    def string():
+        length = r.read(8)
+        if length == 255:
+            length = r.read(16)
+        return bytes(r.read(8) for _ in range(length)).decode("utf-8")
+
+    out["init"] = int(r.flag())
+    if out["init"]:
+        out["materialList"] = string()
+        out["useSkyTextures"] = r.read(8)
+        out["renderBottomTexture"] = r.read(8)
+        for ch in ("red", "green", "blue"):
+            out["solid" + ch] = repr(r.f32())
+        out["noRenderBans"] = int(r.flag())
+        out["banHeight"] = repr(r.f32())
+        for i in range(3):
+            out["height%d" % i] = repr(r.f32())
+            out["speed%d" % i] = repr(r.f32())
+        for axis in "xyz":
+            out["initWind" + axis] = repr(r.f32())
+    out["wind"] = int(r.flag())
+    if out["wind"]:
+        for axis in "xyz":
+            out["wind" + axis] = repr(r.f32())
+    out["glow"] = int(r.flag())
+    if out["glow"]:
+        out["skyGlow"] = int(r.flag())
+        if out["skyGlow"]:
+            for ch in ("red", "green", "blue"):
+                out["glow" + ch] = repr(r.f32())
+    out["bits"] = r.pos
+    return " ".join("%s=%s" % kv for kv in out.items())
+
+
+def numbers(values):
+    return " ".join(repr(float(v)) for v in values)
+
+
+for line in sys.stdin:
+    words = line.split()
+    if not words:
+        continue
+    kind, args = words[0], words[1:]
+    if kind == "grid":
+        print(numbers(grid(*map(float, args))))
+    elif kind == "clip":
+        values = list(map(float, args))
+        plane, count = values[:4], int(values[4])
+        points = [values[5 + 7 * i: 12 + 7 * i] for i in range(count)]
+        result = clip(plane, points)
+        print(numbers([len(result)] + [x for p in result for x in p]))
+    elif kind == "box":
+        print(numbers(box(*map(float, args))))
+    elif kind == "band":
+        print(numbers(band(*map(float, args))))
+    elif kind == "sky":
+        print(sky(bytes.fromhex(args[0]) if args else b""))
+    else:
+        sys.exit("unknown request " + kind)

@@ -1,0 +1,203 @@
+// What the sky tests share: a temporary directory for python-made material lists and PIL-made PNGs, the
+// recording device with file textures, both scene graphs, skies made as server objects or as client ghosts
+// from update bits (deleted when the test ends), and the python reference's answers.
+#pragma once
+
+#include "../console/consoleCapture.h"
+#include "../materials/textureTestDevice.h"
+#include "support/runTool.h"
+#include "support/tempDir.h"
+
+#include "V3D/effects/particleEmitter.h"
+#include "console/console.h"
+#include "core/stream/bitStream.h"
+#include "environment/sky.h"
+#include "gfx/D3D9/recording/recordingSession.h"
+#include "gfx/gfxDevice.h"
+#include "sceneGraph/sceneGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace skytest
+{
+   inline std::string script(const char* name) { return std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/" + name; }
+
+   /// The reference's answer lines to the request lines, each as numbers (or, for "sky", as text).
+   inline std::vector<std::string> referenceLines(const std::string& requests)
+   {
+      const ToolResult result = runTool({"/usr/bin/python3", script("skyReference.py")}, requests);
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+      std::vector<std::string> lines;
+      std::istringstream in(result.output);
+      for (std::string line; std::getline(in, line);)
+         lines.push_back(line);
+      return lines;
+   }
+
+   inline std::vector<double> referenceNumbers(const std::string& request)
+   {
+      const std::vector<std::string> lines = referenceLines(request + "\n");
+      std::vector<double> out;
+      if (lines.empty())
+         return out;
+      std::istringstream in(lines[0]);
+      for (double v; in >> v;)
+         out.push_back(v);
+      return out;
+   }
+
+   /// "name=value" tokens of one answer line.
+   inline std::string field(const std::string& line, const std::string& name)
+   {
+      std::istringstream in(line);
+      for (std::string token; in >> token;)
+         if (token.compare(0, name.size() + 1, name + "=") == 0)
+            return token.substr(name.size() + 1);
+      ADD_FAILURE() << "no " << name << " in " << line;
+      return "";
+   }
+
+   inline std::string hex(const std::vector<U8>& bytes)
+   {
+      static const char digits[] = "0123456789abcdef";
+      std::string out;
+      for (U8 b : bytes)
+      {
+         out += digits[b >> 4];
+         out += digits[b & 15];
+      }
+      return out;
+   }
+
+   class SkyTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         ASSERT_TRUE(dir.made());
+         RecordingSession::get().reset();
+         device = D3D9TestDevice::createRecording<TextureTestDevice>();
+         ASSERT_NE(device, nullptr);
+         SceneGraph::createGameSceneGraphs();
+         ParticleEmitter::windVelocity.set(0.0f, 0.0f, 0.0f);
+         Sky::smCloudsOn = true;
+         Sky::smNumCloudLayers = 3;
+         Sky::smSkyOn = true;
+      }
+      void TearDown() override
+      {
+         for (SimObjectPtr<Sky>& made : skies)
+            if (made)
+               made->deleteObject();
+         skies.clear();
+         SceneGraph::destroyGameSceneGraphs();
+         if (device)
+            GFXDevice::destroy();
+         ParticleEmitter::windVelocity.set(0.0f, 0.0f, 0.0f);
+         Sky::smCloudsOn = true;
+         Sky::smNumCloudLayers = 3;
+         Sky::smSkyOn = true;
+      }
+
+      /// One PNG of a colour and size, made by PIL.
+      void writePng(const std::string& name, int r, int g, int b, int width = 8, int height = 8)
+      {
+         const std::string code = "import sys\nfrom PIL import Image\nImage.new('RGBA', (" + std::to_string(width) + ", " +
+                                  std::to_string(height) + "), (" + std::to_string(r) + ", " + std::to_string(g) +
+                                  ", " + std::to_string(b) + ", 255)).save(sys.argv[1])\n";
+         ASSERT_EQ(runTool({"/usr/bin/python3", "-c", code, dir / name}).exitCode, 0) << name;
+      }
+
+      /// A version-1 material list of the names, written by the materials tests' python writer.
+      std::string writeList(const std::string& name, const std::vector<std::string>& names)
+      {
+         std::string json = "[";
+         for (size_t i = 0; i < names.size(); ++i)
+            json += (i ? ", \"" : "\"") + names[i] + "\"";
+         json += "]";
+         const ToolResult result =
+            runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/materials/materialListBytes.py",
+                     "binary", json});
+         EXPECT_EQ(result.exitCode, 0);
+         std::ofstream(dir / name, std::ios::binary) << result.output;
+         return dir / name;
+      }
+
+      /// A list of the six faces (face0.png ... face5.png, each its own colour), entry 6 unused, then the
+      /// cloud layers cloud0.png ... .
+      std::string writeSky(const std::string& name, U32 cloudLayers)
+      {
+         std::vector<std::string> names;
+         for (int face = 0; face < 6; ++face)
+         {
+            const std::string png = "face" + std::to_string(face) + ".png";
+            writePng(png, 40 * face, 255 - 40 * face, 100);
+            names.push_back(png);
+         }
+         names.push_back("unused.png");
+         writePng("unused.png", 1, 2, 3);
+         for (U32 layer = 0; layer < cloudLayers; ++layer)
+         {
+            const std::string png = "cloud" + std::to_string(layer) + ".png";
+            writePng(png, 255, 255, 255);
+            names.push_back(png);
+         }
+         return writeList(name, names);
+      }
+
+      /// A registered server sky of the fields (null when its add fails), kept until the test ends.
+      Sky* serverSky(const std::string& fields)
+      {
+         static U32 sCounter = 0;
+         const std::string name = "TestSky" + std::to_string(++sCounter);
+         Con::evaluate(("new Sky(" + name + ") { " + fields + " };").c_str());
+         Sky* sky = nullptr;
+         Sim::findObject(name.c_str(), sky);
+         if (sky)
+            skies.push_back(sky);
+         return sky;
+      }
+
+      static std::vector<U8> pack(Sky* sky, U32 mask)
+      {
+         std::vector<U8> buffer(4096, 0);
+         BitStream out(buffer.data(), S32(buffer.size()));
+         sky->packUpdate(nullptr, mask, &out);
+         buffer.resize(out.getPosition());
+         return buffer;
+      }
+
+      static void unpack(Sky* ghost, std::vector<U8> bits)
+      {
+         const S32 size = S32(bits.size());
+         bits.resize(bits.size() + 16, 0);
+         BitStream in(bits.data(), size);
+         ghost->unpackUpdate(nullptr, &in);
+      }
+
+      /// A client ghost made from the update bits; null when its add fails.
+      Sky* ghostFrom(const std::vector<U8>& bits)
+      {
+         auto* ghost = new Sky;
+         static U32 sGhostIndex = 200;
+         ghost->markAsGhost(++sGhostIndex);
+         unpack(ghost, bits);
+         if (!ghost->registerObject())
+         {
+            delete ghost;
+            return nullptr;
+         }
+         skies.push_back(ghost);
+         return ghost;
+      }
+
+      TempDir dir{"sky"};
+      TextureTestDevice* device = nullptr;
+      std::vector<SimObjectPtr<Sky>> skies;
+   };
+}
