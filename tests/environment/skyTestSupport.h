@@ -8,6 +8,9 @@
 #include "support/runTool.h"
 #include "support/tempDir.h"
 
+#include "core/volume.h"
+#include "platform/platformVolume.h"
+
 #include "V3D/effects/particleEmitter.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
@@ -80,6 +83,10 @@ namespace skytest
       void SetUp() override
       {
          ASSERT_TRUE(dir.made());
+         static U32 sCounter = 0;
+         root = "skyGame" + std::to_string(++sCounter);
+         disk = Platform::FS::createNativeFS(dir.path().c_str());
+         ASSERT_TRUE(Varnok::FS::Mount(root.c_str(), disk));
          RecordingSession::get().reset();
          device = D3D9TestDevice::createRecording<TextureTestDevice>();
          ASSERT_NE(device, nullptr);
@@ -102,7 +109,11 @@ namespace skytest
          Sky::smCloudsOn = true;
          Sky::smNumCloudLayers = 3;
          Sky::smSkyOn = true;
+         Varnok::FS::Unmount(disk);
       }
+
+      /// The engine's path of a file in the test's directory.
+      std::string game(const std::string& name) const { return root + ":/" + name; }
 
       /// One PNG of a colour and size, made by PIL.
       void writePng(const std::string& name, int r, int g, int b, int width = 8, int height = 8)
@@ -125,7 +136,7 @@ namespace skytest
                      "binary", json});
          EXPECT_EQ(result.exitCode, 0);
          std::ofstream(dir / name, std::ios::binary) << result.output;
-         return dir / name;
+         return game(name);
       }
 
       /// A list of the six faces (face0.png ... face5.png, each its own colour), entry 6 unused, then the
@@ -197,6 +208,8 @@ namespace skytest
       }
 
       TempDir dir{"sky"};
+      std::string root;
+      Varnok::FS::FileSystemRef disk;
       TextureTestDevice* device = nullptr;
       std::vector<SimObjectPtr<Sky>> skies;
    };

@@ -126,9 +126,11 @@ public:
    /// The speed of a cloud layer's texture scroll.
    F32 layerSpeed(U32 layer) const;
 
+   /// The render delegate: the far-plane clear in the fog colour, then drawSky around the camera.
+   void renderObject(ObjectRenderInst* inst, SceneState* state, BaseMatInstance* overrideMat);
+
 private:
    void createStateBlocks();
-   void renderObject(ObjectRenderInst* inst, SceneState* state, BaseMatInstance* overrideMat);
    void drawBox(F32 cutHeight, F32 second);
    void drawBand(const BandRings& rings, F32 h0, const ColorI& fog, F32 a0, F32 a1);
 
