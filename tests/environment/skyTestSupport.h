@@ -28,6 +28,19 @@
 
 namespace skytest
 {
+   /// The recording device with file textures that also keeps the world matrix of every draw.
+   class SkyTestDevice : public TextureTestDevice
+   {
+   public:
+      explicit SkyTestDevice(IDirect3D9* d3d) : TextureTestDevice(d3d) {}
+      void drawPrimitive(GFXPrimitiveType type, U32 start, U32 count) override
+      {
+         drawWorlds.push_back(getWorldMatrix());
+         TextureTestDevice::drawPrimitive(type, start, count);
+      }
+      std::vector<MatrixF> drawWorlds;
+   };
+
    inline std::string script(const char* name) { return std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/" + name; }
 
    /// The reference's answer lines to the request lines, each as numbers (or, for "sky", as text).
@@ -88,7 +101,7 @@ namespace skytest
          disk = Platform::FS::createNativeFS(dir.path().c_str());
          ASSERT_TRUE(Varnok::FS::Mount(root.c_str(), disk));
          RecordingSession::get().reset();
-         device = D3D9TestDevice::createRecording<TextureTestDevice>();
+         device = D3D9TestDevice::createRecording<SkyTestDevice>();
          ASSERT_NE(device, nullptr);
          SceneGraph::createGameSceneGraphs();
          ParticleEmitter::windVelocity.set(0.0f, 0.0f, 0.0f);
@@ -210,7 +223,7 @@ namespace skytest
       TempDir dir{"sky"};
       std::string root;
       Varnok::FS::FileSystemRef disk;
-      TextureTestDevice* device = nullptr;
+      SkyTestDevice* device = nullptr;
       std::vector<SimObjectPtr<Sky>> skies;
    };
 }
