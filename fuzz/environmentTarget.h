@@ -1,0 +1,26 @@
+// Fuzz entry points for the environment objects' ghost updates: each update is read into a fresh client
+// object. Besides not crashing or leaking: the sky's cloud layers never outnumber the three it has.
+#pragma once
+
+#include "environment/sky.h"
+#include "core/stream/bitStream.h"
+#include "sim/netConnection.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline int fuzzSkyTarget(const uint8_t* data, size_t size)
+{
+   if (size > 4096)
+      return 0;
+   std::vector<uint8_t> bytes(data, data + size);
+   BitStream stream(bytes.data(), S32(bytes.size()));
+   Sky sky;
+   sky.markAsGhost(0);
+   sky.unpackUpdate(nullptr, &stream);
+   if (sky.cloudLayerCount < 0 || sky.cloudLayerCount > S32(Sky::MaxCloudLayers))
+      return 1;
+   NetConnection::clearLastError();
+   return 0;
+}

@@ -1,0 +1,10 @@
+// The saved inputs of the environment objects' fuzz targets, replayed.
+#include "../../fuzz/environmentTarget.h"
+#include "support/fuzzReplay.h"
+
+#include <gtest/gtest.h>
+
+TEST(FuzzReplay, SkyUpdates)
+{
+   fuzzReplay::replay("sky", fuzzSkyTarget, 4);
+}
