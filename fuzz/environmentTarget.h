@@ -3,6 +3,7 @@
 #pragma once
 
 #include "environment/sky.h"
+#include "environment/skyBox.h"
 #include "core/stream/bitStream.h"
 #include "sim/netConnection.h"
 
@@ -21,6 +22,19 @@ inline int fuzzSkyTarget(const uint8_t* data, size_t size)
    sky.unpackUpdate(nullptr, &stream);
    if (sky.cloudLayerCount < 0 || sky.cloudLayerCount > S32(Sky::MaxCloudLayers))
       return 1;
+   NetConnection::clearLastError();
+   return 0;
+}
+
+inline int fuzzSkyBoxTarget(const uint8_t* data, size_t size)
+{
+   if (size > 4096)
+      return 0;
+   std::vector<uint8_t> bytes(data, data + size);
+   BitStream stream(bytes.data(), S32(bytes.size()));
+   SkyBox box;
+   box.markAsGhost(0);
+   box.unpackUpdate(nullptr, &stream);
    NetConnection::clearLastError();
    return 0;
 }

@@ -8,3 +8,8 @@ TEST(FuzzReplay, SkyUpdates)
 {
    fuzzReplay::replay("sky", fuzzSkyTarget, 4);
 }
+
+TEST(FuzzReplay, SkyBoxUpdates)
+{
+   fuzzReplay::replay("skybox", fuzzSkyBoxTarget, 3);
+}
