@@ -8,6 +8,9 @@
                                    the four cloud clip planes for the cut height
   band c h0 h1                     ring 0, ring 1 (17 points each) and the 8 cap points
   sky HEX                          the fields of a Sky ghost update, name=value
+  dome HEIGHT                      the 2500 cloud dome vertices as "x y z u v" groups, row by row
+  frames HEIGHT                    the same with "x y z nx ny nz bx by bz tx ty tz u v" groups
+  indices                          the dome's 14406 indices
 """
 import math
 import os
@@ -138,6 +141,44 @@ def sky(data):
     return " ".join("%s=%s" % kv for kv in out.items())
 
 
+def dome_points(height, extra=0):
+    n = 50 + extra
+    k = np.arange(n, dtype=np.float64)
+    t = (k / 49.0 - 0.5) * 2.0
+    tt, oo = np.meshgrid(t, t)  # tt varies along columns (k), oo along rows (r)
+    z = (np.cos(np.sqrt(tt * tt + oo * oo)) - (math.cos(1.0) + 0.01)) * height
+    return np.stack([tt * 16.0, oo * 16.0, z], axis=-1), tt, oo
+
+
+def dome(height):
+    p, tt, oo = dome_points(height)
+    return np.concatenate([p, tt[..., None], oo[..., None]], axis=-1).reshape(-1)
+
+
+def unit(v):
+    length = np.linalg.norm(v, axis=-1, keepdims=True)
+    return np.where(length > 0, v / np.where(length > 0, length, 1), 0)
+
+
+def frames(height):
+    p, tt, oo = dome_points(height, extra=1)
+    tangent = unit(p[:-1, 1:] - p[:-1, :-1])
+    binormal = unit(p[1:, :-1] - p[:-1, :-1])
+    normal = unit(np.cross(binormal, tangent))
+    base = p[:-1, :-1]
+    return np.concatenate([base, normal, binormal, tangent, tt[:-1, :-1, None], oo[:-1, :-1, None]],
+                          axis=-1).reshape(-1)
+
+
+def indices():
+    out = []
+    for r in range(49):
+        for k in range(49):
+            c = r * 50 + k
+            out += [c, c + 1, c + 51, c, c + 51, c + 50]
+    return out
+
+
 def numbers(values):
     return " ".join(repr(float(v)) for v in values)
 
@@ -159,6 +200,12 @@ for line in sys.stdin:
         print(numbers(box(*map(float, args))))
     elif kind == "band":
         print(numbers(band(*map(float, args))))
+    elif kind == "dome":
+        print(numbers(dome(float(args[0]))))
+    elif kind == "frames":
+        print(numbers(frames(float(args[0]))))
+    elif kind == "indices":
+        print(" ".join(str(i) for i in indices()))
     elif kind == "sky":
         print(sky(bytes.fromhex(args[0]) if args else b""))
     else:
