@@ -8,12 +8,15 @@
 #include "environment/cloudDome.h"
 #include "environment/cloudLayer.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
+#include "gfx/D3D9/gfxD3D9Shader.h"
 #include "gfx/D3D9/pc/d3dxLoader.h"
 #include "gfx/D3D9/recording/recordingResources.h"
 #include "platform/platformVolume.h"
 #include "sceneGraph/sceneState.h"
 
+#include <array>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <memory>
 
@@ -50,6 +53,46 @@ namespace
       out.resize(recorded->store.bytes.size() / 2);
       std::memcpy(out.data(), recorded->store.bytes.data(), out.size() * 2);
       return out;
+   }
+
+   typedef std::map<U32, std::array<F32, 4>> Registers;
+
+   /// The vertex shader's float registers as they stood at each draw, replayed from the call log.
+   std::vector<Registers> registersAtDraws(const std::vector<std::string>& calls)
+   {
+      std::vector<Registers> out;
+      Registers current;
+      const std::string set = "SetVertexShaderConstantF(";
+      for (const std::string& call : calls)
+      {
+         if (call.rfind("DrawIndexedPrimitive", 0) == 0)
+            out.push_back(current);
+         if (call.rfind(set, 0) != 0)
+            continue;
+         std::string body = call.substr(set.size(), call.size() - set.size() - 1);
+         for (char& ch : body)
+            if (ch == ',' || ch == '|')
+               ch = ' ';
+         std::istringstream in(body);
+         U32 start = 0, count = 0;
+         in >> start >> count;
+         for (U32 r = 0; r < count; ++r)
+            for (U32 k = 0; k < 4; ++k)
+            {
+               std::string value;
+               in >> value;
+               current[start + r][k] = std::strtof(value.c_str(), nullptr);
+            }
+      }
+      return out;
+   }
+
+   /// The first vertex register of a constant.
+   U32 registerOf(GFXShaderConstHandle* handle)
+   {
+      auto* d3d = dynamic_cast<GFXD3D9ShaderConstHandle*>(handle);
+      EXPECT_TRUE(d3d && d3d->mVertexConstant) << (handle ? handle->getName().utf8() : "");
+      return d3d ? d3d->mVertexHandle.offset / 16 : 0;
    }
 
    template <class T>
@@ -209,6 +252,22 @@ TEST_F(CloudsTest, BasicCloudsSetTheirConstantsPerLayerAndSkipDisabledOnes)
          ++draws;
       }
    EXPECT_EQ(draws, 2u);
+   const std::vector<Registers> atDraws = registersAtDraws(calls);
+   ASSERT_EQ(atDraws.size(), 2u);
+   const U32 scale = registerOf(ghost->texScaleSC), direction = registerOf(ghost->texDirectionSC),
+             offset = registerOf(ghost->texOffsetSC), time = registerOf(ghost->accumTimeSC);
+   const F32 seconds = F32(Sim::getCurrentTime()) / 1000.0f;
+   for (U32 layer = 0; layer < 2; ++layer)
+   {
+      const Registers& r = atDraws[layer];
+      EXPECT_FLOAT_EQ(r.at(scale)[0], ghost->texScale[layer]) << layer;
+      EXPECT_FLOAT_EQ(r.at(direction)[0], ghost->texDirection[layer].x * ghost->texSpeed[layer]) << layer;
+      EXPECT_FLOAT_EQ(r.at(direction)[1], ghost->texDirection[layer].y * ghost->texSpeed[layer]) << layer;
+      EXPECT_FLOAT_EQ(r.at(offset)[0], 0.5f) << layer;
+      EXPECT_FLOAT_EQ(r.at(time)[0], seconds) << layer;
+   }
+   EXPECT_FLOAT_EQ(atDraws[0].at(direction)[1], 0.4f);
+   EXPECT_FLOAT_EQ(atDraws[1].at(scale)[0], 3.0f);
 
    // With every layer off nothing is submitted (the state is not even remembered).
    for (bool& enabled : ghost->layerEnabled)
@@ -330,4 +389,15 @@ TEST_F(CloudsTest, CloudLayerDrawsOnceAndNeverSetsTheEyePosition)
    for (const std::string& call : calls)
       draws += call == "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 2500, 0, 4802)";
    EXPECT_EQ(draws, 1u);
+   const std::vector<Registers> atDraws = registersAtDraws(calls);
+   ASSERT_EQ(atDraws.size(), 1u);
+   const Registers& r = atDraws[0];
+   // The constant buffer goes up whole; the eye position in it stays as it was made.
+   const U32 eye = registerOf(ghost->eyePosWorldSC);
+   if (r.count(eye))
+      for (U32 k = 0; k < 3; ++k)
+         EXPECT_EQ(r.at(eye)[k], 0.0f) << "the eye position is never set";
+   EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texScaleSC))[2], 1.0f);
+   EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texOffsetSC[2]))[0], ghost->texOffsets[2].x);
+   EXPECT_FALSE(ghost->cloudTexture.isNull());
 }
