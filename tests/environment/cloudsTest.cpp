@@ -15,6 +15,7 @@
 #include "sceneGraph/sceneState.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <filesystem>
@@ -392,11 +393,12 @@ TEST_F(CloudsTest, CloudLayerDrawsOnceAndNeverSetsTheEyePosition)
    const std::vector<Registers> atDraws = registersAtDraws(calls);
    ASSERT_EQ(atDraws.size(), 1u);
    const Registers& r = atDraws[0];
-   // The constant buffer goes up whole; the eye position in it stays as it was made.
+   // The constant buffer goes up whole; the eye position in it keeps the buffer's mark of a value never set.
    const U32 eye = registerOf(ghost->eyePosWorldSC);
-   if (r.count(eye))
-      for (U32 k = 0; k < 3; ++k)
-         EXPECT_EQ(r.at(eye)[k], 0.0f) << "the eye position is never set";
+   ASSERT_EQ(r.count(eye), 1u);
+   for (U32 k = 0; k < 3; ++k)
+      EXPECT_TRUE(std::isnan(r.at(eye)[k])) << "the eye position is never set";
+   EXPECT_FALSE(std::isnan(r.at(registerOf(ghost->sunVecSC))[0])) << "the sun's direction is";
    EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texScaleSC))[2], 1.0f);
    EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texOffsetSC[2]))[0], ghost->texOffsets[2].x);
    EXPECT_FALSE(ghost->cloudTexture.isNull());
