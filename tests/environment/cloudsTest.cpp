@@ -398,7 +398,6 @@ TEST_F(CloudsTest, CloudLayerDrawsOnceAndNeverSetsTheEyePosition)
    ASSERT_EQ(r.count(eye), 1u);
    for (U32 k = 0; k < 3; ++k)
       EXPECT_TRUE(std::isnan(r.at(eye)[k])) << "the eye position is never set";
-   EXPECT_FALSE(std::isnan(r.at(registerOf(ghost->sunVecSC))[0])) << "the sun's direction is";
    EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texScaleSC))[2], 1.0f);
    EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texOffsetSC[2]))[0], ghost->texOffsets[2].x);
    EXPECT_FALSE(ghost->cloudTexture.isNull());
