@@ -13,3 +13,13 @@ TEST(FuzzReplay, SkyBoxUpdates)
 {
    fuzzReplay::replay("skybox", fuzzSkyBoxTarget, 3);
 }
+
+TEST(FuzzReplay, BasicCloudsUpdates)
+{
+   fuzzReplay::replay("basicclouds", fuzzBasicCloudsTarget, 2);
+}
+
+TEST(FuzzReplay, CloudLayerUpdates)
+{
+   fuzzReplay::replay("cloudlayer", fuzzCloudLayerTarget, 2);
+}
