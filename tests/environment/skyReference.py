@@ -11,6 +11,10 @@
   dome HEIGHT                      the 2500 cloud dome vertices as "x y z u v" groups, row by row
   frames HEIGHT                    the same with "x y z nx ny nz bx by bz tx ty tz u v" groups
   indices                          the dome's 14406 indices
+  bandrows c h1 height             for each pixel row of a view of the given height looking level along +y
+                                   with a 90 degree field of view: the band's opacity at the middle column
+                                   (1 below the horizon, 0 above the band), by perspective-correct
+                                   interpolation along the strip from (0, c, 0) to (0, r1, h1)
 """
 import math
 import os
@@ -179,6 +183,19 @@ def indices():
     return out
 
 
+def bandrows(c, h1, height):
+    r1 = c * math.sqrt(1.0 - min(max(h1 / c, 0.0), 1.0) ** 2)
+    out = []
+    for row in range(int(height)):
+        v = 1.0 - (row + 0.5) * 2.0 / height  # the row centre's height on the screen, -1 to 1
+        if v <= 0.0:
+            out.append(1.0)
+            continue
+        s = v * c / (h1 - v * (r1 - c))  # where the ray meets the strip's middle edge
+        out.append(max(0.0, 1.0 - s) if 0.0 <= s <= 1.0 else 0.0)
+    return out
+
+
 def numbers(values):
     return " ".join(repr(float(v)) for v in values)
 
@@ -204,6 +221,8 @@ for line in sys.stdin:
         print(numbers(dome(float(args[0]))))
     elif kind == "frames":
         print(numbers(frames(float(args[0]))))
+    elif kind == "bandrows":
+        print(numbers(bandrows(*map(float, args))))
     elif kind == "indices":
         print(" ".join(str(i) for i in indices()))
     elif kind == "sky":

@@ -28,7 +28,8 @@
 
 namespace skytest
 {
-   /// The recording device with file textures that also keeps the world matrix of every draw.
+   /// The recording device with file textures that also keeps the world matrix of every draw and passes
+   /// the matrices on to the back end.
    class SkyTestDevice : public TextureTestDevice
    {
    public:
@@ -37,6 +38,17 @@ namespace skytest
       {
          drawWorlds.push_back(getWorldMatrix());
          TextureTestDevice::drawPrimitive(type, start, count);
+      }
+      /// The matrices reach the back end, so that fixed-function draws are placed as they are on a card.
+      void setMatrix(GFXMatrixType type, const MatrixF& matrix) override
+      {
+         if (!mD3DDevice)
+            return;
+         D3DMATRIX transposed;
+         for (U32 row = 0; row < 4; ++row)
+            for (U32 column = 0; column < 4; ++column)
+               transposed.m[row][column] = matrix[column * 4 + row];
+         mD3DDevice->SetTransform(D3DTRANSFORMSTATETYPE(type), &transposed);
       }
       std::vector<MatrixF> drawWorlds;
    };
