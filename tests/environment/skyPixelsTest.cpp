@@ -3,7 +3,6 @@
 #include "skyTestSupport.h"
 
 #include "../gfx/D3D9/openglTestSupport.h"
-#include "gfx/D3D9/opengl/glD3D9.h"
 #include "sceneGraph/sceneState.h"
 
 #include <cmath>
@@ -15,30 +14,6 @@ using namespace skytest;
 namespace
 {
    constexpr U32 Size = 64;
-
-   /// A device over the OpenGL back end with the texture manager file textures need; null without one.
-   SkyTestDevice* createOpenGLTextured()
-   {
-      IDirect3D9* d3d = createOpenGLD3D9(D3D_SDK_VERSION);
-      if (!d3d)
-         return nullptr;
-      D3DPRESENT_PARAMETERS params = {};
-      params.BackBufferWidth = Size;
-      params.BackBufferHeight = Size;
-      params.BackBufferFormat = D3DFMT_A8R8G8B8;
-      params.BackBufferCount = 1;
-      params.Windowed = 1;
-      IDirect3DDevice9* d3dDevice = nullptr;
-      if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &d3dDevice) !=
-          D3D_OK)
-      {
-         d3d->Release();
-         return nullptr;
-      }
-      auto* device = new SkyTestDevice(d3d);
-      device->attach(d3dDevice);
-      return device;
-   }
 }
 
 class SkyPixelsTest : public SkyTest
@@ -48,7 +23,7 @@ protected:
    {
       SkyTest::SetUp();
       GFXDevice::destroy();
-      device = createOpenGLTextured();
+      device = D3D9TestDevice::createOpenGL<SkyTestDevice>(Size, Size);
       if (!device)
          GTEST_SKIP() << "no OpenGL back end here";
    }

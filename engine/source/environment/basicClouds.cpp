@@ -7,6 +7,7 @@
 #include "console/objects/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "environment/cloudDome.h"
+#include "environment/environmentRender.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexLayout.h"
@@ -83,15 +84,8 @@ bool BasicClouds::onAdd()
    texDirectionSC = shader->getShaderConstHandle("$texDirection");
    texOffsetSC = shader->getShaderConstHandle("$texOffset");
 
-   GFXStateBlockDesc desc;
-   desc.setCullMode(GFXCullNone);
-   desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
-   desc.setZReadWrite(false, false);
-   desc.samplersDefined = true;
-   desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
-   desc.samplers[0].textureColorOp = GFXTextureOp(3);
    if (GFXDevice* device = GFX)
-      stateBlock = device->createStateBlock(desc);
+      stateBlock = device->createStateBlock(EnvironmentRender::cloudStateDesc());
    return true;
 }
 
@@ -196,17 +190,7 @@ bool BasicClouds::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       return false;
    mLastState = state;
    mLastStateKey = stateKey;
-   if (!state->isObjectRendered(this))
-      return false;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return false;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderPassManager::RIT_Sky.getHashCaseInsensitive();
-   inst->primaryKey = 0;
-   inst->secondaryKey = 0;
-   inst->renderDelegate.bind(this, &BasicClouds::renderObject);
-   pass->addInst(inst);
+   EnvironmentRender::submitSkyInstance(this, state, 0, ObjectRenderDelegate(this, &BasicClouds::renderObject));
    return false;
 }
 
@@ -215,24 +199,14 @@ void BasicClouds::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInst
    GFXDevice* device = GFX;
    if (!device || !state || !shader || !shaderConsts)
       return;
-   const MatrixF savedWorld = device->getWorldMatrix();
-   const MatrixF savedView = device->getViewMatrix();
-   const MatrixF savedProjection = device->getProjectionMatrix();
-
-   MatrixF toCamera(true);
-   toCamera.setPosition(state->getCameraPosition());
-   device->multWorld(toCamera);
-   if (state->isReflectPass() && gClientSceneGraph)
-      device->setProjectionMatrix(gClientSceneGraph->getViewProjection());
+   const EnvironmentRender::SavedMatrices saved(device);
+   EnvironmentRender::centreOnCamera(device, state);
 
    device->setShader(shader);
    device->setShaderConstBuffer(shaderConsts);
    device->setStateBlock(stateBlock);
 
-   MatrixF modelView = device->getProjectionMatrix();
-   modelView.mul(device->getViewMatrix());
-   modelView.mul(device->getWorldMatrix());
-   shaderConsts->set(modelViewSC, modelView, GFXSCT_Float4x4);
+   shaderConsts->set(modelViewSC, EnvironmentRender::modelView(device), GFXSCT_Float4x4);
    shaderConsts->set(accumTimeSC, F32(Sim::getCurrentTime()) / 1000.0f);
    device->setPrimitiveBuffer(primBuffer);
 
@@ -247,8 +221,4 @@ void BasicClouds::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInst
       device->setVertexBuffer(vertexBuffers[i]);
       device->drawIndexedPrimitive(GFXTriangleList, 0, 0, CloudDome::VertCount, 0, CloudDome::TriangleCount);
    }
-
-   device->setWorldMatrix(savedWorld);
-   device->setViewMatrix(savedView);
-   device->setProjectionMatrix(savedProjection);
 }

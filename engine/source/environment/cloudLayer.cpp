@@ -7,6 +7,7 @@
 #include "console/objects/simEvents.h"
 #include "core/stream/bitStream.h"
 #include "environment/cloudDome.h"
+#include "environment/environmentRender.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexLayout.h"
@@ -103,15 +104,8 @@ bool CloudLayer::onAdd()
    coverageSC = shader->getShaderConstHandle("$cloudCoverage");
    baseColorSC = shader->getShaderConstHandle("$cloudBaseColor");
 
-   GFXStateBlockDesc desc;
-   desc.setCullMode(GFXCullNone);
-   desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
-   desc.setZReadWrite(false, false);
-   desc.samplersDefined = true;
-   desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
-   desc.samplers[0].textureColorOp = GFXTextureOp(3);
    if (GFXDevice* device = GFX)
-      stateBlock = device->createStateBlock(desc);
+      stateBlock = device->createStateBlock(EnvironmentRender::cloudStateDesc());
    return true;
 }
 
@@ -238,17 +232,7 @@ bool CloudLayer::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
    mLastStateKey = stateKey;
    if (state->isDiffusePass())
       advanceScroll(Sim::getCurrentTime());
-   if (!state->isObjectRendered(this))
-      return false;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return false;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderPassManager::RIT_Sky.getHashCaseInsensitive();
-   inst->primaryKey = 0;
-   inst->secondaryKey = 0;
-   inst->renderDelegate.bind(this, &CloudLayer::renderObject);
-   pass->addInst(inst);
+   EnvironmentRender::submitSkyInstance(this, state, 0, ObjectRenderDelegate(this, &CloudLayer::renderObject));
    return false;
 }
 
@@ -257,24 +241,14 @@ void CloudLayer::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInsta
    GFXDevice* device = GFX;
    if (!device || !state || !shader || !shaderConsts)
       return;
-   const MatrixF savedWorld = device->getWorldMatrix();
-   const MatrixF savedView = device->getViewMatrix();
-   const MatrixF savedProjection = device->getProjectionMatrix();
-
-   MatrixF toCamera(true);
-   toCamera.setPosition(state->getCameraPosition());
-   device->multWorld(toCamera);
-   if (state->isReflectPass() && gClientSceneGraph)
-      device->setProjectionMatrix(gClientSceneGraph->getViewProjection());
+   const EnvironmentRender::SavedMatrices saved(device);
+   EnvironmentRender::centreOnCamera(device, state);
 
    device->setShader(shader);
    device->setShaderConstBuffer(shaderConsts);
    device->setStateBlock(stateBlock);
 
-   MatrixF modelView = device->getProjectionMatrix();
-   modelView.mul(device->getViewMatrix());
-   modelView.mul(device->getWorldMatrix());
-   shaderConsts->set(modelViewSC, modelView, GFXSCT_Float4x4);
+   shaderConsts->set(modelViewSC, EnvironmentRender::modelView(device), GFXSCT_Float4x4);
 
    LightManager* lights = state->getLightManager();
    if (!lights && gClientSceneGraph)
@@ -295,8 +269,4 @@ void CloudLayer::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInsta
    device->setVertexBuffer(vertexBuffer);
    device->setPrimitiveBuffer(primBuffer);
    device->drawIndexedPrimitive(GFXTriangleList, 0, 0, CloudDome::VertCount, 0, CloudDome::TriangleCount);
-
-   device->setWorldMatrix(savedWorld);
-   device->setViewMatrix(savedView);
-   device->setProjectionMatrix(savedProjection);
 }

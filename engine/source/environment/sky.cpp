@@ -6,6 +6,7 @@
 #include "core/stream/bitStream.h"
 #include "core/stream/fileStream.h"
 #include "environment/environmentApply.h"
+#include "environment/environmentRender.h"
 #include "math/mathTypes.h"
 #include "platform/platformString.h"
 #include "sceneGraph/objectTypes.h"
@@ -164,14 +165,9 @@ void Sky::updateSolidColor()
 {
    if (!getSceneManager())
       return;
-   auto toByte = [](F32 channel) {
-      const F32 scaled = channel * 255.0f;
-      // Truncated towards zero; values past a byte's range are held at its ends.
-      return scaled <= 0.0f ? U8(0) : (scaled >= 255.0f ? U8(255) : U8(scaled));
-   };
-   solidColorBytes[0] = toByte(SkySolidColor.red);
-   solidColorBytes[1] = toByte(SkySolidColor.green);
-   solidColorBytes[2] = toByte(SkySolidColor.blue);
+   solidColorBytes[0] = EnvironmentRender::channelToByte(SkySolidColor.red);
+   solidColorBytes[1] = EnvironmentRender::channelToByte(SkySolidColor.green);
+   solidColorBytes[2] = EnvironmentRender::channelToByte(SkySolidColor.blue);
 }
 
 //-----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
 #include "environment/environmentApply.h"
+#include "environment/environmentRender.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxVertexColor.h"
 #include "gfx/gfxVertexLayout.h"
@@ -56,11 +57,7 @@ namespace
    };
    const Point2F gCornerTexCoords[4] = {Point2F(0, 0), Point2F(1, 0), Point2F(1, 1), Point2F(0, 1)};
 
-   U8 channelByte(F32 channel)
-   {
-      const F32 scaled = channel * 255.0f;
-      return scaled <= 0.0f ? U8(0) : (scaled >= 255.0f ? U8(255) : U8(scaled));
-   }
+   using EnvironmentRender::channelToByte;
 }
 
 SkyBox::SkyBox() : matrixSet(new SceneMatrices)
@@ -228,7 +225,7 @@ void SkyBox::buildGeometry()
    BandVertex* band = bandVertices.isNull() ? nullptr : static_cast<BandVertex*>(bandVertices->lock(0, BandVertexCount));
    if (!band)
       return;
-   const U8 r = channelByte(lastFogColor.red), g = channelByte(lastFogColor.green), b = channelByte(lastFogColor.blue);
+   const U8 r = channelToByte(lastFogColor.red), g = channelToByte(lastFogColor.green), b = channelToByte(lastFogColor.blue);
    const U32 opaque = packVertexColor(ColorI(r, g, b, 255));
    const U32 clear = packVertexColor(ColorI(r, g, b, 0));
    const F32 h = fogBandHeight;
@@ -267,20 +264,12 @@ bool SkyBox::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       return false;
    mLastState = state;
    mLastStateKey = stateKey;
-   if (!state->isObjectRendered(this))
-      return false;
-   RenderPassManager* pass = state->getRenderPass();
    GFXDevice* device = GFX;
-   if (!pass || !device)
+   if (!device)
       return false;
    matrixSet->setSceneView(device->getWorldMatrix());
    matrixSet->setSceneProjection(device->getProjectionMatrix());
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderPassManager::RIT_Sky.getHashCaseInsensitive();
-   inst->primaryKey = 10;
-   inst->secondaryKey = 0;
-   inst->renderDelegate.bind(this, &SkyBox::renderObject);
-   pass->addInst(inst);
+   EnvironmentRender::submitSkyInstance(this, state, 10, ObjectRenderDelegate(this, &SkyBox::renderObject));
    return false;
 }
 
@@ -290,9 +279,7 @@ void SkyBox::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInstance*
    if (!device || !state || !materialInstance || boxVertices.isNull())
       return;
    device->enterDebugEvent(ColorI(255, 0, 255), "SkyBox_RenderObject");
-   const MatrixF savedWorld = device->getWorldMatrix();
-   const MatrixF savedView = device->getViewMatrix();
-   const MatrixF savedProjection = device->getProjectionMatrix();
+   const EnvironmentRender::SavedMatrices saved(device);
 
    SceneDrawData sgData;
    RenderBinManager::copyFog(state->getSceneManager(), sgData);
@@ -329,10 +316,6 @@ void SkyBox::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInstance*
          device->drawPrimitive(GFXTriangleList, 0, BandTriangles);
       }
    }
-
-   device->setWorldMatrix(savedWorld);
-   device->setViewMatrix(savedView);
-   device->setProjectionMatrix(savedProjection);
    device->leaveDebugEvent();
 }
 

@@ -3,6 +3,8 @@
 // immediate primitive builder with fixed-function shading.
 #include "environment/sky.h"
 
+#include "environment/environmentRender.h"
+
 #include "console/objects/simEvents.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/primBuilder.h"
@@ -27,11 +29,7 @@ namespace
       return gClientSceneGraph ? gClientSceneGraph->getVisibleDistance() : DefaultVisibleDistance;
    }
 
-   U8 unitByte(F32 channel)
-   {
-      const F32 scaled = channel * 255.0f;
-      return scaled <= 0.0f ? U8(0) : (scaled >= 255.0f ? U8(255) : U8(scaled));
-   }
+   using EnvironmentRender::channelToByte;
 
    /// The fog colour of the scene graph as bytes, (200, 200, 200) without one.
    ColorI fogBytes(const SceneGraph* graph)
@@ -39,7 +37,7 @@ namespace
       if (!graph)
          return ColorI(200, 200, 200, 255);
       const ColorF& fog = graph->getFogData().color;
-      return ColorI(unitByte(fog.red), unitByte(fog.green), unitByte(fog.blue), 255);
+      return ColorI(channelToByte(fog.red), channelToByte(fog.green), channelToByte(fog.blue), 255);
    }
 }
 
@@ -175,17 +173,7 @@ bool Sky::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       return false;
    mLastState = state;
    mLastStateKey = stateKey;
-   if (!state->isObjectRendered(this))
-      return false;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return false;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderPassManager::RIT_Sky.getHashCaseInsensitive();
-   inst->primaryKey = 10;
-   inst->secondaryKey = 0;
-   inst->renderDelegate.bind(this, &Sky::renderObject);
-   pass->addInst(inst);
+   EnvironmentRender::submitSkyInstance(this, state, 10, ObjectRenderDelegate(this, &Sky::renderObject));
    return false;
 }
 
@@ -358,8 +346,8 @@ void Sky::drawBand(const BandRings& rings, F32 h0, const ColorI& fog, F32 a0, F3
    GFXDevice* device = GFX;
    device->setStateBlock(bandStateBlock);
    device->useGenericShaders(0);
-   const U8 alpha0 = unitByte(a0);
-   const U8 alpha1 = unitByte(a1);
+   const U8 alpha0 = channelToByte(a0);
+   const U8 alpha1 = channelToByte(a1);
 
    if (horizonHeight > h0)
    {

@@ -37,8 +37,10 @@ public:
    }
 
    /// A device over a windowed device of the OpenGL back end with an A8R8G8B8 back buffer of the size,
-   /// which draws real pixels; null when either cannot be made.
-   static D3D9TestDevice* createOpenGL(U32 width, U32 height)
+   /// which draws real pixels; null when either cannot be made. Tests with a device class of their own
+   /// name it.
+   template <class Device = D3D9TestDevice>
+   static Device* createOpenGL(U32 width, U32 height)
    {
       IDirect3D9* d3d = createOpenGLD3D9(D3D_SDK_VERSION);
       if (!d3d)
@@ -56,7 +58,7 @@ public:
          d3d->Release();
          return nullptr;
       }
-      D3D9TestDevice* device = new D3D9TestDevice(d3d);
+      Device* device = new Device(d3d);
       device->attach(d3dDevice);
       return device;
    }
