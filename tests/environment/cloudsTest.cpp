@@ -153,7 +153,7 @@ protected:
    std::pair<T*, T*> pair(const char* cls, const std::string& fields)
    {
       static U32 sCounter = 0;
-      const std::string name = "TestClouds" + std::to_string(++sCounter);
+      const std::string name = std::string("Test") + cls + std::to_string(++sCounter);
       Con::evaluate(("new " + std::string(cls) + "(" + name + ") { " + fields + " };").c_str());
       T* server = nullptr;
       Sim::findObject(name.c_str(), server);
