@@ -3,6 +3,9 @@
 // bit reader.
 #include "skyTestSupport.h"
 
+#include "sim/netConnection.h"
+#include "V3D/gameFrameworkHooks.h"
+
 #include <cstdio>
 
 using namespace skytest;
@@ -83,6 +86,25 @@ TEST_F(SkyTest, AMissingOrBrokenListFailsTheClientsAddAndAnUpdateOnlyPrints)
    EXPECT_FALSE(ghost->isRemoved());
    ASSERT_EQ(capture.errors().size(), 1u);
    EXPECT_EQ(capture.errors()[0], "Sky material list is missing: " + missing);
+}
+
+TEST_F(SkyTest, AListNamedByAServerOutsideTheGameIsRefused)
+{
+   const std::string good = writeSky("kept.dml", 1);
+   Sky* server = serverSky("materialList = \"" + good + "\";");
+   ASSERT_NE(server, nullptr);
+   Sky* ghost = ghostFrom(pack(server, Sky::SkyInitMask));
+   ASSERT_NE(ghost, nullptr);
+
+   server->materialList = "/etc/hosts";
+   NetConnection::clearLastError();
+   {
+      GameFramework::ServerDataScope reading;
+      unpack(ghost, pack(server, Sky::SkyInitMask));
+   }
+   EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet. (sky material list outside the game: /etc/hosts)");
+   EXPECT_EQ(std::string(ghost->materialList.utf8()), good);
+   NetConnection::clearLastError();
 }
 
 TEST_F(SkyTest, AnEmptyNameLeavesItsFaceWithoutTexture)

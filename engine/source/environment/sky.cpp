@@ -10,7 +10,9 @@
 #include "math/mathTypes.h"
 #include "platform/platformString.h"
 #include "sceneGraph/objectTypes.h"
+#include "sim/netConnection.h"
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/gameFrameworkHooks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -226,8 +228,16 @@ void Sky::unpackUpdate(NetConnection* connection, BitStream* stream)
    {
       String name;
       if (stream->read(name))
-         materialList = name;
-      loadDml();
+      {
+         // A server names only files of the game: anything else is a broken or hostile packet.
+         if (GameFramework::isServerFileNameAllowed(name.utf8()))
+         {
+            materialList = name;
+            loadDml();
+         }
+         else
+            NetConnection::setLastError("Invalid packet. (sky material list outside the game: %s)", name.utf8());
+      }
       U8 flag = 0;
       if (stream->read(&flag))
          useSkyTextures = flag != 0;
