@@ -25,6 +25,17 @@ inline const GFXVertexLayout* getVertexLayoutPCT()
    return &layout;
 }
 
+/// Position, normal, tangent, binormal and one texture coordinate: 56 bytes, the PNTBT layout.
+struct GFXVertexPNTBT
+{
+   Point3F point;
+   Point3F normal;
+   Point3F T;
+   Point3F B;
+   Point2F texCoord;
+};
+static_assert(sizeof(GFXVertexPNTBT) == 56, "the PNTBT layout is 56 bytes");
+
 /// Position, normal, tangent, binormal and one texture coordinate (56 bytes; built on first use): what
 /// the ground plane is drawn with.
 inline const GFXVertexLayout* getVertexLayoutPNTBT()
