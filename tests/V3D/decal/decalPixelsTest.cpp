@@ -1,9 +1,9 @@
-// A decal drawn for real on the OpenGL back end: laid on a ground, prepared by the manager and drawn by
+// A decal drawn for real on the OpenGL back end: laid on a ground plane, prepared by the manager and drawn by
 // the decal bin with the depth-biased projection, it covers the pixels whose centres python's projection
 // of its square puts inside, give or take the pixels along the square's edges.
 #include "../../ts/shapePixelsFixture.h"
 #include "V3D/decal/decalManager.h"
-#include "decalTestSurfaces.h"
+#include "V3D/groundPlane.h"
 #include "gfx/gfxTextureManager.h"
 #include "gfx/gfxTextureProfile.h"
 #include "materials/materialDefinition.h"
@@ -71,7 +71,9 @@ namespace
                manager->clearDecals();
             DecalManager::set(nullptr);
             manager.reset();
-            ground.reset();
+            if (ground)
+               ground->deleteObject();
+            ground = nullptr;
             if (data)
                data->deleteObject();
             if (material)
@@ -105,7 +107,7 @@ namespace
       TempDir decalDir{"decalpixels"};
       Varnok::FS::FileSystemRef decalVolume;
       std::unique_ptr<DecalManager> manager;
-      std::unique_ptr<decalTest::PolygonObject> ground;
+      GroundPlane* ground = nullptr;
       Material* material = nullptr;
       DecalData* data = nullptr;
       U32 stateKey = 0;
@@ -114,9 +116,11 @@ namespace
 
 TEST_F(DecalPixels, ADecalOnTheGroundCoversItsProjectedSquare)
 {
-   ground = std::make_unique<decalTest::PolygonObject>(
-      std::vector<Point3F>{{-20, -20, 0}, {-20, 20, 0}, {20, 20, 0}, {20, -20, 0}},
-      std::vector<std::vector<U32>>{{0, 1, 2, 3}}, &gClientContainer);
+   ground = new GroundPlane;
+   ground->markAsGhost(1);
+   ground->setDataField(StringTable::insert("material"), nullptr, "DecalPixWhite");
+   ground->setTransform(MatrixF(true));
+   ASSERT_TRUE(ground->registerObject());
    const Point3F at(0.3f, 0.2f, 0.0f);
    const Point3F tangent(0.8f, 0.6f, 0.0f);
    DecalInstance* decal =
