@@ -5,6 +5,7 @@
 #include "../console/scriptDirFixture.h"
 #include "V3D/groundPlane.h"
 #include "console/console.h"
+#include "console/objects/sim.h"
 #include "core/stream/bitStream.h"
 #include "gfx/D3D9/d3d9TestDevice.h"
 #include "gfx/D3D9/gfxD3D9Buffers.h"
@@ -362,6 +363,21 @@ TEST_F(GroundPlaneTest, CollisionSeesABoxWhoseTopIsThePlane)
    Convex far;
    ground->buildConvex(Box3F(0, 0, 100, 1, 1, 101), &far);
    EXPECT_EQ(far.getWorkingList().workNext, &far.getWorkingList()) << "a box above the plane box gets nothing";
+}
+
+TEST_F(GroundPlaneTest, APlanePlacedByItsFieldsCollidesAtItsHeight)
+{
+   // As a level file makes it: the position field, then the add, with no setTransform between.
+   ASSERT_EQ(Con::evaluate("$gp = new GroundPlane() { position = \"0 0 7\"; material = \"GpRock\"; };"
+                           "return isObject($gp);"),
+             std::string("1"));
+   auto* placed = dynamic_cast<GroundPlane*>(Sim::findObject(Con::getVariable("$gp")));
+   ASSERT_NE(placed, nullptr);
+   EXPECT_EQ(placed->getPlaneBox().maxExtents.z, 7.0f);
+   Convex working;
+   placed->buildConvex(Box3F(0, 0, 6, 1, 1, 8), &working);
+   EXPECT_NE(working.getWorkingList().workNext, &working.getWorkingList()) << "a box at the plane touches it";
+   Con::evaluate("$gp.delete();");
 }
 
 TEST_F(GroundPlaneTest, ASmallSquareSizeIsRaisedWithTheThresholdLine)
