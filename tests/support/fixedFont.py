@@ -2,11 +2,11 @@
 """Writes the GUI tests' fixed-metric font as a font cache file (.uft, version 3), written independently
 of the engine's font code.
 
-  fixedFont.py DIR FACE SIZE [ADVANCE HEIGHT]
+  fixedFont.py DIR FACE SIZE [ADVANCE HEIGHT [BASELINE]]
 
 writes "DIR/FACE SIZE (ansi).uft": every printable ASCII character but the space is a solid block ADVANCE
 wide (8 by default) and 10 high, the space an empty glyph; every advance is ADVANCE; the font is HEIGHT
-(16) high with its baseline at 12.
+(16) high with its baseline at BASELINE (12).
 """
 import io
 import struct
@@ -22,8 +22,7 @@ def png(image):
     return out.getvalue()
 
 
-def write(directory, face, size, advance=8, height=16):
-    baseline = 12
+def write(directory, face, size, advance=8, height=16, baseline=12):
     block_height = 10
     first, last = 0x20, 0x7E
     out = bytearray(struct.pack("<I", 3))
@@ -57,7 +56,7 @@ def write(directory, face, size, advance=8, height=16):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    if len(args) not in (3, 5):
+    if len(args) not in (3, 5, 6):
         sys.exit(__doc__)
     extra = [int(a) for a in args[3:]]
     print(write(args[0], args[1], int(args[2]), *extra))
