@@ -1,7 +1,7 @@
-// The markup text controls' text helper that other code uses: removing markup tags from a text. The markup
-// text controls are not built yet, so no tag is recognised: the text comes back as it is, cut to the
-// helper's 63 characters.
+// The markup text controls' text helper that other code uses: removing markup tags from a text.
 #pragma once
 
-/// A copy of text without its markup tags, at most 63 characters, in a console return buffer.
+/// A copy of text without its markup tags and control characters, at most 63 characters, in a console
+/// return buffer. Every tag the markup layout would act on is removed, so names and chat lines passed
+/// through it cannot bring styles or links of their own.
 const char* StripMLControlChars(const char* text);
