@@ -2,6 +2,8 @@
 // breaking, justification, floats, margins, clipping and baselines through a table computed from the
 // fixed metrics (8 pixels a character at 16, 12 at "Fixed Wide" 24, the bitmap 40 x 20).
 #include "mlTextTestFixture.h"
+#include "../../support/fuzzReplay.h"
+#include "../../../fuzz/mlTextLayoutTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +206,9 @@ TEST_F(MLTextTest, MissingProfileFontLeavesNoLayout)
    control->reflow();
    EXPECT_EQ(control->getLines(), nullptr);
    EXPECT_EQ(control->getHeight(), 30);
+}
+
+TEST_F(MLTextTest, FuzzReplayLayout)
+{
+   fuzzReplay::replay("mltextlayout", fuzzMLTextLayoutTarget, 3);
 }
