@@ -44,6 +44,8 @@ TEST_F(MLTextTest, TagsAreReadOrLaidOutAsText)
       {"<font:Fixed Wide:0>a", "0 16: '<font:Fixed Wide:0>a'@0,0/160 " + d + " 16\n"},
       {"<font:Fixed Wide:65>a", "0 16: '<font:Fixed Wide:65>a'@0,0/168 " + d + " 16\n"},
       {"<font:Fixed Wide:-3>a", "0 16: '<font:Fixed Wide:-3>a'@0,0/168 " + d + " 16\n"},
+      // A face that cannot be made: the tag is consumed and the style kept.
+      {"<font:No Such Face Here:20>a", "0 16: 'a'@0,0/8 " + d + " 16\n"},
       {"<bitmap:C:/x.png>a", "0 16: '<bitmap:C:/x.png>a'@0,0/144 " + d + " 16\n"},
       {"<bitmapx:a>b", "0 16: '<bitmapx:a>b'@0,0/96 " + d + " 16\n"},
       {"<a:http://x.y>go</a>!", "0 16: 'go'@0,0/16 " + d + " 16 ->http://x.y '!'@16,0/8 " + d + " 16\n"},
