@@ -192,6 +192,7 @@ private:
    U32 mScanPos = 0;
    U32 mLineStart = 0;
    TextRun* mEmitList = nullptr;
+   TextRun** mEmitTail = &mEmitList;
    TextRun* mLineRuns = nullptr;
    TextRun** mLineRunTail = nullptr;
    PlacedBitmap* mFloatList = nullptr;

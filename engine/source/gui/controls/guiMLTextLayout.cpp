@@ -31,7 +31,7 @@ namespace
       return ColorI(MLTag::channel(d[0], d[1]), MLTag::channel(d[2], d[3]), MLTag::channel(d[4], d[5]), alpha);
    }
 
-   /// An ASCII copy of a tag argument (tags are ASCII; anything wider becomes "?").
+   /// An ASCII copy of the start of a tag argument (anything wider becomes "?").
    void narrow(const UTF16* text, U32 start, U32 length, char* out, U32 size)
    {
       const U32 n = getMin(length, size - 1);
@@ -179,10 +179,10 @@ bool GuiMLTextCtrl::scanTag()
       break;
    case MLTag::Font:
    {
-      char face[256];
-      narrow(text, tag.argStart[0], tag.argLength[0], face, sizeof(face));
+      UTF8* face = mTextBuffer.createSubstring8(tag.argStart[0], tag.argLength[0]);
       if (FontEntry* font = findOrLoadFont(face, U32(dStrlen(face)), number(1)))
          styleForChange()->font = font;
+      delete[] face;
       break;
    }
    case MLTag::LineTag:
@@ -211,9 +211,9 @@ bool GuiMLTextCtrl::scanTag()
    case MLTag::BitmapBelow:
    {
       flush();
-      char name[1024];
-      narrow(text, tag.argStart[0], tag.argLength[0], name, sizeof(name));
+      UTF8* name = mTextBuffer.createSubstring8(tag.argStart[0], tag.argLength[0]);
       placeBitmap(name, U32(dStrlen(name)), tag.kind == MLTag::BitmapBelow);
+      delete[] name;
       break;
    }
    case MLTag::StylePush:
@@ -312,10 +312,10 @@ void GuiMLTextCtrl::emitTextRun(U32 start, U32 length)
    GFont* font = mCurStyle->font->font;
    auto* run = new (mViewChunker.alloc(sizeof(TextRun))) TextRun{
       start, length, 0, 0, 0, font->getBaseline(), font->getDescent(), mCurStyle, false, mCurLink, nullptr};
-   TextRun** tail = &mEmitList;
-   while (*tail)
-      tail = &(*tail)->next;
-   *tail = run;
+   if (!mEmitList)
+      mEmitTail = &mEmitList;
+   *mEmitTail = run;
+   mEmitTail = &run->next;
    mCurStyle->used = true;
 }
 
@@ -429,6 +429,8 @@ bool GuiMLTextCtrl::fitRunsInGap(U32 gap)
          auto* rest = new (mViewChunker.alloc(sizeof(TextRun))) TextRun{run->start + count, originalLength - count,
                                                                         0, 0, 0, run->baseline, run->descent,
                                                                         run->style, false, run->link, mEmitList};
+         if (!mEmitList)
+            mEmitTail = &rest->next;
          mEmitList = rest;
          break;
       }
