@@ -1,7 +1,8 @@
 // Fuzz entry point for the COLLADA readers: any bytes as a document, every element through the DOM
 // adapter, every <source> bound and read, every element's profile extras looked up, and every animation's
 // channels attached and evaluated (on their own and as the animated values of their elements), and every
-// animation clip read as a sequence, every image's path and effect's textures looked up.
+// animation clip read as a sequence, every image's path and effect's textures looked up, and every <node>
+// read as a scene node with its properties, transforms and a bounded walk of its children.
 //
 // Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
 // string past an array is empty.
@@ -9,6 +10,7 @@
 
 #include "ts/collada/colladaDom.h"
 #include "ts/collada/colladaAnimatedValue.h"
+#include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaAppSequence.h"
 #include "ts/collada/colladaExtension.h"
 #include "ts/collada/colladaPrimitive.h"
@@ -65,6 +67,25 @@ namespace colladafuzz
       return true;
    }
 
+   /// Reads a scene node and, within the budget, its children: a child's transform is asked first so
+   /// that it composes through its parents.
+   inline void readNode(ColladaAppNode& node, S32 depth, S32& budget)
+   {
+      F32 real = 0.0f;
+      S32 number = 7;
+      bool flag = true;
+      node.getFloat("a", real);
+      node.getInt("lod", number);
+      node.getBool("b ", flag);
+      node.nodeExtra->visibility.valueAt(0.0f);
+      for (F32 time : {0.0f, 0.5f, 0.0f})
+         node.getTransform(time);
+      if (depth >= 6)
+         return;
+      for (S32 i = 0; i < node.getChildCount() && --budget >= 0; ++i)
+         readNode(*static_cast<ColladaAppNode*>(node.getChild(i)), depth + 1, budget);
+   }
+
    inline bool visit(ColladaDom::Element* element, S32& budget)
    {
       if (!element || --budget < 0)
@@ -73,6 +94,12 @@ namespace colladafuzz
       if (ColladaDom::isNamed(element, "source") && !readSource(element))
          return false;
       delete ColladaUtils::createPrimitive(element);
+      if (ColladaDom::isNamed(element, "node"))
+      {
+         ColladaAppNode node(element);
+         S32 nodeBudget = 64;
+         readNode(node, 0, nodeBudget);
+      }
       if (ColladaUtils::asImage(element))
          ColladaUtils::resolveImagePath(element);
       if (ColladaDom::isNamed(element, "effect"))

@@ -9,6 +9,8 @@ profile extras).
   colladaFixtures.py effects     images and effects of each shading kind for the texture lookups
   colladaFixtures.py animated    nodes whose transforms, visibility and a weight array are animated by
                                  linear channels (keys and values in ANIMATED), and animation clips
+  colladaFixtures.py nodes       nodes of each transform element kind, user properties, a mirroring
+                                 scale, library nodes instanced twice and instancing themselves
 """
 import io
 import re
@@ -185,5 +187,44 @@ def effects():
             '</COLLADA>') % (images, library, mesh)
 
 
+def nodes():
+    def node(ident, body, extra=""):
+        return '<node id="%s" name="%s">%s%s</node>' % (ident, ident, body, extra)
+
+    def properties(text, visibility=""):
+        return ('<extra><technique profile="FCOLLADA"><user_properties>%s</user_properties>%s</technique></extra>'
+                % (text, visibility))
+
+    scene = "".join([
+        node("tr", "<translate>1 2 3</translate><rotate>0 0 1 90</rotate>"),
+        node("rt", "<rotate>0 0 1 90</rotate><translate>1 2 3</translate>"),
+        node("rx", "<rotate>1 0 0 30</rotate><scale>2 3 4</scale><translate>1 -1 0.5</translate>"),
+        node("mat", "<matrix>1 0 0 5 0 0 -1 6 0 1 0 7 0 0 0 1</matrix><rotate>0 1 0 45</rotate>"),
+        node("big", "<scale>2 2 2</scale><translate>1 2 3</translate>"),
+        node("mirror", "<scale>1 1 -1</scale>" + node("mchild", "<translate>0 0 1</translate>")),
+        node("parent", "<translate>10 0 0</translate>" + node("child", "<rotate>0 0 1 90</rotate>"
+                                                                        "<translate>1 0 0</translate>")),
+        node("skew", "<skew>30 0 1 0 1 0 0</skew>"),
+        node("look", "<lookat>1 2 3 1 5 3 0 0 1</lookat>"),
+        # Skew and lookat numbers cut short: the missing ones read as 0.
+        node("short", "<lookat>1 2</lookat><skew>45</skew><translate>4</translate>"),
+        node("props", "", properties("a=1&#13;&#10;b = 2.5", "<visibility>0.5</visibility>")),
+        node("props2", "", properties("a=1=2")),
+        node("props3", "", properties("c=2.7\nc=4\n  big=1e30\nsmall=-1e30\noff=0")),
+        '<node><translate>0 0 0</translate></node>',
+        node("holder", '<instance_node url="#lib"/><instance_node url="#lib"/><instance_node url="#missing"/>'
+                       '<instance_node url="#tr"/>'),
+        node("loop", '<instance_node url="#cycle"/>'),
+    ])
+    library = ('<library_nodes>' + node("lib", "<translate>0 1 0</translate>") +
+               node("cycle", '<instance_node url="#cycle"/>' + node("inner", '<instance_node url="#cycle"/>')) +
+               '</library_nodes>')
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" '
+            'version="1.4.1"><asset><up_axis>Z_UP</up_axis></asset>%s<library_visual_scenes>'
+            '<visual_scene id="scene">%s</visual_scene></library_visual_scenes>'
+            '<scene><instance_visual_scene url="#scene"/></scene></COLLADA>') % (library, scene)
+
+
 if __name__ == "__main__":
-    print({"sources": sources, "extras": extras, "animated": animated, "effects": effects}[sys.argv[1]]())
+    print({"sources": sources, "extras": extras, "animated": animated, "effects": effects,
+           "nodes": nodes}[sys.argv[1]]())
