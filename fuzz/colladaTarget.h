@@ -2,7 +2,8 @@
 // adapter, every <source> bound and read, every element's profile extras looked up, and every animation's
 // channels attached and evaluated (on their own and as the animated values of their elements), and every
 // animation clip read as a sequence, every image's path and effect's textures looked up, and every <node>
-// read as a scene node with its properties, transforms and a bounded walk of its children.
+// read as a scene node with its properties, transforms and a bounded walk of its children, and every
+// <material> read with its texture transform and written as a materials script block.
 //
 // Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
 // string past an array is empty.
@@ -10,6 +11,8 @@
 
 #include "ts/collada/colladaDom.h"
 #include "ts/collada/colladaAnimatedValue.h"
+#include "core/stream/memStream.h"
+#include "ts/collada/colladaAppMaterial.h"
 #include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaAppSequence.h"
 #include "ts/collada/colladaExtension.h"
@@ -94,6 +97,15 @@ namespace colladafuzz
       if (ColladaDom::isNamed(element, "source") && !readSource(element))
          return false;
       delete ColladaUtils::createPrimitive(element);
+      if (ColladaDom::isNamed(element, "material"))
+      {
+         ColladaAppMaterial material(element);
+         Point2F uv(0.5f, 0.5f);
+         material.effectExtra->transformTexCoord(uv, 0.0f);
+         material.effectExtra->isTextureTransformAnimated(0.0f, 1.0f);
+         MemStream stream(1u << 16);
+         material.writeMaterialDefinition(stream);
+      }
       if (ColladaDom::isNamed(element, "node"))
       {
          ColladaAppNode node(element);

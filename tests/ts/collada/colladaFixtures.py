@@ -9,6 +9,8 @@ profile extras).
   colladaFixtures.py effects     images and effects of each shading kind for the texture lookups
   colladaFixtures.py animated    nodes whose transforms, visibility and a weight array are animated by
                                  linear channels (keys and values in ANIMATED), and animation clips
+  colladaFixtures.py materials   materials over effects of each shading kind, transparency mode, sampler
+                                 setting and profile extra
   colladaFixtures.py nodes       nodes of each transform element kind, user properties, a mirroring
                                  scale, library nodes instanced twice and instancing themselves
 """
@@ -187,6 +189,56 @@ def effects():
             '</COLLADA>') % (images, library, mesh)
 
 
+def materials():
+    def sampler(settings=""):
+        return ('<newparam sid="surf"><surface type="2D"><init_from>tex</init_from></surface></newparam>'
+                '<newparam sid="samp"><sampler2D><source>surf</source>%s</sampler2D></newparam>' % settings)
+
+    def effect(ident, shading, params="", profile_extra="", effect_extra="", technique_extra=""):
+        return ('<effect id="%s"><profile_COMMON>%s<technique sid="common">%s%s</technique>%s</profile_COMMON>%s'
+                '</effect>' % (ident, params, shading, technique_extra, profile_extra, effect_extra))
+
+    def extra(profile, body):
+        return '<extra><technique profile="%s">%s</technique></extra>' % (profile, body)
+
+    def phong(t, transparent=""):
+        return ('<phong><diffuse><color>0.5 0.25 1 1</color></diffuse><specular><color>0.1 0.2 0.3 1</color></specular>'
+                '<shininess><float>12</float></shininess>%s<transparency><float>%s</float></transparency></phong>'
+                % (transparent, t))
+
+    texture = '<texture texture="samp" texcoord="uv"%s/>'
+    maya = extra("MAYA", "<wrapU>1</wrapU><mirrorV>1</mirrorV><repeatU>2</repeatU><repeatV>3</repeatV>"
+                         "<offsetU>0.25</offsetU><offsetV>0.5</offsetV><noiseU>0.5</noiseU><noiseV>0.25</noiseV>")
+    effects = "".join([
+        effect("a_one", phong("0.3", '<transparent opaque="A_ONE"><color>1 1 1 1</color></transparent>')),
+        effect("rgb_zero", phong("0.3", '<transparent opaque="RGB_ZERO"><color>0 0 0 1</color></transparent>')),
+        effect("add", phong("1.5")),
+        effect("sub", phong("-0.25")),
+        effect("lam0", '<lambert><diffuse>%s</diffuse><reflectivity><float>0</float></reflectivity></lambert>' % (
+            texture % ""), sampler("<wrap_s>CLAMP</wrap_s><border_color>0 0 0 0.5</border_color>"
+                                   "<mipmap_maxlevel>0</mipmap_maxlevel>")),
+        effect("maya", '<lambert><diffuse><texture texture="samp" texcoord="uv">%s</texture></diffuse></lambert>' % maya,
+               sampler("<wrap_s>CLAMP</wrap_s><wrap_t>MIRROR</wrap_t>")),
+        effect("con", '<constant><reflective><color>0.5 0.5 0.5 1</color></reflective>'
+                      '<reflectivity><float>4</float></reflectivity></constant>', sampler()),
+        effect("sided", '<blinn><diffuse>%s</diffuse><specular>%s</specular></blinn>' % (texture % "", texture % ""),
+               sampler(), effect_extra=extra("MAX3D", "<double_sided>1</double_sided>")),
+        effect("earth", '<lambert/>', profile_extra=extra("GOOGLEEARTH", "<double_sided>0</double_sided>"),
+               effect_extra=extra("MAX3D", "<double_sided>1</double_sided>")),
+        effect("bump", '<lambert><diffuse><color>1 1 1 1</color></diffuse></lambert>', sampler(),
+               technique_extra=extra("FCOLLADA", '<bump><texture texture="samp" texcoord="uv"/></bump>')),
+    ])
+    names = [("a_one", "a_one"), ("rgb_zero", "rgb_zero"), ("add", "add"), ("sub", "sub"),
+             ("steel-plate", "lam0"), ("maya", "maya"), ("con", "con"), ("sided", "sided"), ("earth", "earth"),
+             ("bump", "bump"), ('x&quot;;quit();//', "lam0"), ("broken", "nothing")]
+    materials = "".join('<material id="m%d" name="%s"><instance_effect url="#%s"/></material>' % (i, n, e)
+                        for i, (n, e) in enumerate(names))
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" '
+            'version="1.4.1"><asset><up_axis>Z_UP</up_axis></asset><library_images><image id="tex">'
+            '<init_from>textures/wall.png</init_from></image></library_images><library_effects>%s</library_effects>'
+            '<library_materials>%s</library_materials></COLLADA>') % (effects, materials)
+
+
 def nodes():
     def node(ident, body, extra=""):
         return '<node id="%s" name="%s">%s%s</node>' % (ident, ident, body, extra)
@@ -227,4 +279,4 @@ def nodes():
 
 if __name__ == "__main__":
     print({"sources": sources, "extras": extras, "animated": animated, "effects": effects,
-           "nodes": nodes}[sys.argv[1]]())
+           "materials": materials, "nodes": nodes}[sys.argv[1]]())
