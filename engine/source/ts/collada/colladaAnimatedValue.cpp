@@ -29,17 +29,7 @@ namespace
             out.push_back(numbers[i]);
          return;
       }
-      const String text = ColladaDom::charData(element);
-      const char* at = text.utf8();
-      for (;;)
-      {
-         char* end = nullptr;
-         const double value = std::strtod(at, &end);
-         if (end == at)
-            break;
-         out.push_back(value);
-         at = end;
-      }
+      ColladaDom::textNumbers(element, out);
    }
 }
 

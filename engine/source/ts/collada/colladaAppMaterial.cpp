@@ -15,21 +15,10 @@
 
 namespace
 {
-   /// The numbers of an element's text.
    Vector<F64> numbers(ColladaDom::Element* element)
    {
       Vector<F64> out;
-      const String text = ColladaDom::charData(element);
-      const char* at = text.utf8();
-      for (;;)
-      {
-         char* end = nullptr;
-         const double value = std::strtod(at, &end);
-         if (end == at)
-            break;
-         out.push_back(value);
-         at = end;
-      }
+      ColladaDom::textNumbers(element, out);
       return out;
    }
 

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <dae.h>
@@ -244,6 +245,21 @@ namespace ColladaDom
    {
       if (daeErrorHandler* handler = daeErrorHandler::get())
          handler->handleError(message);
+   }
+}
+
+void ColladaDom::textNumbers(Element* element, Vector<F64>& out)
+{
+   const String text = charData(element);
+   const char* at = text.utf8();
+   for (;;)
+   {
+      char* end = nullptr;
+      const double value = std::strtod(at, &end);
+      if (end == at)
+         break;
+      out.push_back(value);
+      at = end;
    }
 }
 

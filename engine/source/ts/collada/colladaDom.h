@@ -53,6 +53,8 @@ namespace ColladaDom
    String attributeValue(Element* element, const char* name);
    /// The element's text content.
    String charData(Element* element);
+   /// Appends the numbers the element's text begins with, up to the first text that is not one.
+   void textNumbers(Element* element, Vector<F64>& out);
 
    /// The element a URI attribute of the element names ("#id" in the same document), or null.
    Element* resolveUri(Element* element, const char* attribute);
