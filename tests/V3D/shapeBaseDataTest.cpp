@@ -1,7 +1,11 @@
 // The shape datablock's network form, read back by the engine and by an outside reader.
 #include "pythonReference.h"
 
+#include "../console/consoleCapture.h"
+#include "V3D/debris.h"
+#include "V3D/effects/explosion.h"
 #include "V3D/shapeBase.h"
+#include "console/console.h"
 #include "core/stream/bitStream.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +190,38 @@ TEST(ShapeBaseData, CodedShapeNamesComeBack)
    EXPECT_EQ(in.getCurPos(), packed.bits);
    EXPECT_STREQ(received.shapeFile, sent.shapeFile);
    EXPECT_STREQ(received.debrisShapeName, sent.debrisShapeName);
+}
+
+TEST(ShapeBaseData, DestructionDatablocksGoByTheirIds)
+{
+   ConsoleCapture capture;
+   Con::evaluate("datablock ExplosionData(SbBoom) { category = \"x\"; };"
+                 "datablock ExplosionData(SbFizz) { category = \"x\"; };"
+                 "datablock DebrisData(SbBits) { category = \"x\"; };"
+                 "datablock ShapeBaseData(SbShape) { explosion = SbBoom; underwaterExplosion = SbFizz;"
+                 " debris = SbBits; };");
+   ShapeBaseData* data = nullptr;
+   ExplosionData* boom = nullptr;
+   ExplosionData* fizz = nullptr;
+   DebrisData* bits = nullptr;
+   ASSERT_TRUE(Sim::findObject("SbShape", data) && Sim::findObject("SbBoom", boom) &&
+               Sim::findObject("SbFizz", fizz) && Sim::findObject("SbBits", bits))
+      << capture.text();
+   EXPECT_EQ(data->explosion, boom);
+   EXPECT_EQ(data->debris, bits);
+
+   const Packed packed = pack(*data);
+   const std::string line = decoded(packed);
+   EXPECT_TRUE(has(line, "explosion=" + std::to_string(boom->getId()))) << line;
+   EXPECT_TRUE(has(line, "underwaterExplosion=" + std::to_string(fizz->getId()))) << line;
+   EXPECT_TRUE(has(line, "debris=" + std::to_string(bits->getId()))) << line;
+
+   ShapeBaseData received;
+   BitStream in(const_cast<U8*>(packed.bytes.data()), S32(packed.bytes.size()));
+   received.unpackData(&in);
+   EXPECT_EQ(received.explosionId, boom->getId());
+   EXPECT_EQ(received.underwaterExplosionId, fizz->getId());
+   EXPECT_EQ(received.debrisId, bits->getId());
+   EXPECT_EQ(received.explosion, nullptr) << "resolved by the preload";
+   Con::evaluate("SbShape.delete(); SbBoom.delete(); SbFizz.delete(); SbBits.delete();");
 }

@@ -4,6 +4,9 @@
 
 #include "V3D/gameBase.h"
 
+class DebrisData;
+class ExplosionData;
+
 class ShapeBaseData : public GameBaseData
 {
    typedef GameBaseData Parent;
@@ -28,6 +31,9 @@ public:
 
    // Render and destruction
    const char* shapeFile = "";
+   ExplosionData* explosion = nullptr;
+   ExplosionData* underwaterExplosion = nullptr;
+   DebrisData* debris = nullptr;
    bool renderWhenDestroyed = true;
    const char* debrisShapeName = "";
 

@@ -1,6 +1,8 @@
 // ShapeBaseData's fields and its network form.
 #include "V3D/shapeBase.h"
 
+#include "V3D/debris.h"
+#include "V3D/effects/explosion.h"
 #include "core/stream/bitStream.h"
 
 #include <algorithm>
@@ -20,6 +22,18 @@ namespace
    {
       if (stream->writeFlag(value != def))
          stream->write(value);
+   }
+
+   /// A flag, then the id of a datablock when one is set.
+   void writeDataBlockId(BitStream* stream, SimDataBlock* data)
+   {
+      if (stream->writeFlag(data && SimDataBlock::isDataBlockId(data->getId())))
+         stream->writeRangedU32(data->getId(), DataBlockObjectIdFirst, DataBlockObjectIdLast);
+   }
+
+   U32 readDataBlockId(BitStream* stream)
+   {
+      return stream->readFlag() ? stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast) : 0;
    }
 
    F32 readOptional(BitStream* stream, F32 def)
@@ -55,6 +69,9 @@ void ShapeBaseData::initPersistFields()
    endGroup("Render");
 
    addGroup("Destruction", "Parameters related to the destruction effects of this object.");
+   addField("explosion", TypeExplosionDataPtr, Offset(explosion, ShapeBaseData));
+   addField("underwaterExplosion", TypeExplosionDataPtr, Offset(underwaterExplosion, ShapeBaseData));
+   addField("debris", TypeDebrisDataPtr, Offset(debris, ShapeBaseData));
    addField("renderWhenDestroyed", TypeBool, Offset(renderWhenDestroyed, ShapeBaseData));
    addField("debrisShapeName", TypeFilename, Offset(debrisShapeName, ShapeBaseData));
    endGroup("Destruction");
@@ -142,12 +159,11 @@ void ShapeBaseData::packData(BitStream* stream)
    stream->writeString(debrisShapeName);
    stream->writeFlag(observeThroughObject);
 
-   // The destruction datablocks are not built yet: their flags say none was set.
-   stream->writeFlag(false); // debris
+   writeDataBlockId(stream, debris);
    stream->writeFlag(isInvincible);
    stream->writeFlag(renderWhenDestroyed);
-   stream->writeFlag(false); // explosion
-   stream->writeFlag(false); // underwater explosion
+   writeDataBlockId(stream, explosion);
+   writeDataBlockId(stream, underwaterExplosion);
 
    stream->writeFlag(inheritEnergyFromMount);
    stream->writeFlag(firstPersonOnly);
@@ -188,12 +204,11 @@ void ShapeBaseData::unpackData(BitStream* stream)
    debrisShapeName = stream->readSTString();
    observeThroughObject = stream->readFlag();
 
-   constexpr U32 FirstId = 3, LastId = 1026;
-   debrisId = stream->readFlag() ? stream->readRangedU32(FirstId, LastId) : 0;
+   debrisId = readDataBlockId(stream);
    isInvincible = stream->readFlag();
    renderWhenDestroyed = stream->readFlag();
-   explosionId = stream->readFlag() ? stream->readRangedU32(FirstId, LastId) : 0;
-   underwaterExplosionId = stream->readFlag() ? stream->readRangedU32(FirstId, LastId) : 0;
+   explosionId = readDataBlockId(stream);
+   underwaterExplosionId = readDataBlockId(stream);
 
    inheritEnergyFromMount = stream->readFlag();
    firstPersonOnly = stream->readFlag();
