@@ -225,3 +225,20 @@ TEST(ShapeBaseData, DestructionDatablocksGoByTheirIds)
    EXPECT_EQ(received.explosion, nullptr) << "resolved by the preload";
    Con::evaluate("SbShape.delete(); SbBoom.delete(); SbFizz.delete(); SbBits.delete();");
 }
+
+TEST(ShapeBaseData, ABadExplosionIdIsReportedAndThePreloadGoesOn)
+{
+   ShapeBaseData received;
+   received.explosionId = 1000;
+   received.underwaterExplosionId = 1001;
+   received.debrisId = 1002;
+   ConsoleCapture capture;
+   String error;
+   EXPECT_TRUE(received.preload(false, error)) << error.utf8();
+   EXPECT_NE(capture.text().find("ShapeBaseData::preload: Invalid packet, bad datablockId(explosion): 0x3e8"),
+             std::string::npos)
+      << capture.text();
+   EXPECT_NE(capture.text().find("bad datablockId(underwaterExplosion): 0x3e9"), std::string::npos);
+   EXPECT_EQ(capture.text().find("0x3ea"), std::string::npos) << "a missing debris datablock is not reported";
+   EXPECT_EQ(received.explosion, nullptr);
+}

@@ -16,6 +16,8 @@ public:
 
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
+   /// Resolves the received ids on clients; the shape and what is looked up in it come next.
+   bool preload(bool server, String& errorStr) override;
 
    static void initPersistFields();
    DECLARE_CONOBJECT(ShapeBaseData);

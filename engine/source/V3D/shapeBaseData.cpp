@@ -215,3 +215,25 @@ void ShapeBaseData::unpackData(BitStream* stream)
    useEyePoint = stream->readFlag();
    stream->read(cubeReflectorDesc);
 }
+
+bool ShapeBaseData::preload(bool server, String& errorStr)
+{
+   if (!Parent::preload(server, errorStr))
+      return false;
+
+   if (!server)
+   {
+      // A bad explosion id leaves the datablock usable without that explosion.
+      if (!explosion && explosionId != 0 && !Sim::findObject(explosionId, explosion))
+         Con::errorf(
+                     "ShapeBaseData::preload: Invalid packet, bad datablockId(explosion): 0x%x", explosionId);
+      if (!underwaterExplosion && underwaterExplosionId != 0 &&
+          !Sim::findObject(underwaterExplosionId, underwaterExplosion))
+         Con::errorf(
+                     "ShapeBaseData::preload: Invalid packet, bad datablockId(underwaterExplosion): 0x%x",
+                     underwaterExplosionId);
+      if (!debris && debrisId != 0)
+         Sim::findObject(debrisId, debris);
+   }
+   return true;
+}
