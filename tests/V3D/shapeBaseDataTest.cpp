@@ -1,11 +1,13 @@
 // The shape datablock's network form, read back by the engine and by an outside reader.
 #include "pythonReference.h"
 
+#include "../../fuzz/shapeBaseDataTarget.h"
 #include "../console/consoleCapture.h"
 #include "V3D/debris.h"
 #include "V3D/effects/explosion.h"
 #include "V3D/shapeBase.h"
 #include "console/console.h"
+#include "support/fuzzReplay.h"
 #include "core/stream/bitStream.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +243,9 @@ TEST(ShapeBaseData, ABadExplosionIdIsReportedAndThePreloadGoesOn)
    EXPECT_NE(capture.text().find("bad datablockId(underwaterExplosion): 0x3e9"), std::string::npos);
    EXPECT_EQ(capture.text().find("0x3ea"), std::string::npos) << "a missing debris datablock is not reported";
    EXPECT_EQ(received.explosion, nullptr);
+}
+
+TEST(FuzzReplay, ShapeDatablocks)
+{
+   fuzzReplay::replay("shapebasedata", fuzzShapeBaseDataTarget, 4);
 }
