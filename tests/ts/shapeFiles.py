@@ -10,6 +10,8 @@ of the engine, straight from their byte layouts.
                                                writes a built-in sequence file (see SEQUENCE_FILES), with
                                                another version word when WORD is not "-", and TWEAKS
                                                applied as for shapes
+  shapeFiles.py box-shape DESCRIPTION         writes a current-version shape of boxes from a JSON description
+                                               (see box_shape): game objects' test shapes
   shapeFiles.py material-list VERSION          writes the material list given as JSON on standard input
   shapeFiles.py read-shape                     reads a current-version shape file from standard input and
                                                prints it as JSON (floats as their 32-bit patterns)
@@ -1064,6 +1066,70 @@ def split_shape(version):
     }
 
 
+def box_mesh(lo, hi):
+    """A closed box of twelve triangles, wound outward."""
+    corners = [[(hi if (c >> a) & 1 else lo)[a] for a in range(3)] for c in range(8)]
+    faces = [[0, 2, 3, 1], [4, 5, 7, 6], [0, 1, 5, 4], [2, 6, 7, 3], [0, 4, 6, 2], [1, 3, 7, 5]]
+    indices = []
+    for a, b, c, d in faces:
+        indices += [a, b, c, a, c, d]
+    center = [(lo[a] + hi[a]) / 2 for a in range(3)]
+    radius = math.sqrt(sum((hi[a] - lo[a]) ** 2 for a in range(3))) / 2
+    return {"type": 0, "positions": corners, "texCoords": [[0, 0]] * 8, "normals": [[0, 0, 1]] * 8,
+            "primitives": [[0, len(indices), 0]], "indices": indices, "bounds": list(lo) + list(hi),
+            "center": center, "radius": int(radius)}
+
+
+def box_shape(description):
+    """A shape of boxes for game-object tests. The description names details (each a box mesh of the object
+    "box", in detail order: {"name": "Collision-1", "box": [x0, y0, z0, x1, y1, z1], "size": -1}), nodes
+    (children of "root"), mesh-less objects (such as hit boxes) and sequences ({"name": "Damage",
+    "cyclic": true, "duration": 1.0}); "bounds" gives the shape's box (else the union of the details')."""
+    details = description.get("details", [])
+    node_names = ["root"] + description.get("nodes", [])
+    object_names = ["box"] + description.get("objects", [])
+    sequences = description.get("sequences", [])
+    names = []
+
+    def index(name):
+        if name not in names:
+            names.append(name)
+        return names.index(name)
+
+    nodes = [[index(n), -1 if i == 0 else 0, -1, -1, -1] for i, n in enumerate(node_names)]
+    objects = [[index("box"), len(details), 0, 0, -1, 0]]
+    objects += [[index(n), 0, len(details), 0, -1, 0] for n in object_names[1:]]
+    boxes = [d.get("box", [-0.5, -0.5, 0, 0.5, 0.5, 1]) for d in details]
+    meshes = [box_mesh(b[:3], b[3:]) for b in boxes]
+    rows = []
+    for i, d in enumerate(details):
+        rows.append([index(d["name"]), 0, i, d.get("size", -1.0), -1.0, -1.0, 12, 0, 0, 0, 0, 0.0, 0])
+    bounds = description.get("bounds")
+    if bounds is None:
+        bounds = [min(b[a] for b in boxes) for a in range(3)] + [max(b[a + 3] for b in boxes) for a in range(3)]
+    seqs = []
+    for s in sequences:
+        seqs.append({"nameIndex": index(s["name"]), "keyframeCount": 2, "duration": s.get("duration", 1.0),
+                     "flags": 0x10 if s.get("cyclic") else 0, "priority": 0})
+    visible = [i for i, d in enumerate(details) if d.get("size", -1.0) >= 0]
+    center = [(bounds[a] + bounds[a + 3]) / 2 for a in range(3)]
+    return {
+        "nodes": nodes,
+        "objects": objects,
+        "subshapes": [[0, 0, len(nodes), len(objects)]],
+        "objectStates": [[1.0, 0, 0]] * len(objects),
+        "details": rows,
+        "meshes": meshes,
+        "names": names,
+        "smallestVisibleSize": 0,
+        "smallestVisibleDetail": visible[-1] if visible else -1,
+        "radius": math.sqrt(sum((bounds[a + 3] - bounds[a]) ** 2 for a in range(3))) / 2,
+        "secondaryRadius": 1.0, "center": center, "bounds": bounds,
+        "sequences": seqs,
+        "materials": {"names": [description.get("material", "box.png")], "flags": [0x2]},
+    }
+
+
 SHAPES = {"legacy": legacy_shape, "edit": edit_shape, "plain": plain_shape, "split": split_shape}
 
 
@@ -1136,6 +1202,8 @@ def main():
             fixture["versionWord"] = int(sys.argv[4], 0)
         tweak(fixture, sys.argv[5] if len(sys.argv) > 5 else "{}")
         sys.stdout.buffer.write(write_dsq(fixture, version))
+    elif command == "box-shape":
+        sys.stdout.buffer.write(write_shape(box_shape(json.loads(sys.argv[2])), CURRENT))
     elif command == "material-list":
         sys.stdout.buffer.write(write_material_list(json.load(sys.stdin), int(sys.argv[2])))
     elif command == "read-material-list":
