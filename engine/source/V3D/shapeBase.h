@@ -3,9 +3,13 @@
 #pragma once
 
 #include "V3D/gameBase.h"
+#include "core/resource.h"
+#include "math/mBox.h"
+#include "ts/tsShape.h"
 
 class DebrisData;
 class ExplosionData;
+class ReflectorDesc;
 
 class ShapeBaseData : public GameBaseData
 {
@@ -16,8 +20,15 @@ public:
 
    void packData(BitStream* stream) override;
    void unpackData(BitStream* stream) override;
-   /// Resolves the received ids on clients; the shape and what is looked up in it come next.
+   /// Resolves the received ids on clients, loads the shapes and looks up what the object uses in them:
+   /// collision and line-of-sight details, nodes, hit boxes and sequences.
    bool preload(bool server, String& errorStr) override;
+
+   /// Whether a shape of this datablock could stand at the transform without touching an interior or a
+   /// static shape; false without a loaded shape.
+   bool checkDeployPos(const MatrixF& transform) const;
+   /// A transform at the position whose z axis is the (normalised) normal.
+   static MatrixF getDeployTransform(const Point3F& position, const Point3F& normal);
 
    static void initPersistFields();
    DECLARE_CONOBJECT(ShapeBaseData);
@@ -83,6 +94,33 @@ public:
    U32 explosionId = 0;
    U32 underwaterExplosionId = 0;
    U32 debrisId = 0;
+
+   static constexpr S32 NumMountPoints = 32;
+   static constexpr S32 AIRepairNode = 31; ///< the mount point that holds the AI repair node
+   static constexpr S32 NumHitBoxes = 17;
+   /// Object names of the hit boxes, in the order of HBIndex.
+   static const char* const HitBoxNames[NumHitBoxes];
+
+   // Looked up by preload (-1 while absent or before a shape is loaded).
+   Resource<TSShape> shape;
+   Resource<TSShape> debrisShape; ///< loaded on clients only
+   ReflectorDesc* reflectorDesc = nullptr;
+   S32 eyeNode = -1;
+   S32 cameraNode = -1;
+   S32 mountPointNode[NumMountPoints];
+   S32 HBIndex[NumHitBoxes];
+   S32 debrisDetail = -1;
+   S32 damageSequence = -1;
+   S32 hulkSequence = -1;
+   /// Collision details in detail order, each with its bounds and its line-of-sight detail; the
+   /// line-of-sight details that match no collision detail follow.
+   Vector<S32> collisionDetails;
+   Vector<Box3F> collisionBounds;
+   Vector<S32> LOSDetails;
+
+private:
+   /// Fills what preload looks up in the loaded shape.
+   void lookUpShape();
 };
 
 // Still the lighting's narrow view of the object: the object itself is built on GameBase next.

@@ -2,8 +2,10 @@
 #include "V3D/shapeBase.h"
 
 #include "V3D/debris.h"
+#include "V3D/gameFrameworkHooks.h"
 #include "V3D/effects/explosion.h"
 #include "core/stream/bitStream.h"
+#include "sim/netConnection.h"
 
 #include <algorithm>
 
@@ -36,6 +38,16 @@ namespace
       return stream->readFlag() ? stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast) : 0;
    }
 
+   /// A shape name from a server names a file of the game, or the packet is refused and nothing loads.
+   const char* readShapeName(BitStream* stream)
+   {
+      const char* name = stream->readSTString();
+      if (GameFramework::isServerFileNameAllowed(name))
+         return name;
+      NetConnection::setLastError("Invalid packet. (shape file outside the game: %s)", name);
+      return "";
+   }
+
    F32 readOptional(BitStream* stream, F32 def)
    {
       F32 value = def;
@@ -52,6 +64,10 @@ ShapeBaseData::ShapeBaseData()
       hudImageNameFriendly[i] = "";
       hudImageNameEnemy[i] = "";
    }
+   for (S32& node : mountPointNode)
+      node = -1;
+   for (S32& object : HBIndex)
+      object = -1;
 }
 
 void ShapeBaseData::initPersistFields()
@@ -188,7 +204,7 @@ void ShapeBaseData::unpackData(BitStream* stream)
    stream->read(&shadowProjectionDistance);
    stream->read(&shadowSphereAdjust);
 
-   shapeFile = stream->readSTString();
+   shapeFile = readShapeName(stream);
    stream->readSTString(); // the reserved name
 
    mass = readOptional(stream, def.mass);
@@ -201,7 +217,7 @@ void ShapeBaseData::unpackData(BitStream* stream)
    cameraMinFov = readOptional(stream, def.cameraMinFov);
    cameraMaxFov = readOptional(stream, def.cameraMaxFov);
 
-   debrisShapeName = stream->readSTString();
+   debrisShapeName = readShapeName(stream);
    observeThroughObject = stream->readFlag();
 
    debrisId = readDataBlockId(stream);
@@ -214,26 +230,4 @@ void ShapeBaseData::unpackData(BitStream* stream)
    firstPersonOnly = stream->readFlag();
    useEyePoint = stream->readFlag();
    stream->read(cubeReflectorDesc);
-}
-
-bool ShapeBaseData::preload(bool server, String& errorStr)
-{
-   if (!Parent::preload(server, errorStr))
-      return false;
-
-   if (!server)
-   {
-      // A bad explosion id leaves the datablock usable without that explosion.
-      if (!explosion && explosionId != 0 && !Sim::findObject(explosionId, explosion))
-         Con::errorf(
-                     "ShapeBaseData::preload: Invalid packet, bad datablockId(explosion): 0x%x", explosionId);
-      if (!underwaterExplosion && underwaterExplosionId != 0 &&
-          !Sim::findObject(underwaterExplosionId, underwaterExplosion))
-         Con::errorf(
-                     "ShapeBaseData::preload: Invalid packet, bad datablockId(underwaterExplosion): 0x%x",
-                     underwaterExplosionId);
-      if (!debris && debrisId != 0)
-         Sim::findObject(debrisId, debris);
-   }
-   return true;
 }
