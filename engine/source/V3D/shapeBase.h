@@ -3,6 +3,8 @@
 #pragma once
 
 #include "V3D/gameBase.h"
+#include "lighting/iSceneLight.h"
+#include "sceneGraph/cubeReflector.h"
 #include "core/resource.h"
 #include "math/mBox.h"
 #include "ts/tsShape.h"
@@ -10,6 +12,8 @@
 class DebrisData;
 class ExplosionData;
 class ReflectorDesc;
+class TSShapeInstance;
+class TSThread;
 
 class ShapeBaseData : public GameBaseData
 {
@@ -123,16 +127,103 @@ private:
    void lookUpShape();
 };
 
-// Still the lighting's narrow view of the object: the object itself is built on GameBase next.
-class ShapeBase : public SceneObject
+/// A game object that owns a shape instance and can be damaged, drained of energy and mounted on.
+class ShapeBase : public GameBase, public ISceneLight
 {
+   typedef GameBase Parent;
+
 public:
+   /// The state groups of the ghost update, after GameBase's.
+   enum ShapeBaseMasks : U32
+   {
+      NameMask = 1u << 5,
+      DamageMask = 1u << 6,
+      MountedMask = 1u << 8,
+      CloakMask = 1u << 9,
+      ShieldMask = 1u << 10,
+      InvincibleMask = 1u << 11,
+      SkinMask = 1u << 12,
+      MeshHiddenMask = 1u << 13,
+      TeamMask = 1u << 14,
+      SoundMaskN = 1u << 15,  ///< shifted left by the sound slot
+      ThreadMaskN = 1u << 19, ///< shifted left by the script thread slot
+      ImageMaskN = 1u << 23,  ///< shifted left by the image slot
+      PositionMask = 1u << 27,
+      RecoilModMask = 1u << 28,
+      AnimTimeScaleMask = 1u << 29,
+   };
+
+   static constexpr S32 MaxMountedImages = 4;
+   static constexpr S32 MaxScriptThreads = 4;
+   static constexpr S32 MaxSoundThreads = 4;
+   static constexpr S32 MaxTriggerKeys = 9;
+
+   enum DamageState
+   {
+      Enabled,
+      Disabled,
+      Destroyed,
+   };
+
+   ShapeBase();
+   ~ShapeBase() override;
+
+   bool onAdd() override;
+   void onRemove() override;
+   /// Takes a ShapeBaseData: builds the shape instance on its shape and starts the object over.
+   bool onNewDataBlock(GameBaseData* dataBlock) override;
+
    /// Null while the shape has no datablock.
-   virtual const ShapeBaseData* getShapeData() const { return mDataBlock; }
+   ShapeBaseData* getShapeData() const { return static_cast<ShapeBaseData*>(mDataBlock); }
+   TSShapeInstance* getShapeInstance() const { return mShapeInstance; }
+   /// The shape of the shape instance; null without one.
+   TSShape* getShape() const;
+
+   /// Mass = the datablock's mass (and, once images mount, theirs).
+   void updateMass();
+   F32 getMass() const override { return mMass; }
+
+   /// While an object controls this one, this one ticks only after it and not on its own.
+   void setControllingObject(ShapeBase* object);
+   GameBase* getControllingObject() override { return mControllingObject; }
+
+   /// Highest when the camera is this object or rides on it.
+   F32 getUpdatePriority(CameraScopeQuery* focusObject, U32 updateMask, S32 updateSkips) override;
+
+   F32 getCameraFov() override { return mCameraFov; }
+
    /// 1 fully visible, 0 invisible.
    F32 getFadeVal() const { return mFadeVal; }
 
+   // Lights of mounted images; none yet.
+   void submitLights(LightManager* manager, bool staticLightsOnly) override;
+   LightInfo* getLight() override { return nullptr; }
+
+   DECLARE_CONOBJECT(ShapeBase);
+
 protected:
-   const ShapeBaseData* mDataBlock = nullptr;
+   TSShapeInstance* mShapeInstance = nullptr;
+   F32 mMaxDamage = 100.0f;
+   F32 mMaxEnergy = 100.0f;
+   F32 mEnergy = 0.0f;
+   F32 mTeamId = 0.0f;
+   bool mIsInvincible = true;
+   F32 mRecoilMod = 0.0f;
+   F32 mAnimTimeScale = 3.0f;
+   F32 mRechargeRate = 0.0f;
+   F32 mMass = 1.0f;
+   F32 mOneOverMass = 1.0f;
+   F32 mDrag = 0.0f;
+   F32 mDamage = 0.0f;
+   F32 mRepairRate = 0.0f;
+   F32 mRepairReserve = 0.0f;
+   DamageState mDamageState = Enabled;
+   TSThread* mDamageThread = nullptr;
+   TSThread* mHulkThread = nullptr;
+   Point3F mDamageDir = Point3F(0.0f, 0.0f, 1.0f);
+   Point3F mShieldNormal = Point3F(0.0f, 0.0f, 1.0f);
    F32 mFadeVal = 1.0f;
+   F32 mCameraFov = 90.0f;
+   CubeReflector mCubeReflector;
+   ShapeBase* mControllingObject = nullptr;
 };

@@ -64,10 +64,11 @@ namespace shadowTestObjects
       TestShape(const Box3F& box, const ShapeBaseData* data)
       {
          mObjBox = box;
-         mDataBlock = data;
+         setData(data);
          resetWorldBox();
       }
       void setFade(F32 fade) { mFadeVal = fade; }
-      void setData(const ShapeBaseData* data) { mDataBlock = data; }
+      /// The shadows only read the datablock, so a test's constant one serves.
+      void setData(const ShapeBaseData* data) { mDataBlock = const_cast<ShapeBaseData*>(data); }
    };
 }

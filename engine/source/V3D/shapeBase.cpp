@@ -1,0 +1,134 @@
+// ShapeBase's life: construction, a new datablock and the shape instance built on it, mass, the object
+// that controls this one, and the priority of its updates.
+#include "V3D/shapeBase.h"
+
+#include "lighting/sceneObjectLightingPlugin.h"
+#include "sceneGraph/objectTypes.h"
+#include "sceneGraph/reflectorDesc.h"
+#include "sim/netObject.h"
+#include "ts/tsShapeInstance.h"
+
+IMPLEMENT_CO_NETOBJECT_V1(ShapeBase);
+
+ShapeBase::ShapeBase()
+{
+   mTypeMask |= ShapeBaseObjectType | LightObjectType;
+}
+
+ShapeBase::~ShapeBase()
+{
+   delete mShapeInstance;
+}
+
+bool ShapeBase::onAdd()
+{
+   return Parent::onAdd() && mDataBlock;
+}
+
+void ShapeBase::onRemove()
+{
+   Parent::onRemove();
+   if (isClientObject())
+      mCubeReflector.unregisterReflector();
+}
+
+TSShape* ShapeBase::getShape() const
+{
+   return mShapeInstance ? mShapeInstance->getShape() : nullptr;
+}
+
+bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
+{
+   const bool hadDataBlock = mDataBlock != nullptr;
+   if (!Parent::onNewDataBlock(dataBlock))
+      return false;
+   ShapeBaseData* data = dynamic_cast<ShapeBaseData*>(dataBlock);
+   if (!data)
+   {
+      mDataBlock = nullptr;
+      return false;
+   }
+
+   setMaskBits(DamageMask);
+   mDamageThread = nullptr;
+   mHulkThread = nullptr;
+
+   if (data->shape.isValid())
+   {
+      delete mShapeInstance;
+      mShapeInstance = new TSShapeInstance(data->shape, isClientObject());
+      if (isClientObject())
+         mShapeInstance->cloneMaterialList();
+      mObjBox = data->shape->bounds;
+      resetWorldBox();
+
+      if (data->damageSequence != -1)
+      {
+         mDamageThread = mShapeInstance->addThread();
+         mShapeInstance->setSequence(mDamageThread, data->damageSequence, 0.0f);
+      }
+      if (data->hulkSequence != -1)
+      {
+         mHulkThread = mShapeInstance->addThread();
+         mShapeInstance->setSequence(mHulkThread, data->hulkSequence, 0.0f);
+      }
+   }
+
+   mEnergy = 0.0f;
+   mDamageState = Enabled;
+   mDamage = 0.0f;
+   mRepairReserve = 0.0f;
+   mDrag = data->drag;
+   mCameraFov = data->cameraDefaultFov;
+   updateMass();
+
+   if (hadDataBlock && getLightingPlugin())
+      getLightingPlugin()->reset();
+
+   if (isClientObject())
+   {
+      mCubeReflector.unregisterReflector();
+      if (data->reflectorDesc)
+         mCubeReflector.registerReflector(this, data->reflectorDesc);
+   }
+   return true;
+}
+
+void ShapeBase::updateMass()
+{
+   const ShapeBaseData* data = getShapeData();
+   mMass = data ? data->mass : 1.0f;
+   mOneOverMass = 1.0f / mMass;
+}
+
+void ShapeBase::setControllingObject(ShapeBase* object)
+{
+   if (object)
+   {
+      setProcessTick(false);
+      processAfter(object);
+   }
+   else
+   {
+      setProcessTick(true);
+      clearProcessAfter();
+      // The former controller, riding on this object, now follows it instead.
+      if (mControllingObject && mControllingObject->getObjectMount() == this)
+         mControllingObject->processAfter(this);
+   }
+   mControllingObject = object;
+}
+
+F32 ShapeBase::getUpdatePriority(CameraScopeQuery* focusObject, U32 updateMask, S32 updateSkips)
+{
+   if (focusObject->camera == this)
+      return 10.0f;
+   if (auto* camera = dynamic_cast<ShapeBase*>(focusObject->camera))
+      if (camera->getObjectMount() == this)
+         return 10.0f;
+   return Parent::getUpdatePriority(focusObject, updateMask, updateSkips);
+}
+
+void ShapeBase::submitLights(LightManager*, bool)
+{
+}
