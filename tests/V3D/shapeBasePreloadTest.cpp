@@ -1,6 +1,8 @@
 // What the shape datablock's preload finds in its shape: collision and line-of-sight details, nodes, hit
 // boxes, sequences and the camera distance; the shape file checked against the server's; shapes that do
 // not load; and names from a server that lead outside the game.
+#include "boxShapes.h"
+
 #include "../console/scriptDirFixture.h"
 #include "V3D/gameFrameworkHooks.h"
 #include "V3D/shapeBase.h"
@@ -8,7 +10,6 @@
 #include "core/stream/bitStream.h"
 #include "sceneGraph/reflectorDesc.h"
 #include "sim/netConnection.h"
-#include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ namespace
       /// Writes a shape of boxes (tests/ts/shapeFiles.py box-shape) and returns its path.
       std::string writeShape(const std::string& name, const std::string& description)
       {
-         const ToolResult result = runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/ts/shapeFiles.py",
-                                            "box-shape", description});
-         EXPECT_EQ(result.exitCode, 0) << description;
-         write(name, result.output);
+         write(name, boxshapes::write(description));
          return root() + ":/" + name;
       }
 
@@ -83,8 +81,7 @@ TEST_F(ShapeBasePreload, CollisionDetailsPairWithTheirLineOfSightDetails)
 
 TEST_F(ShapeBasePreload, CollisionBoundsOutsideTheShapeAreReplacedByTheShapes)
 {
-   const std::string path = writeShape(
-      "bounds.dts", R"({"bounds": [-1, -1, 0, 1, 1, 2], "details": [
+   const std::string path = writeShape("bounds.dts", R"({"bounds": [-1, -1, 0, 1, 1, 2], "details": [
          {"name": "Collision-1", "box": [-0.5, -0.5, 0, 0.5, 0.5, 1]},
          {"name": "Collision-2", "box": [-3, -0.5, 0, 0.5, 0.5, 1]}]})");
    ShapeBaseData data;
@@ -105,8 +102,8 @@ TEST_F(ShapeBasePreload, CollisionBoundsOutsideTheShapeAreReplacedByTheShapes)
 
 TEST_F(ShapeBasePreload, NodesObjectsAndSequencesAreFoundByName)
 {
-   const std::string path = writeShape(
-      "named.dts", R"({"details": [{"name": "detail2", "size": 2}, {"name": "Debris-17"}],
+   const std::string path =
+      writeShape("named.dts", R"({"details": [{"name": "detail2", "size": 2}, {"name": "Debris-17"}],
          "nodes": ["eye", "cam", "mount0", "mount5", "mount31", "AIRepairNode"],
          "objects": ["HB_Head", "HB_RFoot", "HB_Pelvis"],
          "sequences": [{"name": "Visibility"}, {"name": "Damage", "cyclic": true}]})");
@@ -258,8 +255,9 @@ TEST_F(ShapeBasePreload, AClientFindsItsCubeReflectorDescription)
    ASSERT_TRUE(desc->registerObjectNamed("SbShinyDesc"));
    auto* notDesc = new SimObject;
    ASSERT_TRUE(notDesc->registerObjectNamed("SbNotADesc"));
-   for (const auto& [name, server, found] : {std::tuple{"SbShinyDesc", false, true}, std::tuple{"SbShinyDesc", true, false},
-                                              std::tuple{"SbNotADesc", false, false}, std::tuple{"SbNoSuch", false, false}})
+   for (const auto& [name, server, found] :
+        {std::tuple{"SbShinyDesc", false, true}, std::tuple{"SbShinyDesc", true, false},
+         std::tuple{"SbNotADesc", false, false}, std::tuple{"SbNoSuch", false, false}})
    {
       SCOPED_TRACE(name);
       ShapeBaseData data;

@@ -1,11 +1,12 @@
 // The shape object's life: what a new datablock sets up (shape instance, box, damage threads, drag, field
 // of view, mass, cube reflector), the object that controls another, and the priority of its updates.
+#include "boxShapes.h"
+
 #include "../console/scriptDirFixture.h"
 #include "V3D/shapeBase.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/reflectorDesc.h"
 #include "sim/netObject.h"
-#include "support/runTool.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -40,12 +41,9 @@ namespace
       void SetUp() override
       {
          ScriptDirTest::SetUp();
-         const ToolResult result = runTool(
-            {"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/ts/shapeFiles.py", "box-shape",
-             R"({"details": [{"name": "detail2", "size": 2, "box": [-1, -2, 0, 1, 2, 3]}], "nodes": ["eye"],
-                 "sequences": [{"name": "Damage"}, {"name": "Visibility"}]})"});
-         ASSERT_EQ(result.exitCode, 0);
-         write("probe.dts", result.output);
+         write("probe.dts",
+               boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "box": [-1, -2, 0, 1, 2, 3]}],
+            "nodes": ["eye"], "sequences": [{"name": "Damage"}, {"name": "Visibility"}]})"));
          data.shapeFile = StringTable::insert((root() + ":/probe.dts").c_str());
          data.mass = 4.0f;
          data.drag = 0.5f;
@@ -162,7 +160,8 @@ TEST(ShapeBaseControl, TheCameraObjectAndWhatRidesItComeFirst)
    ShapeBase vehicle, bystander;
    ProbeShape rider;
    CameraScopeQuery query;
-   const auto priority = [&](SimObject* camera) {
+   const auto priority = [&](SimObject* camera)
+   {
       query.camera = camera;
       return vehicle.getUpdatePriority(&query, 0, 0);
    };

@@ -10,7 +10,8 @@ import numpy as np
 for line in sys.stdin:
     n = np.array([float(v) for v in line.split()])
     n = n / np.linalg.norm(n)
-    reference = np.array([0.0, 1.0, 0.0]) if abs(n[2]) > abs(n[0]) and abs(n[2]) > abs(n[1]) else np.array([0.0, 0.0, 1.0])
+    along_z = abs(n[2]) > abs(n[0]) and abs(n[2]) > abs(n[1])
+    reference = np.array([0.0, 1.0, 0.0]) if along_z else np.array([0.0, 0.0, 1.0])
     x = np.cross(reference, n)
     y = np.cross(n, x)
     m = np.column_stack([x, y, n])

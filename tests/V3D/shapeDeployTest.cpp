@@ -1,5 +1,6 @@
 // Placing shapes of a datablock: the transform that stands one on a surface, against a numpy model, and
 // whether a spot is clear of interiors and static shapes in the server container.
+#include "boxShapes.h"
 #include "pythonReference.h"
 
 #include "../console/scriptDirFixture.h"
@@ -8,7 +9,6 @@
 #include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneObject.h"
-#include "support/runTool.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,8 @@ namespace
       }
       void block(U32 type, const Point3F& position, F32 halfSize)
       {
-         auto* blocker = new DeployBlocker(type, Box3F(-halfSize, -halfSize, -halfSize, halfSize, halfSize, halfSize),
-                                           position);
+         auto* blocker =
+            new DeployBlocker(type, Box3F(-halfSize, -halfSize, -halfSize, halfSize, halfSize, halfSize), position);
          ASSERT_TRUE(blocker->registerObject());
          blocker->addToScene();
          mBlockers.push_back(blocker);
@@ -72,11 +72,8 @@ namespace
       /// A registered datablock whose shape is a box of the extents.
       ShapeBaseData* datablock(const std::string& name, const std::string& box)
       {
-         const ToolResult result =
-            runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/ts/shapeFiles.py", "box-shape",
-                     "{\"details\": [{\"name\": \"detail2\", \"size\": 2, \"box\": " + box + "}]}"});
-         EXPECT_EQ(result.exitCode, 0);
-         write(name + ".dts", result.output);
+         write(name + ".dts",
+               boxshapes::write("{\"details\": [{\"name\": \"detail2\", \"size\": 2, \"box\": " + box + "}]}"));
          auto* data = new ShapeBaseData;
          data->shapeFile = StringTable::insert((root() + ":/" + name + ".dts").c_str());
          EXPECT_TRUE(data->registerObjectNamed(name.c_str()));
@@ -91,8 +88,8 @@ namespace
 TEST(ShapeDeployTransform, StandsTheShapeOnTheNormalAsNumpyDoes)
 {
    // Normals mostly along z take their x axis from y, the others from z; neither axis is rescaled.
-   const std::vector<Point3F> normals = {{0, 0, 1},    {0.6f, 0, 0.8f}, {0, -0.6f, 0.8f}, {0.6f, 0.8f, 0},
-                                         {1, 0, 0},    {0, -1, 0},      {0, 0, 5},         {1, 1, 1},
+   const std::vector<Point3F> normals = {{0, 0, 1},          {0.6f, 0, 0.8f}, {0, -0.6f, 0.8f}, {0.6f, 0.8f, 0},
+                                         {1, 0, 0},          {0, -1, 0},      {0, 0, 5},        {1, 1, 1},
                                          {0.3f, 0.2f, 0.9f}, {2, -3, 0.5f}};
    std::string request;
    for (const Point3F& n : normals)
@@ -132,7 +129,8 @@ TEST(ShapeDeployTransform, StandsTheShapeOnTheNormalAsNumpyDoes)
       EXPECT_EQ(got[2], 3.25);
       if (want.size() == 10)
       {
-         const auto quat = [](const double* axis, double angle) {
+         const auto quat = [](const double* axis, double angle)
+         {
             return std::vector<double>{axis[0] * std::sin(angle / 2), axis[1] * std::sin(angle / 2),
                                        axis[2] * std::sin(angle / 2), std::cos(angle / 2)};
          };
@@ -153,11 +151,11 @@ TEST_F(ShapeDeploy, ASpotIsClearWithoutInteriorsOrStaticShapesInsideTheShape)
    // Four units along x, one along y and z; 90 % of it reaches 1.8 along x and 0.45 along y.
    ShapeBaseData* data = datablock("SbDeployLong", "[-2, -0.5, 0, 2, 0.5, 1]");
    ASSERT_TRUE(data->shape.isValid());
-   block(InteriorObjectType, Point3F(10, 0, 0.5f), 0.1f);           // inside the box at x 10
-   block(StaticShapeObjectType, Point3F(21.9f, 0, 0.5f), 0.05f);    // in the outer 10 % only at x 20
-   block(StaticShapeObjectType, Point3F(31.7f, 0, 0.5f), 0.15f);    // reaches from the margin inside at x 30
-   block(MarkerObjectType, Point3F(40, 0, 0.5f), 0.2f);             // not a type that blocks at x 40
-   block(StaticShapeObjectType, Point3F(50, 1.2f, 0.5f), 0.1f);     // beside the box unless it turns
+   block(InteriorObjectType, Point3F(10, 0, 0.5f), 0.1f);        // inside the box at x 10
+   block(StaticShapeObjectType, Point3F(21.9f, 0, 0.5f), 0.05f); // in the outer 10 % only at x 20
+   block(StaticShapeObjectType, Point3F(31.7f, 0, 0.5f), 0.15f); // reaches from the margin inside at x 30
+   block(MarkerObjectType, Point3F(40, 0, 0.5f), 0.2f);          // not a type that blocks at x 40
+   block(StaticShapeObjectType, Point3F(50, 1.2f, 0.5f), 0.1f);  // beside the box unless it turns
 
    struct Case
    {
@@ -165,9 +163,15 @@ TEST_F(ShapeDeploy, ASpotIsClearWithoutInteriorsOrStaticShapesInsideTheShape)
       bool clear;
    };
    const Case cases[] = {
-      {"0 0 0", true},     {"10 0 0", false},      {"20 0 0", true}, {"30 0 0", false},
-      {"40 0 0", true},    {"50 0 0", true},       {"50 0 0 0 0 1 1.5708", false},
-      {"10 0 5", true},    {"10 0 0 0 0 1 0", false},
+      {"0 0 0", true},
+      {"10 0 0", false},
+      {"20 0 0", true},
+      {"30 0 0", false},
+      {"40 0 0", true},
+      {"50 0 0", true},
+      {"50 0 0 0 0 1 1.5708", false},
+      {"10 0 5", true},
+      {"10 0 0 0 0 1 0", false},
    };
    for (const Case& c : cases)
       EXPECT_EQ(callMethod(data, {"checkDeployPos", c.transform}), c.clear ? "1" : "0") << c.transform;

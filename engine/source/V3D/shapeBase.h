@@ -41,7 +41,7 @@ public:
 
    // Shadows
    bool shadowEnable = false;
-   S32 shadowSize = 128;                 ///< edge of the projected shadow's texture, pixels
+   S32 shadowSize = 128; ///< edge of the projected shadow's texture, pixels
    F32 shadowMaxVisibleDistance = 80.0f;
    F32 shadowProjectionDistance = 10.0f; ///< how far the shadow reaches, in object heights
    F32 shadowSphereAdjust = 1.0f;        ///< scales the shadow's radius

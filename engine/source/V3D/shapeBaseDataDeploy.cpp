@@ -43,8 +43,8 @@ MatrixF ShapeBaseData::getDeployTransform(const Point3F& position, const Point3F
 {
    Point3F up = normal;
    up.normalize();
-   const Point3F reference = mFabs(up.z) > mFabs(up.x) && mFabs(up.z) > mFabs(up.y) ? Point3F(0, 1, 0)
-                                                                                      : Point3F(0, 0, 1);
+   const Point3F reference =
+      mFabs(up.z) > mFabs(up.x) && mFabs(up.z) > mFabs(up.y) ? Point3F(0, 1, 0) : Point3F(0, 0, 1);
    const Point3F xAxis = mCross(reference, up);
    const Point3F yAxis = mCross(up, xAxis);
    MatrixF transform(true);
@@ -69,8 +69,8 @@ ConsoleMethod(ShapeBaseData, checkDeployPos, bool, 3, 3, "(Transform xform)")
 {
    Point3F position(0.0f, 0.0f, 0.0f);
    AngAxisF rotation(Point3F(0.0f, 0.0f, 1.0f), 0.0f);
-   dSscanf(argv[2], "%g %g %g %g %g %g %g", &position.x, &position.y, &position.z, &rotation.axis.x,
-           &rotation.axis.y, &rotation.axis.z, &rotation.angle);
+   dSscanf(argv[2], "%g %g %g %g %g %g %g", &position.x, &position.y, &position.z, &rotation.axis.x, &rotation.axis.y,
+           &rotation.axis.z, &rotation.angle);
    MatrixF transform;
    rotation.setMatrix(&transform);
    transform.setPosition(position);
@@ -83,7 +83,7 @@ ConsoleMethod(ShapeBaseData, getDeployTransform, const char*, 4, 4, "(Point3F po
    const Point3F position = transform.getPosition();
    const AngAxisF rotation(transform);
    char* out = Con::getReturnBuffer(256);
-   dSprintf(out, 256, "%g %g %g %g %g %g %g", position.x, position.y, position.z, rotation.axis.x,
-            rotation.axis.y, rotation.axis.z, rotation.angle);
+   dSprintf(out, 256, "%g %g %g %g %g %g %g", position.x, position.y, position.z, rotation.axis.x, rotation.axis.y,
+            rotation.axis.z, rotation.angle);
    return out;
 }

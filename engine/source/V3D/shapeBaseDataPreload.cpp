@@ -16,9 +16,9 @@
 #include <algorithm>
 
 const char* const ShapeBaseData::HitBoxNames[NumHitBoxes] = {
-   "HB_Head",     "HB_Neck",   "HB_TorsoA", "HB_TorsoB", "HB_Lhand", "HB_Lforearm",
+   "HB_Head",      "HB_Neck",  "HB_TorsoA",   "HB_TorsoB",    "HB_Lhand",  "HB_Lforearm",
    "HB_Lupperarm", "HB_Rhand", "HB_Rforearm", "HB_Rupperarm", "HB_Pelvis", "HB_Lthigh",
-   "HB_Lcalf",    "HB_LFoot",  "HB_Rthigh", "HB_Rcalf",  "HB_RFoot",
+   "HB_Lcalf",     "HB_LFoot", "HB_Rthigh",   "HB_Rcalf",     "HB_RFoot",
 };
 
 namespace
@@ -122,14 +122,13 @@ void ShapeBaseData::lookUpShape()
       ts->buildDetailHull(i);
       if (!ts->bounds.isContained(bounds))
       {
-         Con::warnf("Warning: shape %s collision detail %d (Collision-%d) bounds exceed that of shape.",
-                    shapeFile, number, i);
+         Con::warnf("Warning: shape %s collision detail %d (Collision-%d) bounds exceed that of shape.", shapeFile,
+                    number, i);
          bounds = ts->bounds;
       }
       else if (!bounds.isValidBox())
       {
-         Con::errorf("Error: shape %s-collision detail %d (Collision-%d) bounds box invalid!", shapeFile,
-                     number, i);
+         Con::errorf("Error: shape %s-collision detail %d (Collision-%d) bounds box invalid!", shapeFile, number, i);
          bounds = ts->bounds;
       }
       collisionBounds.push_back(bounds);
