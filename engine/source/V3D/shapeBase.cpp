@@ -2,13 +2,28 @@
 // that controls this one, and the priority of its updates.
 #include "V3D/shapeBase.h"
 
+#include "V3D/move.h"
+#include "console/consoleTypes.h"
 #include "lighting/sceneObjectLightingPlugin.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/reflectorDesc.h"
 #include "sim/netObject.h"
 #include "ts/tsShapeInstance.h"
 
+#include <algorithm>
+
 IMPLEMENT_CO_NETOBJECT_V1(ShapeBase);
+
+F32 ShapeBase::smDamageFlashDec = 0.007f;
+F32 ShapeBase::smWhiteOutDec = 0.007f;
+bool ShapeBase::smUseEnvironmentMaps = true;
+
+void ShapeBase::consoleInit()
+{
+   Con::addVariable("SB::DFDec", TypeF32, &smDamageFlashDec);
+   Con::addVariable("SB::WODec", TypeF32, &smWhiteOutDec);
+   Con::addVariable("pref::environmentMaps", TypeBool, &smUseEnvironmentMaps);
+}
 
 ShapeBase::ShapeBase()
 {
@@ -92,6 +107,44 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
          mCubeReflector.registerReflector(this, data->reflectorDesc);
    }
    return true;
+}
+
+void ShapeBase::processTick(const Move* move)
+{
+   Parent::processTick(move);
+   const ShapeBaseData* data = getShapeData();
+   // Energy recharges only in Enabled, and not while it is the mount's; invincible objects neither
+   // recharge nor repair.
+   if (!mIsInvincible)
+   {
+      if (mDamageState == Enabled && data && !data->inheritEnergyFromMount)
+         rechargeTick();
+      if (data)
+         repairTick();
+   }
+
+   if (isServerObject() && move && mDataBlock)
+      for (S32 i = 0; i < MaxTriggerKeys; i++)
+         if (move->trigger[i] != mTrigger[i])
+         {
+            mTrigger[i] = move->trigger[i];
+            char index[16], state[16];
+            dSprintf(index, sizeof(index), "%d", i);
+            dSprintf(state, sizeof(state), "%d", mTrigger[i] ? 1 : 0);
+            Con::executef5(mDataBlock, "onTrigger", getIdString(), index, state);
+         }
+
+   if (mDamageFlash > 0.0f)
+      mDamageFlash = std::max(mDamageFlash - smDamageFlashDec, 0.0f);
+   if (mWhiteOut > 0.0f)
+      mWhiteOut = std::max(mWhiteOut - smWhiteOutDec, 0.0f);
+}
+
+void ShapeBase::advanceTime(F32 dt)
+{
+   Parent::advanceTime(dt);
+   if (mInvincibleOn)
+      updateInvincibleEffect(dt);
 }
 
 void ShapeBase::updateMass()

@@ -192,6 +192,80 @@ public:
 
    F32 getCameraFov() override { return mCameraFov; }
 
+   /// One tick: energy recharge, repair, the move's triggers and the screen effects fading.
+   void processTick(const Move* move) override;
+   /// Once a client frame: the invincibility effect pulses.
+   void advanceTime(F32 dt) override;
+
+   // --- damage (scripts decide when damage changes the state)
+   /// Ignored while invincible; clamped to [0, maximum damage]; the server tells script "onDamage".
+   void setDamageLevel(F32 level);
+   void applyDamage(F32 amount);
+   /// Adds to the repair reserve, which never exceeds the damage.
+   void applyRepair(F32 amount);
+   void setRepairRate(F32 rate);
+   F32 getRepairRate() const { return mRepairRate; }
+   F32 getDamageLevel() const { return mDamage; }
+   /// Damage over maximum damage, not clamped.
+   F32 getDamageValue() const;
+   void setDamageState(DamageState state);
+   /// By name, without regard to case; false for a name that is none of the three.
+   bool setDamageState(const char* name);
+   DamageState getDamageState() const { return mDamageState; }
+   const char* getDamageStateName() const;
+   static const char* getDamageStateName(DamageState state);
+   /// Poses the damage animation for the damage level.
+   virtual void updateDamageLevel();
+   /// Poses the hulk animation for the damage state.
+   virtual void updateDamageState();
+   /// Plays the object's destruction on a client; the explosion and debris come with their classes.
+   virtual void blowUp();
+   void setMaxDamage(F32 value);
+   F32 getMaxDamage() const { return mMaxDamage; }
+
+   // --- energy, also used as a workload
+   /// Passed to the mount when the datablock inherits energy from it; ignored outside Enabled.
+   virtual void setEnergyLevel(F32 level);
+   /// The energy of the object at the end of the chain of mounts energy is inherited from.
+   F32 getEnergyLevel();
+   /// The energy as a fraction of its maximum, 0 without a maximum.
+   F32 getEnergyValue();
+   void applyWorkload(F32 amount);
+   void setRechargeRate(F32 rate) { mRechargeRate = rate; }
+   F32 getRechargeRate() const { return mRechargeRate; }
+   void setMaxEnergy(F32 value);
+   F32 getMaxEnergy() const { return mMaxEnergy; }
+
+   // --- team, invincibility and image tuning
+   /// Negative ids are stored as 0.
+   void setTeamId(F32 team);
+   F32 getTeamId() const { return mTeamId; }
+   void setInvincible(bool on) { mIsInvincible = on; }
+   bool isInvincible() const { return mIsInvincible; }
+   void setRecoilMod(F32 value);
+   F32 getRecoilMod() const { return mRecoilMod; }
+   void setAnimTimeScale(F32 value);
+   F32 getAnimTimeScale() const { return mAnimTimeScale; }
+
+   // --- screen effects of the controlling client
+   /// Clamped to [0, 1].
+   virtual void setDamageFlash(F32 value);
+   F32 getDamageFlash() const override { return mDamageFlash; }
+   /// Clamped to [0, 1.5].
+   virtual void setWhiteOut(F32 value);
+   F32 getWhiteOut() const override { return mWhiteOut; }
+   /// The server marks the effect for its clients; a client starts pulsing.
+   virtual void setupInvincibleEffect(F32 time, F32 speed);
+   virtual void updateInvincibleEffect(F32 dt);
+   virtual F32 getInvincibleEffect() const { return mInvincibleFade; }
+
+   /// Damage flash and white-out lost per tick ($SB::DFDec, $SB::WODec).
+   static F32 smDamageFlashDec;
+   static F32 smWhiteOutDec;
+   /// $pref::environmentMaps: registered for the game's options, read by nothing here.
+   static bool smUseEnvironmentMaps;
+   static void consoleInit();
+
    /// 1 fully visible, 0 invisible.
    F32 getFadeVal() const { return mFadeVal; }
 
@@ -224,6 +298,24 @@ protected:
    Point3F mShieldNormal = Point3F(0.0f, 0.0f, 1.0f);
    F32 mFadeVal = 1.0f;
    F32 mCameraFov = 90.0f;
+   F32 mDamageFlash = 0.0f;
+   F32 mWhiteOut = 0.0f;
+   bool mTrigger[MaxTriggerKeys] = {};
+
+   // The invincibility effect: seconds left, length, speed, current step, value, peak, running.
+   F32 mInvincibleCount = 0.0f;
+   F32 mInvincibleTime = 0.0f;
+   F32 mInvincibleSpeed = 0.0f;
+   F32 mInvincibleDelta = 0.0f;
+   F32 mInvincibleFade = 0.0f;
+   F32 mInvincibleMax = 0.1f;
+   bool mInvincibleOn = false;
+
    CubeReflector mCubeReflector;
    ShapeBase* mControllingObject = nullptr;
+
+private:
+   /// A tick's energy recharge and repair.
+   void rechargeTick();
+   void repairTick();
 };
