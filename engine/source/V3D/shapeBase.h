@@ -220,6 +220,9 @@ public:
    virtual void updateDamageState();
    /// Plays the object's destruction on a client; the explosion and debris come with their classes.
    virtual void blowUp();
+   /// Sent with the next damage update.
+   void setDamageDirection(const Point3F& direction) { mDamageDir = direction; }
+   const Point3F& getDamageDirection() const { return mDamageDir; }
    void setMaxDamage(F32 value);
    F32 getMaxDamage() const { return mMaxDamage; }
 
