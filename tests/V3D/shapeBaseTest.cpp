@@ -4,6 +4,9 @@
 
 #include "../console/scriptDirFixture.h"
 #include "V3D/shapeBase.h"
+#include "V3D/gameConnection.h"
+#include "core/stream/bitStream.h"
+#include "math/mMatrix.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/reflectorDesc.h"
 #include "sim/netObject.h"
@@ -14,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -171,4 +175,73 @@ TEST(ShapeBaseControl, TheCameraObjectAndWhatRidesItComeFirst)
    EXPECT_EQ(priority(&rider), 10.0f);
    rider.rideOn(nullptr);
    EXPECT_LT(priority(&rider), 10.0f);
+}
+
+TEST_F(ShapeBaseObject, TheEyeIsTheEyeNodeOrTheObjectItselfAndTheCameraLooksFromIt)
+{
+   write("eyed.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2}],
+      "nodes": [{"name": "eye", "at": [0, 0.5, 1.5]}]})"));
+   ShapeBaseData eyed;
+   eyed.shapeFile = StringTable::insert((root() + ":/eyed.dts").c_str());
+   String error;
+   ASSERT_TRUE(eyed.preload(true, error)) << error.utf8();
+
+   // Standing at (10, 0, 0) turned a quarter about z: the eye's forward axis is the object's y axis.
+   MatrixF at(Point3F(0.0f, 0.0f, M_HALFPI_F));
+   at.setPosition(Point3F(10.0f, 0.0f, 0.0f));
+   struct Case
+   {
+      ShapeBaseData* data;
+      Point3F eye;
+   };
+   for (const Case& c : {Case{&eyed, Point3F(10.0f, 0.0f, 0.0f) + at.getColumn3F(1) * 0.5f + Point3F(0, 0, 1.5f)},
+                         Case{&data, Point3F(10.0f, 0.0f, 0.0f)}})
+   {
+      SCOPED_TRACE(c.data == &eyed ? "with an eye" : "without");
+      ShapeBase shape;
+      ASSERT_TRUE(shape.onNewDataBlock(c.data));
+      shape.setTransform(at);
+      shape.getShapeInstance()->animate();
+      MatrixF eye;
+      shape.getEyeTransform(&eye);
+      EXPECT_LT((eye.getPosition() - c.eye).len(), 1e-5f);
+      EXPECT_LT((eye.getColumn3F(1) - at.getColumn3F(1)).len(), 1e-5f);
+      shape.getRenderEyeTransform(&eye);
+      EXPECT_LT((eye.getPosition() - c.eye).len(), 1e-5f);
+
+      // Outside a packet's scoping the connection records nothing; the query is filled all the same.
+      GameConnection connection;
+      CameraScopeQuery query;
+      shape.onCameraScopeQuery(&connection, &query);
+      EXPECT_EQ(query.camera, &shape);
+      EXPECT_LT((query.pos - c.eye).len(), 1e-5f);
+      EXPECT_LT((query.orientation - at.getColumn3F(1)).len(), 1e-5f);
+   }
+}
+
+TEST_F(ShapeBaseObject, TheControllingClientGetsTheEnergyAndTheRechargeRate)
+{
+   ProbeShape server;
+   ASSERT_TRUE(server.onNewDataBlock(&data));
+   server.setEnergyLevel(30.0f);
+   server.setRechargeRate(0.5f);
+   std::vector<U8> bytes(64);
+   BitStream out(bytes.data(), S32(bytes.size()));
+   server.writePacketData(nullptr, &out);
+   EXPECT_EQ(out.getCurPos(), 64u);
+
+   for (const bool disabled : {false, true})
+   {
+      SCOPED_TRACE(disabled);
+      ProbeShape client;
+      client.markAsGhost(1);
+      ASSERT_TRUE(client.onNewDataBlock(&data));
+      if (disabled)
+         client.setDamageState(ShapeBase::Disabled);
+      BitStream in(bytes.data(), S32(bytes.size()));
+      client.readPacketData(nullptr, &in);
+      EXPECT_EQ(in.getCurPos(), 64u);
+      EXPECT_EQ(client.getEnergyLevel(), disabled ? 0.0f : 30.0f);
+      EXPECT_EQ(client.getRechargeRate(), 0.5f);
+   }
 }

@@ -1083,10 +1083,12 @@ def box_mesh(lo, hi):
 def box_shape(description):
     """A shape of boxes for game-object tests. The description names details (each a box mesh of the object
     "box", in detail order: {"name": "Collision-1", "box": [x0, y0, z0, x1, y1, z1], "size": -1}), nodes
-    (children of "root"), mesh-less objects (such as hit boxes) and sequences ({"name": "Damage",
+    (children of "root", each a name or {"name": "eye", "at": [x, y, z]}), mesh-less objects (such as hit boxes) and sequences ({"name": "Damage",
     "cyclic": true, "duration": 1.0}); "bounds" gives the shape's box (else the union of the details')."""
     details = description.get("details", [])
-    node_names = ["root"] + description.get("nodes", [])
+    node_list = [n if isinstance(n, dict) else {"name": n} for n in description.get("nodes", [])]
+    node_names = ["root"] + [n["name"] for n in node_list]
+    node_offsets = [[0, 0, 0]] + [n.get("at", [0, 0, 0]) for n in node_list]
     object_names = ["box"] + description.get("objects", [])
     sequences = description.get("sequences", [])
     names = []
@@ -1115,6 +1117,7 @@ def box_shape(description):
     center = [(bounds[a] + bounds[a + 3]) / 2 for a in range(3)]
     return {
         "nodes": nodes,
+        "defaultTranslations": node_offsets,
         "objects": objects,
         "subshapes": [[0, 0, len(nodes), len(objects)]],
         "objectStates": [[1.0, 0, 0]] * len(objects),

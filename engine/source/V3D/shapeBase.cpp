@@ -4,6 +4,7 @@
 
 #include "V3D/move.h"
 #include "console/consoleTypes.h"
+#include "core/stream/bitStream.h"
 #include "lighting/sceneObjectLightingPlugin.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/reflectorDesc.h"
@@ -145,6 +146,22 @@ void ShapeBase::advanceTime(F32 dt)
    Parent::advanceTime(dt);
    if (mInvincibleOn)
       updateInvincibleEffect(dt);
+}
+
+void ShapeBase::writePacketData(GameConnection* connection, BitStream* stream)
+{
+   Parent::writePacketData(connection, stream);
+   stream->write(getEnergyLevel());
+   stream->write(mRechargeRate);
+}
+
+void ShapeBase::readPacketData(GameConnection* connection, BitStream* stream)
+{
+   Parent::readPacketData(connection, stream);
+   F32 energy = 0.0f;
+   stream->read(&energy);
+   setEnergyLevel(energy);
+   stream->read(&mRechargeRate);
 }
 
 void ShapeBase::updateMass()

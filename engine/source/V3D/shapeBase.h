@@ -192,6 +192,17 @@ public:
 
    F32 getCameraFov() override { return mCameraFov; }
 
+   /// The "eye" node's transform in the world; the object's own without one.
+   virtual void getEyeTransform(MatrixF* mat);
+   /// The same from the render transform.
+   virtual void getRenderEyeTransform(MatrixF* mat);
+   /// The connection sees from the eye: this object, its mount and what the scene shows from there.
+   void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query) override;
+
+   /// The controlling client's energy and recharge rate.
+   void writePacketData(GameConnection* connection, BitStream* stream) override;
+   void readPacketData(GameConnection* connection, BitStream* stream) override;
+
    /// One tick: energy recharge, repair, the move's triggers and the screen effects fading.
    void processTick(const Move* move) override;
    /// Once a client frame: the invincibility effect pulses.
