@@ -23,6 +23,13 @@ from bitReader import BitReader  # noqa: E402
 
 def update(data):
     r = BitReader(data)
+    fields = game_base_fields(r)
+    fields.append("bits %d" % r.pos)
+    return " | ".join(fields)
+
+
+def game_base_fields(r):
+    """Reads a game object's part of a ghost update; subclasses' parts follow it."""
     fields = []
     if r.flag():
         fields.append("scale %.9g %.9g %.9g" % (r.f32(), r.f32(), r.f32()))
@@ -38,8 +45,7 @@ def update(data):
         fields.append("control %d" % r.read(32))
     else:
         fields.append("-")
-    fields.append("bits %d" % r.pos)
-    return " | ".join(fields)
+    return fields
 
 
 def sub(a, b):
@@ -82,14 +88,19 @@ def priority(values, kind, skips):
     return view_term + 0.4 * distance_term + 0.4 * velocity_term + 0.2 * (skips * 0.5) + 0.2 * interest
 
 
-for line in sys.stdin:
-    parts = line.split()
-    if not parts:
-        continue
-    if parts[0] == "update":
-        print(update(bytes.fromhex(parts[1])))
-    elif parts[0] == "crc":
-        print(zlib.crc32(bytes.fromhex(parts[1] if len(parts) > 1 else "")) ^ 0xFFFFFFFF)
-    elif parts[0] == "priority":
-        values = [float(v) for v in parts[1:16]]
-        print("%.9g" % priority(values, parts[16], int(parts[17])))
+def main():
+    for line in sys.stdin:
+        parts = line.split()
+        if not parts:
+            continue
+        if parts[0] == "update":
+            print(update(bytes.fromhex(parts[1])))
+        elif parts[0] == "crc":
+            print(zlib.crc32(bytes.fromhex(parts[1] if len(parts) > 1 else "")) ^ 0xFFFFFFFF)
+        elif parts[0] == "priority":
+            values = [float(v) for v in parts[1:16]]
+            print("%.9g" % priority(values, parts[16], int(parts[17])))
+
+
+if __name__ == "__main__":
+    main()

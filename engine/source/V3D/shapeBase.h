@@ -199,6 +199,11 @@ public:
    /// The connection sees from the eye: this object, its mount and what the scene shows from there.
    void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query) override;
 
+   /// The ghost update: team, image tuning, damage, appearance state, shield, invincibility effect and
+   /// the mount, each group behind its flag.
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
+
    /// The controlling client's energy and recharge rate.
    void writePacketData(GameConnection* connection, BitStream* stream) override;
    void readPacketData(GameConnection* connection, BitStream* stream) override;
@@ -324,6 +329,16 @@ protected:
    F32 mInvincibleFade = 0.0f;
    F32 mInvincibleMax = 0.1f;
    bool mInvincibleOn = false;
+
+   // Appearance state carried by the ghost update.
+   bool mCloaked = false;
+   bool mFading = false;
+   bool mFadeOut = true;
+   F32 mFadeElapsedTime = 0.0f;
+   F32 mFadeTime = 1.0f;
+   F32 mFadeDelay = 0.0f;
+   /// On clients: the server reported a controlling client.
+   bool mIsControlled = false;
 
    CubeReflector mCubeReflector;
    ShapeBase* mControllingObject = nullptr;
