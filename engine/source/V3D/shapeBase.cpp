@@ -33,6 +33,10 @@ ShapeBase::ShapeBase()
 
 ShapeBase::~ShapeBase()
 {
+   // Nothing may go on pointing at an object that is gone.
+   while (mMount.list)
+      unmountObject(mMount.list);
+   unmount();
    delete mShapeInstance;
 }
 
@@ -43,6 +47,7 @@ bool ShapeBase::onAdd()
 
 void ShapeBase::onRemove()
 {
+   unmount();
    Parent::onRemove();
    if (isClientObject())
       mCubeReflector.unregisterReflector();

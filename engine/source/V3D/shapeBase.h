@@ -199,6 +199,18 @@ public:
    /// The connection sees from the eye: this object, its mount and what the scene shows from there.
    void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query) override;
 
+   // --- mounting: objects ride on the 32 mount points
+   /// Refused, with a console error, when it would mount the object on itself or on something riding on
+   /// it; a node outside 0..31 mounts at 0.
+   void mountObject(SceneObject* object, S32 node) override;
+   void unmountObject(SceneObject* object) override;
+   void unmount() override;
+   void onMount(SceneObject* mount, S32 node) override;
+   void onUnmount(SceneObject* mount, S32 node) override;
+   void onDeleteNotify(SimObject* object) override;
+   /// The mount when it is a ShapeBase.
+   ShapeBase* getMountedShape() const { return mMountedShape; }
+
    /// The ghost update: team, image tuning, damage, appearance state, shield, invincibility effect and
    /// the mount, each group behind its flag.
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
@@ -342,6 +354,7 @@ protected:
 
    CubeReflector mCubeReflector;
    ShapeBase* mControllingObject = nullptr;
+   ShapeBase* mMountedShape = nullptr;
 
 private:
    /// A tick's energy recharge and repair.

@@ -185,6 +185,9 @@ protected:
       S32 node = 0;                  ///< 0..31
    };
 
+   /// The mount fields of another object, for the mounting subclasses that link objects together.
+   static MountInfo& mountInfoOf(SceneObject* object) { return object->mMount; }
+
    SceneObjectLightingPlugin* mLightPlugin = nullptr;
    MountInfo mMount;
    Container* mContainer = nullptr;
