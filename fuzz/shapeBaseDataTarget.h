@@ -15,15 +15,16 @@
 #include <cstdint>
 #include <vector>
 
-/// Returns 0, or 1 when the unpacked datablock broke its promise.
-inline int fuzzShapeBaseDataTarget(const uint8_t* data, size_t size)
+/// Returns 0, or 1 when the unpacked datablock broke its promise; Data is ShapeBaseData or a subclass.
+template <class Data>
+inline int fuzzShapeDataTarget(const uint8_t* data, size_t size)
 {
    if (size > 4096)
       return 0;
    std::vector<uint8_t> bytes(data, data + size);
    bytes.resize(bytes.size() + 1);
    BitStream stream(bytes.data(), S32(size));
-   ShapeBaseData received;
+   Data received;
    {
       GameFramework::ServerDataScope reading;
       received.unpackData(&stream);
@@ -38,4 +39,9 @@ inline int fuzzShapeBaseDataTarget(const uint8_t* data, size_t size)
       if (id != 0 && (id < DataBlockObjectIdFirst || id > DataBlockObjectIdLast))
          return 1;
    return 0;
+}
+
+inline int fuzzShapeBaseDataTarget(const uint8_t* data, size_t size)
+{
+   return fuzzShapeDataTarget<ShapeBaseData>(data, size);
 }

@@ -14,17 +14,18 @@
 #include <cstdint>
 #include <vector>
 
-/// Returns 0, or 1 when the object broke its promise.
-inline int fuzzShapeBaseUpdateTarget(const uint8_t* data, size_t size)
+/// Returns 0, or 1 when the object broke its promise; Object is ShapeBase or a subclass, Data its datablock.
+template <class Object, class Data>
+inline int fuzzShapeUpdateTarget(const uint8_t* data, size_t size)
 {
    if (size > 4096)
       return 0;
-   static ShapeBaseData datablock;
+   static Data datablock;
    std::vector<uint8_t> bytes(data, data + size);
    bytes.resize(bytes.size() + 1);
    BitStream stream(bytes.data(), S32(size));
    GameConnection connection;
-   ShapeBase object;
+   Object object;
    object.markAsGhost(1);
    object.onNewDataBlock(&datablock);
    object.unpackUpdate(&connection, &stream);
@@ -33,4 +34,9 @@ inline int fuzzShapeBaseUpdateTarget(const uint8_t* data, size_t size)
    if (state < ShapeBase::Enabled || state > ShapeBase::Destroyed)
       return 1;
    return object.getDamageLevel() >= 0.0f && object.getDamageLevel() <= object.getMaxDamage() ? 0 : 1;
+}
+
+inline int fuzzShapeBaseUpdateTarget(const uint8_t* data, size_t size)
+{
+   return fuzzShapeUpdateTarget<ShapeBase, ShapeBaseData>(data, size);
 }

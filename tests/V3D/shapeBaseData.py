@@ -3,7 +3,8 @@
 
 Each input line is the hexadecimal bytes of one packed datablock. Prints one line per line of input: the
 fields in the order they are sent as "name=value" separated by spaces, floats with %.9g, fields left at
-their default marked "name=default", then "bits=<n>", the number of bits the form took.
+their default marked "name=default", then "bits=<n>", the number of bits the form took. A line that starts
+with "static " holds a static shape's datablock, whose own two fields follow the shape datablock's.
 """
 import os
 import sys
@@ -34,7 +35,7 @@ def ranged_id(r):
     return str(r.read((ID_LAST - ID_FIRST).bit_length()) + ID_FIRST) if r.flag() else "none"
 
 
-def decode(r):
+def decode(r, static=False):
     out = []
     crc = r.flag()
     out.append("computeCRC=%d" % crc)
@@ -58,6 +59,9 @@ def decode(r):
     for name in ["inheritEnergyFromMount", "firstPersonOnly", "useEyePoint"]:
         out.append("%s=%d" % (name, r.flag()))
     out.append("cubeReflectorDesc=" + long_string(r))
+    if static:
+        out.append("noIndividualDamage=%d" % r.flag())
+        out.append("dynamicType=%d" % r.read(32))
     out.append("bits=%d" % r.pos)
     return " ".join(out)
 
@@ -66,8 +70,11 @@ def main():
     for line in sys.stdin:
         line = line.strip()
         if line:
+            static = line.startswith("static ")
+            if static:
+                line = line[len("static "):]
             try:
-                print(decode(BitReader(bytes.fromhex(line))))
+                print(decode(BitReader(bytes.fromhex(line)), static))
             except EOFError:
                 print("cut short")
 

@@ -208,6 +208,11 @@ public:
    void onMount(SceneObject* mount, S32 node) override;
    void onUnmount(SceneObject* mount, S32 node) override;
    void onDeleteNotify(SimObject* object) override;
+   /// The world transform of a mount point's node (its position scaled with the object); the object's
+   /// own transform for a point without a node.
+   void getMountTransform(S32 mountPoint, MatrixF* mat) override;
+   /// The same from the render transform, the node scaled with the object as well.
+   void getRenderMountTransform(S32 mountPoint, MatrixF* mat) override;
    /// The mount when it is a ShapeBase.
    ShapeBase* getMountedShape() const { return mMountedShape; }
 

@@ -3,6 +3,7 @@
 #include "V3D/shapeBase.h"
 
 #include "console/console.h"
+#include "ts/tsShapeInstance.h"
 
 namespace
 {
@@ -13,6 +14,18 @@ namespace
       char nodeText[16];
       dSprintf(nodeText, sizeof(nodeText), "%d", node);
       Con::executef5(object->getDataBlock(), method, object->getIdString(), mount->getIdString(), nodeText);
+   }
+
+   /// The node of a mount point in the instance's pose, when the shape has one.
+   bool mountNode(const ShapeBaseData* data, const TSShapeInstance* instance, S32 mountPoint, MatrixF* out)
+   {
+      if (!data || !instance || mountPoint < 0 || mountPoint >= ShapeBaseData::NumMountPoints)
+         return false;
+      const S32 node = data->mountPointNode[mountPoint];
+      if (node < 0 || node >= S32(instance->nodeTransforms.size()))
+         return false;
+      *out = instance->nodeTransforms[node];
+      return true;
    }
 } // namespace
 
@@ -102,4 +115,33 @@ void ShapeBase::onDeleteNotify(SimObject* object)
    }
    if (object == mCurrentWaterObject)
       mCurrentWaterObject = nullptr;
+}
+
+void ShapeBase::getMountTransform(S32 mountPoint, MatrixF* mat)
+{
+   MatrixF node;
+   if (!mountNode(getShapeData(), mShapeInstance, mountPoint, &node))
+   {
+      *mat = getTransform();
+      return;
+   }
+   const Point3F& scale = getScale();
+   Point3F position = node.getPosition();
+   node.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
+   mat->mul(getTransform(), node);
+}
+
+void ShapeBase::getRenderMountTransform(S32 mountPoint, MatrixF* mat)
+{
+   MatrixF node;
+   if (!mountNode(getShapeData(), mShapeInstance, mountPoint, &node))
+   {
+      *mat = getRenderTransform();
+      return;
+   }
+   const Point3F& scale = getScale();
+   Point3F position = node.getPosition();
+   node.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
+   node.scale(scale);
+   mat->mul(getRenderTransform(), node);
 }
