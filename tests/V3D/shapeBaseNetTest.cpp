@@ -167,7 +167,7 @@ TEST_F(ShapeBaseNet, TheFirstUpdateCarriesEveryGroupButUnusedSlots)
    const std::string line = decoded(update);
    for (const char* item : {"team=0", "recoilMod=0", "animTimeScale=3", "damage=0", "state=0", "threads=0", "sounds=0",
                             "images=0", "hidden=0", "cloaked=0", "controlled=0", "visible=1", "name=0", "energy=0",
-                            "invincible=0,0", "meshHidden=0", "skin=0"})
+                            "invincible=0,0", "meshHidden=[]", "skin=0"})
       EXPECT_TRUE(has(line, item)) << item << ": " << line;
    EXPECT_FALSE(has(line, "unmount")) << "an unmounted object says nothing of it at first";
    EXPECT_TRUE(has(line, "bits=" + std::to_string(update.bits))) << line;

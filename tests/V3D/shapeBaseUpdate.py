@@ -57,7 +57,11 @@ def decode(r):
             out.append("energy=%.9g" % unit(r, 5))
         if r.flag():
             out.append("invincible=%.9g,%.9g" % (r.f32(), r.f32()))
-        out.append("meshHidden=%d" % r.flag())
+        if r.flag():
+            count = r.read(7) if r.flag() else r.read(32)
+            out.append("meshHidden=[%s]" % "".join(str(r.read(1)) for _ in range(count)))
+        else:
+            out.append("meshHidden=none")
         out.append("skin=%d" % r.flag())
     if r.flag():
         if r.flag():

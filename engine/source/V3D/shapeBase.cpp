@@ -95,6 +95,7 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
       }
    }
 
+   resetHiddenMeshes();
    mEnergy = 0.0f;
    mDamageState = Enabled;
    mDamage = 0.0f;

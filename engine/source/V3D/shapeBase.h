@@ -6,6 +6,7 @@
 #include "lighting/iSceneLight.h"
 #include "sceneGraph/cubeReflector.h"
 #include "core/resource.h"
+#include "core/util/bitVector.h"
 #include "math/mBox.h"
 #include "ts/tsShape.h"
 
@@ -302,6 +303,14 @@ public:
    static bool smUseEnvironmentMaps;
    static void consoleInit();
 
+   // --- force-hidden meshes: one bit per object of the shape, cleared with each new datablock
+   /// Ignored for an index outside the shape's objects.
+   void setMeshHidden(S32 index, bool hidden);
+   void setAllMeshesHidden(bool hidden);
+   bool isMeshHidden(S32 index) const { return index >= 0 && mMeshHidden.test(U32(index)); }
+   /// Puts every bit on the shape instance's objects.
+   void applyHiddenMeshes();
+
    /// 1 fully visible, 0 invisible.
    F32 getFadeVal() const { return mFadeVal; }
 
@@ -357,6 +366,8 @@ protected:
    /// On clients: the server reported a controlling client.
    bool mIsControlled = false;
 
+   BitVector mMeshHidden;
+
    CubeReflector mCubeReflector;
    ShapeBase* mControllingObject = nullptr;
    ShapeBase* mMountedShape = nullptr;
@@ -365,4 +376,6 @@ private:
    /// A tick's energy recharge and repair.
    void rechargeTick();
    void repairTick();
+   /// One clear bit per object of the current shape.
+   void resetHiddenMeshes();
 };

@@ -78,8 +78,9 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
          stream->write(mInvincibleTime);
          stream->write(mInvincibleSpeed);
       }
-      // Hidden meshes and skins have no setters yet.
-      stream->writeFlag(false);
+      if (stream->writeFlag(mask & MeshHiddenMask))
+         stream->writeBitVector(mMeshHidden);
+      // Skins have no setter yet.
       stream->writeFlag(false);
    }
 
@@ -187,7 +188,19 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
          stream->read(&speed);
          setupInvincibleEffect(time, speed);
       }
-      if (stream->readFlag() || stream->readFlag())
+      if (stream->readFlag())
+      {
+         // The count comes from the packet: only one bit per object of this shape is ours.
+         BitVector hidden;
+         if (!stream->readBitVector(hidden) || hidden.getSize() != mMeshHidden.getSize())
+         {
+            connection->setLastError("Invalid packet from server.");
+            return;
+         }
+         mMeshHidden = hidden;
+         applyHiddenMeshes();
+      }
+      if (stream->readFlag())
       {
          connection->setLastError("Invalid packet from server.");
          return;
