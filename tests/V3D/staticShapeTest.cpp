@@ -312,3 +312,26 @@ TEST(FuzzReplay, StaticShapeUpdates)
 {
    fuzzReplay::replay("staticshapeupdate", fuzzStaticShapeUpdateTarget, 3);
 }
+
+TEST_F(StaticShapes, AHiddenShapeLeavesTheSceneAndStopsTickingUntilShown)
+{
+   for (bool client : {false, true})
+   {
+      SCOPED_TRACE(client ? "client" : "server");
+      StaticShape* shape = make(client);
+      ASSERT_NE(shape->getContainer(), nullptr);
+      shape->clearMaskBits(~0u);
+      shape->setHidden(true);
+      EXPECT_TRUE(shape->isHidden());
+      EXPECT_EQ(shape->getContainer(), nullptr);
+      EXPECT_FALSE(shape->isTicking());
+      EXPECT_NE(shape->getDirtyMask() & ShapeBase::CloakMask, 0u);
+      shape->clearMaskBits(~0u);
+      shape->setHidden(true);
+      EXPECT_EQ(shape->getDirtyMask() & ShapeBase::CloakMask, 0u) << "nothing changes, nothing is sent";
+      shape->setHidden(false);
+      EXPECT_FALSE(shape->isHidden());
+      EXPECT_NE(shape->getContainer(), nullptr);
+      EXPECT_TRUE(shape->isTicking());
+   }
+}

@@ -303,6 +303,9 @@ public:
    static bool smUseEnvironmentMaps;
    static void consoleInit();
 
+   /// A hidden shape is out of the scene and does not tick; both sides run it.
+   void setHidden(bool hidden) override;
+
    // --- force-hidden meshes: one bit per object of the shape, cleared with each new datablock
    /// Ignored for an index outside the shape's objects.
    void setMeshHidden(S32 index, bool hidden);
