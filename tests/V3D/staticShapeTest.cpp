@@ -335,3 +335,39 @@ TEST_F(StaticShapes, AHiddenShapeLeavesTheSceneAndStopsTickingUntilShown)
       EXPECT_TRUE(shape->isTicking());
    }
 }
+
+TEST_F(StaticShapes, TheCloakLevelMovesTwoASecondOnceAdded)
+{
+   StaticShape loose;
+   ASSERT_TRUE(loose.onNewDataBlock(data));
+   loose.setCloakedState(true);
+   EXPECT_EQ(loose.getCloakLevel(), 1.0f) << "before it is added the level jumps";
+
+   StaticShape* server = make();
+   const std::string id = server->getIdString();
+   server->clearMaskBits(~0u);
+   Con::evaluate((id + ".setCloaked(true);").c_str());
+   EXPECT_TRUE(server->isCloaked());
+   EXPECT_NE(server->getDirtyMask() & ShapeBase::CloakMask, 0u);
+   EXPECT_EQ(std::string(Con::evaluate(("return " + id + ".canCloak();").c_str())), "1");
+   struct Step
+   {
+      F32 dt, level;
+   };
+   for (const Step& s : {Step{0.0f, 0.0f}, Step{0.25f, 0.5f}, Step{0.125f, 0.75f}, Step{1.0f, 1.0f}})
+   {
+      server->advanceTime(s.dt);
+      EXPECT_FLOAT_EQ(server->getCloakLevel(), s.level) << s.dt;
+   }
+   server->setCloakedState(false);
+   server->advanceTime(0.1f);
+   EXPECT_FLOAT_EQ(server->getCloakLevel(), 0.8f);
+   server->advanceTime(2.0f);
+   EXPECT_EQ(server->getCloakLevel(), 0.0f);
+
+   StaticShape* client = make(true);
+   const std::string clientId = client->getIdString();
+   Con::evaluate((clientId + ".setCloaked(1);").c_str());
+   EXPECT_EQ(std::string(Con::evaluate(("return " + clientId + ".isCloaked();").c_str())), "0")
+      << "clients hear of it from the server";
+}

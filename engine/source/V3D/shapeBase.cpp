@@ -150,6 +150,7 @@ void ShapeBase::processTick(const Move* move)
 void ShapeBase::advanceTime(F32 dt)
 {
    Parent::advanceTime(dt);
+   updateCloakLevel(dt);
    if (mInvincibleOn)
       updateInvincibleEffect(dt);
 }

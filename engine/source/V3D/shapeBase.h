@@ -306,6 +306,12 @@ public:
    /// A hidden shape is out of the scene and does not tick; both sides run it.
    void setHidden(bool hidden) override;
 
+   /// The server marks it for clients; the cloak level follows at 2 a second once added, at once before.
+   void setCloakedState(bool cloaked);
+   bool isCloaked() const { return mCloaked; }
+   /// 0 visible to 1 fully cloaked.
+   F32 getCloakLevel() const { return mCloakLevel; }
+
    // --- force-hidden meshes: one bit per object of the shape, cleared with each new datablock
    /// Ignored for an index outside the shape's objects.
    void setMeshHidden(S32 index, bool hidden);
@@ -361,6 +367,7 @@ protected:
 
    // Appearance state carried by the ghost update.
    bool mCloaked = false;
+   F32 mCloakLevel = 0.0f;
    bool mFading = false;
    bool mFadeOut = true;
    F32 mFadeElapsedTime = 0.0f;
@@ -379,6 +386,8 @@ private:
    /// A tick's energy recharge and repair.
    void rechargeTick();
    void repairTick();
+   /// Moves the cloak level towards the cloaked state.
+   void updateCloakLevel(F32 dt);
    /// One clear bit per object of the current shape.
    void resetHiddenMeshes();
 };

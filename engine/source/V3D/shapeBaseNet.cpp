@@ -153,7 +153,7 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
       if (stream->readFlag())
       {
          setHidden(stream->readFlag());
-         mCloaked = stream->readFlag();
+         setCloakedState(stream->readFlag());
          mIsControlled = stream->readFlag();
          if (stream->readFlag())
          {
