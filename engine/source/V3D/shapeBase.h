@@ -386,6 +386,9 @@ private:
    /// A tick's energy recharge and repair.
    void rechargeTick();
    void repairTick();
+   /// A mount point's node with its position scaled by the object's scale (and, with scaleNode, the
+   /// node itself); false for a point without a node.
+   bool scaledMountNode(S32 mountPoint, bool scaleNode, MatrixF* node);
    /// Moves the cloak level towards the cloaked state.
    void updateCloakLevel(F32 dt);
    /// One clear bit per object of the current shape.

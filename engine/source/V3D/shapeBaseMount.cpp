@@ -117,31 +117,32 @@ void ShapeBase::onDeleteNotify(SimObject* object)
       mCurrentWaterObject = nullptr;
 }
 
+bool ShapeBase::scaledMountNode(S32 mountPoint, bool scaleNode, MatrixF* node)
+{
+   if (!mountNode(getShapeData(), mShapeInstance, mountPoint, node))
+      return false;
+   const Point3F& scale = getScale();
+   const Point3F position = node->getPosition();
+   node->setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
+   if (scaleNode)
+      node->scale(scale);
+   return true;
+}
+
 void ShapeBase::getMountTransform(S32 mountPoint, MatrixF* mat)
 {
    MatrixF node;
-   if (!mountNode(getShapeData(), mShapeInstance, mountPoint, &node))
-   {
+   if (scaledMountNode(mountPoint, false, &node))
+      mat->mul(getTransform(), node);
+   else
       *mat = getTransform();
-      return;
-   }
-   const Point3F& scale = getScale();
-   Point3F position = node.getPosition();
-   node.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
-   mat->mul(getTransform(), node);
 }
 
 void ShapeBase::getRenderMountTransform(S32 mountPoint, MatrixF* mat)
 {
    MatrixF node;
-   if (!mountNode(getShapeData(), mShapeInstance, mountPoint, &node))
-   {
+   if (scaledMountNode(mountPoint, true, &node))
+      mat->mul(getRenderTransform(), node);
+   else
       *mat = getRenderTransform();
-      return;
-   }
-   const Point3F& scale = getScale();
-   Point3F position = node.getPosition();
-   node.setPosition(Point3F(position.x * scale.x, position.y * scale.y, position.z * scale.z));
-   node.scale(scale);
-   mat->mul(getRenderTransform(), node);
 }
