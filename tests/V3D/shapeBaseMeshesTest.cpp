@@ -90,33 +90,33 @@ TEST_F(ShapeBaseMeshes, BitsReachTheShapeInstanceAndANewDatablockClearsThem)
 {
    ShapeBase shape;
    ASSERT_TRUE(shape.onNewDataBlock(&three));
-   ASSERT_EQ(shape.getShapeInstance()->meshObjects.size(), 3u);
+   ASSERT_EQ(shape.getShapeInstance()->meshObjects.size(), 4u) << "the writer's box, then ours";
    struct Step
    {
       S32 index;
       bool hidden;
       const char* after;
    };
-   for (const Step& s : {Step{1, true, "010"}, Step{-1, true, "010"}, Step{3, true, "010"}, Step{2, true, "011"},
-                         Step{1, false, "001"}})
+   for (const Step& s : {Step{2, true, "0010"}, Step{-1, true, "0010"}, Step{4, true, "0010"},
+                         Step{3, true, "0011"}, Step{2, false, "0001"}})
    {
       SCOPED_TRACE(s.index);
       shape.clearMaskBits(~0u);
       shape.setMeshHidden(s.index, s.hidden);
-      EXPECT_EQ(bits(shape, 3), s.after);
+      EXPECT_EQ(bits(shape, 4), s.after);
       EXPECT_EQ(forced(shape), s.after);
-      const bool inRange = s.index >= 0 && s.index < 3;
+      const bool inRange = s.index >= 0 && s.index < 4;
       EXPECT_EQ((shape.getDirtyMask() & ShapeBase::MeshHiddenMask) != 0, inRange);
    }
    shape.setAllMeshesHidden(true);
-   EXPECT_EQ(forced(shape), "111");
+   EXPECT_EQ(forced(shape), "1111");
    shape.setAllMeshesHidden(false);
-   EXPECT_EQ(forced(shape), "000");
+   EXPECT_EQ(forced(shape), "0000");
 
-   shape.setMeshHidden(0, true);
+   shape.setMeshHidden(1, true);
    ASSERT_TRUE(shape.onNewDataBlock(&two));
-   EXPECT_EQ(bits(shape, 3), "000");
-   EXPECT_EQ(forced(shape), "00");
+   EXPECT_EQ(bits(shape, 4), "0000");
+   EXPECT_EQ(forced(shape), "000");
 }
 
 TEST_F(ShapeBaseMeshes, ScriptsHideByNameAndAnUnknownNameDoesNothing)
@@ -127,18 +127,18 @@ TEST_F(ShapeBaseMeshes, ScriptsHideByNameAndAnUnknownNameDoesNothing)
    const std::string id = shape->getIdString();
    Con::evaluate((id + ".setMeshHidden(\"Flag\", true);").c_str());
    Con::evaluate((id + ".setMeshHidden(\"Mast\", true);").c_str());
-   EXPECT_EQ(bits(*shape, 3), "001");
+   EXPECT_EQ(bits(*shape, 4), "0001");
    Con::evaluate((id + ".setAllMeshesHidden(1);").c_str());
-   EXPECT_EQ(forced(*shape), "111");
+   EXPECT_EQ(forced(*shape), "1111");
    Con::evaluate((id + ".setMeshHidden(\"hull\", false);").c_str());
-   EXPECT_EQ(forced(*shape), "011") << "shape names match without regard to case";
+   EXPECT_EQ(forced(*shape), "1011") << "shape names match without regard to case";
 
    ConsoleCapture capture;
    Con::evaluate((id + ".dumpMeshVisibility();").c_str());
    const std::vector<std::string> lines = capture.texts();
-   ASSERT_EQ(lines.size(), 3u);
-   EXPECT_EQ(lines[0], "0 - Hull - forceHidden = false, visibility = 1.000000");
-   EXPECT_EQ(lines[2], "2 - Flag - forceHidden = true, visibility = 1.000000");
+   ASSERT_EQ(lines.size(), 4u);
+   EXPECT_EQ(lines[1], "1 - Hull - forceHidden = false, visibility = 1.000000");
+   EXPECT_EQ(lines[3], "3 - Flag - forceHidden = true, visibility = 1.000000");
    shape->deleteObject();
 }
 
@@ -146,26 +146,26 @@ TEST_F(ShapeBaseMeshes, TheBitsReachClientsAndACountOtherThanTheShapesIsRefused)
 {
    ShapeBase server;
    ASSERT_TRUE(server.onNewDataBlock(&three));
-   server.setMeshHidden(1, true);
+   server.setMeshHidden(2, true);
    Update update = pack(server, ShapeBase::MeshHiddenMask);
    const std::vector<std::string> lines =
       reference::run("shapeBaseUpdate.py", reference::hex(update.bytes.data(), update.bits / 8 + 1) + "\n");
    ASSERT_EQ(lines.size(), 1u);
-   EXPECT_NE((" " + lines[0] + " ").find(" meshHidden=[010] "), std::string::npos) << lines[0];
+   EXPECT_NE((" " + lines[0] + " ").find(" meshHidden=[0010] "), std::string::npos) << lines[0];
 
    ShapeBase client;
    client.markAsGhost(1);
    ASSERT_TRUE(client.onNewDataBlock(&three));
    unpack(client, update);
    EXPECT_STREQ(NetConnection::getLastError(), "");
-   EXPECT_EQ(forced(client), "010");
+   EXPECT_EQ(forced(client), "0010");
 
-   // Two bits for a shape of three objects: not a packet this server could send for it.
+   // Three bits for a shape of four objects: not a packet this server could send for it.
    ShapeBase other;
    ASSERT_TRUE(other.onNewDataBlock(&two));
    other.setAllMeshesHidden(true);
    Update wrong = pack(other, ShapeBase::MeshHiddenMask);
    unpack(client, wrong);
    EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet from server.");
-   EXPECT_EQ(forced(client), "010");
+   EXPECT_EQ(forced(client), "0010");
 }

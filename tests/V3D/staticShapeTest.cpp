@@ -83,7 +83,7 @@ namespace
             "nodes": [{"name": "mount0", "at": [0, 1, 0.5]}]})"));
          const std::string file = root() + ":/carrier.dts";
          Con::evaluate(("datablock StaticShapeData(SsData) { shapeFile = \"" + file +
-                        "\"; dynamicType = 0x41000000; };"
+                        "\"; dynamicType = 1090519040; };"
                         "function SsData::onAdd(%db, %obj) { $ssLog = $ssLog @ \"onAdd;\"; }"
                         "function SsData::onRemove(%db, %obj) { $ssLog = $ssLog @ \"onRemove;\"; }")
                           .c_str());
@@ -166,7 +166,9 @@ TEST_F(StaticShapes, TheTransformAndScaleGoOutWhenMovedAndNotWithDamageAlone)
    // A damage-only update leaves the transform out: the client keeps what it has.
    server->setTransform(placed(0.0f, Point3F(9.0f, 9.0f, 9.0f)));
    Packed damageOnly = packUpdate(*server, &connection, ShapeBase::DamageMask);
-   EXPECT_EQ(withTransform.bits - damageOnly.bits > 19 * 32, true) << "16 matrix and 3 scale floats";
+   EXPECT_EQ(packUpdate(*server, &connection, ShapeBase::DamageMask | ShapeBase::PositionMask).bits - damageOnly.bits,
+             19u * 32u)
+      << "16 matrix and 3 scale floats";
    unpackUpdate(*client, &connection, damageOnly);
    EXPECT_STREQ(NetConnection::getLastError(), "");
    EXPECT_TRUE(near(client->getTransform(), moved));

@@ -19,7 +19,7 @@ public:
 
    /// Sent to clients; read by scripts only.
    bool noIndividualDamage = false;
-   /// Type-mask bits added to every object of this datablock; only the low 24 bits count.
+   /// Type-mask bits added to every object of this datablock; bits above the static TS type are dropped.
    S32 dynamicType = 0;
 };
 
@@ -28,7 +28,8 @@ class StaticShape : public ShapeBase
    typedef ShapeBase Parent;
 
 public:
-   static constexpr U32 DynamicTypeBits = 0xFFFFFFu;
+   /// The type bits a datablock may add: up to the static TS type (bit 24).
+   static constexpr U32 DynamicTypeBits = 0x1FFFFFFu;
 
    StaticShape();
 
