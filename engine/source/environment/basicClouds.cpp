@@ -11,7 +11,6 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexLayout.h"
-#include "materials/shaderData.h"
 #include "math/mathTypes.h"
 #include "platform/profiler.h"
 #include "sceneGraph/objectTypes.h"
@@ -69,14 +68,9 @@ bool BasicClouds::onAdd()
 
    loadTextures();
    buildBuffers();
-   ShaderData* data = nullptr;
-   if (Sim::findObject("BasicCloudsShader", data) && data)
-      shader = data->getShader();
+   shader = CloudDome::findShader("BasicClouds", "BasicCloudsShader");
    if (!shader)
-   {
-      Con::errorf("BasicClouds::onAdd - could not find BasicCloudsShader");
       return false;
-   }
    shaderConsts = shader->allocConstBuffer();
    modelViewSC = shader->getShaderConstHandle("$modelView");
    accumTimeSC = shader->getShaderConstHandle("$accumTime");

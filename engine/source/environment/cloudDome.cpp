@@ -1,7 +1,10 @@
 // The cloud dome's points and triangles.
 #include "environment/cloudDome.h"
 
+#include "console/console.h"
+#include "console/objects/sim.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "materials/shaderData.h"
 
 #include <cmath>
 
@@ -44,4 +47,13 @@ void CloudDome::buildIndices(GFXDevice* device, GFXPrimitiveBufferHandle& indice
             *out++ = index;
       }
    indices->unlock();
+}
+
+GFXShader* CloudDome::findShader(const char* owner, const char* shaderDataName)
+{
+   ShaderData* data = nullptr;
+   GFXShader* shader = Sim::findObject(shaderDataName, data) && data ? data->getShader() : nullptr;
+   if (!shader)
+      Con::errorf("%s::onAdd - could not find %s", owner, shaderDataName);
+   return shader;
 }

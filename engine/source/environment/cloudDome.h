@@ -6,6 +6,7 @@
 #include "math/mPoint3.h"
 
 class GFXDevice;
+class GFXShader;
 class GFXPrimitiveBufferHandle;
 
 namespace CloudDome
@@ -24,4 +25,7 @@ namespace CloudDome
    Point2F texCoord(U32 k, U32 r);
    /// Makes and fills the shared index buffer: two triangles per cell.
    void buildIndices(GFXDevice* device, GFXPrimitiveBufferHandle& indices);
+   /// The shader of the shader data of that name; null, after "<owner>::onAdd - could not find <name>",
+   /// when there is none.
+   GFXShader* findShader(const char* owner, const char* shaderDataName);
 }

@@ -13,7 +13,6 @@
 #include "gfx/gfxVertexLayout.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
-#include "materials/shaderData.h"
 #include "math/mPoint4.h"
 #include "math/mathTypes.h"
 #include "platform/profiler.h"
@@ -83,14 +82,9 @@ bool CloudLayer::onAdd()
 
    loadTexture();
    buildBuffers();
-   ShaderData* data = nullptr;
-   if (Sim::findObject("CloudLayerShader", data) && data)
-      shader = data->getShader();
+   shader = CloudDome::findShader("CloudLayer", "CloudLayerShader");
    if (!shader)
-   {
-      Con::errorf("CloudLayer::onAdd - could not find CloudLayerShader");
       return false;
-   }
    shaderConsts = shader->allocConstBuffer();
    modelViewSC = shader->getShaderConstHandle("$modelView");
    eyePosWorldSC = shader->getShaderConstHandle("$eyePosWorld");
