@@ -144,7 +144,7 @@ namespace
    struct LegacyCase
    {
       const char* what;
-      std::string spec; ///< the reference's JSON
+      std::string description; ///< the reference's JSON
       std::vector<std::string> names; ///< the layer materials' internal names after loading
    };
 }
@@ -175,7 +175,7 @@ TEST_F(TerrainFileTest, OlderLayoutsConvertTheirHeightsAndTheirCoverageIntoLayer
    {
       SCOPED_TRACE(c.what);
       const std::string file = "legacy" + std::to_string(index++) + ".ter";
-      auto expected = parseReferenceCases(reference({"legacy", host(file)}, c.spec));
+      auto expected = parseReferenceCases(reference({"legacy", host(file)}, c.description));
       Resource<TerrainFile> terrain = load(game(file));
       ASSERT_TRUE(terrain.isValid());
       EXPECT_EQ(terrain->getSize(), 256u);
@@ -211,11 +211,11 @@ TEST_F(TerrainFileTest, OlderLayoutsCutShortFailWithAnError)
        "trailing blocks"},
    };
    U32 index = 0;
-   for (const auto& [spec, error] : table)
+   for (const auto& [description, error] : table)
    {
-      SCOPED_TRACE(spec);
+      SCOPED_TRACE(description);
       const std::string file = "cut" + std::to_string(index++) + ".ter";
-      reference({"legacy", host(file)}, spec);
+      reference({"legacy", host(file)}, description);
       ConsoleCapture capture;
       EXPECT_FALSE(load(game(file)).isValid());
       EXPECT_NE(join(capture.errors()).find(error), std::string::npos) << join(capture.errors());

@@ -193,11 +193,11 @@ def cmd_write7(path, size, seed, hole_fraction, *names):
 
 def cmd_write7_raw(path):
     """A version-7 file from JSON on standard input: size, heights and layers (row-major lists), names."""
-    spec = json.load(sys.stdin)
-    n = spec["size"]
-    heights = np.array(spec["heights"], np.int64).reshape(n, n)
-    layers = np.array(spec["layers"], np.int64).reshape(n, n)
-    open(path, "wb").write(v7_bytes(heights, layers, spec["names"]))
+    request = json.load(sys.stdin)
+    n = request["size"]
+    heights = np.array(request["heights"], np.int64).reshape(n, n)
+    layers = np.array(request["layers"], np.int64).reshape(n, n)
+    open(path, "wb").write(v7_bytes(heights, layers, request["names"]))
 
 
 def cmd_describe(path):
@@ -547,26 +547,26 @@ def cmd_noise_heights():
 def cmd_legacy(path):
     """An older file from JSON on standard input; prints the heights' sum and the layer map a converter
     must make (the greatest coverage wins, the earlier map on a tie, only maps the file has)."""
-    spec = json.load(sys.stdin)
-    version = spec["version"]
-    rng = np.random.default_rng(spec.get("seed", 1))
+    request = json.load(sys.stdin)
+    version = request["version"]
+    rng = np.random.default_rng(request.get("seed", 1))
     heights = rng.integers(0, 65536, (256, 256))
     flags = rng.integers(0, 256, (256, 256))
-    if "slots" in spec:
-        flags = (flags & ~7) | np.array(spec["slots"])[rng.integers(0, len(spec["slots"]), (256, 256))]
-    names = spec["names"]
+    if "slots" in request:
+        flags = (flags & ~7) | np.array(request["slots"])[rng.integers(0, len(request["slots"]), (256, 256))]
+    names = request["names"]
     kept = [name for name in names if name]
     alphas = []
-    if spec.get("alphas") == "ties":
+    if request.get("alphas") == "ties":
         a = rng.integers(0, 256, (256, 256))
         alphas = [a.copy() for _ in kept]
     elif kept:
         alphas = [rng.integers(0, 256, (256, 256)) for _ in kept]
-    blocks = tuple(bytes(rng.integers(0, 256, length).astype(np.uint8)) for length in spec.get("blocks", [0, 0]))
-    strings = tuple(bytes(rng.integers(65, 90, length).astype(np.uint8)) for length in spec.get("strings", [0, 0]))
+    blocks = tuple(bytes(rng.integers(0, 256, length).astype(np.uint8)) for length in request.get("blocks", [0, 0]))
+    strings = tuple(bytes(rng.integers(65, 90, length).astype(np.uint8)) for length in request.get("strings", [0, 0]))
     data = legacy_bytes(version, heights, flags, names, alphas, blocks, strings)
-    if spec.get("cut"):
-        data = data[:spec["cut"]]
+    if request.get("cut"):
+        data = data[:request["cut"]]
     open(path, "wb").write(data)
     if version == 1:
         slot = flags & 7
