@@ -65,10 +65,11 @@ public:
    IMPLEMENT_CONOBJECT(PairConnection);                                                                         \
    IMPLEMENT_CONOBJECT(RefusingConnection)
 
-/// Makes an in-process pair: the client side (registered here) and the server side it created.
-inline bool makeLocalPair(PairConnection** client, PairConnection** server)
+/// Makes an in-process pair of the class: the client side (registered here) and the server side it created.
+template <class Connection>
+inline bool makeLocalPair(Connection** client, Connection** server)
 {
-   PairConnection* made = new PairConnection;
+   Connection* made = new Connection;
    if (!made->registerObject())
    {
       delete made;
@@ -77,6 +78,6 @@ inline bool makeLocalPair(PairConnection** client, PairConnection** server)
    if (made->connectLocal()[0])
       return false;
    *client = made;
-   *server = static_cast<PairConnection*>(made->getRemoteConnection());
+   *server = static_cast<Connection*>(made->getRemoteConnection());
    return *server != nullptr;
 }

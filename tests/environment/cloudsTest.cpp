@@ -1,7 +1,9 @@
 // BasicClouds and CloudLayer on the recording device: the dome vertices, tangent frames and indices
 // against numpy, textures (disabled layers, coverage, the warning texture), what each draw sets, the
-// scrolling of the cloud layer, and the packets and reload rules.
+// scrolling of the cloud layer, the sun it is lit by, and the packets and reload rules.
 #include "skyTestSupport.h"
+
+#include "../lighting/testLightManager.h"
 
 #include "console/objects/simEvents.h"
 #include "environment/basicClouds.h"
@@ -58,12 +60,12 @@ namespace
 
    typedef std::map<U32, std::array<F32, 4>> Registers;
 
-   /// The vertex shader's float registers as they stood at each draw, replayed from the call log.
-   std::vector<Registers> registersAtDraws(const std::vector<std::string>& calls)
+   /// The vertex (or pixel) shader's float registers as they stood at each draw, replayed from the call log.
+   std::vector<Registers> registersAtDraws(const std::vector<std::string>& calls, bool pixel = false)
    {
       std::vector<Registers> out;
       Registers current;
-      const std::string set = "SetVertexShaderConstantF(";
+      const std::string set = pixel ? "SetPixelShaderConstantF(" : "SetVertexShaderConstantF(";
       for (const std::string& call : calls)
       {
          if (call.rfind("DrawIndexedPrimitive", 0) == 0)
@@ -88,12 +90,15 @@ namespace
       return out;
    }
 
-   /// The first vertex register of a constant.
-   U32 registerOf(GFXShaderConstHandle* handle)
+   /// The first vertex (or pixel) register of a constant.
+   U32 registerOf(GFXShaderConstHandle* handle, bool pixel = false)
    {
       auto* d3d = dynamic_cast<GFXD3D9ShaderConstHandle*>(handle);
-      EXPECT_TRUE(d3d && d3d->mVertexConstant) << (handle ? handle->getName().utf8() : "");
-      return d3d ? d3d->mVertexHandle.offset / 16 : 0;
+      EXPECT_TRUE(d3d && (pixel ? d3d->mPixelConstant : d3d->mVertexConstant))
+         << (handle ? handle->getName().utf8() : "");
+      if (!d3d)
+         return 0;
+      return (pixel ? d3d->mPixelHandle.offset : d3d->mVertexHandle.offset) / 16;
    }
 
    template <class T>
@@ -401,4 +406,65 @@ TEST_F(CloudsTest, CloudLayerDrawsOnceAndNeverSetsTheEyePosition)
    EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texScaleSC))[2], 1.0f);
    EXPECT_FLOAT_EQ(r.at(registerOf(ghost->texOffsetSC[2]))[0], ghost->texOffsets[2].x);
    EXPECT_FALSE(ghost->cloudTexture.isNull());
+}
+
+TEST_F(CloudsTest, CloudLayerIsLitByTheSunOfTheLightManager)
+{
+   TestLightManager manager("Cloud Test Lighting", "CTLM");
+   ASSERT_TRUE(gClientSceneGraph->setLightManager(&manager));
+   std::unique_ptr<LightInfo> sun(LightManager::createLightInfo());
+   sun->type = LightInfo::Vector;
+   sun->setDirection(Point3F(0.6f, 0.0f, -0.8f));
+   sun->color.set(0.9f, 0.7f, 0.5f, 1.0f);
+   sun->ambient.set(0.1f, 0.2f, 0.3f, 1.0f);
+   manager.setSpecialLight(0, sun.get());
+
+   auto [server, ghost] = pair<CloudLayer>("CloudLayer", "texture = \"cloud.png\";");
+   ASSERT_NE(ghost, nullptr);
+   // The fixture's shaders take the direction in the vertex stage and both colours in the pixel stage.
+   struct AtDraw
+   {
+      Registers vertex, pixel;
+   };
+   auto sunAtDraw = [&]() {
+      std::unique_ptr<SceneState> state(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+      const std::vector<std::string> calls = drawCalls(
+         ghost, [](SceneObject* o, SceneState* s) { static_cast<CloudLayer*>(o)->renderObject(nullptr, s, nullptr); },
+         state.get());
+      const std::vector<Registers> vertex = registersAtDraws(calls), pixel = registersAtDraws(calls, true);
+      EXPECT_EQ(vertex.size(), 1u);
+      EXPECT_EQ(pixel.size(), 1u);
+      return AtDraw{vertex.empty() ? Registers() : vertex[0], pixel.empty() ? Registers() : pixel[0]};
+   };
+   struct Expected
+   {
+      ColorF ambient, color;
+      Point3F direction;
+   };
+   auto expectSun = [&](const AtDraw& r, const Expected& want, const char* which) {
+      const U32 ambient = registerOf(ghost->ambientColorSC, true), color = registerOf(ghost->sunColorSC, true),
+                direction = registerOf(ghost->sunVecSC);
+      ASSERT_TRUE(r.pixel.count(ambient) && r.pixel.count(color) && r.vertex.count(direction)) << which;
+      const F32 wantAmbient[3] = {want.ambient.red, want.ambient.green, want.ambient.blue};
+      const F32 wantColor[3] = {want.color.red, want.color.green, want.color.blue};
+      for (U32 k = 0; k < 3; ++k)
+      {
+         EXPECT_FLOAT_EQ(r.pixel.at(ambient)[k], wantAmbient[k]) << which << " ambient " << k;
+         EXPECT_FLOAT_EQ(r.pixel.at(color)[k], wantColor[k]) << which << " colour " << k;
+         EXPECT_NEAR(r.vertex.at(direction)[k], want.direction[k], 1e-6) << which << " direction " << k;
+      }
+   };
+   expectSun(sunAtDraw(), {ColorF(0.1f, 0.2f, 0.3f), ColorF(0.9f, 0.7f, 0.5f), Point3F(0.6f, 0.0f, -0.8f)}, "sun");
+
+   // Without a sun the manager's own light, made when first asked for, stands in.
+   manager.setSpecialLight(0, nullptr);
+   const AtDraw fallback = sunAtDraw();
+   ASSERT_EQ(manager.getSpecialLight(0, false), nullptr);
+   LightInfo* standIn = manager.getDefaultLight();
+   ASSERT_NE(standIn, nullptr);
+   expectSun(fallback, {standIn->ambient, standIn->color, standIn->transform.getColumn3F(1)}, "default light");
+   EXPECT_NE(standIn, sun.get());
+
+   manager.deactivate();
+   gClientSceneGraph->forgetLightManager(&manager);
 }

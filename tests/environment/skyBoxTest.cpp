@@ -330,3 +330,55 @@ TEST_F(SkyBoxTest, NothingIsSubmittedInAShadowPassOrWithoutAnInstance)
    std::unique_ptr<SceneState> diffuse(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
    EXPECT_FALSE(bare.prepRenderImage(diffuse.get(), 1, 0, false));
 }
+
+TEST_F(SkyBoxTest, EachSeenPassButTheShadowPassGetsOneSkyInstance)
+{
+   SkyBox* ghost = ghostBox(serverBox("material = SkyCubeMat;"));
+   ASSERT_NE(ghost, nullptr);
+   CapturingPass pass;
+   struct Case
+   {
+      S32 passType;
+      size_t submitted;
+   } cases[] = {{SceneState::ShadowPass, 0}, {SceneState::DiffusePass, 1}, {SceneState::ReflectPass, 1}};
+   size_t total = 0;
+   U32 key = 0;
+   for (const Case& c : cases)
+   {
+      std::unique_ptr<SceneState> state(gClientSceneGraph->createSceneState(c.passType, false));
+      ASSERT_NE(state, nullptr);
+      state->setRenderEverything(true);
+      EXPECT_FALSE(ghost->prepRenderImage(state.get(), ++key, 0, false)) << c.passType;
+      EXPECT_FALSE(ghost->prepRenderImage(state.get(), key, 0, false)) << c.passType;
+      total += c.submitted;
+      ASSERT_EQ(pass.taken().size(), total) << c.passType;
+   }
+   for (const ObjectRenderInst& inst : pass.taken())
+   {
+      EXPECT_EQ(inst.type, String("Sky").getHashCaseInsensitive());
+      EXPECT_EQ(inst.primaryKey, 10u);
+      EXPECT_EQ(inst.secondaryKey, 0u);
+   }
+
+   // The instance draws the cube.
+   ObjectRenderInst inst = pass.taken()[0];
+   std::unique_ptr<SceneState> state(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+   RecordingSession::get().takeCalls();
+   ASSERT_TRUE(device->beginScene());
+   inst.renderDelegate(&inst, state.get(), nullptr);
+   device->endScene();
+   std::vector<std::string> draws;
+   for (const std::string& call : RecordingSession::get().takeCalls())
+      if (call.rfind("DrawPrimitive", 0) == 0)
+         draws.push_back(call);
+   EXPECT_EQ(draws, std::vector<std::string>{"DrawPrimitive(TRIANGLELIST, 0, 12)"});
+
+   // A box without its material instance, or a state that does not see it, submits nothing.
+   SkyBox bare;
+   std::unique_ptr<SceneState> seen(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+   seen->setRenderEverything(true);
+   EXPECT_FALSE(bare.prepRenderImage(seen.get(), 1, 0, false));
+   std::unique_ptr<SceneState> unseen(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+   EXPECT_FALSE(ghost->prepRenderImage(unseen.get(), 1, 0, false));
+   EXPECT_EQ(pass.taken().size(), total);
+}

@@ -8,6 +8,11 @@
                                    the four cloud clip planes for the cut height
   band c h0 h1                     ring 0, ring 1 (17 points each) and the 8 cap points
   sky HEX                          the fields of a Sky ghost update, name=value
+  skypacket INDEX HEX              a whole data packet of a connection: the header, an empty event
+                                   section, then the ghost section, whose updates must all be of the ghost
+                                   of that index; "kind=N" (the packet type) and, for a data packet,
+                                   "updates=N" and the fields of the last update as "sky" gives them,
+                                   "end=1" when the section closes right after it
   dome HEIGHT                      the 2500 cloud dome vertices as "x y z u v" groups, row by row
   frames HEIGHT                    the same with "x y z nx ny nz bx by bz tx ty tz u v" groups
   indices                          the dome's 14406 indices
@@ -15,6 +20,14 @@
                                    with a 90 degree field of view: the band's opacity at the middle column
                                    (1 below the horizon, 0 above the band), by perspective-correct
                                    interpolation along the strip from (0, c, 0) to (0, r1, h1)
+  cloudview R centre inner rim size elevation
+                                   for each pixel of a square view of that size from the origin, looking
+                                   along +y raised by the elevation in degrees, with a 90 degree field of
+                                   view, rows from the top, columns from the left: "alpha face", the cloud
+                                   layer's alpha where the pixel's ray meets the dome, each cell clipped
+                                   and drawn as a fan, interpolated in 3D over the triangle it meets (-1
+                                   where it meets none), and the box face behind it (0 y-, 1 x+, 2 y+,
+                                   3 x-, 4 top, 5 bottom)
 """
 import math
 import os
@@ -24,6 +37,9 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from bitReader import BitReader  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "V3D"))
+from gamePacket import skip_header  # noqa: E402
 
 EPS = 0.005
 
@@ -107,8 +123,7 @@ def band(c, h0, h1):
     return ring0 + ring1 + cap
 
 
-def sky(data):
-    r = BitReader(data)
+def sky_fields(r):
     out = {}
 
     def string():
@@ -141,8 +156,47 @@ def sky(data):
         if out["skyGlow"]:
             for ch in ("red", "green", "blue"):
                 out["glow" + ch] = repr(r.f32())
+    return out
+
+
+def text(fields):
+    return " ".join("%s=%s" % kv for kv in fields.items())
+
+
+def sky(data):
+    r = BitReader(data)
+    out = sky_fields(r)
     out["bits"] = r.pos
-    return " ".join("%s=%s" % kv for kv in out.items())
+    return text(out)
+
+
+def sky_packet(index, data):
+    r = BitReader(data)
+    r.pos = 20  # past the connected flag, the connect sequence bit and the two 9-bit sequence numbers
+    out = {"kind": r.read(2)}
+    if out["kind"] != 0:
+        return text(out)
+    r.pos = 0
+    skip_header(r)
+    if r.flag() or r.flag():
+        out["events"] = 1
+        return text(out)
+    out["ghosting"] = int(r.flag())
+    out["updates"] = 0
+    if not out["ghosting"]:
+        return text(out)
+    width = r.read(4) + 3
+    while r.flag():
+        got = r.read(width)
+        if got != index or r.flag():
+            out["other"] = got
+            return text(out)
+        out["updates"] += 1
+        out.update(sky_fields(r))
+    out["end"] = 1
+    # The rest of the last byte is padding.
+    out["rest"] = len(data) * 8 - r.pos
+    return text(out)
 
 
 def dome_points(height, extra=0):
@@ -196,6 +250,52 @@ def bandrows(c, h1, height):
     return out
 
 
+def cloudview(radius, centre, inner, rim, size, elevation):
+    size = int(size)
+    g = np.array(grid(radius, centre, inner, rim)).reshape(25, 4)
+    pos, alpha = g[:, :3], g[:, 3]
+    e = math.radians(elevation)
+    forward = np.array([0.0, math.cos(e), math.sin(e)])
+    up = np.array([0.0, -math.sin(e), math.cos(e)])
+    right = np.array([1.0, 0.0, 0.0])
+    centres = (np.arange(size) + 0.5) * 2.0 / size
+    xs, ys = np.meshgrid(centres - 1.0, 1.0 - centres)  # ys: rows from the top
+    rays = xs.reshape(-1, 1) * right + ys.reshape(-1, 1) * up + forward
+    best_t = np.full(len(rays), np.inf)
+    out = np.full(len(rays), -1.0)
+    for r in range(4):
+        for k in range(4):
+            a = r * 5 + k
+            # The cell as the layer draws it: clipped by the sky's four planes for a band at height 0 (the
+            # clipper starts its output at the first point in front), then a fan from its first point.
+            cell = [list(pos[i]) + [0.0, 0.0, alpha[i], 1.0] for i in (a, a + 5, a + 6, a + 1)]
+            for _ in range(4):
+                cell = clip([0.0, 0.0, 1.0, 0.0], cell) if cell else []
+            for i in range(1, len(cell) - 1):
+                tri = (cell[0], cell[i], cell[i + 1])
+                p0, p1, p2 = (np.array(t[:3]) for t in tri)
+                a0, a1, a2 = (t[5] * t[6] for t in tri)
+                e1, e2 = p1 - p0, p2 - p0
+                # Moller-Trumbore for rays from the origin.
+                h = np.cross(rays, e2)
+                det = h @ e1
+                ok = np.abs(det) > 1e-12
+                inv = np.where(ok, 1.0 / np.where(ok, det, 1.0), 0.0)
+                s_vec = -p0
+                u = (h @ s_vec) * inv
+                q = np.cross(s_vec, e1)
+                v = (rays @ q) * inv
+                t = (q @ e2) * inv
+                hit = ok & (u >= -1e-9) & (v >= -1e-9) & (u + v <= 1 + 1e-9) & (t > 0) & (t < best_t)
+                value = (1 - u - v) * a0 + u * a1 + v * a2
+                out = np.where(hit, value, out)
+                best_t = np.where(hit, t, best_t)
+    ax, ay, az = np.abs(rays).T
+    side = np.where(ax >= ay, np.where(rays[:, 0] > 0, 1, 3), np.where(rays[:, 1] > 0, 2, 0))
+    face = np.where(az >= np.maximum(ax, ay), np.where(rays[:, 2] > 0, 4, 5), side)
+    return np.stack([out, face], axis=-1).reshape(-1)
+
+
 def numbers(values):
     return " ".join(repr(float(v)) for v in values)
 
@@ -223,8 +323,12 @@ for line in sys.stdin:
         print(numbers(frames(float(args[0]))))
     elif kind == "bandrows":
         print(numbers(bandrows(*map(float, args))))
+    elif kind == "cloudview":
+        print(numbers(cloudview(*map(float, args))))
     elif kind == "indices":
         print(" ".join(str(i) for i in indices()))
+    elif kind == "skypacket":
+        print(sky_packet(int(args[0]), bytes.fromhex(args[1])))
     elif kind == "sky":
         print(sky(bytes.fromhex(args[0]) if args else b""))
     else:

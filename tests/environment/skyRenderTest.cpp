@@ -5,10 +5,12 @@
 
 #include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexColor.h"
+#include "sceneGraph/sceneState.h"
 
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 
 using namespace skytest;
 
@@ -420,4 +422,53 @@ TEST_F(SkyRenderTest, SubmissionIsOneSkyInstancePerState)
    device->endScene();
    RecordingSession::get().keepDraws(false);
    EXPECT_TRUE(RecordingSession::get().takeDraws().empty());
+}
+
+TEST_F(SkyRenderTest, PrepRenderImageSubmitsOneSkyInstancePerSeenState)
+{
+   SceneFogData fog;
+   fog.color.set(0.2f, 0.4f, 0.6f, 1.0f);
+   gClientSceneGraph->setFogData(fog);
+   Sky* sky = clientSky(0);
+   ASSERT_NE(sky, nullptr);
+   CapturingPass pass;
+   std::unique_ptr<SceneState> seen(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+   ASSERT_NE(seen, nullptr);
+   seen->setRenderEverything(true);
+
+   EXPECT_FALSE(sky->prepRenderImage(seen.get(), 1, 0, false));
+   ASSERT_EQ(pass.taken().size(), 1u);
+   EXPECT_FALSE(sky->prepRenderImage(seen.get(), 1, 0, false)) << "the same state and key again";
+   EXPECT_EQ(pass.taken().size(), 1u);
+   EXPECT_FALSE(sky->prepRenderImage(seen.get(), 2, 0, false));
+   EXPECT_EQ(pass.taken().size(), 2u) << "a new key is a new pass";
+   std::unique_ptr<SceneState> other(gClientSceneGraph->createSceneState(SceneState::ReflectPass, false));
+   other->setRenderEverything(true);
+   EXPECT_FALSE(sky->prepRenderImage(other.get(), 2, 0, false));
+   EXPECT_EQ(pass.taken().size(), 3u) << "a new state with the same key";
+   // A state whose zones are not seen gets nothing.
+   std::unique_ptr<SceneState> unseen(gClientSceneGraph->createSceneState(SceneState::DiffusePass, false));
+   EXPECT_FALSE(sky->prepRenderImage(unseen.get(), 3, 0, false));
+   EXPECT_EQ(pass.taken().size(), 3u);
+
+   for (const ObjectRenderInst& inst : pass.taken())
+   {
+      EXPECT_EQ(inst.type, String("Sky").getHashCaseInsensitive());
+      EXPECT_EQ(inst.primaryKey, 10u);
+      EXPECT_EQ(inst.secondaryKey, 0u);
+   }
+
+   // The instance draws the sky: first the far plane in the fog colour of the state's scene graph.
+   ObjectRenderInst inst = pass.taken()[0];
+   RecordingSession::get().takeDraws();
+   RecordingSession::get().keepDraws(true);
+   ASSERT_TRUE(device->beginScene());
+   inst.renderDelegate(&inst, seen.get(), nullptr);
+   device->endScene();
+   RecordingSession::get().keepDraws(false);
+   const std::vector<Draw> draws = takeDraws();
+   ASSERT_EQ(draws.size(), ClearDraws + 5 + BandDraws);
+   ASSERT_EQ(draws[0].vertices.size(), 4u);
+   for (const Vertex& vertex : draws[0].vertices)
+      EXPECT_EQ(vertex.c, ColorI(51, 102, 153, 255));
 }

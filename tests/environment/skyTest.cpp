@@ -1,7 +1,10 @@
 // Sky objects: the material list (faces, cloud layers, the warnings and failures), the wind written into
 // the particles' shared wind on both sides, the console methods, and the ghost update against the python
-// bit reader.
+// bit reader, packed directly and in the packets of a server and client connection joined in one process.
 #include "skyTestSupport.h"
+
+#include "../../fuzz/connectionPair.h"
+#include "support/localGhosting.h"
 
 #include "sim/netConnection.h"
 #include "V3D/gameFrameworkHooks.h"
@@ -9,6 +12,25 @@
 #include <cstdio>
 
 using namespace skytest;
+
+IMPLEMENT_CONNECTION_PAIR_CLASSES;
+
+/// A connection of the in-process pair that keeps the bytes of every packet it sends.
+class SkyWire : public PairConnection
+{
+   typedef PairConnection Parent;
+
+public:
+   NetResult sendPacket(BitStream* stream) override
+   {
+      sent.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
+      return Parent::sendPacket(stream);
+   }
+   std::vector<std::vector<U8>> sent;
+   DECLARE_CONOBJECT(SkyWire);
+};
+
+IMPLEMENT_CONOBJECT(SkyWire);
 
 namespace
 {
@@ -269,4 +291,118 @@ TEST_F(SkyTest, FieldDefaults)
    EXPECT_FLOAT_EQ(sky.renderBanOffsetHeight, 50.0f);
    EXPECT_TRUE(sky.cloudsShown);
    EXPECT_EQ(sky.skyGlowColor, ColorF(0, 0, 0, 1));
+}
+
+class SkyWireTest : public SkyTest
+{
+protected:
+   void TearDown() override
+   {
+      for (SimObjectPtr<SkyWire>* side : {&server, &client})
+         if (*side)
+            (*side)->deleteObject();
+      SkyTest::TearDown();
+   }
+
+   void connect()
+   {
+      SkyWire *clientSide = nullptr, *serverSide = nullptr;
+      ASSERT_TRUE(makeLocalPair(&clientSide, &serverSide));
+      client = clientSide;
+      server = serverSide;
+      client->dropOnError = false;
+      startLocalGhosting(client, server);
+      deliver();
+   }
+
+   /// Half a second: the server sends a few packets.
+   void deliver() { runLocalPair(server, client, 500); }
+
+   /// The reader's answer for each packet the server sent since the last call; the one that carried an
+   /// update of the ghost (exactly one is expected).
+   std::string updatePacket(Sky* sky)
+   {
+      const S32 index = server->getGhostIndex(sky);
+      EXPECT_GE(index, 0);
+      std::string requests;
+      for (const std::vector<U8>& packet : server->sent)
+         requests += "skypacket " + std::to_string(index) + " " + hex(packet) + "\n";
+      server->sent.clear();
+      std::string found;
+      U32 carrying = 0;
+      for (const std::string& answer : referenceLines(requests))
+      {
+         EXPECT_EQ(answer.find("events="), std::string::npos) << answer;
+         EXPECT_EQ(answer.find("other="), std::string::npos) << answer;
+         if (answer.find("kind=0") == std::string::npos || answer.find("updates=0") != std::string::npos)
+            continue;
+         ++carrying;
+         found = answer;
+      }
+      EXPECT_EQ(carrying, 1u);
+      return found;
+   }
+
+   SimObjectPtr<SkyWire> client;
+   SimObjectPtr<SkyWire> server;
+};
+
+TEST_F(SkyWireTest, TheBlocksTravelInTheConnectionsPackets)
+{
+   const std::string list = writeSky("wire.dml", 1);
+   Sky* sky = serverSky("materialList = \"" + list + "\"; useSkyTextures = 0; renderBottomTexture = 1; "
+                        "SkySolidColor = \"0.25 0.5 0.75 0.9\"; renderBanOffsetHeight = 12.5; "
+                        "cloudHeightPer[1] = 0.2; cloudSpeed3 = -0.003; windVelocity = \"1 2 3\"; "
+                        "skyGlow = 1; skyGlowColor = \"0.1 0.2 0.3 1\";");
+   ASSERT_NE(sky, nullptr);
+   connect();
+   ASSERT_TRUE(client && server && server->isGhosting());
+   auto* ghost = dynamic_cast<Sky*>(sky->getClientObject());
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_EQ(client->errorCount, 0u) << client->lastError;
+   EXPECT_EQ(ghost->cloudLayerCount, 1);
+
+   // "applySkyChanges" sends the init and glow blocks again, and the client takes the new fields.
+   server->sent.clear();
+   const std::string id = std::to_string(sky->getId());
+   Con::evaluate((id + ".SkySolidColor = \"0.5 0.25 1 1\"; " + id + ".renderBanOffsetHeight = 30; " + id +
+                  ".applySkyChanges();").c_str());
+   deliver();
+   const std::string init = updatePacket(sky);
+   EXPECT_EQ(field(init, "updates"), "1");
+   EXPECT_EQ(field(init, "end"), "1");
+   EXPECT_LT(std::stoi(field(init, "rest")), 8) << "nothing follows the ghost section";
+   EXPECT_EQ(field(init, "init"), "1");
+   EXPECT_EQ(field(init, "materialList"), list);
+   EXPECT_EQ(field(init, "useSkyTextures"), "0");
+   EXPECT_EQ(field(init, "renderBottomTexture"), "1");
+   EXPECT_FLOAT_EQ(std::stof(field(init, "solidred")), 0.5f);
+   EXPECT_FLOAT_EQ(std::stof(field(init, "solidgreen")), 0.25f);
+   EXPECT_FLOAT_EQ(std::stof(field(init, "solidblue")), 1.0f);
+   EXPECT_FLOAT_EQ(std::stof(field(init, "banHeight")), 30.0f);
+   EXPECT_FLOAT_EQ(std::stof(field(init, "height1")), 0.2f);
+   EXPECT_FLOAT_EQ(std::stof(field(init, "speed2")), -0.003f);
+   EXPECT_FLOAT_EQ(std::stof(field(init, "initWindy")), 2.0f);
+   EXPECT_EQ(field(init, "wind"), "0");
+   EXPECT_EQ(field(init, "glow"), "1");
+   EXPECT_EQ(field(init, "skyGlow"), "1");
+   EXPECT_FLOAT_EQ(std::stof(field(init, "glowblue")), 0.3f);
+   EXPECT_FLOAT_EQ(ghost->SkySolidColor.blue, 1.0f);
+   EXPECT_FLOAT_EQ(ghost->renderBanOffsetHeight, 30.0f);
+   EXPECT_EQ(ghost->solidColorBytes[0], 127);
+
+   // A new wind travels alone and reaches the client's copy and the shared wind.
+   Con::evaluate((id + ".setWindVelocity(-4, 0.5, 2);").c_str());
+   deliver();
+   const std::string wind = updatePacket(sky);
+   EXPECT_EQ(field(wind, "init"), "0");
+   EXPECT_EQ(field(wind, "wind"), "1");
+   EXPECT_EQ(field(wind, "glow"), "0");
+   EXPECT_FLOAT_EQ(std::stof(field(wind, "windx")), -4.0f);
+   EXPECT_FLOAT_EQ(std::stof(field(wind, "windy")), 0.5f);
+   EXPECT_FLOAT_EQ(std::stof(field(wind, "windz")), 2.0f);
+   EXPECT_EQ(field(wind, "end"), "1");
+   EXPECT_EQ(ghost->windVelocity, Point3F(-4, 0.5f, 2));
+   EXPECT_EQ(ParticleEmitter::windVelocity, Point3F(-4, 0.5f, 2));
+   EXPECT_EQ(client->errorCount, 0u) << client->lastError;
 }

@@ -1,6 +1,7 @@
 // What the sky tests share: a temporary directory for python-made material lists and PIL-made PNGs, the
 // recording device with file textures, both scene graphs, skies made as server objects or as client ghosts
-// from update bits (deleted when the test ends), and the python reference's answers.
+// from update bits (deleted when the test ends), a render pass that keeps what the sky objects submit, and
+// the python reference's answers.
 #pragma once
 
 #include "../console/consoleCapture.h"
@@ -17,6 +18,8 @@
 #include "environment/sky.h"
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "gfx/gfxDevice.h"
+#include "sceneGraph/renderInstance/renderBinManager.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +54,43 @@ namespace skytest
          mD3DDevice->SetTransform(D3DTRANSFORMSTATETYPE(type), &transposed);
       }
       std::vector<MatrixF> drawWorlds;
+   };
+
+   /// A bin that keeps a copy of every object instance offered to it, whatever its type.
+   class ObjectBin : public RenderBinManager
+   {
+   public:
+      ObjectBin() : RenderBinManager(RenderPassManager::RIT_Sky, 1.0f, 1.0f) {}
+      S32 addElement(RenderInst* inst) override
+      {
+         if (inst->kind == RenderInstKind::Object)
+            taken.push_back(*static_cast<ObjectRenderInst*>(inst));
+         return NotTaken;
+      }
+      std::vector<ObjectRenderInst> taken;
+   };
+
+   /// A render pass with an ObjectBin on top of the client scene graph's stack while it lives.
+   class CapturingPass
+   {
+   public:
+      CapturingPass() : pass(new RenderPassManager), bin(new ObjectBin)
+      {
+         pass->addManager(bin);
+         gClientSceneGraph->pushRenderPass(pass);
+      }
+      ~CapturingPass()
+      {
+         gClientSceneGraph->popRenderPass();
+         pass->deleteObject();
+      }
+      CapturingPass(const CapturingPass&) = delete;
+      CapturingPass& operator=(const CapturingPass&) = delete;
+      const std::vector<ObjectRenderInst>& taken() const { return bin->taken; }
+
+   private:
+      RenderPassManager* pass;
+      ObjectBin* bin;
    };
 
    inline std::string script(const char* name) { return std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/" + name; }

@@ -3,6 +3,7 @@
 // server's object does; a client whose file differs refuses it with the checksum error; and a material
 // swap on the server reaches the batches the client draws.
 #include "../../fuzz/connectionPair.h"
+#include "support/localGhosting.h"
 #include "placedInteriorFixture.h"
 
 #include "console/objects/simEvents.h"
@@ -44,25 +45,11 @@ namespace
          clientSide->dropOnError = false; // the test reads the error the client met
          client = clientSide;
          server = serverSide;
-         Sim::getClientGroup()->addObject(server);
-         server->setGhostFrom(true);
-         client->setGhostTo(true);
-         server->activateGhosting();
+         startLocalGhosting(client, server);
          deliver();
       }
 
-      void deliver()
-      {
-         for (U32 i = 0; i < 200; ++i)
-         {
-            NetObject::collapseDirtyList();
-            Platform::advanceTime(1);
-            Sim::advanceTime(1);
-            for (NetConnection* connection : {static_cast<NetConnection*>(server), static_cast<NetConnection*>(client)})
-               if (connection)
-                  connection->checkPacketSend(false);
-         }
-      }
+      void deliver() { runLocalPair(server, client, 200); }
 
       /// The tower's three texture names mapped to materials of these names.
       void mapMaterials(const char* stone, const char* oak, const char* slate)

@@ -2,6 +2,7 @@
 // client's checks of the file it is told to open, edits reaching the in-process client, and the physics
 // body and terrain editor the block informs.
 #include "../../fuzz/connectionPair.h"
+#include "support/localGhosting.h"
 #include "terrainFixture.h"
 
 #include "console/objects/simEvents.h"
@@ -84,24 +85,10 @@ namespace
          ASSERT_TRUE(makeLocalPair(&clientSide, &serverSide));
          client = clientSide;
          server = serverSide;
-         Sim::getClientGroup()->addObject(server);
-         server->setGhostFrom(true);
-         client->setGhostTo(true);
-         server->activateGhosting();
+         startLocalGhosting(client, server);
          deliver();
       }
-      void deliver()
-      {
-         for (U32 i = 0; i < 200; ++i)
-         {
-            NetObject::collapseDirtyList();
-            Platform::advanceTime(1);
-            Sim::advanceTime(1);
-            for (NetConnection* connection : {static_cast<NetConnection*>(server), static_cast<NetConnection*>(client)})
-               if (connection)
-                  connection->checkPacketSend(false);
-         }
-      }
+      void deliver() { runLocalPair(server, client, 200); }
 
       TerrainBlock* serverBlock(const std::string& file, const char* squareSize = "1")
       {
