@@ -255,3 +255,84 @@ TEST(StringStack, NumbersStayBesideTheirTextsOnlyWhileTheTextsStayUnchanged)
    ASSERT_TRUE(s->popFrame());
    EXPECT_FALSE(s->getCurrentNumber(&number));
 }
+
+TEST(StringStack, PushedNumbersGetTheirTextsWhereverTheyAreReadAsTexts)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   S32 number = 0;
+   // Handed on unwritten: the number is there, and its argument's text appears in place once asked for.
+   ASSERT_TRUE(s->pushFrame());
+   ASSERT_TRUE(s->setIntValue(-2147483647 - 1));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setFloatValue(65536.0));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setStringValue("x"));
+   ASSERT_TRUE(s->push());
+   U32 argc = 0;
+   const char* argv[StringStack::MaxArgs + 1];
+   ASSERT_TRUE(s->getArgcArgv("fn", &argc, argv, false, false));
+   ASSERT_EQ(argc, 4u);
+   ASSERT_TRUE(s->getArgumentNumber(0, argv[1], &number));
+   EXPECT_EQ(number, -2147483647 - 1);
+   ASSERT_TRUE(s->getArgumentNumber(1, argv[2], &number));
+   EXPECT_EQ(number, 65536);
+   s->writeArgumentNumbers();
+   EXPECT_STREQ(argv[1], "-2147483648");
+   EXPECT_STREQ(argv[2], "65536");
+   EXPECT_STREQ(argv[3], "x");
+   // Written, they still carry their numbers; asking again changes nothing.
+   ASSERT_TRUE(s->getArgumentNumber(1, argv[2], &number));
+   EXPECT_EQ(number, 65536);
+   const char* again[StringStack::MaxArgs + 1];
+   ASSERT_TRUE(s->getArgcArgv("fn", &argc, again, true));
+   EXPECT_EQ(again[1], argv[1]);
+   EXPECT_STREQ(again[2], "65536");
+   EXPECT_EQ(s->getFrameCount(), 0u);
+
+   // A number read back as S.cur, appended to, compared or measured reads as its text.
+   ASSERT_TRUE(s->setIntValue(120));
+   EXPECT_EQ(s->getLength(), 3u);
+   ASSERT_TRUE(s->setIntValue(-5));
+   ASSERT_TRUE(s->advanceChar(' '));
+   ASSERT_TRUE(s->setIntValue(6));
+   ASSERT_TRUE(s->rewind());
+   EXPECT_STREQ(s->getStringValue(), "-5 6");
+   ASSERT_TRUE(s->advanceChar(0));
+   ASSERT_TRUE(s->setIntValue(7));
+   bool equal = true;
+   ASSERT_TRUE(s->compare(&equal));
+   EXPECT_FALSE(equal);
+   ASSERT_TRUE(s->setIntValue(44));
+   ASSERT_TRUE(s->advanceChar(0));
+   ASSERT_TRUE(s->setStringValue("44"));
+   ASSERT_TRUE(s->compare(&equal));
+   EXPECT_TRUE(equal);
+
+   // Damaged code may join a pushed number with what follows it: its text is there, nothing is read
+   // past the stack.
+   ASSERT_TRUE(s->setIntValue(9));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->setStringValue("z"));
+   ASSERT_TRUE(s->rewind());
+   EXPECT_STREQ(s->getStringValue(), "9");
+   ASSERT_TRUE(s->setIntValue(8));
+   ASSERT_TRUE(s->push());
+   ASSERT_TRUE(s->rewindTerminate());
+   EXPECT_STREQ(s->getStringValue(), "8");
+}
+
+TEST(StringStack, PushingANumberAtTheEndOfTheBufferFailsAndChangesNothing)
+{
+   std::unique_ptr<StringStack> s(smallStack());
+   // Fill the buffer with one long text until a number no longer has room to be pushed.
+   const std::string fill(s->getCapacity() - 40, 'a');
+   ASSERT_TRUE(s->setStringValue(fill.c_str()));
+   ASSERT_TRUE(s->advance());
+   U32 pushed = 0;
+   while (s->setIntValue(-1000000000) && s->push())
+      ++pushed;
+   const U32 starts = s->getStartCount();
+   EXPECT_FALSE(s->setIntValue(1) && s->push());
+   EXPECT_EQ(s->getStartCount(), starts);
+   EXPECT_GT(pushed, 0u);
+}

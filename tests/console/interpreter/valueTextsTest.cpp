@@ -56,7 +56,9 @@ TEST(ValueTexts, PrintedLinesMatchTheRecordedSet)
    ASSERT_EQ(run.exitCode, 0) << run.output;
    const size_t first = run.output.find("=== ");
    ASSERT_NE(first, std::string::npos) << run.output;
-   const std::string printed = run.output.substr(first);
+   std::string printed = run.output.substr(first);
+   for (size_t at; (at = printed.find(dir.path())) != std::string::npos;)
+      printed.replace(at, dir.path().size(), "<dir>");
 
    const std::filesystem::path expectedPath = kHere / "expected.out";
    if (const char* update = std::getenv("SKELMORE_UPDATE_VALUE_TEXTS"); update && update[0] == '1')

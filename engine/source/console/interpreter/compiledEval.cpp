@@ -40,6 +40,9 @@ namespace
    constexpr U32 MaxExecDepth = 1024;
    U32 sExecDepth = 0;
    bool sUnwinding = false;
+   /// Set by a script call just before it runs a script function: that run may leave a number it returns
+   /// as a tagged value on the string stack, its text unwritten, since the caller reads it as a number.
+   bool sCallerTakesNumber = false;
 
    const char* const WordSeparators = " \t\n";
 
@@ -207,6 +210,7 @@ namespace
          StringTableEntry var = nameOrEmpty(names[i]);
          if (var[0] == '$')
          {
+            STR.writeArgumentNumbers();
             state.globalVars.add(var)->setStringValue(argv[i + 1]);
             keepable = false;
             continue;
@@ -497,6 +501,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       return "";
    }
 
+   const bool callerTakesNumber = sCallerTakesNumber;
+   sCallerTakesNumber = false;
    ExprEvalState& state = gEvalState;
    SimObject* const thisObjectAtEntry = state.thisObject;
    const StringStack::Mark stringMark = STR.mark();
@@ -518,7 +524,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const U32 paramCount = code[ip + 5];
       const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
       if (state.traceOn)
+      {
+         STR.writeArgumentNumbers();
          CompiledEvalCalls::traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
+      }
       state.pushFrame(thisFunctionName, thisNamespace, true);
       bindParameters(state, STR, locals, code + ip + 6, bound, argv);
       ip = ip + paramCount + 6;
@@ -1440,7 +1449,8 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             U32 callArgc;
             const char* callArgv[StringStack::MaxArgs + 1];
-            STRING_POP_OP(STR.getArgcArgv(fnName, &callArgc, callArgv, false));
+            // The texts of pushed numbers are written only for a callee that reads them as texts.
+            STRING_POP_OP(STR.getArgcArgv(fnName, &callArgc, callArgv, false, false));
 
             Namespace* ns = nullptr;
             Namespace::Entry* entry = nullptr;
@@ -1452,6 +1462,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                entry = callSiteEntry(code[ip + 1]);
             else if (callIsMethod)
             {
+               STR.writeArgumentNumbers();
                if (!CompiledEvalCalls::findMethod(this, currentIp, fnName, callArgc, callArgv, state, &method))
                   goto callEnds;
                ns = method.ns;
@@ -1466,6 +1477,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             if (!entry || noCalls)
             {
+               STR.writeArgumentNumbers();
                if (!noCalls && !method.routed)
                   CompiledEvalCalls::reportUnknownCommand(this, currentIp, fnName,
                                                           callIsMethod ? state.thisObject : nullptr, ns);
@@ -1477,15 +1489,24 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             {
                const char* result = "";
                if (entry->mFunctionOffset && entry->mCode)
+               {
+                  sCallerTakesNumber = true;
                   result = entry->mCode->exec(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
                                               callArgv, false, entry->mPackage, -1);
-               // A result returned as the text of a number keeps that number.
+                  sCallerTakesNumber = false;
+               }
+               // A number returned stays a number, its text unwritten.
                S32 resultNumber = 0;
-               const bool numbered = result == STR.getStringValue() && STR.getCurrentNumber(&resultNumber);
+               const bool numbered = result == STR.getStart() && STR.getCurrentNumber(&resultNumber);
                STRING_POP_OP(STR.popFrame());
-               STRING_OP(STR.setStringValue(result));
                if (numbered)
-                  STR.setCurrentNumber(resultNumber);
+               {
+                  STRING_OP(STR.setIntValue(resultNumber));
+               }
+               else
+               {
+                  STRING_OP(STR.setStringValue(result));
+               }
                if (callIsMethod)
                   state.thisObject = callSavedThis;
                STOP_IF_UNWINDING();
@@ -1506,6 +1527,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                NEXT;
             }
 
+            STR.writeArgumentNumbers();
             if (!CompiledEvalCalls::nativeCallAllowed(this, currentIp, entry, ns, fnName, callArgc))
                goto callEnds;
 
@@ -1700,7 +1722,7 @@ execFinished:
 
    if (--sExecDepth == 0)
       sUnwinding = false;
-   const char* result = STR.getStringValue();
+   const char* result = callerTakesNumber ? STR.getStart() : STR.getStringValue();
    release();
    return result;
 }

@@ -27,11 +27,19 @@ StringStack::~StringStack()
    dFree(mSpill);
 }
 
+void StringStack::writePendingNumber() const
+{
+   mLength = ScriptNumbers::formatS32(mBuffer + mStart, mNumber);
+   mNumberPending = false;
+}
+
 bool StringStack::rewindTerminate()
 {
-   mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
+   mNumberStart = NoNumber;
+   mNumberPending = false; // S.cur is cut off
+   writeSlotNumber(mStartCount - 1);
    mBuffer[mStart] = 0;
    mStart = mStartOffsets[--mStartCount];
    mLength = U32(dStrlen(mBuffer + mStart));
@@ -40,9 +48,12 @@ bool StringStack::rewindTerminate()
 
 bool StringStack::compare(bool* equal)
 {
-   mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
+   if (mNumberPending)
+      writePendingNumber();
+   mNumberStart = NoNumber;
+   writeSlotNumber(mStartCount - 1);
    const U32 newer = mStart;
    mStart = mStartOffsets[--mStartCount];
    *equal = dStricmp(mBuffer + mStart, mBuffer + newer) == 0;
@@ -66,6 +77,8 @@ char* StringStack::spill(U32 size)
 char* StringStack::getReturnBuffer(U32 size)
 {
    // The buffer may start at S.cur, which the caller then writes.
+   if (mNumberPending)
+      writePendingNumber();
    mNumberStart = NoNumber;
    // Successive return buffers follow each other through a window above the current start, so a callback
    // can hold one text while it asks for the next; the window starts over when a request would leave it.
@@ -81,6 +94,8 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+   if (mNumberPending)
+      writePendingNumber();
    mNumberStart = NoNumber;
    const U64 at = U64(mStart) + mFunctionOffset;
    if (!fits(at + size + 1))
@@ -92,6 +107,7 @@ char* StringStack::getArgBuffer(U32 size)
 void StringStack::restore(const Mark& mark)
 {
    mNumberStart = NoNumber;
+   mNumberPending = false;
    mStart = mark.start < mCapacity - 1 ? mark.start : 0;
    mStartCount = mark.startCount;
    mFrameCount = mark.frameCount;

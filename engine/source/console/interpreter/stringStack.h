@@ -6,7 +6,10 @@
 // return text through return buffers taken from the same space, just above what the running script holds.
 //
 // A text that a number was written as ("%d" of an integer) keeps that number beside it while it stays
-// unchanged, as the current string and as a pushed argument, so that it need not be parsed back.
+// unchanged, as the current string and as a pushed argument, so that it need not be parsed back. Such a
+// number is a tagged value: its text is written only when something reads it as text (getStringValue,
+// getLength, the argument texts of getArgcArgv), so that a number handed from one script function to
+// another, as an argument or as a result, is never formatted at all.
 //
 // The buffer is reserved once at its full capacity and never moves (pages are only touched when used), so
 // argument and return texts handed to native code stay in place while that code calls back into script.
@@ -50,18 +53,32 @@ public:
 
    // --- the current string -----------------------------------------------------------------------------
 
-   const char* getStringValue() const { return mBuffer + mStart; }
-   U32 getLength() const { return mLength; }
+   /// S.cur as text (a number it holds is written now).
+   const char* getStringValue() const
+   {
+      if (mNumberPending)
+         writePendingNumber();
+      return mBuffer + mStart;
+   }
+   U32 getLength() const
+   {
+      if (mNumberPending)
+         writePendingNumber();
+      return mLength;
+   }
+   /// Where S.cur starts, without writing the text of a number it holds (to compare with a returned text).
+   const char* getStart() const { return mBuffer + mStart; }
    /// Declares that length bytes of text (already terminated) stand at the current start.
    void setLength(U32 length)
    {
       mLength = length;
       mNumberStart = NoNumber;
+      mNumberPending = false;
    }
    /// Copies text (null counts as "") to the current start; text may lie anywhere in the buffer.
    bool setStringValue(const char* text);
    bool setStringValue(const char* text, U32 length);
-   /// "%d" of value.
+   /// "%d" of value (written when read as text).
    bool setIntValue(S32 value);
    /// The text of a float (ScriptNumbers::formatFloat).
    bool setFloatValue(F64 value);
@@ -75,11 +92,12 @@ public:
       *value = mNumber;
       return true;
    }
-   /// Declares that S.cur is the "%d" text of value.
+   /// Declares that S.cur is the "%d" text of value, already written.
    void setCurrentNumber(S32 value)
    {
       mNumberStart = mStart;
       mNumber = value;
+      mNumberPending = false;
    }
 
    // --- starts ---------------------------------------------------------------------------------------
@@ -88,8 +106,9 @@ public:
    bool advance();
    /// Appends c to S.cur, then starts a new string after it; c == 0 leaves a terminator between them.
    bool advanceChar(char c);
-   /// Closes S.cur as one argument of the open frame.
-   bool push() { return advanceChar(0); }
+   /// Closes S.cur as one argument of the open frame; a number keeps room for its text, written when the
+   /// arguments are read as texts.
+   bool push();
    /// Drops the newest start: the previous string and the newer text become one string.
    bool rewind();
    /// Cuts S.cur off and returns to the previous string as it was.
@@ -118,8 +137,12 @@ public:
       return true;
    }
    /// The texts pushed since the newest frame opened (at most MaxArgs of them) as argv[1...], name as
-   /// argv[0]; argv must hold MaxArgs + 1 pointers. False without an open frame.
-   bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool popFrame);
+   /// argv[0]; argv must hold MaxArgs + 1 pointers. False without an open frame. Without writeNumbers the
+   /// texts of pushed numbers stay unwritten (for a script function, which binds them by getArgumentNumber):
+   /// writeArgumentNumbers writes them in place before anything reads argv as text.
+   bool getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool popFrame, bool writeNumbers = true);
+   /// Writes the texts of the pushed numbers of the newest frame that are not written yet.
+   void writeArgumentNumbers();
 
    // --- buffers for native code ----------------------------------------------------------------------
 
@@ -137,7 +160,7 @@ public:
 
    // --- unwinding ------------------------------------------------------------------------------------
 
-   Mark mark() const { return {mStart, mLength, mStartCount, mFrameCount}; }
+   Mark mark() const { return {mStart, getLength(), mStartCount, mFrameCount}; }
    /// Returns to a marked state, dropping every start and frame opened since.
    void restore(const Mark& mark);
 
@@ -152,6 +175,19 @@ private:
    static constexpr S64 NoArgumentNumber = S64_MIN;
    /// Texts up to this length are measured and copied inline.
    static constexpr U32 ShortText = 16;
+   /// Room a pushed number keeps for its text: "-2147483648" and its terminator.
+   static constexpr U32 NumberRoom = 12;
+   /// Writes the text of the number S.cur holds (kept out of line: the inline readers only test for it).
+   [[gnu::noinline]] void writePendingNumber() const;
+   /// Writes the text of the pushed number at saved start slot when it is not written yet.
+   void writeSlotNumber(U32 slot)
+   {
+      if (mStartPending[slot])
+      {
+         ScriptNumbers::formatS32(mBuffer + mStartOffsets[slot], S32(mStartNumbers[slot]));
+         mStartPending[slot] = false;
+      }
+   }
    /// True when the buffer holds end bytes from its beginning.
    bool fits(U64 end) const { return end <= mCapacity; }
    /// Heap space for a request the buffer cannot hold; valid until the next such request.
@@ -160,7 +196,9 @@ private:
    char* mBuffer = nullptr;
    U32 mCapacity = 0;
    U32 mStart = 0;
-   U32 mLength = 0;
+   mutable U32 mLength = 0; ///< not yet known while mNumberPending
+   /// S.cur is the number mNumber whose text is not written yet (mNumberStart is then mStart).
+   mutable bool mNumberPending = false;
    U32 mStartCount = 0;
    U32 mFrameCount = 0;
    U32 mFunctionOffset = 0;
@@ -168,6 +206,8 @@ private:
    U32 mStartOffsets[MaxStrings];
    /// Beside each saved start: the number its text was pushed as (see getArgumentNumber), or NoArgumentNumber.
    S64 mStartNumbers[MaxStrings];
+   /// Beside each saved start: true while the text of its pushed number is not written.
+   bool mStartPending[MaxStrings] = {};
    /// Where S.cur started when it was written as the text of mNumber (NoNumber: nowhere).
    U32 mNumberStart = NoNumber;
    S32 mNumber = 0;
@@ -193,9 +233,10 @@ inline bool StringStack::setStringValue(const char* text)
 
 inline bool StringStack::setStringValue(const char* text, U32 length)
 {
-   mNumberStart = NoNumber;
    if (!fits(U64(mStart) + length + 2))
       return false;
+   mNumberStart = NoNumber;
+   mNumberPending = false;
    char* const to = mBuffer + mStart;
    // A short text that cannot overlap the copy in a harmful way is copied byte by byte.
    if (length <= ShortText && (text >= to || text + length <= to))
@@ -210,36 +251,38 @@ inline bool StringStack::setStringValue(const char* text, U32 length)
 
 inline bool StringStack::setIntValue(S32 value)
 {
-   mNumberStart = NoNumber;
+   // The room its text will take is claimed now, so that writing it later cannot fail.
    if (!fits(U64(mStart) + 34))
       return false;
-   mLength = ScriptNumbers::formatS32(mBuffer + mStart, value);
-   setCurrentNumber(value);
+   mNumberStart = mStart;
+   mNumber = value;
+   mNumberPending = true;
+   mLength = 0;
    return true;
 }
 
 inline bool StringStack::setFloatValue(F64 value)
 {
-   mNumberStart = NoNumber;
-   if (!fits(U64(mStart) + 34))
-      return false;
    S32 whole;
    if (ScriptNumbers::printsAsS32(value, &whole))
-   {
-      mLength = ScriptNumbers::formatS32(mBuffer + mStart, whole);
-      setCurrentNumber(whole);
-   }
-   else
-      mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value);
+      return setIntValue(whole);
+   if (!fits(U64(mStart) + 34))
+      return false;
+   mNumberStart = NoNumber;
+   mNumberPending = false;
+   mLength = ScriptNumbers::formatFloat(mBuffer + mStart, value);
    return true;
 }
 
 inline bool StringStack::advance()
 {
+   if (mNumberPending)
+      writePendingNumber();
    mNumberStart = NoNumber;
    if (mStartCount >= MaxStrings)
       return false;
    mStartNumbers[mStartCount] = NoArgumentNumber;
+   mStartPending[mStartCount] = false;
    mStartOffsets[mStartCount++] = mStart;
    mStart += mLength;
    mLength = 0;
@@ -248,11 +291,14 @@ inline bool StringStack::advance()
 
 inline bool StringStack::advanceChar(char c)
 {
+   if (mNumberPending)
+      writePendingNumber();
    const bool numbered = c == 0 && mNumberStart == mStart;
    mNumberStart = NoNumber;
    if (mStartCount >= MaxStrings || !fits(U64(mStart) + mLength + 3))
       return false;
    mStartNumbers[mStartCount] = numbered ? S64(mNumber) : NoArgumentNumber;
+   mStartPending[mStartCount] = false;
    mStartOffsets[mStartCount++] = mStart;
    mStart += mLength;
    mBuffer[mStart] = c;
@@ -262,11 +308,35 @@ inline bool StringStack::advanceChar(char c)
    return true;
 }
 
+inline bool StringStack::push()
+{
+   if (!mNumberPending)
+      return advanceChar(0);
+   if (mStartCount >= MaxStrings || !fits(U64(mStart) + NumberRoom + 2))
+      return false;
+   // The number keeps NumberRoom bytes, zeroed, for the text writeSlotNumber puts there.
+   mNumberPending = false;
+   mNumberStart = NoNumber;
+   mStartNumbers[mStartCount] = S64(mNumber);
+   mStartPending[mStartCount] = true;
+   mStartOffsets[mStartCount++] = mStart;
+   char* const room = mBuffer + mStart;
+   for (U32 i = 0; i < NumberRoom; ++i)
+      room[i] = 0;
+   mStart += NumberRoom;
+   mBuffer[mStart] = 0;
+   mLength = 0;
+   return true;
+}
+
 inline bool StringStack::rewind()
 {
+   if (mNumberPending)
+      writePendingNumber();
    mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
+   writeSlotNumber(mStartCount - 1);
    const U32 previous = mStartOffsets[--mStartCount];
    if (previous <= mStart)
       mLength += mStart - previous;
@@ -278,11 +348,13 @@ inline bool StringStack::rewind()
 
 inline bool StringStack::pushFrame()
 {
-   mNumberStart = NoNumber;
    if (mFrameCount >= MaxFrames || mStartCount >= MaxStrings || !fits(U64(mStart) + ReturnSpace + 2))
       return false;
+   mNumberStart = NoNumber;
+   mNumberPending = false;
    mFrameOffsets[mFrameCount++] = mStartCount;
    mStartNumbers[mStartCount] = NoArgumentNumber;
+   mStartPending[mStartCount] = false;
    mStartOffsets[mStartCount++] = mStart;
    mStart += ReturnSpace;
    mBuffer[mStart] = 0;
@@ -292,16 +364,17 @@ inline bool StringStack::pushFrame()
 
 inline bool StringStack::popFrame()
 {
-   mNumberStart = NoNumber;
    if (!mFrameCount)
       return false;
+   mNumberStart = NoNumber;
+   mNumberPending = false;
    mStartCount = mFrameOffsets[--mFrameCount];
    mStart = mStartOffsets[mStartCount];
    mLength = 0;
    return true;
 }
 
-inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool pop)
+inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char** argv, bool pop, bool writeNumbers)
 {
    if (!mFrameCount)
       return false;
@@ -311,9 +384,21 @@ inline bool StringStack::getArgcArgv(StringTableEntry name, U32* argc, const cha
       count = MaxArgs;
    argv[0] = name;
    for (U32 i = 0; i < count; ++i)
+   {
+      if (writeNumbers)
+         writeSlotNumber(first + i);
       argv[i + 1] = mBuffer + mStartOffsets[first + i];
+   }
    *argc = count + 1;
    if (pop)
       popFrame();
    return true;
+}
+
+inline void StringStack::writeArgumentNumbers()
+{
+   if (!mFrameCount)
+      return;
+   for (U32 slot = mFrameOffsets[mFrameCount - 1] + 1; slot < mStartCount; ++slot)
+      writeSlotNumber(slot);
 }
