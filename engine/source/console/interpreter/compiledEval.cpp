@@ -40,8 +40,9 @@ namespace
    constexpr U32 MaxExecDepth = 1024;
    U32 sExecDepth = 0;
    bool sUnwinding = false;
-   /// Set by a script call just before it runs a script function: that run may leave a number it returns
-   /// as a tagged value on the string stack, its text unwritten, since the caller reads it as a number.
+   /// Set by a script call just before it runs a script function: its arguments are the newest argument
+   /// frame's, bound from their numbers, and the run may leave a number it returns on the string stack
+   /// with its text unwritten, since the caller takes it as a number.
    bool sCallerTakesNumber = false;
 
    const char* const WordSeparators = " \t\n";
@@ -169,11 +170,12 @@ namespace
    };
 
    /// Stores argument index of the call into a parameter's variable. An argument the calling script pushed as
-   /// the text of a number is neither parsed back nor copied: most parameters are only read as numbers.
-   inline void storeArgument(StringStack& STR, U32 index, const char* text, Dictionary::Entry* entry)
+   /// a number is neither written as text nor parsed back: most parameters are only read as numbers.
+   /// fromFrame: the argument texts are the newest frame's own (a call by the running script).
+   inline void storeArgument(StringStack& STR, U32 index, const char* text, Dictionary::Entry* entry, bool fromFrame)
    {
       S32 number;
-      if (STR.getArgumentNumber(index, text, &number))
+      if (fromFrame ? STR.getFrameArgumentNumber(index, &number) : STR.getArgumentNumber(index, text, &number))
          entry->setNumberTextLater(number);
       else
          entry->setStringValue(text);
@@ -182,7 +184,7 @@ namespace
    /// Binds a called function's parameters (their name words at names) to the call's arguments argv[1 ...
    /// bound] in the frame just pushed, and remembers each local in the run's cache.
    inline void bindParameters(ExprEvalState& state, StringStack& STR, LocalCache& locals, const U32* names, U32 bound,
-                              const char** argv)
+                              const char** argv, bool fromFrame)
    {
       Dictionary& frame = state.getCurrentFrame();
       // The frame may still hold the parameters of its last call; a function whose parameters have the
@@ -195,7 +197,7 @@ namespace
          for (U32 i = 0; i < bound; ++i)
          {
             Dictionary::Entry* entry = frame.kept[i];
-            storeArgument(STR, i, argv[i + 1], entry);
+            storeArgument(STR, i, argv[i + 1], entry, fromFrame);
             locals.keep(names[i], entry);
          }
          return;
@@ -216,7 +218,7 @@ namespace
             continue;
          }
          Dictionary::Entry* entry = frame.add(var);
-         storeArgument(STR, i, argv[i + 1], entry);
+         storeArgument(STR, i, argv[i + 1], entry, fromFrame);
          locals.keep(names[i], entry);
          if (keepable)
             bindings[i] = entry;
@@ -529,7 +531,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          CompiledEvalCalls::traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
       }
       state.pushFrame(thisFunctionName, thisNamespace, true);
-      bindParameters(state, STR, locals, code + ip + 6, bound, argv);
+      bindParameters(state, STR, locals, code + ip + 6, bound, argv, callerTakesNumber);
       ip = ip + paramCount + 6;
       curFloatTable = functionFloats;
       curStringTable = functionStrings;

@@ -136,6 +136,14 @@ public:
       *value = S32(mStartNumbers[slot]);
       return true;
    }
+   /// getArgumentNumber for an argument known to be in the newest frame (index below its count), of a call
+   /// whose argument texts are that frame's own.
+   bool getFrameArgumentNumber(U32 index, S32* value) const
+   {
+      const S64 number = mStartNumbers[mFrameOffsets[mFrameCount - 1] + 1 + index];
+      *value = S32(number);
+      return number != NoArgumentNumber;
+   }
    /// The texts pushed since the newest frame opened (at most MaxArgs of them) as argv[1...], name as
    /// argv[0]; argv must hold MaxArgs + 1 pointers. False without an open frame. Without writeNumbers the
    /// texts of pushed numbers stay unwritten (for a script function, which binds them by getArgumentNumber):
