@@ -187,6 +187,12 @@ private:
    static constexpr U32 NumberRoom = 12;
    /// Writes the text of the number S.cur holds (kept out of line: the inline readers only test for it).
    [[gnu::noinline]] void writePendingNumber() const;
+   /// The same, inline, for concatenation, which nearly always reads a number it appends as text.
+   void writePendingNumberHere()
+   {
+      mLength = ScriptNumbers::formatS32(mBuffer + mStart, mNumber);
+      mNumberPending = false;
+   }
    /// Writes the text of the pushed number at saved start slot when it is not written yet.
    void writeSlotNumber(U32 slot)
    {
@@ -285,7 +291,7 @@ inline bool StringStack::setFloatValue(F64 value)
 inline bool StringStack::advance()
 {
    if (mNumberPending)
-      writePendingNumber();
+      writePendingNumberHere();
    mNumberStart = NoNumber;
    if (mStartCount >= MaxStrings)
       return false;
@@ -300,7 +306,7 @@ inline bool StringStack::advance()
 inline bool StringStack::advanceChar(char c)
 {
    if (mNumberPending)
-      writePendingNumber();
+      writePendingNumberHere();
    const bool numbered = c == 0 && mNumberStart == mStart;
    mNumberStart = NoNumber;
    if (mStartCount >= MaxStrings || !fits(U64(mStart) + mLength + 3))
@@ -340,7 +346,7 @@ inline bool StringStack::push()
 inline bool StringStack::rewind()
 {
    if (mNumberPending)
-      writePendingNumber();
+      writePendingNumberHere();
    mNumberStart = NoNumber;
    if (!mStartCount)
       return false;
