@@ -454,10 +454,13 @@ TEST_F(TelnetConsoleTest, AClientThatStopsReadingCostsNothingAndIsDroppedOnceIts
                             // megabytes again for every piece and fall behind.
                             "got = bytearray(r.buf)\n"
                             "r.sock.settimeout(60)\n"
+                            // The last line's start is remembered once seen: its end can come in a later piece.
                             "looked = 0\n"
+                            "at = -1\n"
                             "while True:\n"
-                            "    at = got.find(b'stall line %04d ' % (TOTAL - 1), max(0, looked - 20))\n"
-                            "    if at >= 0 and got.find(b'\\x00\\r\\n', at) >= 0:\n"
+                            "    if at < 0:\n"
+                            "        at = got.find(b'stall line %04d ' % (TOTAL - 1), max(0, looked - 20))\n"
+                            "    if at >= 0 and got.find(b'\\x00\\r\\n', max(at, looked - 3)) >= 0:\n"
                             "        break\n"
                             "    looked = len(got)\n"
                             "    chunk = r.sock.recv(1 << 20)\n"
