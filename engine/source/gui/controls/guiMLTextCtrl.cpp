@@ -1,13 +1,20 @@
-// The rich text control's text, resources and life cycle. The layout pass is in guiMLTextLayout.cpp.
+// The rich text control's text, resources, life cycle and console methods. The layout pass is in
+// guiMLTextLayout.cpp, drawing in guiMLTextCtrlRender.cpp, hit tests and input in guiMLTextCtrlInput.cpp.
 #include "gui/controls/guiMLTextCtrl.h"
 
 #include "console/consoleTypes.h"
+#include "core/strings/unicode.h"
+#include "gui/controls/guiScrollCtrl.h"
 #include "gfx/gfxTextureProfile.h"
 #include "gui/core/guiControlProfile.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxTypes.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <new>
+#include <string>
 
 IMPLEMENT_CONOBJECT(GuiMLTextCtrl);
 
@@ -35,11 +42,97 @@ void GuiMLTextCtrl::initPersistFields()
    Parent::initPersistFields();
 }
 
-void GuiMLTextCtrl::setText(const char* text)
+void GuiMLTextCtrl::setText(const char* text, U32 byteLength)
 {
-   mTextBuffer.set(text ? text : "");
+   if (!text)
+      byteLength = 0;
+   // A cut never splits a character.
+   const U32 kept = byteLength < U32(mMaxChars) ? byteLength : utf8PrefixLength(text ? text : "", U32(mMaxChars));
+   mTextBuffer.set(std::string(text ? text : "", kept).c_str());
+   mCursorPosition = 0;
+   mSelectionActive = false;
+   mSelectionStart = 0;
+   mSelectionEnd = 0;
    mDirty = true;
+   scrollToTop();
    setUpdate();
+}
+
+void GuiMLTextCtrl::appendText(const char* text, U32 byteLength, bool reformat)
+{
+   if (!text || byteLength >= U32(mMaxChars))
+      return;
+   mTextBuffer.append(std::string(text, byteLength).c_str());
+   if (!reformat)
+      return;
+   mCursorPosition = 0;
+   mSelectionActive = false;
+   mSelectionStart = 0;
+   mSelectionEnd = 0;
+   mDirty = true;
+   scrollToTop();
+   setUpdate();
+}
+
+const char* GuiMLTextCtrl::getScriptValue()
+{
+   if (mTextBuffer.length() == 0)
+      return "";
+   return Con::getReturnBuffer(mTextBuffer.getPtr8());
+}
+
+void GuiMLTextCtrl::setScriptValue(const char* value)
+{
+   setText(value);
+}
+
+// --- the scroll parent ---------------------------------------------------------------------------------------
+
+GuiScrollCtrl* GuiMLTextCtrl::scrollParent() const
+{
+   return dynamic_cast<GuiScrollCtrl*>(getParent());
+}
+
+void GuiMLTextCtrl::scrollParentToShow(const RectI& rect)
+{
+   if (GuiScrollCtrl* scroll = scrollParent())
+      scroll->makeRectVisible(rect);
+}
+
+void GuiMLTextCtrl::scrollToTag(S32 id)
+{
+   GuiScrollCtrl* scroll = scrollParent();
+   if (!scroll)
+      return;
+   for (LineMarker* marker = mTagList; marker; marker = marker->next)
+   {
+      if (marker->id == id)
+      {
+         scroll->makeRectVisible(RectI(0, marker->y, 1, 1));
+         return;
+      }
+   }
+   Con::warnf("GuiMLTextCtrl::scrollToTag - tag id %d not found!", id);
+}
+
+void GuiMLTextCtrl::scrollToTop()
+{
+   scrollParentToShow(RectI(0, 0, 0, 0));
+}
+
+void GuiMLTextCtrl::scrollToBottom()
+{
+   scrollParentToShow(RectI(0, getPosition().y + getHeight(), 1, 1));
+}
+
+void GuiMLTextCtrl::forceReflow()
+{
+   if (!isAwake())
+   {
+      Con::errorf("GuiMLTextCtrl::forceReflow can only be called on visible controls.");
+      return;
+   }
+   reflow();
 }
 
 // --- cached fonts and bitmaps ----------------------------------------------------------------------------------
@@ -130,6 +223,12 @@ bool GuiMLTextCtrl::onAdd()
    return true;
 }
 
+void GuiMLTextCtrl::inspectPostApply()
+{
+   Parent::inspectPostApply();
+   setText(mInitialText);
+}
+
 bool GuiMLTextCtrl::onWake()
 {
    if (!Parent::onWake())
@@ -155,4 +254,63 @@ void GuiMLTextCtrl::parentResized(const RectI& oldParentRect, const RectI& newPa
 {
    Parent::parentResized(oldParentRect, newParentRect);
    mDirty = true;
+}
+
+// --- console methods -----------------------------------------------------------------------------------------
+
+namespace
+{
+   S32 readS32(const char* text)
+   {
+      errno = 0;
+      const long value = std::strtol(text, nullptr, 10);
+      return S32(getMax(getMin(value, long(INT_MAX)), long(INT_MIN)));
+   }
+}
+
+ConsoleMethod(GuiMLTextCtrl, setText, void, 3, 3, "(string text) Set the text contained in the control.")
+{
+   object->setText(argv[2], U32(dStrlen(argv[2])));
+}
+
+ConsoleMethod(GuiMLTextCtrl, getText, const char*, 2, 2, "() Return the text from the control.")
+{
+   return object->getScriptValue();
+}
+
+ConsoleMethod(GuiMLTextCtrl, addText, void, 4, 4, "(string text, bool reformat) Append the text to the control.")
+{
+   const bool reformat = dStricmp(argv[3], "true") == 0 || dAtoi(argv[3]) != 0;
+   object->appendText(argv[2], U32(dStrlen(argv[2])), reformat);
+}
+
+ConsoleMethod(GuiMLTextCtrl, setCursorPosition, bool, 3, 3,
+              "(int position) Put the caret at the position; true when it had to be clamped.")
+{
+   return object->setCaretClamped(readS32(argv[2]));
+}
+
+ConsoleMethod(GuiMLTextCtrl, scrollToTag, void, 3, 3, "(int tagID) Scroll down to the line marker of that id.")
+{
+   object->scrollToTag(readS32(argv[2]));
+}
+
+ConsoleMethod(GuiMLTextCtrl, scrollToTop, void, 2, 2, "() Scroll to the top of the text.")
+{
+   object->scrollToTop();
+}
+
+ConsoleMethod(GuiMLTextCtrl, scrollToBottom, void, 2, 2, "() Scroll to the bottom of the text.")
+{
+   object->scrollToBottom();
+}
+
+ConsoleMethod(GuiMLTextCtrl, forceReflow, void, 2, 2, "() Lay the text out now.")
+{
+   object->forceReflow();
+}
+
+ConsoleMethod(GuiMLTextCtrl, setAlpha, void, 3, 3, "(float alpha) Set the alpha the text is drawn with.")
+{
+   object->setAlpha(F32(dAtof(argv[2])));
 }

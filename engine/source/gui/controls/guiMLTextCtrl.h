@@ -10,6 +10,7 @@
 #include "gfx/gfxTextureHandle.h"
 #include "gui/core/guiControl.h"
 
+class GuiScrollCtrl;
 class SFXProfile;
 
 class GuiMLTextCtrl : public GuiControl
@@ -114,8 +115,41 @@ public:
    /// Records a line marker with that id at the current layout y (a repeated id warns and is ignored).
    void addLineMarker(S32 id);
 
-   /// Replaces the text (tags kept) and marks the layout dirty.
-   void setText(const char* text);
+   /// Replaces the text (tags kept): caret and selection back to 0, layout dirty, the scroll parent back at
+   /// its top. A text of "maxChars" bytes or more is cut there, at the end of its last whole character.
+   void setText(const char* text, U32 byteLength);
+   void setText(const char* text) { setText(text, text ? U32(dStrlen(text)) : 0); }
+   /// Appends the text unless it is "maxChars" bytes or longer; with reformat the caret and selection go
+   /// back to 0 and the layout is dirty, without it nothing is laid out until something else asks.
+   void appendText(const char* text, U32 byteLength, bool reformat);
+
+   // --- hit tests and caret (each lays the text out first when it is dirty)
+   /// The run under a local point, null when none.
+   TextRun* runAtPoint(const Point2I& local);
+   /// The text position under a local point; length - 1 below the last line (callers clamp).
+   S32 positionAtPoint(const Point2I& local);
+   /// The caret's top and bottom points (local) and its colour.
+   void caretGeometry(Point2I& top, Point2I& bottom, ColorI& color);
+   /// Puts the caret at the position clamped to 0 ... length; true when it had to be clamped.
+   bool setCaretClamped(S32 position);
+   /// Scrolls the parent scroll control so that the caret shows.
+   void keepCaretVisible();
+   /// Puts the text positions from through to (inclusive) on the clipboard as UTF-8.
+   void copyRangeToClipboard(U32 from, U32 to);
+
+   U32 getCaret() const { return mCursorPosition; }
+   bool isSelectionActive() const { return mSelectionActive; }
+   U32 getSelectionStart() const { return mSelectionStart; }
+   /// The last selected position (inclusive).
+   U32 getSelectionEnd() const { return mSelectionEnd; }
+   void setAlpha(F32 alpha) { mAlpha = alpha; }
+
+   // --- the parent scroll control showing parts of the text
+   void scrollToTag(S32 id);
+   void scrollToTop();
+   void scrollToBottom();
+   /// Lays the text out now; prints an error on a control that is not awake.
+   void forceReflow();
    const StringBuffer& getTextBuffer() const { return mTextBuffer; }
    bool isLayoutDirty() const { return mDirty; }
    void markDirty() { mDirty = true; }
@@ -127,6 +161,15 @@ public:
    S32 getLayoutHeight() const { return mMaxY; }
 
    bool onAdd() override;
+   void inspectPostApply() override;
+   void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastEvent) override;
+   void onRender(Point2I offset, const RectI& updateRect) override;
+   const char* getScriptValue() override;
+   void setScriptValue(const char* value) override;
+   void onMouseUp(const GuiEvent& event) override;
+   void onMouseDown(const GuiEvent& event) override;
+   void onMouseDragged(const GuiEvent& event) override;
+   bool onKeyDown(const GuiEvent& event) override;
    bool onWake() override;
    void onSleep() override;
    void preRender() override;
@@ -162,6 +205,24 @@ protected:
    FontEntry* mFontList = nullptr;
    BitmapEntry* mBitmapEntries = nullptr;
    LinkSpan* mHitLink = nullptr;
+
+   // --- caret, selection and mouse
+   U32 mCursorPosition = 0;
+   bool mSelectionActive = false;
+   U32 mSelectionStart = 0;
+   U32 mSelectionEnd = 0;
+   U32 mSelectionAnchor = 0;
+   Point2I mSelectionAnchorDropped;
+   S32 mVertMoveAnchor = 0;
+   bool mVertMoveAnchorValid = false;
+
+   /// The parent when it is a scroll control, else null.
+   GuiScrollCtrl* scrollParent() const;
+   void scrollParentToShow(const RectI& rect);
+   /// The colour a part of the run is drawn in: link colours inside links, else the style's.
+   static ColorI runColor(const TextRun* run);
+   void drawRunPart(const TextRun* run, const LayoutLine* line, const Point2I& origin, U32 from, U32 to,
+                    bool highlighted);
 
 private:
    // --- layout state
