@@ -22,6 +22,7 @@ GuiMLTextCtrl::GuiMLTextCtrl()
    : mInitialText(StringTable::insert("", true)), mViewChunker(DataChunker::ChunkSize),
      mResourceChunker(DataChunker::ChunkSize)
 {
+   mActive = true;
    if (SFXProfile* denied = dynamic_cast<SFXProfile*>(Sim::findObject("InputDeniedSound")))
       mDeniedSound = denied;
 }

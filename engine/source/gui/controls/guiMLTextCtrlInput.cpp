@@ -145,6 +145,11 @@ void GuiMLTextCtrl::onMouseDown(const GuiEvent& event)
       return;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    TextRun* run = runAtPoint(local);
+   // A link pressed before and released elsewhere is no longer pressed: left over, a press on plain text
+   // dragged onto it would follow it.
+   if (mHitLink)
+      mHitLink->pressed = false;
+   mHitLink = nullptr;
    if (run && run->link && !mIsEditCtrl)
    {
       mouseLock();
