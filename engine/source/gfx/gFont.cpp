@@ -358,6 +358,15 @@ U32 GFont::measureTextTight(const UTF8* text, U32 n)
    return measureTextTight(buffer, length);
 }
 
+U32 GFont::measureBytes(const UTF8* text, U32 n, bool tight)
+{
+   if (!text || n == 0)
+      return 0;
+   FrameTemp<UTF16> buffer(n + 1);
+   const U32 units = convertUTF8toUTF16N(text, n, buffer, n + 1);
+   return tight ? measureTextTight(buffer, units) : measureText(buffer, units);
+}
+
 U32 GFont::getStrWidth(const UTF8* text)
 {
    if (!text || !text[0])

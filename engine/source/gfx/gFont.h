@@ -77,6 +77,9 @@ public:
    U32 measureTextTight(const UTF16* text, U32 n);
    U32 measureText(const UTF8* text, U32 n);
    U32 measureTextTight(const UTF8* text, U32 n);
+   /// The widths of the first n bytes of a UTF-8 text (which need not end there); tight adds the overhang
+   /// of the last character.
+   U32 measureBytes(const UTF8* text, U32 n, bool tight = false);
    U32 getStrWidth(const UTF8* text);
    U32 getStrWidthTight(const UTF8* text);
    /// How many code units of text fit into width.

@@ -130,6 +130,8 @@ protected:
    void dropSelection() { mBlockStart = mBlockEnd = 0; }
    /// The canvas this control is drawn on, when it has a window to switch.
    GuiCanvas* windowCanvas() const;
+   /// Return or numpad Enter: history, "AltCommand", "onReturn", then the next tab stop or losing focus.
+   void handleReturn(bool releaseFocus);
 
 private:
    static S32 smAwakeCount;
@@ -151,8 +153,6 @@ private:
    void selectWordRight();
    S32 previousWordStart() const;
    S32 nextWordStart() const;
-   /// Return or numpad Enter: history, "AltCommand", "onReturn", then the next tab stop or losing focus.
-   void handleReturn(bool releaseFocus);
 
    // --- clipboard, undo, history (guiTextEditCtrl.cpp)
    void copyToClipboard(bool cut);

@@ -35,16 +35,6 @@ namespace
       return c < 0x10000 ? UTF16(c) : UTF16(0xFFFD);
    }
 
-   /// The advance width of count bytes of UTF-8 text; precise adds the last character's overhang.
-   U32 widthOfBytes(GFont* font, const char* text, U32 count, bool precise)
-   {
-      if (count == 0)
-         return 0;
-      std::vector<UTF16> units(count + 1);
-      const U32 n = convertUTF8toUTF16N(text, count, units.data(), count + 1);
-      return precise ? font->measureTextTight(units.data(), n) : font->measureText(units.data(), n);
-   }
-
    bool isSpaceOrTab(char c)
    {
       return c == ' ' || c == '\t';
@@ -444,7 +434,7 @@ std::pair<S32, S32> GuiMessageVectorCtrl::findSpecial(const Point2I& local)
    for (const TextElement& piece : element.physicalLines[within])
    {
       if (piece.end >= piece.start)
-         x += S32(widthOfBytes(mProfile->mFont, text + piece.start, U32(piece.end - piece.start + 1), false));
+         x += S32(mProfile->mFont->measureBytes(text + piece.start, U32(piece.end - piece.start + 1)));
       if (x > local.x)
          return {S32(message), piece.specialRef};
    }
