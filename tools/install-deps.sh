@@ -83,6 +83,8 @@ packages=(
   libembree-dev
   # the particle benchmark's peer (OGRE 1.12's ParticleSystem with its ParticleFX plugin)
   libogre-1.12-dev
+  # the rich text layout benchmark's peer (Pango laying out the same text in the same face and width)
+  libpango1.0-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
 )
