@@ -1,6 +1,7 @@
 // Rich text layout: one reflow of 1 MB of plain text (words in paragraphs) 600 pixels wide in DejaVu Sans
-// at 16 pixels, against Pango (through its FreeType font map) laying out the same text in the same face,
-// size and width with word wrapping. The "lines" counter of each says how many lines it made.
+// at 16 (a 16-pixel cell: ascent plus descent), against Pango (through its FreeType font map) laying out
+// the same text in the same face, size and width with word wrapping. The "lines" counter of each says how
+// many lines it made.
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "gui/controls/guiMLTextCtrl.h"
@@ -78,7 +79,18 @@ static void BM_Pango_Layout1MB(benchmark::State& state)
    pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
    PangoContext* context = pango_font_map_create_context(map);
    PangoFontDescription* face = pango_font_description_from_string("DejaVu Sans");
+   // The engine's size is the cell height; Pango's is the em: scale the em until ascent plus descent is
+   // the same cell.
    pango_font_description_set_absolute_size(face, kPixelSize * PANGO_SCALE);
+   if (PangoFont* font = pango_font_map_load_font(map, context, face))
+   {
+      PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+      const int cell = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+      if (cell > 0)
+         pango_font_description_set_absolute_size(face, double(kPixelSize) * kPixelSize * PANGO_SCALE * PANGO_SCALE / cell);
+      pango_font_metrics_unref(metrics);
+      g_object_unref(font);
+   }
    int lines = 0;
    for (auto _ : state)
    {

@@ -50,6 +50,11 @@ void GuiMLTextCtrl::setText(const char* text, U32 byteLength)
    // A cut never splits a character.
    const U32 kept = byteLength < U32(mMaxChars) ? byteLength : utf8PrefixLength(text ? text : "", U32(mMaxChars));
    mTextBuffer.set(std::string(text ? text : "", kept).c_str());
+   restartAtTop();
+}
+
+void GuiMLTextCtrl::restartAtTop()
+{
    mCursorPosition = 0;
    mSelectionActive = false;
    mSelectionStart = 0;
@@ -64,15 +69,8 @@ void GuiMLTextCtrl::appendText(const char* text, U32 byteLength, bool reformat)
    if (!text || byteLength >= U32(mMaxChars))
       return;
    mTextBuffer.append(std::string(text, byteLength).c_str());
-   if (!reformat)
-      return;
-   mCursorPosition = 0;
-   mSelectionActive = false;
-   mSelectionStart = 0;
-   mSelectionEnd = 0;
-   mDirty = true;
-   scrollToTop();
-   setUpdate();
+   if (reformat)
+      restartAtTop();
 }
 
 const char* GuiMLTextCtrl::getScriptValue()

@@ -216,6 +216,8 @@ protected:
    S32 mVertMoveAnchor = 0;
    bool mVertMoveAnchorValid = false;
 
+   /// After new text: caret and selection at 0, layout dirty, the scroll parent at its top.
+   void restartAtTop();
    /// The parent when it is a scroll control, else null.
    GuiScrollCtrl* scrollParent() const;
    void scrollParentToShow(const RectI& rect);
