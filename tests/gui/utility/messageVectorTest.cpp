@@ -2,6 +2,7 @@
 // dump file, highlighted words, wrapping against a python table of the rule, text elements, following the
 // bottom of a scroll control, and clicks on highlighted words.
 #include "../controls/mlTextCanvasFixture.h"
+#include "../controls/pixelButtonFixture.h"
 #include "../../support/fuzzReplay.h"
 #include "../../support/smallDisk.h"
 #include "../../../fuzz/messageVectorTarget.h"
@@ -73,6 +74,8 @@ namespace
 
       MessageVector* mChat = nullptr;
    };
+
+   typedef PixelTestOf<MessageVectorTest> MessageVectorDrawTest;
 }
 
 TEST_F(MessageVectorTest, LinesGoInAndOutByPositionAndOutOfRangePositionsAreRefused)
@@ -351,6 +354,20 @@ TEST_F(MessageVectorTest, AClickOnAHighlightedWordCallsBackWithTheWord)
       EXPECT_EQ(takeLog(), c.log) << c.pressX << " to " << c.releaseX;
    }
    EXPECT_EQ(control->findSpecial(Point2I(30, 20)), std::make_pair(-1, -1)) << "below the only line";
+}
+
+TEST_F(MessageVectorDrawTest, HighlightedWordsAreDrawnUnderlinedInTheMatchColourAndLaterLinesIndented)
+{
+   GuiMessageVectorCtrl* control = makeControl("allowedMatches[0] = \"http\"; matchColor = \"0 255 0 255\";");
+   ASSERT_NE(control, nullptr);
+   eval("Chat.pushBackLine(\"go http://a.b\"); Chat.pushBackLine(\"" + std::string(30, 'w') + "\");"
+        "Scroll.setScrollPosition(0, 0);");
+   const Point2I at = control->localToGlobalCoord(Point2I(0, 0));
+   // "go " plain, the address from 24 with its underline one below the baseline (12); the second message's
+   // continued line starts 10 in.
+   EXPECT_EQ(probe({at + Point2I(4, 6), at + Point2I(28, 6), at + Point2I(30, 13), at + Point2I(10, 13),
+                    at + Point2I(103, 13), at + Point2I(105, 13), at + Point2I(12, 38), at + Point2I(5, 38)}),
+             "ffffff 00ff00 00ff00 000000 00ff00 000000 ffffff 000000");
 }
 
 TEST_F(MessageVectorTest, FuzzReplayMessageLayout)

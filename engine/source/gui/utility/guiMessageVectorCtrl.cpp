@@ -49,8 +49,13 @@ GuiMessageVectorCtrl::GuiMessageVectorCtrl() : mSpecialColor(0, 0, 255, 255)
 
 GuiMessageVectorCtrl::~GuiMessageVectorCtrl()
 {
-   if (mMessageVector)
-      mMessageVector->unregisterSpectator(this);
+   if (!mMessageVector)
+      return;
+   // Nothing is laid out any more, so the deletions the vector reports change nothing here.
+   mSpecials.clear();
+   mWraps.clear();
+   mElements.clear();
+   mMessageVector->unregisterSpectator(this);
 }
 
 void GuiMessageVectorCtrl::initPersistFields()
