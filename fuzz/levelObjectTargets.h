@@ -1,10 +1,11 @@
 // Fuzz entry points for the ghost updates of a level's volumes and settings (trigger, physical zone,
-// level info): each update is read into a fresh client object. Besides not crashing or leaking: a
+// level info, mission area): each update is read into a fresh client object. Besides not crashing or leaking: a
 // polyhedron never holds more than the text form makes nor an edge naming what its lists lack, and
 // commands stay within what the network carries.
 #pragma once
 
 #include "V3D/levelInfo.h"
+#include "V3D/missionArea.h"
 #include "V3D/physicalZone.h"
 #include "V3D/trigger.h"
 #include "ghostUpdateTarget.h"
@@ -57,5 +58,14 @@ inline int fuzzLevelInfoUpdateTarget(const uint8_t* data, size_t size)
    return fuzzGhostRead<LevelInfo>(data, size, [](LevelInfo& info) {
       return std::isfinite(info.getNearClip()) && std::isfinite(info.getVisibleDistance()) &&
              std::isfinite(info.getDecalBias());
+   });
+}
+
+inline int fuzzMissionAreaUpdateTarget(const uint8_t* data, size_t size)
+{
+   if (size > LevelObjectUpdateLimit)
+      return 0;
+   return fuzzGhostRead<MissionArea>(data, size, [](MissionArea& area) {
+      return std::isfinite(area.getFlightCeiling()) && std::isfinite(area.getFlightCeilingRange());
    });
 }

@@ -1,4 +1,4 @@
-// The saved inputs of the fuzz targets of triggers', physical zones' and level infos' updates, replayed
+// The saved inputs of the fuzz targets of triggers', physical zones', level infos' and mission areas' updates, replayed
 // through the entry functions they drive.
 #include "../../fuzz/levelObjectTargets.h"
 #include "support/fuzzReplay.h"
@@ -18,4 +18,9 @@ TEST(LevelObjectFuzzReplay, PhysicalZoneUpdates)
 TEST(LevelObjectFuzzReplay, LevelInfoUpdates)
 {
    fuzzReplay::replay("levelinfoupdate", fuzzLevelInfoUpdateTarget, 4);
+}
+
+TEST(LevelObjectFuzzReplay, MissionAreaUpdates)
+{
+   fuzzReplay::replay("missionareaupdate", fuzzMissionAreaUpdateTarget, 3);
 }
