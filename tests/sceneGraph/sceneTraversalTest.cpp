@@ -278,8 +278,8 @@ TEST_F(SceneTraversal, TheNearestOutdoorPortalOpensFirst)
       EXPECT_EQ(zoneState->render, expectOpen) << rooms[i].name;
       if (!expectOpen)
          continue;
-      // The zone gets the portal's narrowed frustum, turned to face into the view.
-      expectPlanesNear(planesOf(zoneState->frustum), planesOf(portals[i]->lastClipped), -1.0f, rooms[i].name);
+      // The zone gets the portal's narrowed frustum.
+      expectPlanesNear(planesOf(zoneState->frustum), planesOf(portals[i]->lastClipped), 1.0f, rooms[i].name);
    }
    for (TestPortal* portal : portals)
       gClientSceneRoot->removePortal(portal);

@@ -209,8 +209,9 @@ void TestZone::onSceneRemove()
    SceneObject::onSceneRemove();
 }
 
-TestPortal::TestPortal(const std::string& name, const Box3F& box, Zone* front, Zone* back) : label(name)
+TestPortal::TestPortal(const std::string& name, const Box3F& box, Zone* first, Zone* second) : label(name)
 {
+   mObjScale.set(1.0f, 1.0f, 1.0f);
    MatrixF at(true);
    at.setPosition(box.getCenter());
    setTransform(at);
@@ -218,23 +219,25 @@ TestPortal::TestPortal(const std::string& name, const Box3F& box, Zone* front, Z
    resetWorldBox();
    const Point3F& lo = box.minExtents;
    const Point3F& hi = box.maxExtents;
-   mOBBCorners[0].set(lo.x, lo.y, lo.z);
-   mOBBCorners[1].set(hi.x, lo.y, lo.z);
-   mOBBCorners[2].set(hi.x, hi.y, lo.z);
-   mOBBCorners[3].set(lo.x, hi.y, lo.z);
+   mCorners[0].set(lo.x, lo.y, lo.z);
+   mCorners[1].set(hi.x, lo.y, lo.z);
+   mCorners[2].set(hi.x, hi.y, lo.z);
+   mCorners[3].set(lo.x, hi.y, lo.z);
    for (U32 i = 0; i < 4; ++i)
-      mOBBCorners[i + 4].set(mOBBCorners[i].x, mOBBCorners[i].y, hi.z);
-   mFrontZone = front;
-   mBackZone = back;
+      mCorners[i + 4].set(mCorners[i].x, mCorners[i].y, hi.z);
+   mZones[0] = first;
+   mZones[1] = second;
+   for (Zone* zone : mZones)
+      if (zone)
+         zone->addPortal(this);
 }
 
-void TestPortal::clipFrustum(SceneState*, Frustum& frustum)
+void TestPortal::computePortalFrustum(SceneState* state, Frustum& frustum)
 {
    traversalLog().push_back("clip " + label);
-   frustum.set(frustum.isOrtho(), frustum.getNearLeft() * 0.5f, frustum.getNearRight() * 0.5f,
-               frustum.getNearTop() * 0.5f, frustum.getNearBottom() * 0.5f, frustum.getNearDist(),
-               frustum.getFarDist(), frustum.getTransform());
-   frustum.invertPlanes();
+   const Frustum& view = state->getFrustum();
+   frustum.set(view.isOrtho(), view.getNearLeft() * 0.5f, view.getNearRight() * 0.5f, view.getNearTop() * 0.5f,
+               view.getNearBottom() * 0.5f, view.getNearDist(), view.getFarDist(), view.getTransform());
    lastClipped = frustum;
 }
 

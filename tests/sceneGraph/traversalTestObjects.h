@@ -91,16 +91,16 @@ public:
    void onSceneRemove() override;
 };
 
-/// An outdoor portal of a box between two zones; clipFrustum logs "clip <label>", shrinks the frustum to
-/// the middle half of its extents and leaves its planes facing out, as a portal's clipper does.
+/// An outdoor portal of a box between two zones; computePortalFrustum logs "clip <label>" and shrinks the
+/// frustum to the middle half of its extents.
 class TestPortal : public Portal
 {
 public:
-   TestPortal(const std::string& name, const Box3F& box, Zone* front, Zone* back);
-   void clipFrustum(SceneState* state, Frustum& frustum) override;
+   TestPortal(const std::string& name, const Box3F& box, Zone* first, Zone* second);
+   void computePortalFrustum(SceneState* state, Frustum& frustum) override;
 
    std::string label;
-   Frustum lastClipped; ///< the frustum clipFrustum handed back
+   Frustum lastClipped; ///< the frustum computePortalFrustum handed back
 };
 
 /// A terrain whose height is a function of x and y (block space); castRay samples the segment finely.

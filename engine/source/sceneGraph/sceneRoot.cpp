@@ -10,7 +10,7 @@
 
 namespace
 {
-   /// The portal traversal's own counter, apart from the traversal key.
+   /// The outdoor portal traversal's own counter, apart from the traversal key.
    U32 sPortalTraversalCounter = 0;
 
    struct PortalDistance
@@ -106,7 +106,7 @@ void SceneRoot::traversePortals(SceneState* state)
    {
       Vector<PortalDistance> candidates, scratch;
       for (Portal* portal : mPortals)
-         if (portal && pass.intersectsOBB(portal->getOBBCorners()))
+         if (portal && pass.intersectsOBB(portal->getCorners()))
             candidates.push_back({portal, (portal->getPosition() - camera).lenSquared()});
       sortInBounds(candidates, fartherFirst, scratch);
       for (const PortalDistance& candidate : candidates)
@@ -120,7 +120,7 @@ void SceneRoot::traversePortals(SceneState* state)
 
    // Opens a zone seen through the portal with the narrowed frustum and queues its own portals.
    auto open = [&](Zone* zone, const Frustum& narrowed, bool testPortals) {
-      if (!zone || zone->getTraversalStamp() == counter || zone->getPointZone(camera) != 0)
+      if (!zone || zone->getTraversalTag() == counter || zone->getPointZone(camera) != 0)
          return; // the zone that holds the camera opens itself
       const S32 id = zone->getZoneRangeStart();
       SceneState::ZoneState* zoneState = id >= 0 ? state->getZoneState(U32(id)) : nullptr;
@@ -129,11 +129,11 @@ void SceneRoot::traversePortals(SceneState* state)
          zoneState->render = true;
          zoneState->frustum = narrowed;
       }
-      zone->setTraversalStamp(counter);
+      zone->setTraversalTag(counter);
       accumulated = narrowed;
       for (Portal* next : zone->getPortals())
-         if (next && next->getTraversalStamp() != counter &&
-             (!testPortals || accumulated.intersectsOBB(next->getOBBCorners())))
+         if (next && next->getTraversalTag() != counter &&
+             (!testPortals || accumulated.intersectsOBB(next->getCorners())))
             work.push_back(next);
    };
 
@@ -143,13 +143,12 @@ void SceneRoot::traversePortals(SceneState* state)
       work.pop_back();
       if (!portal)
          continue;
-      portal->setTraversalStamp(counter);
-      if (!accumulated.intersectsOBB(portal->getOBBCorners()))
+      portal->setTraversalTag(counter);
+      if (!accumulated.intersectsOBB(portal->getCorners()))
          continue;
       Frustum narrowed = pass;
-      portal->clipFrustum(state, narrowed);
-      narrowed.invertPlanes();
-      open(portal->getFrontZone(), narrowed, true);
-      open(portal->getBackZone(), narrowed, false);
+      portal->computePortalFrustum(state, narrowed);
+      open(portal->getZone(0), narrowed, true);
+      open(portal->getZone(1), narrowed, false);
    }
 }
