@@ -233,7 +233,8 @@ void Portal::computePortalFrustum(SceneState* state, Frustum& out)
    const F32 b = w * (maxX / width) - w * 0.5f;
    const F32 c = h * (minY / height) - h * 0.5f;
    const F32 d = h * (maxY / height) - h * 0.5f;
-   out.set(false, getMin(a, b), getMax(a, b), -getMax(c, d), -getMin(c, d), base.getNearDist(), base.getFarDist(),
+   // Screen y grows downwards: the smaller screen y is the top of the opening.
+   out.set(false, getMin(a, b), getMax(a, b), -getMin(c, d), -getMax(c, d), base.getNearDist(), base.getFarDist(),
            base.getTransform());
 }
 
