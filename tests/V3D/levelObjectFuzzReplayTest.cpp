@@ -1,4 +1,4 @@
-// The saved inputs of the fuzz targets of triggers', physical zones', level infos' and mission areas' updates, replayed
+// The saved inputs of the fuzz targets of the updates of a level's volumes, settings and markers, replayed
 // through the entry functions they drive.
 #include "../../fuzz/levelObjectTargets.h"
 #include "support/fuzzReplay.h"
@@ -23,4 +23,29 @@ TEST(LevelObjectFuzzReplay, LevelInfoUpdates)
 TEST(LevelObjectFuzzReplay, MissionAreaUpdates)
 {
    fuzzReplay::replay("missionareaupdate", fuzzMissionAreaUpdateTarget, 3);
+}
+
+TEST(LevelObjectFuzzReplay, ZoneUpdates)
+{
+   fuzzReplay::replay("zoneupdate", fuzzZoneUpdateTarget, 3);
+}
+
+TEST(LevelObjectFuzzReplay, PortalUpdates)
+{
+   fuzzReplay::replay("portalupdate", fuzzPortalUpdateTarget, 3);
+}
+
+TEST(LevelObjectFuzzReplay, WayPointUpdates)
+{
+   fuzzReplay::replay("waypointupdate", fuzzWayPointUpdateTarget, 3);
+}
+
+TEST(LevelObjectFuzzReplay, SpawnSphereUpdates)
+{
+   fuzzReplay::replay("spawnsphereupdate", fuzzSpawnSphereUpdateTarget, 3);
+}
+
+TEST(LevelObjectFuzzReplay, CameraBookmarkUpdates)
+{
+   fuzzReplay::replay("camerabookmarkupdate", fuzzCameraBookmarkUpdateTarget, 3);
 }
