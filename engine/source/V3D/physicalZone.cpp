@@ -1,6 +1,8 @@
 // Physical zone: the range checks, the switch, the volume's box, collision, drawing and ghosting.
 #include "V3D/physicalZone.h"
 
+#include "V3D/volumeDraw.h"
+
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
@@ -190,13 +192,9 @@ void PhysicalZone::renderObject(ObjectRenderInst*, SceneState*, BaseMatInstance*
    GFXDevice* device = GFX;
    if (overrideMat || !device)
       return;
-   GFXStateBlockDesc desc;
-   desc.setZReadWrite(true, false);
-   desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
-   desc.setCullMode(GFXCullNone);
-   MatrixF world = getRenderTransform();
-   world.scale(getScale());
-   device->getDrawer()->drawPolyhedron(desc, mPolyhedron, ColorI(0, 255, 0, 45), &world);
+   VolumeDraw::inFrame(device, getRenderTransform(), getScale(), [&] {
+      device->getDrawer()->drawPolyhedron(VolumeDraw::stateDesc(), mPolyhedron, ColorI(0, 255, 0, 45));
+   });
 }
 
 // --- ghosting -----------------------------------------------------------------------------------------------

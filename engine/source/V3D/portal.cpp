@@ -2,6 +2,8 @@
 // the narrowed view through it, drawing and ghosting.
 #include "V3D/portal.h"
 
+#include "V3D/volumeDraw.h"
+
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
@@ -262,17 +264,12 @@ void Portal::renderObject(ObjectRenderInst*, SceneState*, BaseMatInstance* overr
    GFXDevice* device = GFX;
    if (overrideMat || !device || !(smRenderPortals || isSelected()))
       return;
-   GFXStateBlockDesc desc;
-   desc.setZReadWrite(true, false);
-   desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
-   desc.setCullMode(GFXCullNone);
-   MatrixF flat = getRenderTransform();
-   flat.scale(Point3F(mObjScale.x, 0.0f, mObjScale.z));
+   const GFXStateBlockDesc desc = VolumeDraw::stateDesc();
    const ColorI sideColour = hasEmptySide() ? ColorI(0, 0, 255, 45) : ColorI(0, 255, 0, 45);
-   device->getDrawer()->drawCube(desc, mObjBox, sideColour, &flat);
-   MatrixF full = getRenderTransform();
-   full.scale(mObjScale);
-   device->getDrawer()->drawCube(desc, mObjBox, ColorI(255, 255, 255, 45), &full);
+   VolumeDraw::inFrame(device, getRenderTransform(), Point3F(mObjScale.x, 0.0f, mObjScale.z),
+                       [&] { device->getDrawer()->drawCube(desc, mObjBox, sideColour); });
+   VolumeDraw::inFrame(device, getRenderTransform(), mObjScale,
+                       [&] { device->getDrawer()->drawCube(desc, mObjBox, ColorI(255, 255, 255, 45)); });
 }
 
 // --- ghosting -----------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // drawing and ghosting.
 #include "V3D/trigger.h"
 
+#include "V3D/volumeDraw.h"
+
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/objects/simSet.h"
@@ -39,15 +41,6 @@ namespace
       return true;
    }
 
-   /// The state of the volume's draw: see-through, drawn from both sides, behind what is nearer.
-   GFXStateBlockDesc volumeStateDesc()
-   {
-      GFXStateBlockDesc desc;
-      desc.setZReadWrite(true, false);
-      desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
-      desc.setCullMode(GFXCullNone);
-      return desc;
-   }
 }
 
 // --- the datablock ------------------------------------------------------------------------------------------
@@ -541,9 +534,9 @@ void Trigger::renderObject(ObjectRenderInst*, SceneState*, BaseMatInstance* over
    GFXDevice* device = GFX;
    if (overrideMat || !device)
       return;
-   MatrixF world = getRenderTransform();
-   world.scale(getScale());
-   device->getDrawer()->drawPolyhedron(volumeStateDesc(), mPolyhedron, ColorI(255, 192, 0, 45), &world);
+   VolumeDraw::inFrame(device, getRenderTransform(), getScale(), [&] {
+      device->getDrawer()->drawPolyhedron(VolumeDraw::stateDesc(), mPolyhedron, ColorI(255, 192, 0, 45));
+   });
 }
 
 // --- ghosting -----------------------------------------------------------------------------------------------

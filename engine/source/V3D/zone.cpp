@@ -3,6 +3,7 @@
 #include "V3D/zone.h"
 
 #include "V3D/portal.h"
+#include "V3D/volumeDraw.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
@@ -314,13 +315,9 @@ void Zone::renderObject(ObjectRenderInst*, SceneState*, BaseMatInstance* overrid
    GFXDevice* device = GFX;
    if (overrideMat || !device || !(smRenderZones || isSelected()))
       return;
-   GFXStateBlockDesc desc;
-   desc.setZReadWrite(true, false);
-   desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
-   desc.setCullMode(GFXCullNone);
-   MatrixF world = getRenderTransform();
-   world.scale(getScale());
-   device->getDrawer()->drawCube(desc, mObjBox, ColorI(255, 0, 0, 45), &world);
+   VolumeDraw::inFrame(device, getRenderTransform(), getScale(), [&] {
+      device->getDrawer()->drawCube(VolumeDraw::stateDesc(), mObjBox, ColorI(255, 0, 0, 45));
+   });
 }
 
 // --- ghosting -----------------------------------------------------------------------------------------------
