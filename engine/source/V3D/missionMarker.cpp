@@ -33,6 +33,19 @@ namespace
    {
       return (name && name[0]) ? name : StringTable::insert("");
    }
+
+   /// A marker's name as the short-string reader gives it, interned with its letter case; false (and
+   /// the name kept) when the stream ran out.
+   bool readName(BitStream* stream, StringTableEntry& name)
+   {
+      char buffer[256];
+      buffer[0] = 0;
+      stream->readString(buffer);
+      if (stream->hasError())
+         return false;
+      name = StringTable::insert(buffer, true);
+      return true;
+   }
 }
 
 // --- the marker ---------------------------------------------------------------------------------------------
@@ -220,15 +233,8 @@ void WayPoint::unpackUpdate(NetConnection* connection, BitStream* stream)
    Parent::unpackUpdate(connection, stream);
    if (stream->hasError() || NetConnection::getLastError()[0])
       return;
-   if (stream->readFlag())
-   {
-      char buffer[256];
-      buffer[0] = 0;
-      stream->readString(buffer);
-      if (stream->hasError())
-         return;
-      mName = StringTable::insert(buffer, true);
-   }
+   if (stream->readFlag() && !readName(stream, mName))
+      return;
    if (stream->readFlag())
       stream->read(&mTeam.mTeamId);
    if (stream->readFlag())
@@ -406,11 +412,5 @@ void CameraBookmark::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (stream->hasError() || NetConnection::getLastError()[0])
       return;
    if (stream->readFlag())
-   {
-      char buffer[256];
-      buffer[0] = 0;
-      stream->readString(buffer);
-      if (!stream->hasError())
-         mName = StringTable::insert(buffer, true);
-   }
+      readName(stream, mName);
 }

@@ -1,6 +1,7 @@
 // Physical zone: the range checks, the switch, the volume's box, collision, drawing and ghosting.
 #include "V3D/physicalZone.h"
 
+#include "V3D/volumeCollision.h"
 #include "V3D/volumeDraw.h"
 
 #include "console/console.h"
@@ -142,27 +143,7 @@ void PhysicalZone::deactivate()
 
 void PhysicalZone::buildConvex(const Box3F& box, Convex* convex)
 {
-   mConvexList.collectGarbage();
-   if (!convex)
-      return;
-   Box3F realBox = box;
-   mWorldToObj.mul(realBox);
-   realBox.minExtents.convolveInverse(mObjScale);
-   realBox.maxExtents.convolveInverse(mObjScale);
-   if (!realBox.isOverlapped(mObjBox))
-      return;
-
-   ConvexWorkLink& working = convex->getWorkingList();
-   for (ConvexWorkLink* link = working.workNext; link != &working; link = link->workNext)
-      if (link->convex->getType() == BoxConvexType && link->convex->getObject() == this)
-         return;
-
-   BoxConvex* piece = new BoxConvex;
-   piece->setObject(this);
-   mConvexList.linkConvex(piece);
-   convex->addToWorkingList(piece);
-   piece->mCenter = mObjBox.getCenter();
-   piece->mHalfSize = (mObjBox.maxExtents - mObjBox.minExtents) * 0.5f;
+   VolumeCollision::buildBoxConvex(this, mConvexList, box, convex);
 }
 
 // --- drawing ------------------------------------------------------------------------------------------------
@@ -175,15 +156,9 @@ bool PhysicalZone::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       return false;
    mLastState = state;
    mLastStateKey = stateKey;
-   if (!state->isObjectRendered(this))
-      return false;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return false;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
-   inst->renderDelegate.bind(this, &PhysicalZone::renderObject);
-   pass->addInst(inst);
+   ObjectRenderDelegate draw;
+   draw.bind(this, &PhysicalZone::renderObject);
+   VolumeDraw::submit(state, this, draw);
    return false;
 }
 

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
+#include "core/util/tSort.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "math/mathUtils.h"
@@ -23,6 +24,38 @@
 IMPLEMENT_CO_NETOBJECT_V1(Portal);
 
 bool Portal::smRenderPortals = false;
+
+namespace
+{
+   struct PortalDistance
+   {
+      Portal* portal;
+      F32 distSq;
+   };
+
+   /// Farthest first, by the difference of the squared distances truncated to an integer; the difference
+   /// is clamped before the conversion so that the order stays a strict weak one.
+   S32 fartherFirst(const PortalDistance& a, const PortalDistance& b)
+   {
+      const F32 difference = b.distSq - a.distSq;
+      if (!(difference > -2147483520.0f)) // NaN too
+         return difference < 0.0f ? S32(-2147483647 - 1) : 0;
+      return difference < 2147483520.0f ? S32(difference) : 2147483647;
+   }
+}
+
+void Portal::inViewFarthestFirst(const Vector<Portal*>& portals, const Frustum& view, const Point3F& camera,
+                                 Vector<Portal*>& out)
+{
+   Vector<PortalDistance> candidates, scratch;
+   for (Portal* portal : portals)
+      if (portal && view.intersectsOBB(portal->getCorners()))
+         candidates.push_back({portal, (portal->getPosition() - camera).lenSquared()});
+   sortInBounds(candidates, fartherFirst, scratch);
+   out.clear();
+   for (const PortalDistance& candidate : candidates)
+      out.push_back(candidate.portal);
+}
 
 Portal::Portal()
 {
@@ -248,14 +281,9 @@ bool Portal::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       return false;
    mLastState = state;
    mLastStateKey = stateKey;
-   if ((smRenderPortals || isSelected()) && state->isObjectRendered(this))
-      if (RenderPassManager* pass = state->getRenderPass())
-      {
-         ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-         inst->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
-         inst->renderDelegate.bind(this, &Portal::renderObject);
-         pass->addInst(inst);
-      }
+   ObjectRenderDelegate draw;
+   draw.bind(this, &Portal::renderObject);
+   VolumeDraw::submit(state, this, draw);
    return false;
 }
 

@@ -49,6 +49,11 @@ public:
    /// projects.
    virtual void computePortalFrustum(SceneState* state, Frustum& out);
 
+   /// The portals whose box meets the view, farthest from the camera first. Portals less than one squared
+   /// unit apart count as equally far and keep their listed order.
+   static void inViewFarthestFirst(const Vector<Portal*>& portals, const Frustum& view, const Point3F& camera,
+                                   Vector<Portal*>& out);
+
    /// Takes the portal out of its zones' lists and the outdoor list, and forgets both sides.
    void detachZones();
    /// A zone going away leaves this portal's side empty.

@@ -2,6 +2,7 @@
 // drawing and ghosting.
 #include "V3D/trigger.h"
 
+#include "V3D/volumeCollision.h"
 #include "V3D/volumeDraw.h"
 
 #include "console/console.h"
@@ -69,48 +70,45 @@ void TriggerData::unpackData(BitStream* stream)
       isClientSide = clientSide != 0;
 }
 
-/// The members of the trigger's group (the trigger among them), by id, so that a member a handler
-/// deletes is passed over rather than followed.
-static Vector<SimObjectId> groupMemberIds(Trigger* trigger)
+/// Calls the method on every member of the trigger's group (the trigger among them) with the trigger's
+/// id and, when given, `on`. Members are looked up by id as the walk reaches them, so one that an
+/// earlier handler deleted is passed over rather than followed.
+static void tellGroup(Trigger* trigger, const char* method, const char* on)
 {
+   SimGroup* group = trigger->getGroup();
+   if (!group)
+      return;
    Vector<SimObjectId> ids;
-   if (SimGroup* group = trigger->getGroup())
-      for (SimObject* member : *group)
-         ids.push_back(member->getId());
-   return ids;
+   for (SimObject* member : *group)
+      ids.push_back(member->getId());
+   const String id = trigger->getIdString();
+   for (SimObjectId member : ids)
+      if (SimObject* target = Sim::findObject(member))
+      {
+         if (on)
+            Con::executef4(target, method, id.utf8(), on);
+         else
+            Con::executef3(target, method, id.utf8());
+      }
 }
 
 ConsoleMethod(TriggerData, onEnterTrigger, void, 4, 4, "( Trigger t, SimObject intruder)")
 {
-   Trigger* trigger = dynamic_cast<Trigger*>(Sim::findObject(argv[2]));
-   if (!trigger)
-      return;
-   const String id = trigger->getIdString();
-   for (SimObjectId member : groupMemberIds(trigger))
-      if (SimObject* target = Sim::findObject(member))
-         Con::executef4(target, "onTrigger", id.utf8(), "1");
+   if (Trigger* trigger = dynamic_cast<Trigger*>(Sim::findObject(argv[2])))
+      tellGroup(trigger, "onTrigger", "1");
 }
 
 ConsoleMethod(TriggerData, onLeaveTrigger, void, 4, 4, "( Trigger t, SimObject intruder)")
 {
    Trigger* trigger = dynamic_cast<Trigger*>(Sim::findObject(argv[2]));
-   if (!trigger || trigger->getNumObjects() != 0)
-      return;
-   const String id = trigger->getIdString();
-   for (SimObjectId member : groupMemberIds(trigger))
-      if (SimObject* target = Sim::findObject(member))
-         Con::executef4(target, "onTrigger", id.utf8(), "0");
+   if (trigger && trigger->getNumObjects() == 0)
+      tellGroup(trigger, "onTrigger", "0");
 }
 
 ConsoleMethod(TriggerData, onTickTrigger, void, 3, 3, "( Trigger t )")
 {
-   Trigger* trigger = dynamic_cast<Trigger*>(Sim::findObject(argv[2]));
-   if (!trigger)
-      return;
-   const String id = trigger->getIdString();
-   for (SimObjectId member : groupMemberIds(trigger))
-      if (SimObject* target = Sim::findObject(member))
-         Con::executef3(target, "onTriggerTick", id.utf8());
+   if (Trigger* trigger = dynamic_cast<Trigger*>(Sim::findObject(argv[2])))
+      tellGroup(trigger, "onTriggerTick", nullptr);
 }
 
 // --- the trigger --------------------------------------------------------------------------------------------
@@ -484,27 +482,7 @@ bool Trigger::castRay(const Point3F& start, const Point3F& end, RayInfo* info)
 
 void Trigger::buildConvex(const Box3F& box, Convex* convex)
 {
-   mConvexList.collectGarbage();
-   if (!convex)
-      return;
-   Box3F realBox = box;
-   mWorldToObj.mul(realBox);
-   realBox.minExtents.convolveInverse(mObjScale);
-   realBox.maxExtents.convolveInverse(mObjScale);
-   if (!realBox.isOverlapped(mObjBox))
-      return;
-
-   ConvexWorkLink& working = convex->getWorkingList();
-   for (ConvexWorkLink* link = working.workNext; link != &working; link = link->workNext)
-      if (link->convex->getType() == BoxConvexType && link->convex->getObject() == this)
-         return;
-
-   BoxConvex* piece = new BoxConvex;
-   piece->setObject(this);
-   mConvexList.linkConvex(piece);
-   convex->addToWorkingList(piece);
-   piece->mCenter = mObjBox.getCenter();
-   piece->mHalfSize = (mObjBox.maxExtents - mObjBox.minExtents) * 0.5f;
+   VolumeCollision::buildBoxConvex(this, mConvexList, box, convex);
 }
 
 // --- drawing ------------------------------------------------------------------------------------------------
@@ -517,15 +495,9 @@ bool Trigger::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       return false;
    mLastState = state;
    mLastStateKey = stateKey;
-   if (!state->isObjectRendered(this))
-      return false;
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return false;
-   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-   inst->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
-   inst->renderDelegate.bind(this, &Trigger::renderObject);
-   pass->addInst(inst);
+   ObjectRenderDelegate draw;
+   draw.bind(this, &Trigger::renderObject);
+   VolumeDraw::submit(state, this, draw);
    return false;
 }
 

@@ -2,6 +2,8 @@
 #include "V3D/volumeDraw.h"
 
 #include "gfx/gfxDevice.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneState.h"
 
 GFXStateBlockDesc VolumeDraw::stateDesc()
 {
@@ -25,4 +27,17 @@ void VolumeDraw::pushFrame(GFXDevice* device, const MatrixF& placement, const Po
 void VolumeDraw::popFrame(GFXDevice* device)
 {
    device->popWorldMatrix();
+}
+
+void VolumeDraw::submit(SceneState* state, SceneObject* object, const ObjectRenderDelegate& draw)
+{
+   if (!state->isObjectRendered(object))
+      return;
+   RenderPassManager* pass = state->getRenderPass();
+   if (!pass)
+      return;
+   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+   inst->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
+   inst->renderDelegate = draw;
+   pass->addInst(inst);
 }

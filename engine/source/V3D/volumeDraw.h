@@ -4,8 +4,11 @@
 
 #include "gfx/gfxStateBlock.h"
 #include "math/mMatrix.h"
+#include "sceneGraph/renderInstance/renderInst.h"
 
 class GFXDevice;
+class SceneObject;
+class SceneState;
 
 namespace VolumeDraw
 {
@@ -19,6 +22,9 @@ namespace VolumeDraw
 
    void pushFrame(GFXDevice* device, const MatrixF& placement, const Point3F& scale);
    void popFrame(GFXDevice* device);
+
+   /// One object render instance drawn by draw, when the state renders the object.
+   void submit(SceneState* state, SceneObject* object, const ObjectRenderDelegate& draw);
 }
 
 template <class Draw>

@@ -7,7 +7,6 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
-#include "core/util/tSort.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "sceneGraph/objectTypes.h"
@@ -27,22 +26,6 @@ namespace
 {
    /// The render traversals' own counter.
    U32 sTraversalTag = 0;
-
-   struct PortalDistance
-   {
-      Portal* portal;
-      F32 distSq;
-   };
-
-   /// Farthest first. The difference is truncated to an integer, so portals less than one squared unit
-   /// apart count as equally far and keep their listed order; it is clamped before the conversion.
-   S32 fartherFirst(const PortalDistance& a, const PortalDistance& b)
-   {
-      const F32 difference = b.distSq - a.distSq;
-      if (!(difference > -2147483520.0f)) // NaN too
-         return difference < 0.0f ? S32(-2147483647 - 1) : 0;
-      return difference < 2147483520.0f ? S32(difference) : 2147483647;
-   }
 
    void growBox(Box3F& box, const Box3F& by)
    {
@@ -245,15 +228,7 @@ bool Zone::traverseZones(SceneState* state)
       if (zone->mPortals.size() < 2)
          candidates = zone->mPortals;
       else
-      {
-         Vector<PortalDistance> distances, scratch;
-         for (Portal* portal : zone->mPortals)
-            if (state->getFrustum().intersectsOBB(portal->getCorners()))
-               distances.push_back({portal, (portal->getPosition() - camera).lenSquared()});
-         sortInBounds(distances, fartherFirst, scratch);
-         for (const PortalDistance& entry : distances)
-            candidates.push_back(entry.portal);
-      }
+         Portal::inViewFarthestFirst(zone->mPortals, state->getFrustum(), camera, candidates);
 
       for (Portal* portal : candidates)
       {
@@ -299,14 +274,9 @@ bool Zone::prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool)
    if (getZoneId() && startZone == getZoneId())
       result = traverseZones(state);
 
-   if ((smRenderZones || isSelected()) && state->isObjectRendered(this))
-      if (RenderPassManager* pass = state->getRenderPass())
-      {
-         ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
-         inst->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
-         inst->renderDelegate.bind(this, &Zone::renderObject);
-         pass->addInst(inst);
-      }
+   ObjectRenderDelegate draw;
+   draw.bind(this, &Zone::renderObject);
+   VolumeDraw::submit(state, this, draw);
    return result;
 }
 

@@ -4,7 +4,6 @@
 
 #include "V3D/portal.h"
 #include "V3D/zone.h"
-#include "core/util/tSort.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
 
@@ -12,22 +11,6 @@ namespace
 {
    /// The outdoor portal traversal's own counter, apart from the traversal key.
    U32 sPortalTraversalCounter = 0;
-
-   struct PortalDistance
-   {
-      Portal* portal;
-      F32 distSq;
-   };
-
-   /// Farthest first. The difference is truncated to an integer, so portals less than one squared unit
-   /// apart count as equally far and keep their listed order.
-   S32 fartherFirst(const PortalDistance& a, const PortalDistance& b)
-   {
-      const F32 difference = b.distSq - a.distSq;
-      if (!(difference > -2147483520.0f)) // NaN too
-         return difference < 0.0f ? S32(-2147483647 - 1) : 0;
-      return difference < 2147483520.0f ? S32(difference) : 2147483647;
-   }
 }
 
 SceneRoot::SceneRoot()
@@ -103,15 +86,7 @@ void SceneRoot::traversePortals(SceneState* state)
    // taken first from the end of the work list.
    Vector<Portal*> work;
    if (mPortals.size() >= 2)
-   {
-      Vector<PortalDistance> candidates, scratch;
-      for (Portal* portal : mPortals)
-         if (portal && pass.intersectsOBB(portal->getCorners()))
-            candidates.push_back({portal, (portal->getPosition() - camera).lenSquared()});
-      sortInBounds(candidates, fartherFirst, scratch);
-      for (const PortalDistance& candidate : candidates)
-         work.push_back(candidate.portal);
-   }
+      Portal::inViewFarthestFirst(mPortals, pass, camera, work);
    else
       work = mPortals;
 
