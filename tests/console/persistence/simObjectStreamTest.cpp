@@ -108,7 +108,7 @@ TEST_F(ObjectStreamTest, ATreeOfSetsRoundTripsThroughAFile)
    tree->setDataField(ste("colour"), nullptr, "red");
    SimObject* leaf = makeIn<SimObject>("StreamLeaf", tree);
    leaf->setInternalName("inner");
-   leaf->setDataField(ste("weight"), nullptr, "3");
+   leaf->setDataField(ste("heft"), nullptr, "3");
    SimGroup* branch = makeIn<SimGroup>("StreamBranch", tree);
    SimObject* twig = makeIn<SimObject>(nullptr, branch);
    twig->setDataField(ste("note"), nullptr, std::string(300, 'n').c_str());
@@ -123,7 +123,7 @@ TEST_F(ObjectStreamTest, ATreeOfSetsRoundTripsThroughAFile)
              "SimGroup(StreamTree) 9: name=StreamTree parentGroup=SimTestRoot canSaveDynamicFields=1 Enabled=1 "
              "colour=red\n"
              " SimObject(StreamLeaf) 9: name=StreamLeaf internalName=inner parentGroup=StreamTree "
-             "canSaveDynamicFields=1 Enabled=1 weight=3\n"
+             "canSaveDynamicFields=1 Enabled=1 heft=3\n"
              " SimGroup(StreamBranch) 8: name=StreamBranch parentGroup=StreamTree canSaveDynamicFields=1 Enabled=1\n"
              "  SimObject() 9: parentGroup=StreamBranch canSaveDynamicFields=1 Enabled=1 note=" +
                 std::string(255, 'n') +
@@ -144,7 +144,7 @@ TEST_F(ObjectStreamTest, ATreeOfSetsRoundTripsThroughAFile)
    SimObject* newLeaf = restored->at(0);
    EXPECT_STREQ(newLeaf->getName(), "StreamLeaf");
    EXPECT_STREQ(newLeaf->getInternalName(), "inner");
-   EXPECT_STREQ(newLeaf->getDataField(ste("weight"), nullptr), "3");
+   EXPECT_STREQ(newLeaf->getDataField(ste("heft"), nullptr), "3");
    EXPECT_EQ(newLeaf->getGroup(), restored);
    SimGroup* newBranch = dynamic_cast<SimGroup*>(restored->at(1));
    ASSERT_NE(newBranch, nullptr);
