@@ -1080,9 +1080,22 @@ def box_mesh(lo, hi):
             "center": center, "radius": int(radius)}
 
 
+def soup_mesh(triangles):
+    """A mesh of separate triangles, each [x0, y0, z0, x1, y1, z1, x2, y2, z2], in the given corner order."""
+    corners = [t[3 * k:3 * k + 3] for t in triangles for k in range(3)]
+    lo = [min(c[a] for c in corners) for a in range(3)]
+    hi = [max(c[a] for c in corners) for a in range(3)]
+    center = [(lo[a] + hi[a]) / 2 for a in range(3)]
+    radius = math.sqrt(sum((hi[a] - lo[a]) ** 2 for a in range(3))) / 2
+    return {"type": 0, "positions": corners, "texCoords": [[0, 0]] * len(corners),
+            "normals": [[0, 0, 1]] * len(corners), "primitives": [[0, len(corners), 0]],
+            "indices": list(range(len(corners))), "bounds": lo + hi, "center": center, "radius": int(radius)}
+
+
 def box_shape(description):
     """A shape of boxes for game-object tests. The description names details (each a box mesh of the object
-    "box", in detail order: {"name": "Collision-1", "box": [x0, y0, z0, x1, y1, z1], "size": -1}), nodes
+    "box", in detail order: {"name": "Collision-1", "box": [x0, y0, z0, x1, y1, z1], "size": -1}, or a mesh
+    of separate triangles with "triangles": [[x0, y0, z0, x1, y1, z1, x2, y2, z2], ...]), nodes
     (children of "root", each a name or {"name": "eye", "at": [x, y, z]}), mesh-less objects (such as hit boxes) and sequences ({"name": "Damage",
     "cyclic": true, "duration": 1.0}); "bounds" gives the shape's box (else the union of the details')."""
     details = description.get("details", [])
@@ -1101,8 +1114,10 @@ def box_shape(description):
     nodes = [[index(n), -1 if i == 0 else 0, -1, -1, -1] for i, n in enumerate(node_names)]
     objects = [[index("box"), len(details), 0, 0, -1, 0]]
     objects += [[index(n), 0, len(details), 0, -1, 0] for n in object_names[1:]]
-    boxes = [d.get("box", [-0.5, -0.5, 0, 0.5, 0.5, 1]) for d in details]
-    meshes = [box_mesh(b[:3], b[3:]) for b in boxes]
+    meshes = [soup_mesh(d["triangles"]) if "triangles" in d else
+              box_mesh(d.get("box", [-0.5, -0.5, 0, 0.5, 0.5, 1])[:3], d.get("box", [-0.5, -0.5, 0, 0.5, 0.5, 1])[3:])
+              for d in details]
+    boxes = [m["bounds"] for m in meshes]
     rows = []
     for i, d in enumerate(details):
         rows.append([index(d["name"]), 0, i, d.get("size", -1.0), -1.0, -1.0, 12, 0, 0, 0, 0, 0.0, 0])
