@@ -11,8 +11,8 @@ precision. One JSON request on standard input:
    "world": {"points": [[x, y, z], ...], "triangles": [[i, j, k], ...]}}   what a physics world was given
 
 Answers, a line each: per ray "hit T" (the nearest triangle the segment enters from its front, T the
-fraction of the segment) or "miss"; per box "box I J ..." (the triangles that meet it, touching counts,
-ascending); then for the world "world ok" when its triangles are the object's triangles in world space, each
+fraction of the segment) or "miss"; per box "box N x0 y0 z0 x1 ... z2 ..." (the N triangles that meet it,
+touching counts, in ascending order, by their world-space corners); then for the world "world ok" when its triangles are the object's triangles in world space, each
 with its corners in the opposite turn (a physics world's front faces turn counter-clockwise), or "world"
 and the first problem.
 """
@@ -99,7 +99,8 @@ def main():
         t = ray(V, seg)
         print("miss" if t is None else "hit %.9g" % t)
     for b in request.get("boxes", []):
-        print(" ".join(["box"] + [str(i) for i in box(V, b)]))
+        met = box(V, b)
+        print(" ".join(["box", str(len(met))] + ["%.9g" % x for i in met for x in V[i].ravel()]))
     if "world" in request:
         print("world " + world_check(V, request["world"]))
 

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -356,13 +358,31 @@ TEST_F(TSStaticTest, RaysPolygonListsAndPhysicsTrianglesMatchBruteForce)
       {
          ConcretePolyList polys;
          EXPECT_TRUE(object->buildPolyList(&polys, boxes[i], SphereF()));
-         const size_t expected = std::count(boxAnswers[i].begin(), boxAnswers[i].end(), ' ');
-         EXPECT_EQ(polys.mPolygons.size(), expected) << "box " << i << ": " << boxAnswers[i];
+         std::istringstream answer(boxAnswers[i].substr(4));
+         size_t expected = 0;
+         answer >> expected;
+         std::vector<std::array<Point3F, 3>> wanted(expected);
+         for (auto& t : wanted)
+            for (Point3F& p : t)
+               answer >> p.x >> p.y >> p.z;
+         EXPECT_EQ(polys.mPolygons.size(), expected) << "box " << i;
          met += U32(expected);
+         // Each polygon is one of python's triangles (its corners in any order).
          for (const ConcretePolyList::Polygon& p : polys.mPolygons)
          {
-            EXPECT_EQ(p.vertexCount, 3u);
             EXPECT_EQ(p.object, object);
+            ASSERT_EQ(p.vertexCount, 3u);
+            auto same = [&](const std::array<Point3F, 3>& t)
+            {
+               for (U32 k = 0; k < 3; ++k)
+               {
+                  const Point3F& q = polys.mPoints[polys.mIndices[p.vertexStart + k]];
+                  if ((q - t[0]).len() > 1e-4f && (q - t[1]).len() > 1e-4f && (q - t[2]).len() > 1e-4f)
+                     return false;
+               }
+               return true;
+            };
+            EXPECT_TRUE(std::any_of(wanted.begin(), wanted.end(), same)) << "box " << i;
          }
       }
       EXPECT_GT(met, 5u);

@@ -11,7 +11,8 @@ of the engine, straight from their byte layouts.
                                                another version word when WORD is not "-", and TWEAKS
                                                applied as for shapes
   shapeFiles.py box-shape DESCRIPTION         writes a current-version shape of boxes from a JSON description
-                                               (see box_shape): game objects' test shapes
+                                               (see box_shape; "-" reads it from standard input): game
+                                               objects' test shapes
   shapeFiles.py material-list VERSION          writes the material list given as JSON on standard input
   shapeFiles.py read-shape                     reads a current-version shape file from standard input and
                                                prints it as JSON (floats as their 32-bit patterns)
@@ -1221,7 +1222,8 @@ def main():
         tweak(fixture, sys.argv[5] if len(sys.argv) > 5 else "{}")
         sys.stdout.buffer.write(write_dsq(fixture, version))
     elif command == "box-shape":
-        sys.stdout.buffer.write(write_shape(box_shape(json.loads(sys.argv[2])), CURRENT))
+        text = sys.stdin.read() if sys.argv[2] == "-" else sys.argv[2]
+        sys.stdout.buffer.write(write_shape(box_shape(json.loads(text)), CURRENT))
     elif command == "material-list":
         sys.stdout.buffer.write(write_material_list(json.load(sys.stdin), int(sys.argv[2])))
     elif command == "read-material-list":
