@@ -247,11 +247,10 @@ int main()
       const double ourConvex = microsecondsPer(boxes.size(),
                                                [&](size_t i)
                                                {
+                                                  // The working list lets its pieces go when it goes; the static
+                                                  // deletes them at its next query.
                                                   Convex working;
                                                   object->buildConvex(boxes[i], &working);
-                                                  // The pieces stay with the static until a query finds them stale.
-                                                  while (working.getWorkingList().workNext != &working.getWorkingList())
-                                                     working.getWorkingList().workNext->unlinkWork();
                                                });
       row(count, "box (buildConvex)", ourConvex, bulletLists, "pieces for every triangle met");
       object->deleteObject();

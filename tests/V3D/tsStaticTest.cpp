@@ -494,7 +494,6 @@ TEST_F(TSStaticTest, BoundsCollideAsTheObjectBoxAndNoneNeverCollides)
    EXPECT_EQ(nothing.getWorkingList().workNext, &nothing.getWorkingList());
    EXPECT_TRUE(gGivenMeshes.empty());
    EXPECT_EQ(ghostly->getPhysicsRep(), nullptr);
-   working.getWorkingList().workNext->unlinkWork();
 }
 
 TEST_F(TSStaticTest, MeshPiecesBelongToTheStaticWithTheirApexBehindTheFace)
@@ -533,8 +532,6 @@ TEST_F(TSStaticTest, MeshPiecesBelongToTheStaticWithTheirApexBehindTheFace)
    for (ConvexWorkLink* link = working.getWorkingList().workNext; link != &working.getWorkingList(); link = link->workNext)
       ++again;
    EXPECT_EQ(again, 12u);
-   while (working.getWorkingList().workNext != &working.getWorkingList())
-      working.getWorkingList().workNext->unlinkWork();
 }
 
 // --- life ---------------------------------------------------------------------------------------------------
