@@ -166,8 +166,8 @@ TEST_F(ShapeBaseNet, TheFirstUpdateCarriesEveryGroupButUnusedSlots)
    Update update = pack(0xFFFFFFFF);
    const std::string line = decoded(update);
    for (const char* item : {"team=0", "recoilMod=0", "animTimeScale=3", "damage=0", "state=0", "threads=0", "sounds=0",
-                            "images=0", "hidden=0", "cloaked=0", "controlled=0", "visible=1", "name=0", "energy=0",
-                            "invincible=0,0", "meshHidden=[]", "skin=0"})
+                            "images=0", "hidden=0", "cloaked=0", "controlled=0", "visible=1", "name=", "energy=0",
+                            "invincible=0,0", "meshHidden=[]", "skin="})
       EXPECT_TRUE(has(line, item)) << item << ": " << line;
    EXPECT_FALSE(has(line, "unmount")) << "an unmounted object says nothing of it at first";
    EXPECT_TRUE(has(line, "bits=" + std::to_string(update.bits))) << line;
@@ -226,14 +226,16 @@ TEST_F(ShapeBaseNet, AMountNotYetGhostedIsSentAgainLater)
 
 TEST_F(ShapeBaseNet, PacketsAServerCannotHaveSentAreRefused)
 {
-   // A damage state of 3, and groups this object never writes.
+   // A damage state of 3, and images, which no object mounts yet.
    struct Case
    {
       const char* what;
       S32 state;
       S32 group; ///< which of the thread, sound and image flags is set, or -1
+      const char* error;
    };
-   for (const Case& c : {Case{"state 3", 3, -1}, Case{"threads", 0, 0}, Case{"sounds", 0, 1}, Case{"images", 0, 2}})
+   for (const Case& c : {Case{"state 3", 3, -1, "Invalid packet from server."},
+                         Case{"images", 0, 2, "Invalid packet (mounted images)."}})
    {
       SCOPED_TRACE(c.what);
       std::vector<U8> bytes(64);
@@ -260,7 +262,7 @@ TEST_F(ShapeBaseNet, PacketsAServerCannotHaveSentAreRefused)
       ASSERT_TRUE(target.onNewDataBlock(data));
       BitStream in(bytes.data(), S32(bytes.size()));
       target.unpackUpdate(&connection, &in);
-      EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet from server.");
+      EXPECT_STREQ(NetConnection::getLastError(), c.error);
       EXPECT_EQ(target.getDamageState(), ShapeBase::Enabled);
       // A bad state keeps the damage that came with it out too.
       EXPECT_FLOAT_EQ(target.getDamageLevel(), c.state == 3 ? 0.0f : 100.0f * 31.0f / 63.0f);

@@ -8,12 +8,19 @@
 #include "lighting/sceneObjectLightingPlugin.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/reflectorDesc.h"
+#include "sfx/sfxSource.h"
 #include "sim/netObject.h"
+#include "sim/processList.h"
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>
 
 IMPLEMENT_CO_NETOBJECT_V1(ShapeBase);
+
+namespace
+{
+   constexpr F32 TickSec = F32(ProcessList::TickMs) / 1000.0f;
+}
 
 F32 ShapeBase::smDamageFlashDec = 0.007f;
 F32 ShapeBase::smWhiteOutDec = 0.007f;
@@ -37,12 +44,25 @@ ShapeBase::~ShapeBase()
    while (mMount.list)
       unmountObject(mMount.list);
    unmount();
+   for (Sound& st : mSoundThread)
+      if (st.sound)
+         st.sound->deleteObject();
+   replaceHandle(mShapeNameHandle, 0);
+   replaceHandle(mSkinNameHandle, 0);
    delete mShapeInstance;
 }
 
 bool ShapeBase::onAdd()
 {
-   return Parent::onAdd() && mDataBlock;
+   if (!Parent::onAdd() || !mDataBlock)
+      return false;
+   // What arrived before the object was added starts now.
+   for (Sound& st : mSoundThread)
+      updateAudioState(st);
+   for (Thread& st : mScriptThread)
+      if (st.thread)
+         updateThread(st);
+   return true;
 }
 
 void ShapeBase::onRemove()
@@ -50,7 +70,16 @@ void ShapeBase::onRemove()
    unmount();
    Parent::onRemove();
    if (isClientObject())
+   {
+      for (U32 slot = 0; slot < MaxSoundThreads; slot++)
+         if (mSoundThread[slot].play)
+         {
+            mSoundThread[slot].play = false;
+            setMaskBits(SoundMaskN << slot);
+            updateAudioState(mSoundThread[slot]);
+         }
       mCubeReflector.unregisterReflector();
+   }
 }
 
 TSShape* ShapeBase::getShape() const
@@ -60,7 +89,9 @@ TSShape* ShapeBase::getShape() const
 
 bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
 {
-   const bool hadDataBlock = mDataBlock != nullptr;
+   const ShapeBaseData* previous = getShapeData();
+   const bool hadDataBlock = previous != nullptr;
+   const TSShape* previousShape = previous && previous->shape.isValid() ? previous->shape.getPointer() : nullptr;
    if (!Parent::onNewDataBlock(dataBlock))
       return false;
    ShapeBaseData* data = dynamic_cast<ShapeBaseData*>(dataBlock);
@@ -76,12 +107,18 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
 
    if (data->shape.isValid())
    {
+      bool hadThread[MaxScriptThreads];
+      for (S32 i = 0; i < MaxScriptThreads; i++)
+         hadThread[i] = mScriptThread[i].thread != nullptr;
       delete mShapeInstance;
       mShapeInstance = new TSShapeInstance(data->shape, isClientObject());
       if (isClientObject())
          mShapeInstance->cloneMaterialList();
       mObjBox = data->shape->bounds;
       resetWorldBox();
+      resetHiddenMeshes();
+      rebindThreads(previousShape, hadThread);
+      mAppliedSkinName = ""; // a new instance wears the base skin
 
       if (data->damageSequence != -1)
       {
@@ -95,11 +132,15 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
       }
    }
 
-   resetHiddenMeshes();
+   if (isClientObject())
+      reSkin();
    mEnergy = 0.0f;
    mDamageState = Enabled;
    mDamage = 0.0f;
    mRepairReserve = 0.0f;
+   updateMass();
+   updateDamageLevel();
+   updateDamageState();
    mDrag = data->drag;
    mCameraFov = data->cameraDefaultFov;
    updateMass();
@@ -130,6 +171,13 @@ void ShapeBase::processTick(const Move* move)
          repairTick();
    }
 
+   if (isServerObject())
+   {
+      advanceThreads(TickSec);
+      updateServerAudio();
+      advanceServerFade(TickSec);
+   }
+
    if (isServerObject() && move && mDataBlock)
       for (S32 i = 0; i < MaxTriggerKeys; i++)
          if (move->trigger[i] != mTrigger[i])
@@ -150,9 +198,12 @@ void ShapeBase::processTick(const Move* move)
 void ShapeBase::advanceTime(F32 dt)
 {
    Parent::advanceTime(dt);
+   advanceThreads(dt);
+   updateAudioPos();
    updateCloakLevel(dt);
    if (mInvincibleOn)
       updateInvincibleEffect(dt);
+   advanceClientFade(dt);
 }
 
 void ShapeBase::writePacketData(GameConnection* connection, BitStream* stream)

@@ -12,6 +12,8 @@
 
 class DebrisData;
 class ExplosionData;
+class SFXProfile;
+class SFXSource;
 class ReflectorDesc;
 class TSShapeInstance;
 class TSThread;
@@ -302,6 +304,8 @@ public:
    /// $pref::environmentMaps: registered for the game's options, read by nothing here.
    static bool smUseEnvironmentMaps;
    static void consoleInit();
+   /// A slot argument of a script method: a number from 0 to count - 1.
+   static bool scriptSlot(const char* text, U32 count, U32* slot);
 
    /// A hidden shape is out of the scene and does not tick; both sides run it.
    void setHidden(bool hidden) override;
@@ -322,6 +326,79 @@ public:
 
    /// 1 fully visible, 0 invisible.
    F32 getFadeVal() const { return mFadeVal; }
+   /// Fades out (or in) over time seconds after delay seconds (negative times as 0); the server sends the
+   /// fade to clients once the delay has passed.
+   void startFade(F32 time, F32 delay, bool fadeOut);
+   bool isFading() const { return mFading; }
+
+   // --- name tag and skin: net strings set on the server
+   /// Empty clears the name; a tagged string ("\x01" and its id) is taken as it is.
+   void setShapeName(const char* name);
+   void setSkinName(const char* name);
+   /// The texts, empty without one.
+   const char* getShapeName() const;
+   const char* getSkinName() const;
+   /// On a client: shows the skin of the skin name where the applied one was.
+   void reSkin();
+   const String& getAppliedSkinName() const { return mAppliedSkinName; }
+
+   /// Points the material target mapTo at the material toMaterial (fromMaterial, when it exists, is
+   /// unmapped); nothing unless toMaterial exists.
+   void changeMaterial(const String& mapTo, const String& fromMaterial, const String& toMaterial);
+
+   // --- script threads: up to four animations of the shape driven by script
+   struct Thread
+   {
+      enum State : U32
+      {
+         Play,
+         Stop,
+         Pause,
+      };
+      TSThread* thread = nullptr;
+      U32 state = Stop;
+      S32 sequence = -1;
+      F32 timescale = 1.0f; ///< its sign is the direction
+      bool atEnd = false;   ///< a sequence that does not loop reached its end
+      F32 position = -1.0f; ///< where the next update jumps to; -1 for no jump
+   };
+   /// The highest sequence a script thread can play (its index travels in 6 bits).
+   static constexpr S32 MaxThreadSequence = 62;
+
+   /// Puts the sequence on the slot; with reset it plays from the start forward at time scale 1.
+   bool setThreadSequence(U32 slot, S32 sequence, bool reset = true);
+   /// Applies the slot's record to its shape thread.
+   void updateThread(Thread& st);
+   bool playThread(U32 slot);
+   bool stopThread(U32 slot);
+   bool pauseThread(U32 slot);
+   bool setThreadDir(U32 slot, bool forward);
+   bool setThreadTimeScale(U32 slot, F32 timeScale);
+   /// Moves every script thread on; a thread reaching the end of a sequence that does not loop stops
+   /// there, and the server tells script "onEndSequence".
+   void advanceThreads(F32 dt);
+   const Thread& getScriptThread(U32 slot) const { return mScriptThread[slot]; }
+
+   // --- sound slots: up to four sounds at the object, started and stopped by the server
+   struct Sound
+   {
+      bool play = false;
+      U32 timeout = 0;        ///< server: simulation time (ms) a sound that does not loop is over; 0 none
+      SimObjectId profile = 0; ///< the profile's datablock id
+      SFXSource* sound = nullptr; ///< clients only, while playing
+   };
+   /// Sounds that do not loop are stopped by the server this long after they start.
+   static constexpr U32 SoundTimeoutMs = 500;
+
+   void playAudio(U32 slot, SFXProfile* profile);
+   void stopAudio(U32 slot);
+   /// Starts or stops the slot's sound for its record: a timeout on the server, a source on a client.
+   void updateAudioState(Sound& st);
+   /// Server tick: sounds whose timeout passed stop.
+   void updateServerAudio();
+   /// Client frame: the sources follow the object.
+   void updateAudioPos();
+   const Sound& getSoundSlot(U32 slot) const { return mSoundThread[slot]; }
 
    // Lights of mounted images; none yet.
    void submitLights(LightManager* manager, bool staticLightsOnly) override;
@@ -378,6 +455,13 @@ protected:
 
    BitVector mMeshHidden;
 
+   U32 mShapeNameHandle = 0; ///< net string ids; 0 for none
+   U32 mSkinNameHandle = 0;
+   String mAppliedSkinName;
+
+   Thread mScriptThread[MaxScriptThreads];
+   Sound mSoundThread[MaxSoundThreads];
+
    CubeReflector mCubeReflector;
    ShapeBase* mControllingObject = nullptr;
    ShapeBase* mMountedShape = nullptr;
@@ -393,4 +477,17 @@ private:
    void updateCloakLevel(F32 dt);
    /// One clear bit per object of the current shape.
    void resetHiddenMeshes();
+   /// Finds each script thread's sequence again by name in the new shape.
+   void rebindThreads(const TSShape* previousShape, bool hadThread[MaxScriptThreads]);
+   /// Server tick and client frame steps of a running fade.
+   void advanceServerFade(F32 dt);
+   void advanceClientFade(F32 dt);
+   /// Whether a thread's jump still has to be written for a connection other than this one.
+   bool threadSeekPending(NetConnection* connection, U32 slot) const;
+   /// Replaces a net string id, dropping the old one's reference.
+   static void replaceHandle(U32& handle, U32 id);
+   void writeThreads(NetConnection* connection, U32 mask, BitStream* stream);
+   bool readThreads(NetConnection* connection, BitStream* stream);
+   void writeSounds(U32 mask, BitStream* stream);
+   void readSounds(BitStream* stream);
 };

@@ -4,6 +4,15 @@
 
 #include "console/console.h"
 
+bool ShapeBase::scriptSlot(const char* text, U32 count, U32* slot)
+{
+   const S32 value = dAtoi(text);
+   if (value < 0 || U32(value) >= count)
+      return false;
+   *slot = U32(value);
+   return true;
+}
+
 ConsoleMethod(ShapeBase, setMaxDamage, void, 3, 3, "(float maxDamage)")
 {
    object->setMaxDamage(dAtof(argv[2]));

@@ -3,9 +3,13 @@
 #include "V3D/shapeBase.h"
 
 #include "core/stream/bitStream.h"
+#include "console/objects/simDatablock.h"
 #include "sim/netConnection.h"
+#include "sim/netStringTable.h"
+#include "ts/tsShapeInstance.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -19,15 +23,129 @@ namespace
                                   ShapeBase::InvincibleMask | ShapeBase::SkinMask | ShapeBase::MeshHiddenMask;
    constexpr S32 GhostIndexBits = 12;
    constexpr S32 MountNodeBits = 5;
+   constexpr S32 ThreadSequenceBits = 6;
+   constexpr S32 ThreadStateBits = 2;
 } // namespace
+
+bool ShapeBase::threadSeekPending(NetConnection* connection, U32 slot) const
+{
+   const U32 bit = ThreadMaskN << slot;
+   // Not yet handed to the connections: every one of them still has it to write.
+   if (getDirtyMask() & bit)
+      return true;
+   for (const GhostInfo* walk = getFirstGhostRecord(); walk; walk = walk->nextObjectRef)
+      if (walk->connection != connection && (walk->updateMask & bit))
+         return true;
+   return false;
+}
+
+void ShapeBase::writeThreads(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   if (!stream->writeFlag(mask & (0xFu * ThreadMaskN)))
+      return;
+   for (U32 slot = 0; slot < MaxScriptThreads; slot++)
+   {
+      Thread& st = mScriptThread[slot];
+      if (!stream->writeFlag(st.sequence != -1 && (mask & (ThreadMaskN << slot))))
+         continue;
+      stream->writeInt(st.sequence, ThreadSequenceBits);
+      stream->writeInt(S32(st.state), ThreadStateBits);
+      stream->write(st.timescale);
+      stream->write(st.position);
+      stream->writeFlag(st.atEnd);
+      // The jump is made once on each client: it is forgotten when no other connection still has to
+      // write it.
+      if (!threadSeekPending(connection, slot))
+         st.position = -1.0f;
+   }
+}
+
+bool ShapeBase::readThreads(NetConnection* connection, BitStream* stream)
+{
+   if (!stream->readFlag())
+      return true;
+   for (U32 slot = 0; slot < MaxScriptThreads; slot++)
+   {
+      if (!stream->readFlag())
+         continue;
+      const S32 sequence = stream->readInt(ThreadSequenceBits);
+      const U32 state = U32(stream->readInt(ThreadStateBits));
+      F32 timescale = 0.0f, position = 0.0f;
+      stream->read(&timescale);
+      stream->read(&position);
+      const bool atEnd = stream->readFlag();
+      if (stream->hasError())
+      {
+         connection->setLastError("Invalid packet from server.");
+         return false;
+      }
+      // A sequence this shape does not have, a state beyond Pause, or numbers no server sends: the
+      // record is not applied.
+      const TSShape* shape = getShape();
+      if (!shape || sequence >= S32(shape->sequences.size()) || state > Thread::Pause || !std::isfinite(timescale) ||
+          !std::isfinite(position) || (position != -1.0f && (position < 0.0f || position > 1.0f)))
+         continue;
+      Thread& st = mScriptThread[slot];
+      st.state = state;
+      st.timescale = timescale;
+      st.position = position;
+      st.atEnd = atEnd;
+      if (st.sequence == sequence && st.thread)
+         updateThread(st);
+      else
+         setThreadSequence(slot, sequence, false);
+   }
+   return true;
+}
+
+void ShapeBase::writeSounds(U32 mask, BitStream* stream)
+{
+   if (!stream->writeFlag(mask & (0xFu * SoundMaskN)))
+      return;
+   for (U32 slot = 0; slot < MaxSoundThreads; slot++)
+   {
+      const Sound& st = mSoundThread[slot];
+      if (!stream->writeFlag(mask & (SoundMaskN << slot)))
+         continue;
+      // Only datablock ids travel; a profile made outside the datablocks is silent on clients.
+      if (stream->writeFlag(st.play && SimDataBlock::isDataBlockId(st.profile)))
+         stream->writeRangedU32(st.profile, DataBlockObjectIdFirst, DataBlockObjectIdLast);
+   }
+}
+
+void ShapeBase::readSounds(BitStream* stream)
+{
+   if (!stream->readFlag())
+      return;
+   for (U32 slot = 0; slot < MaxSoundThreads; slot++)
+   {
+      if (!stream->readFlag())
+         continue;
+      Sound& st = mSoundThread[slot];
+      st.play = stream->readFlag();
+      if (st.play)
+         st.profile = stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast);
+      if (isProperlyAdded())
+         updateAudioState(st);
+   }
+}
 
 U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    U32 retMask = Parent::packUpdate(connection, mask, stream);
 
-   // A first update sends only the slots in use; none are kept yet.
+   // A first update sends only the slots in use.
    if (mask & InitialUpdateMask)
-      mask &= ~((0xFu * SoundMaskN) | (0xFu * ThreadMaskN) | (0xFu * ImageMaskN));
+   {
+      for (U32 slot = 0; slot < MaxSoundThreads; slot++)
+         if (!mSoundThread[slot].play)
+            mask &= ~(SoundMaskN << slot);
+      for (U32 slot = 0; slot < MaxScriptThreads; slot++)
+         if (mScriptThread[slot].sequence == -1)
+            mask &= ~(ThreadMaskN << slot);
+      // Images are not mounted yet.
+      mask &= ~(0xFu * ImageMaskN);
+   }
 
    if (!stream->writeFlag(mask & AnyShapeMask))
       return retMask;
@@ -46,9 +164,9 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
       stream->writeNormalVector(mDamageDir, 8);
    }
 
-   // Script threads, sound slots and images: no slot is in use yet.
-   stream->writeFlag(false);
-   stream->writeFlag(false);
+   writeThreads(connection, mask, stream);
+   writeSounds(mask, stream);
+   // Images: none mount yet.
    stream->writeFlag(false);
 
    if (stream->writeFlag(mask & AppearanceMask))
@@ -66,8 +184,8 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
             stream->write(mFadeTime);
          }
       }
-      // Names have no setter yet.
-      stream->writeFlag(false);
+      if (stream->writeFlag(mask & NameMask))
+         connection->packNetStringHandle(stream, mShapeNameHandle);
       if (stream->writeFlag(mask & ShieldMask))
       {
          stream->writeNormalVector(mShieldNormal, 8);
@@ -80,8 +198,8 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
       }
       if (stream->writeFlag(mask & MeshHiddenMask))
          stream->writeBitVector(mMeshHidden);
-      // Skins have no setter yet.
-      stream->writeFlag(false);
+      if (stream->writeFlag(mask & SkinMask))
+         connection->packNetStringHandle(stream, mSkinNameHandle);
    }
 
    if (mask & MountedMask)
@@ -141,10 +259,13 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
       updateDamageState();
    }
 
-   // Thread, sound and image records are not sent yet: a packet that has them is not one of ours.
-   if (stream->readFlag() || stream->readFlag() || stream->readFlag())
+   if (!readThreads(connection, stream))
+      return;
+   readSounds(stream);
+   // Image records are not sent yet: a packet that has them is not one of ours.
+   if (stream->readFlag())
    {
-      connection->setLastError("Invalid packet from server.");
+      connection->setLastError("Invalid packet (mounted images).");
       return;
    }
 
@@ -171,10 +292,7 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
          }
       }
       if (stream->readFlag())
-      {
-         connection->setLastError("Invalid packet from server.");
-         return;
-      }
+         replaceHandle(mShapeNameHandle, connection->unpackNetStringHandle(stream));
       if (stream->readFlag())
       {
          Point3F normal;
@@ -202,8 +320,14 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
       }
       if (stream->readFlag())
       {
-         connection->setLastError("Invalid packet from server.");
-         return;
+         const U32 skin = connection->unpackNetStringHandle(stream);
+         if (skin != mSkinNameHandle)
+         {
+            replaceHandle(mSkinNameHandle, skin);
+            reSkin();
+         }
+         else if (skin)
+            netStringTable()->removeString(skin); // the reference the reader took
       }
    }
 
