@@ -143,3 +143,45 @@ TEST_F(ShapeBaseConsole, TheServersSettersAreInertOnAClient)
    EXPECT_GT(shape->getInvincibleEffect(), 0.0f);
    shape->deleteObject();
 }
+
+TEST_F(ShapeBaseConsole, ThreadsSoundsAndLooksWithoutAShape)
+{
+   ShapeBase* shape = make(false);
+   run(shape, {
+                 {{"playThread", "0", "spin"}, "0"},
+                 {{"playThread", "0"}, "0"},
+                 {{"stopThread", "3"}, "0"},
+                 {{"pauseThread", "0"}, "0"},
+                 {{"setThreadDir", "1", "1"}, "0"},
+                 {{"setThreadTimeScale", "9", "2"}, "0"},
+                 {{"playAudio", "0", "SbConsoleData"}, "0"},
+                 {{"stopAudio", "0"}, "1"},
+                 {{"getTargetCount"}, "-1"},
+                 {{"getTargetName", "0"}, ""},
+                 {{"getModelFile"}, ""},
+                 {{"getShapeName"}, ""},
+                 {{"getSkinName"}, ""},
+                 {{"setShapeName", "Crate"}, ""},
+                 {{"getShapeName"}, "Crate"},
+                 {{"isHidden"}, "0"},
+                 {{"setHidden", "true"}, ""},
+                 {{"isHidden"}, "1"},
+                 {{"setHidden", "0"}, ""},
+                 {{"isHidden"}, "0"},
+                 {{"canCloak"}, "1"},
+                 {{"startFade", "100", "0", "1"}, ""},
+              });
+   shape->deleteObject();
+
+   // On a client the names are the server's to set.
+   ShapeBase* ghost = make(true);
+   run(ghost, {
+                 {{"setShapeName", "Crate"}, ""},
+                 {{"getShapeName"}, ""},
+                 {{"setSkinName", "red"}, ""},
+                 {{"getSkinName"}, ""},
+                 {{"setCloaked", "1"}, ""},
+                 {{"isCloaked"}, "0"},
+              });
+   ghost->deleteObject();
+}
