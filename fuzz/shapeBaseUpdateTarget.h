@@ -1,12 +1,14 @@
 // Fuzz entry point for a shape object's ghost update as a client reads it: the bytes are the update's bits,
 // read into a client object with a datablock.
 //
-// Besides not crashing, what the update leaves must be in range: a damage state that names a state and a
-// damage within [0, maximum damage].
+// Besides not crashing, what the update leaves must be in range: a damage state that names a state, a
+// damage within [0, maximum damage], script threads in a state with a sequence the wire can name, and
+// sounds only of datablock ids.
 #pragma once
 
 #include "V3D/gameConnection.h"
 #include "V3D/shapeBase.h"
+#include "console/objects/simDatablock.h"
 #include "core/stream/bitStream.h"
 #include "sim/netConnection.h"
 
@@ -33,6 +35,19 @@ inline int fuzzShapeUpdateTarget(const uint8_t* data, size_t size)
    const S32 state = object.getDamageState();
    if (state < ShapeBase::Enabled || state > ShapeBase::Destroyed)
       return 1;
+   for (U32 slot = 0; slot < ShapeBase::MaxScriptThreads; slot++)
+   {
+      const ShapeBase::Thread& thread = object.getScriptThread(slot);
+      if (thread.state > ShapeBase::Thread::Pause || thread.sequence < -1 ||
+          thread.sequence > ShapeBase::MaxThreadSequence)
+         return 1;
+   }
+   for (U32 slot = 0; slot < ShapeBase::MaxSoundThreads; slot++)
+   {
+      const ShapeBase::Sound& sound = object.getSoundSlot(slot);
+      if (sound.play && !SimDataBlock::isDataBlockId(sound.profile))
+         return 1;
+   }
    return object.getDamageLevel() >= 0.0f && object.getDamageLevel() <= object.getMaxDamage() ? 0 : 1;
 }
 
