@@ -1,6 +1,7 @@
 // Script threads: what play, stop, pause, direction and time scale do to the record and the shape's
 // thread, the end of a sequence that does not loop, sequences found again by name on a new shape, and the
 // thread records of the ghost update (one jump per client, bad records left alone).
+#include "gameLink.h"
 #include "shapeBaseFixture.h"
 
 #include "sim/netConnection.h"
@@ -268,5 +269,65 @@ TEST_F(ShapeThreads, RecordsNoServerSendsAreLeftAlone)
       const ShapeBase::Thread& st = ghost->getScriptThread(0);
       EXPECT_EQ(st.sequence, c.applied ? c.sequence : -1);
       EXPECT_EQ(st.thread != nullptr, c.applied);
+   }
+}
+
+TEST_F(ShapeThreads, TwoConnectionsWritingOneTicksChangeBothMakeTheJump)
+{
+   MoveManager::init();
+   Probe* shape = make();
+   ASSERT_EQ(call(shape, {"playThread", "0", "spin"}), "1");
+   GameLink* clients[2];
+   GameLink* servers[2];
+   for (int i = 0; i < 2; i++)
+   {
+      clients[i] = new GameLink;
+      servers[i] = new GameLink;
+      ASSERT_TRUE(clients[i]->registerObject());
+      ASSERT_TRUE(servers[i]->registerObject());
+      linkPair(clients[i], servers[i]);
+      // Each client controls a shape of its own riding on the one they share, which its scope takes in.
+      Probe* rider = make();
+      shape->mountObject(rider, i);
+      servers[i]->setControlObject(rider);
+      servers[i]->activateGhosting();
+   }
+   ShapeBase* ghosts[2] = {};
+   for (int round = 0; round < 12 && !(ghosts[0] && ghosts[1]); round++)
+      for (int i = 0; i < 2; i++)
+      {
+         exchangePackets(clients[i], servers[i]);
+         ghosts[i] = dynamic_cast<ShapeBase*>(clients[i]->resolveGhost(servers[i]->getGhostIndex(shape)));
+      }
+   ASSERT_TRUE(ghosts[0] && ghosts[1]);
+   for (ShapeBase* ghost : ghosts)
+   {
+      ASSERT_NE(ghost->getScriptThread(0).thread, nullptr);
+      for (int frame = 0; frame < 4; frame++)
+         ghost->advanceTime(0.1f);
+      EXPECT_NEAR(ghost->getScriptThread(0).thread->getPos(), 0.4f, 1e-4f);
+   }
+
+   // Started again from the top: both connections write the change in the same tick.
+   ASSERT_EQ(call(shape, {"stopThread", "0"}), "1");
+   ASSERT_EQ(call(shape, {"playThread", "0", "spin"}), "1");
+   advanceClocks(32);
+   NetObject::collapseDirtyList(); // as the network interface does before it sends
+   for (GameLink* server : servers)
+   {
+      ASSERT_TRUE(server->send());
+      server->flush();
+   }
+   for (ShapeBase* ghost : ghosts)
+   {
+      EXPECT_EQ(ghost->getScriptThread(0).thread->getPos(), 0.0f);
+      EXPECT_EQ(S32(ghost->getScriptThread(0).state), S32(ShapeBase::Thread::Play));
+   }
+   EXPECT_EQ(shape->getScriptThread(0).position, -1.0f) << "both have it: no later update jumps";
+
+   for (int i = 0; i < 2; i++)
+   {
+      clients[i]->deleteObject();
+      servers[i]->deleteObject();
    }
 }
