@@ -3,10 +3,7 @@
 // changes, and the model file.
 #include "shapeBaseFixture.h"
 
-#include "gfx/Null/gfxNullDevice.h"
-#include "gfx/gfxDevice.h"
-#include "gfx/gfxInit.h"
-#include "gfx/gfxTextureManager.h"
+#include "../materials/nullDeviceDir.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
 #include "materials/materialManager.h"
@@ -32,18 +29,12 @@ namespace
       void SetUp() override
       {
          ShapeBaseTest::SetUp();
-         GFXDevice::destroy();
-         GFXInit::cleanup();
-         GFXInit::getRegisterDeviceSignal().notify(&GFXNullDevice::enumerateAdapters);
-         GFXInit::createNullDevice();
-         GFXTextureManager::init();
-         ASSERT_NE(GFX, nullptr);
+         nulldevice::start();
       }
       void TearDown() override
       {
          ShapeBaseTest::TearDown();
-         GFXDevice::destroy();
-         GFXInit::cleanup();
+         nulldevice::stop();
       }
    };
 } // namespace

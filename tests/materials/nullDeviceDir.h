@@ -13,12 +13,11 @@
 #include <initializer_list>
 #include <string>
 
-class NullDeviceDirTest : public ScriptDirTest
+namespace nulldevice
 {
-protected:
-   void SetUp() override
+   /// Makes the null graphics device (and its texture manager) the one in use.
+   inline void start()
    {
-      ScriptDirTest::SetUp();
       GFXDevice::destroy();
       GFXInit::cleanup();
       GFXInit::getRegisterDeviceSignal().notify(&GFXNullDevice::enumerateAdapters);
@@ -27,10 +26,25 @@ protected:
       ASSERT_NE(GFX, nullptr);
    }
 
-   void TearDown() override
+   inline void stop()
    {
       GFXDevice::destroy();
       GFXInit::cleanup();
+   }
+} // namespace nulldevice
+
+class NullDeviceDirTest : public ScriptDirTest
+{
+protected:
+   void SetUp() override
+   {
+      ScriptDirTest::SetUp();
+      nulldevice::start();
+   }
+
+   void TearDown() override
+   {
+      nulldevice::stop();
       ScriptDirTest::TearDown();
    }
 

@@ -11,15 +11,10 @@
 
 void ShapeBase::changeMaterial(const String& mapTo, const String& fromMaterial, const String& toMaterial)
 {
-   Material* to = nullptr;
-   if (!Sim::findObject(toMaterial.utf8(), to))
-      return;
-   Material* from = nullptr;
-   if (Sim::findObject(fromMaterial.utf8(), from))
-      from->mMapTo = "unmapped_mat";
-   to->mMapTo = mapTo;
    MaterialManager* manager = MaterialManager::get();
-   manager->mapMaterial(mapTo, toMaterial);
+   Material* to = manager->remapMaterial(mapTo, fromMaterial, toMaterial);
+   if (!to)
+      return;
 
    TSShape* shape = getShape();
    if (!shape || !shape->materialList)

@@ -681,16 +681,9 @@ void InteriorInstance::changeMaterial(const String& mapTo, const String& fromMat
       if (entry < 0)
          continue;
 
-      Material* to = nullptr;
-      if (Sim::findObject(toMaterial.utf8(), to))
+      MaterialManager* manager = MaterialManager::get();
+      if (Material* to = manager->remapMaterial(mapTo, fromMaterial, toMaterial))
       {
-         Material* from = nullptr;
-         if (Sim::findObject(fromMaterial.utf8(), from))
-            from->mMapTo = "unmapped_mat";
-         to->mMapTo = mapTo;
-         MaterialManager* manager = MaterialManager::get();
-         manager->mapMaterial(mapTo, toMaterial);
-
          // In one process the client counterpart shows the same level; without one only this one changes.
          // The two may share one loaded level, which then changes once.
          auto* counterpart = dynamic_cast<InteriorInstance*>(getClientObject());

@@ -230,6 +230,19 @@ void MaterialManager::mapMaterial(const String& textureName, const String& mater
    mMaterialMap.insertUnique(key, materialName);
 }
 
+Material* MaterialManager::remapMaterial(const String& mapTo, const String& fromMaterial, const String& toMaterial)
+{
+   Material* to = nullptr;
+   if (!Sim::findObject(toMaterial.utf8(), to))
+      return nullptr;
+   Material* from = nullptr;
+   if (Sim::findObject(fromMaterial.utf8(), from))
+      from->mMapTo = "unmapped_mat";
+   to->mMapTo = mapTo;
+   mapMaterial(mapTo, toMaterial);
+   return to;
+}
+
 SimSet* MaterialManager::getMaterialSet()
 {
    if (!mMaterialSet)

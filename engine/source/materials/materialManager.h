@@ -67,6 +67,10 @@ public:
    /// Maps a texture name to a material name, replacing an older mapping with a warning (except for
    /// "unmapped_mat", which many materials share on purpose).
    void mapMaterial(const String& textureName, const String& materialName);
+   /// Points the texture name mapTo at the material toMaterial while the game runs, fromMaterial (when
+   /// it exists) mapping to "unmapped_mat" from then on; the new material, or null (nothing changed)
+   /// when there is no material toMaterial.
+   Material* remapMaterial(const String& mapTo, const String& fromMaterial, const String& toMaterial);
 
    // --- live instances ---------------------------------------------------------------------------------
    /// Every material instance enters itself when it is made and leaves when it is destroyed; the list
