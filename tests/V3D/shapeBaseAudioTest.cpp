@@ -164,3 +164,18 @@ TEST_F(ShapeSounds, TheScriptMethodsCheckTheSlotAndTheProfile)
    EXPECT_EQ(call(shape, {"stopAudio", "0"}), "1");
    EXPECT_FALSE(shape->getSoundSlot(0).play);
 }
+
+TEST_F(ShapeSounds, ASourceTheSoundSystemDeletesIsForgotten)
+{
+   Probe* shape = make();
+   Probe* ghost = make(true);
+   shape->playAudio(0, hum);
+   send(shape, 0xFFFFFFFF, ghost);
+   ASSERT_NE(ghost->getSoundSlot(0).sound, nullptr);
+   // The device goes, and every source with it (as when the sound system shuts down).
+   SFXSystem::destroy();
+   EXPECT_EQ(ghost->getSoundSlot(0).sound, nullptr);
+   ghost->advanceTime(0.016f);
+   SFXSystem::init();
+   ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("Null", "SFX baseline device", false, 16, false));
+}

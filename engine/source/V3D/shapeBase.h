@@ -8,12 +8,12 @@
 #include "core/resource.h"
 #include "core/util/bitVector.h"
 #include "math/mBox.h"
+#include "sfx/sfxSource.h"
 #include "ts/tsShape.h"
 
 class DebrisData;
 class ExplosionData;
 class SFXProfile;
-class SFXSource;
 class ReflectorDesc;
 class TSShapeInstance;
 class TSThread;
@@ -385,7 +385,7 @@ public:
       bool play = false;
       U32 timeout = 0;        ///< server: simulation time (ms) a sound that does not loop is over; 0 none
       SimObjectId profile = 0; ///< the profile's datablock id
-      SFXSource* sound = nullptr; ///< clients only, while playing
+      SimObjectPtr<SFXSource> sound; ///< clients only, while playing; cleared if the sound system deletes it
    };
    /// Sounds that do not loop are stopped by the server this long after they start.
    static constexpr U32 SoundTimeoutMs = 500;
