@@ -331,3 +331,17 @@ TEST_F(ShapeThreads, TwoConnectionsWritingOneTicksChangeBothMakeTheJump)
       servers[i]->deleteObject();
    }
 }
+
+TEST_F(ShapeThreads, AnEndCallbackThatChangesTheShapeIsSafe)
+{
+   // The new shape lacks the sequence that ended: the slot empties while the threads are being advanced.
+   Con::evaluate("function ShB::onEndSequence(%db, %obj, %slot) { %obj.setDataBlock(ShC); }");
+   Probe* shape = make(false, 1);
+   ASSERT_EQ(call(shape, {"playThread", "0", "open"}), "1");
+   shape->mScriptThread[0].position = -1.0f;
+   for (int i = 0; i < 40; i++)
+      shape->processTick(nullptr);
+   EXPECT_EQ(shape->getDataBlock(), datablocks[2]);
+   EXPECT_EQ(shape->getScriptThread(0).sequence, -1);
+   EXPECT_EQ(shape->getScriptThread(0).thread, nullptr);
+}

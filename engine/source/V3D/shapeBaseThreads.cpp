@@ -160,7 +160,9 @@ void ShapeBase::advanceThreads(F32 dt)
             Con::executef4(mDataBlock, "onEndSequence", getIdString(), slotText);
          }
       }
-      mShapeInstance->advanceTime(dt, st.thread);
+      // The script may have changed the datablock, and with it the instance and its threads.
+      if (st.thread && mShapeInstance)
+         mShapeInstance->advanceTime(dt, st.thread);
    }
 }
 
