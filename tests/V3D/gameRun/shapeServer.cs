@@ -20,7 +20,8 @@ function GameConnection::onDataBlocksDone(%this, %sequence)
 {
    %this.setControlObject($carrier);
    %this.activateGhosting();
-   schedule(500, 0, "change");
+   // Long enough for the client to see the shape as it was made first.
+   schedule(1000, 0, "change");
 }
 
 function change()
