@@ -44,8 +44,8 @@ TEST_F(ShapeAppearance, AFadeRunsOnTheServerAndReachesClientsOnceItsDelayIsOver)
    Probe* shape = make();
    Probe* ghost = make(true);
    constexpr int Ticks = 60;
-   const ToolResult timeline = runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/V3D/fadeTimeline.py",
-                                        "1000", "500", "1", std::to_string(Ticks)});
+   const std::string script = std::string(SKELMORE_TEST_SOURCE_DIR) + "/V3D/fadeTimeline.py";
+   const ToolResult timeline = runTool({"/usr/bin/python3", script, "1000", "500", "1", std::to_string(Ticks)});
    ASSERT_EQ(timeline.exitCode, 0);
    std::istringstream expected(timeline.output);
 
