@@ -350,6 +350,13 @@ void GuiScrollCtrl::makeRectVisible(const RectI& rect)
       setScrollPosition(saturateS32(mScrollOffset.x + dx), saturateS32(mScrollOffset.y + dy));
 }
 
+bool GuiScrollCtrl::isRectCompletelyVisible(const RectI& rect) const
+{
+   const S64 x = rect.point.x, y = rect.point.y;
+   return x >= mScrollOffset.x && x + rect.extent.x <= S64(mScrollOffset.x) + mContentSize.x && y >= mScrollOffset.y &&
+          y + rect.extent.y <= S64(mScrollOffset.y) + mContentSize.y;
+}
+
 void GuiScrollCtrl::scrollToObject(GuiControl* control)
 {
    S64 x = 0, y = 0;

@@ -68,6 +68,8 @@ public:
    void stepRegion(Region region);
    /// Scrolls the least that shows the rectangle (in the scroll offset's space).
    void makeRectVisible(const RectI& rect);
+   /// Whether the rectangle (in the scroll offset's space) lies wholly inside the current view.
+   bool isRectCompletelyVisible(const RectI& rect) const;
    void scrollToObject(GuiControl* control);
    /// The wheel's target moves by the delta; the view follows frame by frame.
    void setWheelTarget(S32 dx, S32 dy);
