@@ -114,8 +114,12 @@ namespace guitest
       static std::string rows(GuiTreeViewCtrl* t)
       {
          std::string out;
+         bool first = true;
          for (GuiTreeViewCtrl::Item* item : t->getVisibleItems())
-            out += (out.empty() ? "" : "|") + std::string(item->tabLevel, '.') + item->getDisplayText();
+         {
+            out += (first ? "" : "|") + std::string(item->tabLevel, '.') + item->getDisplayText();
+            first = false;
+         }
          return out;
       }
 
