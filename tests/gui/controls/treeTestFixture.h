@@ -1,6 +1,6 @@
 // What the tree view tests share: the list tests' canvas, a 13-cell sheet drawn by PIL (cells 16 x 20,
 // cell i coloured 10 + 7i, 200 - 5i, 40 + 3i), a profile using it, a tree made in a scroll control at
-// (100, 50), callbacks that append to "$log", and clicks at a row through the canvas.
+// (100, 50) (its rows start inside the scroll control's border, at (101, 51)), callbacks that append to "$log", and clicks at a row through the canvas.
 #pragma once
 
 #include "listTestFixture.h"
@@ -40,7 +40,8 @@ namespace guitest
    class TreeTest : public ListTest
    {
    protected:
-      static constexpr S32 kLeft = 100, kTop = 50, kRow = 20;
+      /// Where the tree's rows start on the canvas, and their height.
+      static constexpr S32 kLeft = 101, kTop = 51, kRow = 20;
 
       void SetUp() override
       {
@@ -53,6 +54,8 @@ namespace guitest
          const ToolResult sheet =
             runTool({pythonPath(), sourcePath("gui/core/bitmapSheet.py"), host("tree.png"), "000000ff", band});
          ASSERT_EQ(sheet.exitCode, 0) << sheet.output;
+         // The canvas hands the mouse to controls of modal profiles only.
+         eval("ListPlain.modal = 1;");
          eval("new GuiControlProfile(TreeProfile : ListPlain) { bitmap = \"" + host("tree.png") +
               "\"; hasBitmapArray = 1; canKeyFocus = 1; fontColorSEL = \"255 255 255 255\";"
               " fillColorSEL = \"160 0 0 255\"; };");
@@ -73,10 +76,12 @@ namespace guitest
       T* tree(const std::string& fields = "", const char* className = "GuiTreeViewCtrl", const char* bars = "alwaysOff")
       {
          eval(treeCallbacks());
-         T* made = inScroll<T>(RectI(kLeft, kTop, 300, 300),
+         T* made = inScroll<T>(RectI(kLeft - 1, kTop - 1, 300, 300),
                                std::string("new ") + className + "(Tree) { profile = TreeProfile; " + fields + " }", bars);
          frame();
          takeLog();
+         if (made)
+            EXPECT_EQ(made->localToGlobalCoord(Point2I(0, 0)), Point2I(kLeft, kTop));
          return made;
       }
 
