@@ -85,14 +85,15 @@ namespace guitest
          return made;
       }
 
-      /// The canvas point at x pixels into the given row of the tree.
-      static Point2I rowPoint(S32 row, S32 x = 40, S32 dy = kRow / 2)
+      /// The canvas point at x pixels into the given row of the tree (by default on the text of a row with a
+      /// short text: the rows are only as wide as the widest).
+      static Point2I rowPoint(S32 row, S32 x = 24, S32 dy = kRow / 2)
       {
          return Point2I(kLeft + x, kTop + row * kRow + dy);
       }
 
       /// A click through the canvas (far enough in time from the last one not to count double).
-      void clickRow(S32 row, S32 x = 40, U32 modifiers = 0)
+      void clickRow(S32 row, S32 x = 24, U32 modifiers = 0)
       {
          advanceVirtual(1000);
          const Point2I p = rowPoint(row, x);

@@ -351,6 +351,10 @@ void GuiTreeViewCtrl::dropSelection(Item* target)
          else
             break;
       }
+      // A group whose members have no items yet gets them first, so that the dropped object finds its
+      // place among them in the set as in the tree.
+      if (mDragMidPoint == DropOnto && target->isInspectorData() && target->isSet(Item::VirtualParent))
+         onVirtualParentBuild(target, true);
       s->setState(Item::HoverBits, false);
       unlinkItem(s);
 
