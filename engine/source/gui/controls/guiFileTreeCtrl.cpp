@@ -165,8 +165,14 @@ void GuiFileTreeCtrl::insertPath(Item* parent, const char* path)
                item = c;
                break;
             }
-         if (!item)
-            item = getItem(insertItem(parent->id, component.c_str(), "", "", 0, 1));
+         // An item found again keeps its state: reading a directory must not close what is open in it.
+         if (item)
+         {
+            if (hasRest)
+               insertPath(item, rest.c_str());
+            return;
+         }
+         item = getItem(insertItem(parent->id, component.c_str(), "", "", 0, 1));
       }
       else
          item = getItem(insertItem(0, component.c_str(), component.c_str(), "", 0, 0));
