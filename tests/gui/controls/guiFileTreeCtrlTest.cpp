@@ -1,8 +1,10 @@
 // The file tree over a directory made inside the game directory: the default patterns (scripts shown,
 // other files not, directories always), directories read only when expanded, an empty directory losing
 // its expand image, "setSelectedPath" through nested directories with "onSelectPath", the root path, new
-// patterns and "reload".
+// patterns and "reload"; the saved path lists of the fuzz target.
 #include "treeTestFixture.h"
+#include "../../support/fuzzReplay.h"
+#include "../../../fuzz/fileTreePathsTarget.h"
 #include "gui/controls/guiFileTreeCtrl.h"
 #include "platform/platformPaths.h"
 
@@ -156,4 +158,10 @@ TEST_F(FileTreeTest, TheRootPathPatternsAndReloadChooseWhatIsListed)
    eval("Tree.fileFilter = \"\"; Tree.reload();");
    frame();
    EXPECT_EQ(rowSet(t), (std::set<std::string>{"shapes", "new.txt", "readme.cs"}));
+}
+
+TEST_F(FileTreeTest, FuzzReplayPaths)
+{
+   fuzzReplay::replay("filetreepaths", fuzzFileTreePathsTarget, 4);
+   eval("FuzzFileTree.delete();");
 }
