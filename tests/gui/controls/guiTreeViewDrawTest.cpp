@@ -100,6 +100,23 @@ TEST_F(TreeDrawTest, TheHoverImageShowsUnderAParentsExpandImage)
    EXPECT_FALSE(t->getItem(1)->isSet(GuiTreeViewCtrl::Item::MouseOverImage));
 }
 
+TEST_F(TreeDrawTest, ASheetWithoutTheLineAndHoverCellsStillDrawsTheRows)
+{
+   std::string band = "20:";
+   for (S32 i = 0; i < 11; ++i)
+      band += std::string(i ? "," : "") + "16x20=" + treeCellColour(i) + "ff";
+   ASSERT_EQ(runTool({pythonPath(), sourcePath("gui/core/bitmapSheet.py"), host("short.png"), "000000ff", band}).exitCode, 0);
+   eval("new GuiControlProfile(ShortProfile : TreeProfile) { bitmap = \"" + host("short.png") + "\"; };");
+   GuiTreeViewCtrl* t = tree("profile = ShortProfile;");
+   ASSERT_NE(t, nullptr);
+   buildShape(t, {{0, true}, {1, false}, {0, false}});
+   moveTo(kLeft + 8, kTop + 10);
+   // Row 1's ancestor column shows no line; the expand images and the text draw.
+   EXPECT_EQ(probe({Point2I(kLeft + 8, kTop + 30), Point2I(kLeft + 24, kTop + 30), Point2I(kLeft + 8, kTop + 10),
+                    Point2I(kLeft + 39, kTop + 28)}),
+             "000000 " + treeCellColour(1) + " " + treeCellColour(4) + " c8c8c8");
+}
+
 TEST_F(TreeDrawTest, IconsSitLowerInTallerRowsAndOnlyTableSlotsDraw)
 {
    GuiTreeViewCtrl* t = tree();

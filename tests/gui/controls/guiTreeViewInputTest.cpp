@@ -318,3 +318,28 @@ TEST_F(TreeInputTest, KeysMoveTheSelectionThroughTheVisibleRows)
    eval("Tree.addSelection(5);");
    EXPECT_FALSE(keyDown(t, EngineKey::Down));
 }
+
+TEST_F(TreeInputTest, AScriptFolderTakesTheObjectsBelowItToItsNewGroup)
+{
+   GuiTreeViewCtrl* t = scene(true);
+   ASSERT_NE(t, nullptr);
+   // A script item under the scene's own item (the hidden root), after Pebble; Pebble dropped into it.
+   eval("%folder = Tree.insertItem(Tree.getFirstRootItem(), \"folder\", \"\"); Tree.buildVisibleTree();");
+   frame();
+   ASSERT_EQ(rows(t), "Stone|Props|.Crate|.Barrel|Rock|Pebble|folder");
+   dragTo(rowPoint(5), rowPoint(6, 40));
+   ASSERT_EQ(rows(t), "Stone|Props|.Crate|.Barrel|Rock|folder|.Pebble");
+   EXPECT_EQ(members("Scene"), "Stone Props Rock Pebble");
+   // Moved up above Rock, then indented into Props: Pebble goes with it into Props.
+   eval("Tree.clearSelection(); Tree.addSelection(Tree.findItemByName(\"folder\"));");
+   EXPECT_TRUE(keyDown(t, EngineKey::Up, InputModifier::LeftAlt));
+   EXPECT_TRUE(keyDown(t, EngineKey::Right, InputModifier::LeftAlt));
+   EXPECT_EQ(rows(t), "Stone|Props|.Crate|.Barrel|.folder|..Pebble|Rock");
+   EXPECT_EQ(members("Scene"), "Stone Props Rock");
+   EXPECT_EQ(members("Props"), "Crate Barrel Pebble");
+   // Outdented again: back to the scene.
+   EXPECT_TRUE(keyDown(t, EngineKey::Left, InputModifier::LeftAlt));
+   EXPECT_EQ(rows(t), "Stone|Props|.Crate|.Barrel|folder|.Pebble|Rock");
+   EXPECT_EQ(members("Scene"), "Stone Props Rock Pebble");
+   EXPECT_EQ(members("Props"), "Crate Barrel");
+}
