@@ -1,6 +1,7 @@
 // Fuzz entry point for the file tree's path splitting: the bytes are paths, one a line, as directory
 // listings and scripts hand them to the tree. Each is added to a file tree (made on first use, matching
-// every file) and then asked for as the selected path.
+// every file, below a directory that is not there so that nothing is read from disk) and then asked for
+// as the selected path.
 //
 // Besides not crashing, the tree must stay well linked (each child names its parent, siblings point at
 // each other both ways, the live items are as many as the count says) and every item must name one path
@@ -57,7 +58,10 @@ inline int fuzzFileTreePathsTarget(const uint8_t* data, size_t size)
    auto* tree = dynamic_cast<GuiFileTreeCtrl*>(Sim::findObject("FuzzFileTree"));
    if (!tree)
    {
-      Con::evaluate("new GuiFileTreeCtrl(FuzzFileTree) { fileFilter = \"\"; rootPath = \"fuzz-file-tree-none\"; };");
+      // A control needs the two standard profiles to be made.
+      Con::evaluate("if (!isObject(GuiDefaultProfile)) new GuiControlProfile(GuiDefaultProfile);"
+                    "if (!isObject(GuiTooltipProfile)) new GuiControlProfile(GuiTooltipProfile);"
+                    "new GuiFileTreeCtrl(FuzzFileTree) { fileFilter = \"\"; rootPath = \"fuzz-file-tree-none\"; };");
       tree = dynamic_cast<GuiFileTreeCtrl*>(Sim::findObject("FuzzFileTree"));
       if (!tree)
          return 0;

@@ -382,17 +382,7 @@ S32 GuiTreeViewCtrl::insertItem(S32 parentId, const char* text, const char* valu
    }
    else
    {
-      item->parent = parent;
-      if (!parent->child)
-         parent->child = item;
-      else
-      {
-         Item* last = parent->child;
-         while (last->next)
-            last = last->next;
-         last->next = item;
-         item->previous = last;
-      }
+      linkLastChild(parent, item);
       if (parent->isExpanded())
          mFlags |= RebuildVisible;
    }
@@ -458,6 +448,23 @@ bool GuiTreeViewCtrl::markItem(S32 id, bool mark)
    item->setState(Item::Marked, mark);
    setUpdate();
    return true;
+}
+
+void GuiTreeViewCtrl::linkLastChild(Item* parent, Item* item)
+{
+   item->parent = parent;
+   item->next = nullptr;
+   item->previous = nullptr;
+   if (!parent->child)
+   {
+      parent->child = item;
+      return;
+   }
+   Item* last = parent->child;
+   while (last->next)
+      last = last->next;
+   last->next = item;
+   item->previous = last;
 }
 
 GuiTreeViewCtrl::Item* GuiTreeViewCtrl::findItemByObject(SimObject* object) const

@@ -175,7 +175,9 @@ public:
 
    void open(const char* objectName, bool okToEdit);
    void open(SimSet* set, bool okToEdit);
-   void addInspectorDataItem(Item* parent, SimObject* object);
+   /// An object item as the last child of parent (lastChild, when given, is that parent's last child), or
+   /// first at the root.
+   Item* addInspectorDataItem(Item* parent, SimObject* object, Item* lastChild = nullptr);
    void buildVisibleTree(bool force = false);
    void syncSelection();
    bool addSelection(S32 id, bool scroll = true);
@@ -280,6 +282,8 @@ protected:
    /// removeItem; with deleteObjects false the objects of the items removed are left alone (used when an
    /// item goes because its object is gone: its children's objects are not the tree's).
    bool removeItem(S32 id, bool deleteObjects);
+   /// Makes item the last child of parent.
+   static void linkLastChild(Item* parent, Item* item);
    void buildItem(Item* item, S32 level, bool force);
    /// The width of the bitmap-array cell of the item's expand image (0 outside the array).
    S32 expandImageWidth(const Item* item) const;

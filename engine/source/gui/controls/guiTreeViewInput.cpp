@@ -50,23 +50,6 @@ namespace
          parent->child->previous = item;
       parent->child = item;
    }
-
-   void linkLastChild(GuiTreeViewCtrl::Item* parent, GuiTreeViewCtrl::Item* item)
-   {
-      item->parent = parent;
-      item->next = nullptr;
-      item->previous = nullptr;
-      if (!parent->child)
-      {
-         parent->child = item;
-         return;
-      }
-      GuiTreeViewCtrl::Item* last = parent->child;
-      while (last->next)
-         last = last->next;
-      last->next = item;
-      item->previous = last;
-   }
 }
 
 // --- helpers -------------------------------------------------------------------------------------------------

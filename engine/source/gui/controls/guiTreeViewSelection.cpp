@@ -48,7 +48,7 @@ void GuiTreeViewCtrl::open(SimSet* set, bool okToEdit)
    addInspectorDataItem(nullptr, held);
 }
 
-void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
+GuiTreeViewCtrl::Item* GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object, Item* lastChild)
 {
    Item* item = createItem(-1);
    item->state = Item::InspectorData;
@@ -59,20 +59,15 @@ void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
    if (dynamic_cast<SimSet*>(object))
       item->state |= Item::VirtualParent;
    item->setObject(object);
-   if (parent)
+   if (parent && lastChild)
    {
+      // The caller knows the last child: a big set's members are added without walking the list each time.
       item->parent = parent;
-      if (!parent->child)
-         parent->child = item;
-      else
-      {
-         Item* last = parent->child;
-         while (last->next)
-            last = last->next;
-         last->next = item;
-         item->previous = last;
-      }
+      item->previous = lastChild;
+      lastChild->next = item;
    }
+   else if (parent)
+      linkLastChild(parent, item);
    else
    {
       item->next = mRoot;
@@ -81,6 +76,7 @@ void GuiTreeViewCtrl::addInspectorDataItem(Item* parent, SimObject* object)
       mRoot = item;
    }
    mFlags |= RebuildVisible;
+   return item;
 }
 
 bool GuiTreeViewCtrl::onVirtualParentBuild(Item* item, bool forceFullUpdate)
@@ -112,9 +108,12 @@ bool GuiTreeViewCtrl::onVirtualParentBuild(Item* item, bool forceFullUpdate)
       for (Item* c = walk->child; c; c = c->next)
          pending.push_back(c);
    }
+   Item* last = item->child;
+   while (last && last->next)
+      last = last->next;
    for (SimObject* member : set->members())
       if (member && !shown.count(member))
-         addInspectorDataItem(item, member);
+         last = addInspectorDataItem(item, member, last);
    return true;
 }
 
