@@ -6,6 +6,7 @@
 #include "math/mAngAxis.h"
 #include "math/mConstants.h"
 #include "math/mMathFn.h"
+#include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaUtils.h"
 #include "ts/loader/tsShapeLoader.h"
 
@@ -246,7 +247,11 @@ bool ColladaAppNode::getBool(const char* property, bool& value)
 
 void ColladaAppNode::collectMeshes()
 {
-   // Geometry and controller instances are read by the mesh reader, which is not built yet.
+   Vector<ColladaDom::Element*> children;
+   ColladaDom::children(nodeElement, children);
+   for (ColladaDom::Element* child : children)
+      if (ColladaDom::isNamed(child, "instance_geometry") || ColladaDom::isNamed(child, "instance_controller"))
+         meshes.push_back(new ColladaAppMesh(child, this));
 }
 
 void ColladaAppNode::collectChildren()

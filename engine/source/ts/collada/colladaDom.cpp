@@ -18,6 +18,9 @@
 #include <dom/domImage.h>
 #include <dom/domIDREF_array.h>
 #include <dom/domName_array.h>
+#include <dom/domP.h>
+#include <dom/domPolylist.h>
+#include <dom/domSkin.h>
 #include <libxml/parser.h>
 
 namespace
@@ -103,6 +106,17 @@ namespace ColladaDom
       daeTArray<daeSmartRef<daeElement>> list = dom(element)->getChildren();
       for (size_t i = 0; i < list.getCount(); ++i)
          out.push_back(ours(list[i].cast()));
+   }
+
+   Element* parent(Element* element)
+   {
+      return element ? ours(dom(element)->getParentElement()) : nullptr;
+   }
+
+   Element* documentRoot(Element* element)
+   {
+      daeDocument* document = element ? dom(element)->getDocument() : nullptr;
+      return document ? ours(document->getDomRoot()) : nullptr;
    }
 
    Element* firstChild(Element* element, const char* name)
@@ -195,6 +209,42 @@ namespace ColladaDom
       const auto& values = static_cast<ColladaDOM141::domFloat_array*>(dom(element))->getValue();
       count = U32(values.getCount());
       return count ? &values[0] : nullptr;
+   }
+
+   const U64* integers(Element* element, U32& count)
+   {
+      using namespace ColladaDOM141;
+      count = 0;
+      if (!element)
+         return nullptr;
+      const daeInt type = dom(element)->typeID();
+      const void* values = nullptr;
+      if (type == domP::ID())
+      {
+         const auto& list = static_cast<domP*>(dom(element))->getValue();
+         count = U32(list.getCount());
+         values = count ? &list[0] : nullptr;
+      }
+      else if (type == domPolylist::domVcount::ID())
+      {
+         const auto& list = static_cast<domPolylist::domVcount*>(dom(element))->getValue();
+         count = U32(list.getCount());
+         values = count ? &list[0] : nullptr;
+      }
+      else if (type == domSkin::domVertex_weights::domVcount::ID())
+      {
+         const auto& list = static_cast<domSkin::domVertex_weights::domVcount*>(dom(element))->getValue();
+         count = U32(list.getCount());
+         values = count ? &list[0] : nullptr;
+      }
+      else if (type == domSkin::domVertex_weights::domV::ID())
+      {
+         const auto& list = static_cast<domSkin::domVertex_weights::domV*>(dom(element))->getValue();
+         count = U32(list.getCount());
+         values = count ? &list[0] : nullptr;
+      }
+      static_assert(sizeof(domUint) == sizeof(U64) && sizeof(domInt) == sizeof(U64));
+      return static_cast<const U64*>(values);
    }
 
    U32 stringCount(Element* element)

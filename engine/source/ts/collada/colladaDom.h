@@ -43,6 +43,10 @@ namespace ColladaDom
 
    /// Appends the element's children in document order.
    void children(Element* element, Vector<Element*>& out);
+   /// The element's parent, or null for the root.
+   Element* parent(Element* element);
+   /// The <COLLADA> element of the element's document, or null.
+   Element* documentRoot(Element* element);
    /// The first child of that tag name, or null.
    Element* firstChild(Element* element, const char* name);
 
@@ -69,6 +73,9 @@ namespace ColladaDom
 
    /// The numbers of a <float_array> (null, count 0, for any other element).
    const double* floats(Element* element, U32& count);
+   /// The numbers of a <p>, <vcount> or <v> as 64-bit words (a negative <v> entry in two's complement);
+   /// null, count 0, for any other element.
+   const U64* integers(Element* element, U32& count);
    /// The entries of a <Name_array> or the ids of an <IDREF_array> (none for any other element).
    U32 stringCount(Element* element);
    /// Entry index of such an array; "" outside it.
