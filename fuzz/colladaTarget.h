@@ -3,16 +3,19 @@
 // channels attached and evaluated (on their own and as the animated values of their elements), and every
 // animation clip read as a sequence, every image's path and effect's textures looked up, and every <node>
 // read as a scene node with its properties, transforms and a bounded walk of its children, and every
-// <material> read with its texture transform and written as a materials script block.
+// <material> read with its texture transform and written as a materials script block, and every mesh of
+// those nodes sampled twice, with its skin read.
 //
-// Besides not crashing or leaking: a read past an accessor's groups gives the read's default, and a
-// string past an array is empty.
+// Besides not crashing or leaking: a read past an accessor's groups gives the read's default, a string
+// past an array is empty, every sample of a mesh appends one position per vertex, every index names a
+// vertex, and every kept skin influence names a joint.
 #pragma once
 
 #include "ts/collada/colladaDom.h"
 #include "ts/collada/colladaAnimatedValue.h"
 #include "core/stream/memStream.h"
 #include "ts/collada/colladaAppMaterial.h"
+#include "ts/collada/colladaAppMesh.h"
 #include "ts/collada/colladaAppNode.h"
 #include "ts/collada/colladaAppSequence.h"
 #include "ts/collada/colladaExtension.h"
@@ -70,9 +73,31 @@ namespace colladafuzz
       return true;
    }
 
+   /// Samples a mesh as the shape loader does (twice, then its skin); false when it broke a promise.
+   inline bool readMesh(AppMesh& appMesh)
+   {
+      ColladaAppMesh& mesh = static_cast<ColladaAppMesh&>(appMesh);
+      mesh.sampleTransform = mesh.getTransform(0.0f);
+      mesh.sampleGeometry(0.0f, mesh.sampleTransform);
+      mesh.pointsPerFrame = S32(mesh.points.size());
+      const U32 vertices = mesh.vertexTuples.size();
+      mesh.sampleGeometry(0.5f, mesh.sampleTransform);
+      mesh.getName(true);
+      mesh.getVisibility(0.0f);
+      mesh.readSkinData();
+      bool kept = mesh.vertexTuples.size() == vertices;
+      if (!mesh.primitives.empty())
+         kept = kept && mesh.points.size() == 2 * vertices && mesh.texCoords.size() == 2 * vertices;
+      for (U32 index : mesh.indices)
+         kept = kept && index < vertices;
+      for (S32 bone : mesh.influenceBones)
+         kept = kept && bone >= 0 && bone < S32(mesh.bones.size());
+      return kept;
+   }
+
    /// Reads a scene node and, within the budget, its children: a child's transform is asked first so
    /// that it composes through its parents.
-   inline void readNode(ColladaAppNode& node, S32 depth, S32& budget)
+   inline bool readNode(ColladaAppNode& node, S32 depth, S32& budget)
    {
       F32 real = 0.0f;
       S32 number = 7;
@@ -83,10 +108,15 @@ namespace colladafuzz
       node.nodeExtra->visibility.valueAt(0.0f);
       for (F32 time : {0.0f, 0.5f, 0.0f})
          node.getTransform(time);
+      for (S32 i = 0; i < node.getMeshCount() && --budget >= 0; ++i)
+         if (!readMesh(*node.getMesh(i)))
+            return false;
       if (depth >= 6)
-         return;
+         return true;
       for (S32 i = 0; i < node.getChildCount() && --budget >= 0; ++i)
-         readNode(*static_cast<ColladaAppNode*>(node.getChild(i)), depth + 1, budget);
+         if (!readNode(*static_cast<ColladaAppNode*>(node.getChild(i)), depth + 1, budget))
+            return false;
+      return true;
    }
 
    inline bool visit(ColladaDom::Element* element, S32& budget)
@@ -110,7 +140,12 @@ namespace colladafuzz
       {
          ColladaAppNode node(element);
          S32 nodeBudget = 64;
-         readNode(node, 0, nodeBudget);
+         const bool kept = readNode(node, 0, nodeBudget);
+         for (AppMaterial* material : TSShapeLoader::importedMaterials)
+            delete material;
+         TSShapeLoader::importedMaterials.clear();
+         if (!kept)
+            return false;
       }
       if (ColladaUtils::asImage(element))
          ColladaUtils::resolveImagePath(element);

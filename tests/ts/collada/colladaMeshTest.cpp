@@ -21,7 +21,7 @@ using colladatest::findById;
 
 namespace
 {
-   class ColladaMeshes : public ::testing::Test
+   class ColladaMeshes : public ::testing::Test, protected colladatest::MeshDocument
    {
    protected:
       void SetUp() override
@@ -33,50 +33,11 @@ namespace
       }
       void TearDown() override
       {
-         roots.clear();
-         for (AppMaterial* material : TSShapeLoader::importedMaterials)
-            delete material;
-         TSShapeLoader::importedMaterials.clear();
          ColladaAppMesh::fixedSizeEnabled = false;
          ColladaUtils::getOptions().reset();
       }
 
-      void load(const char* which)
-      {
-         text = shapetest::python("collada/meshFixtures.py", {which});
-         document = ColladaDom::Document::fromText(std::string(which) + ".dae", text);
-         ASSERT_TRUE(document);
-         scene = ColladaDom::firstChild(ColladaDom::firstChild(document->root(), "library_visual_scenes"),
-                                        "visual_scene");
-         ASSERT_TRUE(scene);
-      }
-
-      /// The first mesh of the scene node of that id (a child node is found through its parents), sampled
-      /// once at its own transform.
-      ColladaAppMesh* sampled(const char* id)
-      {
-         ColladaDom::Element* element = findById(scene, id);
-         EXPECT_TRUE(element) << id;
-         ColladaAppNode* parent = nullptr;
-         if (ColladaDom::Element* above = ColladaDom::parent(element); ColladaDom::isNamed(above, "node"))
-         {
-            roots.push_back(std::make_unique<ColladaAppNode>(above, nullptr));
-            parent = roots.back().get();
-         }
-         roots.push_back(std::make_unique<ColladaAppNode>(element, parent));
-         ColladaAppNode* node = roots.back().get();
-         EXPECT_GT(node->getMeshCount(), 0) << id;
-         ColladaAppMesh* mesh = static_cast<ColladaAppMesh*>(node->getMesh(0));
-         if (mesh)
-            mesh->sampleGeometry(0.0f, mesh->getTransform(0.0f));
-         return mesh;
-      }
-
       ConsoleCapture capture;
-      std::string text;
-      std::unique_ptr<ColladaDom::Document> document;
-      ColladaDom::Element* scene = nullptr;
-      std::vector<std::unique_ptr<ColladaAppNode>> roots;
    };
 
    /// Corner c of triangle t as the document wrote it: stored reversed unless the node is mirrored.

@@ -197,17 +197,19 @@ def skins():
             '</skin></controller>' % (" ".join(map(str, BIND_SHAPE)), body, inp("JOINT", "skin-j"),
                                       inp("INV_BIND_MATRIX", "skin-ibm"), inp("JOINT", "skin-j", 0),
                                       inp("WEIGHT", "skin-w", 1), " ".join(map(str, vcount)), " ".join(map(str, v))))
-    # Bad indices: a vcount past <v>, a joint past the joints, and a vertex past <vcount>.
+    # Bad indices: a joint past the joints and a vcount past <v>; and a vertex whose weight is 0.
     bad = ('<controller id="badc" name="badc"><skin source="#sbase">%s%s<joints>%s</joints>'
-           '<vertex_weights count="2">%s%s<vcount>1 3</vcount><v>0 0 7 0 0 1</v></vertex_weights></skin></controller>'
-           % (floats("bad-w", [0.5, 1.0], ["WEIGHT"]) + floats("bad-ibm", IDENTITY, ["TRANSFORM"] * 16), names("bad-j", ["j0", "j1"]), inp("JOINT", "bad-j") + inp("INV_BIND_MATRIX", "bad-ibm"),
+           '<vertex_weights count="3">%s%s<vcount>1 1 3</vcount><v>0 0 1 2 7 0 0 1</v></vertex_weights></skin>'
+           '</controller>'
+           % (floats("bad-w", [0.5, 1.0, 0.0], ["WEIGHT"]) + floats("bad-ibm", IDENTITY, ["TRANSFORM"] * 16), names("bad-j", ["j0", "j1"]), inp("JOINT", "bad-j") + inp("INV_BIND_MATRIX", "bad-ibm"),
               inp("JOINT", "bad-j", 0), inp("WEIGHT", "bad-w", 1)))
     empty = ('<controller id="emptyc"><skin source="#sbase">%s<joints>%s</joints><vertex_weights count="0">%s%s'
              '<vcount></vcount><v></v></vertex_weights></skin></controller>'
              % (names("empty-j", ["j0"]) + floats("empty-w", [1], ["WEIGHT"]) + floats("empty-ibm", IDENTITY, ["TRANSFORM"] * 16), inp("JOINT", "empty-j") + inp("INV_BIND_MATRIX", "empty-ibm"), inp("JOINT", "empty-j", 0),
                 inp("WEIGHT", "empty-w", 1)))
+    # Two triangle lists: each makes its own three vertices over skin vertices 0, 1, 2.
     base = geometry("sbase", floats("sbase-pos", [0, 0, 0, 1, 0, 0, 0, 1, 0], "XYZ"),
-                    '<triangles count="1">%s<p>0 1 2</p></triangles>' % inp("VERTEX", "sbase-v", 0))
+                    '<triangles count="1">%s<p>0 1 2</p></triangles>' % inp("VERTEX", "sbase-v", 0) * 2)
     joints = "".join('<node id="node-%s" sid="%s" name="%s" type="JOINT"><translate>%d 0 0</translate>' % (j, j, j, i)
                      for i, j in enumerate(SKIN_JOINTS[:-1])) + "</node>" * (len(SKIN_JOINTS) - 1)
     scene = ('<node id="skel" name="skel">%s</node>'
