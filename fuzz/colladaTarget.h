@@ -1,4 +1,5 @@
-// Fuzz entry point for the COLLADA readers: any bytes as a document, every element through the DOM
+// Fuzz entry point for the COLLADA readers: any bytes as a document, repaired as an import repairs it,
+// every element through the DOM
 // adapter, every <source> bound and read, every element's profile extras looked up, and every animation's
 // channels attached and evaluated (on their own and as the animated values of their elements), and every
 // animation clip read as a sequence, every image's path and effect's textures looked up, and every <node>
@@ -221,6 +222,8 @@ inline int fuzzColladaTarget(const uint8_t* data, size_t size)
    std::unique_ptr<ColladaDom::Document> document = ColladaDom::Document::fromText("fuzz.dae", text);
    if (!document)
       return 0;
+   // The import repairs every document before it reads one.
+   ColladaUtils::applyConditioners(document->root());
    S32 budget = 20000;
    return colladafuzz::visit(document->root(), budget) && colladafuzz::evaluateChannels(document->root()) ? 0 : 1;
 }

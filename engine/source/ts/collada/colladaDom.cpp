@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include <dae.h>
 #include <dae/daeErrorHandler.h>
@@ -37,17 +39,52 @@ namespace
    const daeElement* dom(const ColladaDom::Element* element) { return reinterpret_cast<const daeElement*>(element); }
    ColladaDom::Element* ours(daeElement* element) { return reinterpret_cast<ColladaDom::Element*>(element); }
 
-   /// Whether text parses as XML (UTF-8 unless it declares otherwise), without reaching the network.
-   bool isWellFormed(const std::string& uri, const std::string& text)
+   /// Image URIs of the open documents as their files wrote them, where the library could not keep them
+   /// (an element's entry goes with its document).
+   std::unordered_map<const daeElement*, std::string>& writtenUris()
+   {
+      static std::unordered_map<const daeElement*, std::string> table;
+      return table;
+   }
+
+   /// The text of every image's <init_from> in document order, as the file writes it.
+   void collectImageUris(xmlNodePtr node, std::vector<std::string>& out)
+   {
+      for (xmlNodePtr child = node; child; child = child->next)
+      {
+         if (child->type != XML_ELEMENT_NODE)
+            continue;
+         if (xmlStrcmp(child->name, BAD_CAST "image") == 0)
+            for (xmlNodePtr from = child->children; from; from = from->next)
+               if (from->type == XML_ELEMENT_NODE && xmlStrcmp(from->name, BAD_CAST "init_from") == 0)
+               {
+                  xmlChar* content = xmlNodeGetContent(from);
+                  out.push_back(content ? reinterpret_cast<const char*>(content) : "");
+                  xmlFree(content);
+                  break;
+               }
+         collectImageUris(child->children, out);
+      }
+   }
+
+   /// The library's image <init_from> elements in document order.
+   void collectImageElements(daeElement* element, std::vector<daeElement*>& out)
+   {
+      if (element->typeID() == ColladaDOM141::domImage::domInit_from::ID())
+         out.push_back(element);
+      daeTArray<daeSmartRef<daeElement>> list = element->getChildren();
+      for (size_t i = 0; i < list.getCount(); ++i)
+         collectImageElements(list[i].cast(), out);
+   }
+
+   /// The parsed text when it is XML (UTF-8 unless it declares otherwise), read without reaching the
+   /// network; null otherwise. The caller frees it.
+   xmlDocPtr parseXml(const std::string& uri, const std::string& text)
    {
       if (text.size() > size_t(S32_MAX))
-         return false;
-      xmlDocPtr document = xmlReadMemory(text.data(), int(text.size()), uri.c_str(), nullptr,
-                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-      if (!document)
-         return false;
-      xmlFreeDoc(document);
-      return true;
+         return nullptr;
+      return xmlReadMemory(text.data(), int(text.size()), uri.c_str(), nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
    }
 }
 
@@ -56,6 +93,14 @@ namespace ColladaDom
    struct Document::Library
    {
       DAE dae{nullptr, nullptr, "1.4.1"};
+      /// The elements of this document in writtenUris.
+      std::vector<const daeElement*> keptUris;
+
+      ~Library()
+      {
+         for (const daeElement* element : keptUris)
+            writtenUris().erase(element);
+      }
    };
 
    Document::Document(std::unique_ptr<Library> library) : mLibrary(std::move(library)) {}
@@ -67,7 +112,8 @@ namespace ColladaDom
       installErrorHandler();
       // The library's reader can loop forever on some text that is not well-formed XML, so such text
       // never reaches it.
-      if (!isWellFormed(uri, text))
+      std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> xml(parseXml(uri, text), xmlFreeDoc);
+      if (!xml)
       {
          error(String::ToString("\"%s\" is not a well-formed XML document", uri.c_str()).utf8());
          return nullptr;
@@ -76,12 +122,67 @@ namespace ColladaDom
       daeElement* root = library->dae.openFromMemory141(uri, text.c_str());
       if (!root)
          return nullptr;
+      // The library drops an image URI it cannot parse (one with backslashes, say); the text is kept
+      // here so that the repairs can still read and mend it.
+      if (text.find('\\') != std::string::npos)
+      {
+         std::vector<std::string> texts;
+         std::vector<daeElement*> elements;
+         collectImageUris(xmlDocGetRootElement(xml.get()), texts);
+         collectImageElements(root, elements);
+         if (texts.size() == elements.size())
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+               writtenUris()[elements[i]] = texts[i];
+               library->keptUris.push_back(elements[i]);
+            }
+      }
       std::unique_ptr<Document> document(new Document(std::move(library)));
       document->mRoot = ours(root);
       return document;
    }
 
    Element* Document::root() const { return mRoot; }
+
+   std::string Document::toText() const
+   {
+      daeDocument* document = mRoot ? dom(mRoot)->getDocument() : nullptr;
+      std::vector<char> buffer;
+      if (!document || !mLibrary->dae.writeToMemory(document->getDocumentURI()->str(), buffer))
+         return std::string();
+      return std::string(buffer.begin(), buffer.end());
+   }
+
+   Element* addChild(Element* element, const char* name)
+   {
+      return element ? ours(dom(element)->add(name)) : nullptr;
+   }
+
+   bool setAttribute(Element* element, const char* name, const char* value)
+   {
+      // Free content takes any attribute; a schema element only those of its kind.
+      return element && (isFreeContent(element) || dom(element)->hasAttribute(name)) &&
+             dom(element)->setAttribute(name, value);
+   }
+
+   void setCharData(Element* element, const char* text)
+   {
+      if (!element)
+         return;
+      dom(element)->setCharData(text);
+      writtenUris().erase(dom(element));
+   }
+
+   void uriParts(Element* element, String& scheme, String& authority, String& path)
+   {
+      scheme = authority = path = String();
+      if (!element || dom(element)->typeID() != ColladaDOM141::domImage::domInit_from::ID())
+         return;
+      const daeURI& uri = static_cast<ColladaDOM141::domImage::domInit_from*>(dom(element))->getValue();
+      scheme = String(uri.scheme().c_str());
+      authority = String(uri.authority().c_str());
+      path = String(uri.path().c_str());
+   }
 
    const char* elementName(const Element* element)
    {
@@ -198,7 +299,12 @@ namespace ColladaDom
    {
       if (!element || dom(element)->typeID() != ColladaDOM141::domImage::domInit_from::ID())
          return String();
-      return String(static_cast<ColladaDOM141::domImage::domInit_from*>(dom(element))->getValue().originalStr().c_str());
+      const std::string& kept =
+         static_cast<ColladaDOM141::domImage::domInit_from*>(dom(element))->getValue().originalStr();
+      if (kept.empty())
+         if (auto written = writtenUris().find(dom(element)); written != writtenUris().end())
+            return String(written->second.c_str());
+      return String(kept.c_str());
    }
 
    const double* floats(Element* element, U32& count)

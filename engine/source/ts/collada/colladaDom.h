@@ -26,6 +26,8 @@ namespace ColladaDom
 
       /// The <COLLADA> element.
       Element* root() const;
+      /// The document as the library writes it (with every change made to it); "" when it cannot.
+      std::string toText() const;
 
    private:
       struct Library;
@@ -80,6 +82,15 @@ namespace ColladaDom
    U32 stringCount(Element* element);
    /// Entry index of such an array; "" outside it.
    const char* stringAt(Element* element, U32 index);
+
+   /// Appends a new child of that tag name where the schema allows one; null where it does not.
+   Element* addChild(Element* element, const char* name);
+   /// Sets an attribute the element's kind has; false when it has none of that name.
+   bool setAttribute(Element* element, const char* name, const char* value);
+   /// Sets the element's text content (a typed element parses it as its value).
+   void setCharData(Element* element, const char* text);
+   /// The scheme, authority and path of an image's <init_from> URI ("" for any other element).
+   void uriParts(Element* element, String& scheme, String& authority, String& path);
 
    /// A pointer the readers keep on an element.
    void* userData(Element* element);

@@ -65,6 +65,12 @@ namespace ColladaUtils
    /// The path of the image a sampler2D reaches through its surface, or "".
    String findTextureImagePath(ColladaDom::Element* effect, ColladaDom::Element* sampler);
 
+   /// Repairs what authoring tools write differently, in one fixed order, so that the readers see one
+   /// form: diffuse textures naming images, backslashes and bare file URIs of images, the transparency
+   /// of known exporters, bind-shape matrices that cannot be inverted (a warning only), joint inputs
+   /// naming float arrays, a clip for animations no clip holds, and missing visibility targets.
+   void applyConditioners(ColladaDom::Element* root);
+
    /// A reader of a polygons, polylist or triangles element (the caller owns it); null for any other.
    ColladaPrimitive* createPrimitive(ColladaDom::Element* element);
 
