@@ -82,6 +82,9 @@ TEST_F(ShapeResources, ACompanionScriptThatLoadsItsOwnShapeDoesNotRunAgain)
 
 TEST_F(ShapeResources, APathThatCannotLoadSaysWhy)
 {
+   // Without an importer, as a program built without COLLADA support runs.
+   const TSShapeResource::ColladaImporter importer = TSShapeResource::getColladaImporter();
+   TSShapeResource::setColladaImporter(nullptr);
    write("parts/notes.txt", "not a shape");
    write("parts/scene.dae", "<COLLADA/>");
    auto shape = makeRichShape();
@@ -114,12 +117,14 @@ TEST_F(ShapeResources, APathThatCannotLoadSaysWhy)
       EXPECT_EQ(Resource<TSShape>::create(Varnok::Path(path(c.file))), nullptr) << c.file;
       EXPECT_EQ(console.errors(), expected) << c.file;
    }
+   TSShapeResource::setColladaImporter(importer);
 }
 
 TEST_F(ShapeResources, TheColladaImporterBuildsShapesOnceItIsThere)
 {
    write("parts/scene.kmz", "zip");
    static int sCalls = 0;
+   const TSShapeResource::ColladaImporter importer = TSShapeResource::getColladaImporter();
    TSShapeResource::setColladaImporter(
       [](const Varnok::Path&) -> TSShape*
       {
@@ -127,7 +132,7 @@ TEST_F(ShapeResources, TheColladaImporterBuildsShapesOnceItIsThere)
          return makeRichShape().release();
       });
    Resource<TSShape> shape = ResourceManager::get().load(Varnok::Path(path("parts/scene.kmz")));
-   TSShapeResource::setColladaImporter(nullptr);
+   TSShapeResource::setColladaImporter(importer);
    EXPECT_TRUE(shape.isValid());
    EXPECT_EQ(sCalls, 1);
 }

@@ -1,11 +1,151 @@
-// Attaching a document's animation channels to their target elements.
+// The COLLADA shape loader: the document's unit and up axis, its scene's clips and root nodes, the detail
+// size mode, the bounds node, the names the options leave out and the shape offset; and the attachment of
+// the document's animation channels to the elements they animate.
 #include "ts/collada/colladaShapeLoader.h"
+
+#include "core/strings/findMatch.h"
+#include "ts/collada/colladaAppMesh.h"
+#include "ts/collada/colladaAppNode.h"
+#include "ts/collada/colladaAppSequence.h"
+#include "ts/collada/colladaUtils.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+namespace
+{
+   Vector<ColladaDom::Element*> childrenNamed(ColladaDom::Element* element, const char* name)
+   {
+      Vector<ColladaDom::Element*> all, out;
+      ColladaDom::children(element, all);
+      for (ColladaDom::Element* child : all)
+         if (ColladaDom::isNamed(child, name))
+            out.push_back(child);
+      return out;
+   }
+
+   bool nameBegins(ColladaDom::Element* element, const char* prefix)
+   {
+      return AppNode::nameBegins(colladaDisplayName(element).utf8(), prefix);
+   }
+}
+
+ColladaShapeLoader::ColladaShapeLoader(ColladaDom::Element* root) : mRoot(root)
+{
+   F32 unit = 1.0f;
+   S32 upAxis = ColladaUtils::ImportOptions::ZAxis;
+   if (ColladaDom::Element* asset = ColladaDom::firstChild(root, "asset"))
+   {
+      if (ColladaDom::Element* unitElement = ColladaDom::firstChild(asset, "unit"))
+         unit = F32(std::strtod(ColladaDom::attributeValue(unitElement, "meter").utf8(), nullptr));
+      if (ColladaDom::Element* up = ColladaDom::firstChild(asset, "up_axis"))
+      {
+         const String text = ColladaDom::charData(up);
+         upAxis = text.equal("X_UP") ? ColladaUtils::ImportOptions::XAxis
+                                     : (text.equal("Y_UP") ? ColladaUtils::ImportOptions::YAxis
+                                                           : ColladaUtils::ImportOptions::ZAxis);
+      }
+   }
+   ColladaUtils::ImportOptions& options = ColladaUtils::getOptions();
+   if (!(options.unit > 0.0f))
+      options.unit = unit;
+   if (options.upAxis == ColladaUtils::ImportOptions::DefaultAxis)
+      options.upAxis = upAxis;
+}
 
 ColladaShapeLoader::~ColladaShapeLoader()
 {
    for (AnimChannelList* list : animations)
       delete list;
    animations.clear();
+}
+
+void ColladaShapeLoader::enumerateScene()
+{
+   for (ColladaDom::Element* library : childrenNamed(mRoot, "library_animation_clips"))
+      for (ColladaDom::Element* clip : childrenNamed(library, "animation_clip"))
+         sequenceList.push_back(new ColladaAppSequence(clip));
+
+   for (AppSequence* sequence : sequenceList)
+   {
+      ColladaAppSequence* clipSequence = static_cast<ColladaAppSequence*>(sequence);
+      for (ColladaDom::Element* instance : childrenNamed(clipSequence->clip, "instance_animation"))
+      {
+         ColladaDom::Element* animation = ColladaDom::resolveUri(instance, "url");
+         if (!ColladaDom::isNamed(animation, "animation"))
+            continue;
+         F32 maxTime = 0.0f;
+         processAnimation(animation, maxTime);
+         if (clipSequence->endTime == 0.0f)
+            clipSequence->endTime = maxTime;
+      }
+   }
+
+   Vector<ColladaDom::Element*> scenes, roots;
+   for (ColladaDom::Element* library : childrenNamed(mRoot, "library_visual_scenes"))
+      for (ColladaDom::Element* scene : childrenNamed(library, "visual_scene"))
+      {
+         scenes.push_back(scene);
+         for (ColladaDom::Element* node : childrenNamed(scene, "node"))
+            roots.push_back(node);
+      }
+
+   const ColladaUtils::ImportOptions& options = ColladaUtils::getOptions();
+   bool fixedSize = options.lodType != ColladaUtils::ImportOptions::TrailingNumber;
+   if (options.lodType == ColladaUtils::ImportOptions::DetectDTS)
+      for (ColladaDom::Element* root : roots)
+         if (nameBegins(root, "base"))
+            for (ColladaDom::Element* child : childrenNamed(root, "node"))
+               if (nameBegins(child, "start"))
+                  fixedSize = false;
+   ColladaAppMesh::fixedSizeEnabled = fixedSize;
+   ColladaAppMesh::fixedSize = options.singleDetailSize;
+
+   for (ColladaDom::Element* root : roots)
+   {
+      ColladaAppNode* node = new ColladaAppNode(root, nullptr);
+      if (!addSceneRoot(node))
+         delete node;
+   }
+
+   if (boundsNode)
+      return;
+   // The bounds node goes into the first visual scene of the first library; a document whose first
+   // library has none gets no bounds node.
+   ColladaDom::Element* firstLibrary = ColladaDom::firstChild(mRoot, "library_visual_scenes");
+   ColladaDom::Element* scene = ColladaDom::firstChild(firstLibrary, "visual_scene");
+   ColladaDom::Element* bounds = ColladaDom::addChild(scene, "node");
+   if (!bounds)
+      return;
+   ColladaDom::setAttribute(bounds, "name", "bounds");
+   ColladaAppNode* node = new ColladaAppNode(bounds, nullptr);
+   if (!addSceneRoot(node))
+      delete node;
+}
+
+bool ColladaShapeLoader::ignoreName(const String& name)
+{
+   const ColladaUtils::ImportOptions& options = ColladaUtils::getOptions();
+   if (FindMatch::isMatchMultipleExprs(options.alwaysImport.utf8(), name.utf8(), false))
+      return false;
+   return FindMatch::isMatchMultipleExprs(options.neverImport.utf8(), name.utf8(), false);
+}
+
+void ColladaShapeLoader::computeShapeOffset()
+{
+   shapeOffset.set(0.0f, 0.0f, 0.0f);
+   const ColladaUtils::ImportOptions& options = ColladaUtils::getOptions();
+   if (!options.adjustCenter && !options.adjustFloor)
+      return;
+   Box3F box;
+   computeBounds(box);
+   if (box.maxExtents.x < box.minExtents.x || box.maxExtents.y < box.minExtents.y ||
+       box.maxExtents.z < box.minExtents.z)
+      return;
+   if (options.adjustCenter)
+      shapeOffset = -(box.minExtents + box.maxExtents) * 0.5f;
+   if (options.adjustFloor)
+      shapeOffset.z = -box.minExtents.z;
 }
 
 void ColladaShapeLoader::processAnimation(ColladaDom::Element* animation, F32& maxTime)
