@@ -8,6 +8,9 @@ and skin documents in meshReference.py; it cannot write vcounts that fan to noth
   meshFixtures.py split    one triangle list that reaches 65534 vertices and then adds a triangle
   meshFixtures.py skins    a skin with 18 influences on a vertex, weights 2 and 6, a joint no skeleton
                            holds and a scaled inverse bind matrix, and a skin with bad indices
+  meshFixtures.py ship NAME MATERIAL IMAGE
+                           a node NAME with one triangle of material MATERIAL (diffuse texture IMAGE, or
+                           a colour for "-") and a node named dummy
   meshFixtures.py morphs   morph controllers of each method over one base and its targets (one without
                            colours, one without primitives, one id of no geometry)
 """
@@ -269,5 +272,36 @@ def morphs():
             '<scene><instance_visual_scene url="#scene"/></scene></COLLADA>')
 
 
+def ship(name, material, image):
+    """One node named name with a triangle (corners (0,0,0), (2,0,0), (0,4,6) moved by (1,2,3)) whose
+    material is named material, its diffuse texture the image path (none when it is "-")."""
+    if image == "-":
+        diffuse = "<color>1 0 0 1</color>"
+        images = ""
+    else:
+        diffuse = '<texture texture="img-sampler" texcoord="uv"/>'
+        images = ('<library_images><image id="img"><init_from>%s</init_from></image></library_images>' % image)
+    params = ('<newparam sid="img-surface"><surface type="2D"><init_from>img</init_from></surface></newparam>'
+              '<newparam sid="img-sampler"><sampler2D><source>img-surface</source></sampler2D></newparam>'
+              if image != "-" else "")
+    effects = ('<library_effects><effect id="fx"><profile_COMMON>%s<technique sid="t"><lambert><diffuse>%s'
+               '</diffuse></lambert></technique></profile_COMMON></effect></library_effects>'
+               '<library_materials><material id="mat" name="%s"><instance_effect url="#fx"/></material>'
+               '</library_materials>' % (params, diffuse, material))
+    body = (floats("hull-pos", [0, 0, 0, 2, 0, 0, 0, 4, 6], "XYZ") +
+            '<vertices id="hull-v">%s</vertices><triangles count="1" material="skin">%s<p>0 1 2</p></triangles>'
+            % (inp("POSITION", "hull-pos"), inp("VERTEX", "hull-v", 0)))
+    node = ('<node id="%s" name="%s"><translate>1 2 3</translate><instance_geometry url="#hull"><bind_material>'
+            '<technique_common><instance_material symbol="skin" target="#mat"/></technique_common></bind_material>'
+            '</instance_geometry></node><node id="dummy" name="dummy"><instance_geometry url="#hull"/></node>'
+            % (name, name))
+    return (HEAD % ("1", "Z_UP") + images + effects + '<library_geometries><geometry id="hull" name="hull"><mesh>' +
+            body + '</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id="scene">' + node +
+            '</visual_scene></library_visual_scenes><scene><instance_visual_scene url="#scene"/></scene></COLLADA>')
+
+
 if __name__ == "__main__":
-    print({"meshes": meshes, "split": split, "skins": skins, "morphs": morphs}[sys.argv[1]]())
+    if sys.argv[1] == "ship":
+        print(ship(*sys.argv[2:5]))
+    else:
+        print({"meshes": meshes, "split": split, "skins": skins, "morphs": morphs}[sys.argv[1]]())

@@ -9,6 +9,9 @@
       "W vertex joint weight ..." per skin vertex of the controller skinc: its 16 largest influences
       renormalised, by joint; then "B joint m00 .. m33" per joint: the bind transform numpy composes from
       pycollada's inverse bind and bind shape matrices for the instance's node transform
+  meshReference.py offsets [SKIPPED] < document.dae
+      "center x y z" and "floor z": the shape offsets numpy finds from the box of every world corner of
+      the scene's geometry, the top node of id SKIPPED left out
 """
 import io
 import re
@@ -85,4 +88,21 @@ def skins():
         print("B", joint, " ".join("%.9g" % x for x in m.flatten()))
 
 
-{"meshes": meshes, "skins": skins}[sys.argv[1]]()
+def offsets():
+    document = load(text)
+    corners = []
+    for top in document.scene.nodes:
+        if len(sys.argv) > 2 and top.id == sys.argv[2]:
+            continue
+        world = root_matrix(document) @ np.asarray(top.matrix, dtype=float)
+        for child in top.children:
+            if isinstance(child, scene.GeometryNode):
+                for primitive in child.geometry.primitives:
+                    for triangle in primitive.vertex[primitive.vertex_index]:
+                        corners += [(world @ np.append(p, 1.0))[:3] for p in triangle]
+    low, high = np.min(corners, axis=0), np.max(corners, axis=0)
+    print("center", " ".join("%.9g" % x for x in -(low + high) / 2))
+    print("floor", "%.9g" % -low[2])
+
+
+{"meshes": meshes, "skins": skins, "offsets": offsets}[sys.argv[1]]()
