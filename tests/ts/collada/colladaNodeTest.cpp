@@ -276,3 +276,38 @@ TEST_F(ColladaNodes, InstancesOfTheNodeOrAnAncestorAreRefusedWithAWarning)
    for (const std::string& error : errors)
       EXPECT_NE(error.find("instances itself or one of its parents"), std::string::npos) << error;
 }
+
+TEST(ColladaNodeInstances, InstancesOfInstancesStopAtTheSceneLimit)
+{
+   // Each library node instances the next twice: 2^24 nodes if the walk went on.
+   std::string library = "<library_nodes>";
+   for (int i = 0; i < 24; ++i)
+      library += "<node id=\"l" + std::to_string(i) + "\"><instance_node url=\"#l" + std::to_string(i + 1) +
+                 "\"/><instance_node url=\"#l" + std::to_string(i + 1) + "\"/></node>";
+   library += "<node id=\"l24\"/></library_nodes>";
+   const std::string text =
+      "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+      "<asset><created>2026-01-01T00:00:00</created><modified>2026-01-01T00:00:00</modified></asset>" +
+      library +
+      "<library_visual_scenes><visual_scene id=\"scene\"><node id=\"top\"><instance_node url=\"#l0\"/></node>"
+      "</visual_scene></library_visual_scenes></COLLADA>";
+   std::unique_ptr<ColladaDom::Document> document = ColladaDom::Document::fromText("bomb.dae", text);
+   ASSERT_TRUE(document);
+   ConsoleCapture capture;
+   ColladaAppNode top(findById(document->root(), "top"));
+   U32 nodes = 0;
+   std::vector<AppNode*> pending = {&top};
+   while (!pending.empty())
+   {
+      AppNode* node = pending.back();
+      pending.pop_back();
+      ++nodes;
+      for (S32 i = 0; i < node->getChildCount(); ++i)
+         pending.push_back(node->getChild(i));
+   }
+   EXPECT_EQ(nodes, ColladaAppNode::MaxSceneNodes + 1);
+   const std::vector<std::string> errors = capture.errors();
+   ASSERT_EQ(errors.size(), 1u);
+   EXPECT_NE(errors[0].find("Node \"top\" holds more than 65536 nodes with its instances; the rest are ignored"),
+             std::string::npos);
+}

@@ -256,12 +256,32 @@ void ColladaAppNode::collectMeshes()
 
 void ColladaAppNode::collectChildren()
 {
+   ColladaAppNode* root = this;
+   while (root->parentNode)
+      root = root->parentNode;
+   // False once the root holds as many nodes as it may.
+   auto room = [&]() {
+      if (root->mSceneNodes < MaxSceneNodes)
+      {
+         ++root->mSceneNodes;
+         return true;
+      }
+      if (!root->mSceneLimitReported)
+         ColladaDom::warning(String::ToString("Node \"%s\" holds more than %u nodes with its instances; the rest "
+                                              "are ignored", root->name, MaxSceneNodes)
+                                .utf8());
+      root->mSceneLimitReported = true;
+      return false;
+   };
+
    Vector<ColladaDom::Element*> children;
    ColladaDom::children(nodeElement, children);
    for (ColladaDom::Element* child : children)
    {
       if (ColladaDom::isNamed(child, "node"))
       {
+         if (!room())
+            return;
          childNodes.push_back(new ColladaAppNode(child, this));
          continue;
       }
@@ -279,6 +299,8 @@ void ColladaAppNode::collectChildren()
                                               "instance is ignored", name).utf8());
          continue;
       }
+      if (!room())
+         return;
       childNodes.push_back(new ColladaAppNode(target, this));
    }
 }

@@ -37,6 +37,10 @@ public:
    /// The world transform at a time without the cache or the mirror correction.
    MatrixF composeTransform(F32 time);
 
+   /// Nodes one scene root may hold below it, counting every instance of a library node: instances of
+   /// instances can multiply beyond any shape's size, so the walk stops there (with a warning).
+   static constexpr U32 MaxSceneNodes = 65536;
+
    void collectMeshes() override;
    void collectChildren() override;
    MatrixF getTransform(F32 time) override;
@@ -62,6 +66,9 @@ private:
       F32 value;
    };
    Vector<Property> mProperties;
+   /// On a root: the nodes made below it so far, and whether the limit was reported.
+   U32 mSceneNodes = 0;
+   bool mSceneLimitReported = false;
    F32 mCachedTime = -1.0f;
    bool mCacheValid = false;
    MatrixF mCachedTransform;
