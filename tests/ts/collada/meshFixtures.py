@@ -11,6 +11,8 @@ and skin documents in meshReference.py; it cannot write vcounts that fan to noth
   meshFixtures.py ship NAME MATERIAL IMAGE
                            a node NAME with one triangle of material MATERIAL (diffuse texture IMAGE, or
                            a colour for "-") and a node named dummy
+  meshFixtures.py preview KIND
+                           a scene for the import preview (see preview())
   meshFixtures.py morphs   morph controllers of each method over one base and its targets (one without
                            colours, one without primitives, one id of no geometry)
 """
@@ -300,7 +302,44 @@ def ship(name, material, image):
             '</visual_scene></library_visual_scenes><scene><instance_visual_scene url="#scene"/></scene></COLLADA>')
 
 
+def preview(kind):
+    """A document for the import preview: "full" (Y up in inches, a node with a mesh of 12 + 5 declared
+    polygons, a light, a child and library instances, one animation and no clip), "bare" (no asset) or
+    "clips" (two clips)."""
+    head = HEAD % ("0.0254", "Y_UP") if kind == "full" else (
+        '<?xml version="1.0" encoding="utf-8"?>\n<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" '
+        'version="1.4.1">')
+    if kind == "bare":
+        head = head.replace("<asset>", "").split("<asset>")[0]
+    tris = "".join('<triangles count="%d">%s<p>0 1 2</p></triangles>' % (12, inp("VERTEX", "g-v", 0)) for _ in [0])
+    plist = '<polylist count="5">%s<vcount>3</vcount><p>0 1 2</p></polylist>' % inp("VERTEX", "g-v", 0)
+    geometry_text = ('<library_geometries><geometry id="g" name="hullmesh"><mesh>%s<vertices id="g-v">%s</vertices>'
+                     '%s%s</mesh></geometry></library_geometries>'
+                     % (floats("g-pos", [0, 0, 0, 1, 0, 0, 0, 1, 0], "XYZ"), inp("POSITION", "g-pos"), tris, plist))
+    lights = ('<library_lights><light id="lamp"><technique_common><point><color>1 0.5 0</color></point>'
+              '</technique_common></light></library_lights>')
+    materials = ('<library_materials><material id="m1" name="Steel"><instance_effect url="#fx"/></material>'
+                 '<material id="m2"><instance_effect url="#fx"/></material></library_materials>'
+                 '<library_effects><effect id="fx"><profile_COMMON><technique sid="t"><lambert/></technique>'
+                 '</profile_COMMON></effect></library_effects>')
+    library = '<library_nodes><node id="lib" name="libnode"><instance_node url="#top"/></node></library_nodes>'
+    if kind == "clips":
+        animations = ('<library_animation_clips><animation_clip id="walk" end="1"/>'
+                      '<animation_clip id="run" name="Run" end="1"/></library_animation_clips>')
+    else:
+        animations = ('<library_animations><animation id="a"><sampler id="s"><input semantic="INPUT" source="#x"/>'
+                      '</sampler><channel source="#s" target="top/visibility"/></animation></library_animations>')
+    scene = ('<library_visual_scenes><visual_scene id="scene"><node id="top" name="Top">'
+             '<instance_geometry url="#g"/><instance_light url="#lamp"/><node id="child"/>'
+             '<instance_node url="#lib"/></node><node id="second"/></visual_scene></library_visual_scenes>')
+    return (head + geometry_text + lights + materials + library + animations + scene +
+            '<scene><instance_visual_scene url="#scene"/></scene></COLLADA>')
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "preview":
+        print(preview(sys.argv[2]))
+        sys.exit(0)
     if sys.argv[1] == "ship":
         print(ship(*sys.argv[2:5]))
     else:
