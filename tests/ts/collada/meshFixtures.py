@@ -13,6 +13,8 @@ and skin documents in meshReference.py; it cannot write vcounts that fan to noth
                            a colour for "-") and a node named dummy
   meshFixtures.py preview KIND
                            a scene for the import preview (see preview())
+  meshFixtures.py lights UNIT
+                           point, directional, shared and broken lights on nodes (see lights())
   meshFixtures.py morphs   morph controllers of each method over one base and its targets (one without
                            colours, one without primitives, one id of no geometry)
 """
@@ -336,7 +338,28 @@ def preview(kind):
             '<scene><instance_visual_scene url="#scene"/></scene></COLLADA>')
 
 
+def lights(unit):
+    """Lights for loadColladaLights at the unit: a point light on Lamp01 at (1, 2, 3), a directional one on
+    Sun at (100, 0, 0), one light instanced by LampA and by LampB (a child of LampA), an instance of no
+    light and a light without a common technique."""
+    library = ('<library_lights><light id="point"><technique_common><point><color>1 0.5 0</color>'
+               '<constant_attenuation>1</constant_attenuation></point></technique_common></light>'
+               '<light id="sun"><technique_common><directional><color>0 1 1</color></directional>'
+               '</technique_common></light><light id="shared"><technique_common><ambient><color>0.25 0.25 0.25'
+               '</color></ambient></technique_common></light><light id="bare"><extra/></light></library_lights>')
+    scene = ('<node id="Lamp01" name="Lamp01"><translate>1 2 3</translate><instance_light url="#point"/></node>'
+             '<node id="Sun" name="Sun"><translate>100 0 0</translate><instance_light url="#sun"/></node>'
+             '<node id="LampA" name="LampA"><instance_light url="#shared"/><node id="LampB" name="LampB">'
+             '<instance_light url="#shared"/></node></node>'
+             '<node id="Odd" name="Odd"><instance_light url="#nothing"/><instance_light url="#bare"/></node>')
+    return (HEAD % (unit, "Z_UP") + library + '<library_visual_scenes><visual_scene id="scene">' + scene +
+            '</visual_scene></library_visual_scenes><scene><instance_visual_scene url="#scene"/></scene></COLLADA>')
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "lights":
+        print(lights(sys.argv[2]))
+        sys.exit(0)
     if sys.argv[1] == "preview":
         print(preview(sys.argv[2]))
         sys.exit(0)
