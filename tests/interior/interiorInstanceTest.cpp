@@ -585,6 +585,7 @@ TEST_F(InteriorInstanceTest, TheExportIsNamedByTheObjectAndThePlacementsCrc)
    static std::vector<std::string> written;
    static U32 polygons = 0;
    written.clear();
+   const ColladaUtils::Exporter installed = ColladaUtils::getExporter();
    ColladaUtils::setExporter(
       [](const Varnok::Path& path, const OptimizedPolyList& list, const String& name)
       {
@@ -605,6 +606,7 @@ TEST_F(InteriorInstanceTest, TheExportIsNamedByTheObjectAndThePlacementsCrc)
    server->exportToCollada(false);
    ASSERT_EQ(console.errors().size(), 1u);
    EXPECT_NE(console.errors()[0].find("COLLADA export is not available"), std::string::npos);
+   ColladaUtils::setExporter(installed);
 
    // An instance without levels.
    InteriorInstance empty;

@@ -10,6 +10,7 @@
 
 class ColladaPrimitive;
 class OptimizedPolyList;
+class TiXmlElement;
 
 namespace ColladaUtils
 {
@@ -85,6 +86,14 @@ namespace ColladaUtils
 
    void setExporter(Exporter exporter);
    Exporter getExporter();
+
+   /// The writer this library installs: the list as a 1.4.0 document of one mesh (named name, else by
+   /// the file name of path) and one node, its materials with their diffuse textures.
+   bool writeColladaDocument(const Varnok::Path& path, const OptimizedPolyList& list, const String& name);
+   /// Appends one <triangles> a material of the list to the mesh element (none for a material without
+   /// triangles), each triangle wound the other way round.
+   void exportColladaTriangles(TiXmlElement* mesh, const OptimizedPolyList& list, const String& meshName,
+                               const Vector<String>& materialNames);
 
    /// Through the installed writer; without one, an error that COLLADA export is not available.
    bool exportToCollada(const Varnok::Path& path, const OptimizedPolyList& list, const String& name);
