@@ -1,4 +1,5 @@
 // Every saved input of the shape fuzz targets, replayed through the same entry functions.
+#include "../../fuzz/colladaImportTarget.h"
 #include "../../fuzz/colladaTarget.h"
 #include "../../fuzz/iflTarget.h"
 #include "../../fuzz/sequenceTarget.h"
@@ -25,4 +26,9 @@ TEST(ShapeFuzzReplay, FrameLists)
 TEST(ShapeFuzzReplay, ColladaDocuments)
 {
    fuzzReplay::replay("collada", fuzzColladaTarget, 5);
+}
+
+TEST(ShapeFuzzReplay, ColladaImports)
+{
+   fuzzReplay::replay("colladaimport", fuzzColladaImportTarget, 4);
 }
