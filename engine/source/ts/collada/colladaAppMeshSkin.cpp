@@ -17,15 +17,9 @@ namespace
 
    ColladaDom::Element* skinOf(ColladaDom::Element* controller) { return ColladaDom::firstChild(controller, "skin"); }
 
-   /// The inputs of an element, in document order.
    Vector<ColladaDom::Element*> inputsOf(ColladaDom::Element* element)
    {
-      Vector<ColladaDom::Element*> all, inputs;
-      ColladaDom::children(element, all);
-      for (ColladaDom::Element* child : all)
-         if (ColladaDom::isNamed(child, "input"))
-            inputs.push_back(child);
-      return inputs;
+      return ColladaDom::childrenNamed(element, "input");
    }
 
    /// The joint names a joint stream holds: its count, but no more than its name array has.

@@ -11,27 +11,9 @@ namespace
    /// The children of that tag name of every child of the root of the library's tag name, in order.
    Vector<ColladaDom::Element*> libraryItems(ColladaDom::Element* root, const char* library, const char* item)
    {
-      Vector<ColladaDom::Element*> libraries, out;
-      ColladaDom::children(root, libraries);
-      for (ColladaDom::Element* element : libraries)
-      {
-         if (!ColladaDom::isNamed(element, library))
-            continue;
-         Vector<ColladaDom::Element*> items;
-         ColladaDom::children(element, items);
-         for (ColladaDom::Element* child : items)
-            if (ColladaDom::isNamed(child, item))
-               out.push_back(child);
-      }
-      return out;
-   }
-
-   Vector<ColladaDom::Element*> childrenNamed(ColladaDom::Element* element, const char* name)
-   {
-      Vector<ColladaDom::Element*> all, out;
-      ColladaDom::children(element, all);
-      for (ColladaDom::Element* child : all)
-         if (ColladaDom::isNamed(child, name))
+      Vector<ColladaDom::Element*> out;
+      for (ColladaDom::Element* element : ColladaDom::childrenNamed(root, library))
+         for (ColladaDom::Element* child : ColladaDom::childrenNamed(element, item))
             out.push_back(child);
       return out;
    }
@@ -115,7 +97,7 @@ namespace
    void fixTransparency(ColladaDom::Element* root)
    {
       String tool;
-      for (ColladaDom::Element* contributor : childrenNamed(ColladaDom::firstChild(root, "asset"), "contributor"))
+      for (ColladaDom::Element* contributor : ColladaDom::childrenNamed(ColladaDom::firstChild(root, "asset"), "contributor"))
          if (ColladaDom::Element* authoring = ColladaDom::firstChild(contributor, "authoring_tool"))
          {
             tool = ColladaDom::charData(authoring);
@@ -171,14 +153,14 @@ namespace
          ColladaDom::Element* skin = ColladaDom::firstChild(controller, "skin");
          if (!skin)
             continue;
-         for (ColladaDom::Element* input : childrenNamed(ColladaDom::firstChild(skin, "vertex_weights"), "input"))
+         for (ColladaDom::Element* input : ColladaDom::childrenNamed(ColladaDom::firstChild(skin, "vertex_weights"), "input"))
          {
             if (!ColladaDom::attributeValue(input, "semantic").equal("JOINT"))
                continue;
             ColladaDom::Element* source = ColladaDom::resolveUri(input, "source");
             if (!ColladaDom::firstChild(source, "float_array"))
                continue;
-            for (ColladaDom::Element* joint : childrenNamed(ColladaDom::firstChild(skin, "joints"), "input"))
+            for (ColladaDom::Element* joint : ColladaDom::childrenNamed(ColladaDom::firstChild(skin, "joints"), "input"))
                if (ColladaDom::attributeValue(joint, "semantic").equal("JOINT"))
                {
                   String url;
@@ -225,7 +207,7 @@ namespace
    {
       static const char suffix[] = "/visibility";
       const size_t suffixLength = sizeof(suffix) - 1;
-      for (ColladaDom::Element* channel : childrenNamed(animation, "channel"))
+      for (ColladaDom::Element* channel : ColladaDom::childrenNamed(animation, "channel"))
       {
          if (!ColladaDom::isNamed(ColladaDom::resolveUri(channel, "source"), "sampler"))
             continue;
@@ -246,7 +228,7 @@ namespace
          ColladaDom::Element* visibility = addText(technique, "visibility", "1");
          ColladaDom::setAttribute(visibility, "sid", "visibility");
       }
-      for (ColladaDom::Element* child : childrenNamed(animation, "animation"))
+      for (ColladaDom::Element* child : ColladaDom::childrenNamed(animation, "animation"))
          addVisibilityTargets(child);
    }
 }

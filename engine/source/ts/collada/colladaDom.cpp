@@ -220,6 +220,16 @@ namespace ColladaDom
       return document ? ours(document->getDomRoot()) : nullptr;
    }
 
+   Vector<Element*> childrenNamed(Element* element, const char* name)
+   {
+      Vector<Element*> all, out;
+      children(element, all);
+      for (Element* child : all)
+         if (isNamed(child, name))
+            out.push_back(child);
+      return out;
+   }
+
    Element* firstChild(Element* element, const char* name)
    {
       if (!element)

@@ -49,6 +49,8 @@ namespace ColladaDom
    Element* parent(Element* element);
    /// The <COLLADA> element of the element's document, or null.
    Element* documentRoot(Element* element);
+   /// The children of that tag name in document order.
+   Vector<Element*> childrenNamed(Element* element, const char* name);
    /// The first child of that tag name, or null.
    Element* firstChild(Element* element, const char* name);
 

@@ -13,16 +13,6 @@
 
 namespace
 {
-   Vector<ColladaDom::Element*> childrenNamed(ColladaDom::Element* element, const char* name)
-   {
-      Vector<ColladaDom::Element*> all, out;
-      ColladaDom::children(element, all);
-      for (ColladaDom::Element* child : all)
-         if (ColladaDom::isNamed(child, name))
-            out.push_back(child);
-      return out;
-   }
-
    F32 firstNumber(ColladaDom::Element* element, F32 fallback)
    {
       Vector<F64> values;
@@ -33,7 +23,7 @@ namespace
    void addLights(AppNode* appNode, const MatrixF& base, SimGroup* group)
    {
       ColladaAppNode* node = static_cast<ColladaAppNode*>(appNode);
-      for (ColladaDom::Element* instance : childrenNamed(node->nodeElement, "instance_light"))
+      for (ColladaDom::Element* instance : ColladaDom::childrenNamed(node->nodeElement, "instance_light"))
       {
          ColladaDom::Element* light = ColladaDom::resolveUri(instance, "url");
          if (!ColladaDom::isNamed(light, "light"))
@@ -159,9 +149,9 @@ ConsoleFunction(loadColladaLights, bool, 2, 4, "(string filename, [parentGroup],
       }
    }
 
-   for (ColladaDom::Element* library : childrenNamed(root, "library_visual_scenes"))
-      for (ColladaDom::Element* scene : childrenNamed(library, "visual_scene"))
-         for (ColladaDom::Element* element : childrenNamed(scene, "node"))
+   for (ColladaDom::Element* library : ColladaDom::childrenNamed(root, "library_visual_scenes"))
+      for (ColladaDom::Element* scene : ColladaDom::childrenNamed(library, "visual_scene"))
+         for (ColladaDom::Element* element : ColladaDom::childrenNamed(scene, "node"))
          {
             ColladaAppNode node(element, nullptr);
             addLights(&node, base, group);

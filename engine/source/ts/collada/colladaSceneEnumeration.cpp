@@ -13,16 +13,6 @@
 
 namespace
 {
-   Vector<ColladaDom::Element*> childrenNamed(ColladaDom::Element* element, const char* name)
-   {
-      Vector<ColladaDom::Element*> all, out;
-      ColladaDom::children(element, all);
-      for (ColladaDom::Element* child : all)
-         if (ColladaDom::isNamed(child, name))
-            out.push_back(child);
-      return out;
-   }
-
    S32 countAttribute(ColladaDom::Element* element)
    {
       const long long value = std::strtoll(ColladaDom::attributeValue(element, "count").utf8(), nullptr, 10);
@@ -40,7 +30,7 @@ namespace
       void addPolygons(ColladaDom::Element* mesh)
       {
          for (const char* kind : {"triangles", "polylist", "polygons"})
-            for (ColladaDom::Element* list : childrenNamed(mesh, kind))
+            for (ColladaDom::Element* list : ColladaDom::childrenNamed(mesh, kind))
             {
                const S64 sum = S64(polygons) + countAttribute(list);
                polygons = sum > S32_MAX ? S32_MAX : S32(sum);
@@ -96,9 +86,9 @@ namespace
          }
 
          path.push_back(node);
-         for (ColladaDom::Element* child : childrenNamed(node, "node"))
+         for (ColladaDom::Element* child : ColladaDom::childrenNamed(node, "node"))
             listNode(child, item);
-         for (ColladaDom::Element* instance : childrenNamed(node, "instance_node"))
+         for (ColladaDom::Element* instance : ColladaDom::childrenNamed(node, "instance_node"))
          {
             ColladaDom::Element* target = ColladaDom::resolveUri(instance, "url");
             if (!ColladaDom::isNamed(target, "node"))
@@ -151,14 +141,14 @@ ConsoleFunction(enumColladaForImport, bool, 3, 3, "(string shapePath, GuiTreeVie
    const S32 materialsItem = tree->insertItem(0, "Materials", "", "", 0, 0);
    const S32 animationsItem = tree->insertItem(0, "Animations", "", "", 0, 0);
 
-   for (ColladaDom::Element* library : childrenNamed(root, "library_visual_scenes"))
-      for (ColladaDom::Element* scene : childrenNamed(library, "visual_scene"))
-         for (ColladaDom::Element* node : childrenNamed(scene, "node"))
+   for (ColladaDom::Element* library : ColladaDom::childrenNamed(root, "library_visual_scenes"))
+      for (ColladaDom::Element* scene : ColladaDom::childrenNamed(library, "visual_scene"))
+         for (ColladaDom::Element* node : ColladaDom::childrenNamed(scene, "node"))
             list.listNode(node, shapeItem);
 
-   for (ColladaDom::Element* library : childrenNamed(root, "library_materials"))
+   for (ColladaDom::Element* library : ColladaDom::childrenNamed(root, "library_materials"))
    {
-      const Vector<ColladaDom::Element*> materials = childrenNamed(library, "material");
+      const Vector<ColladaDom::Element*> materials = ColladaDom::childrenNamed(library, "material");
       list.materials += S32(materials.size());
       for (ColladaDom::Element* material : materials)
       {
@@ -167,9 +157,9 @@ ConsoleFunction(enumColladaForImport, bool, 3, 3, "(string shapePath, GuiTreeVie
       }
    }
 
-   for (ColladaDom::Element* library : childrenNamed(root, "library_animation_clips"))
+   for (ColladaDom::Element* library : ColladaDom::childrenNamed(root, "library_animation_clips"))
    {
-      const Vector<ColladaDom::Element*> clips = childrenNamed(library, "animation_clip");
+      const Vector<ColladaDom::Element*> clips = ColladaDom::childrenNamed(library, "animation_clip");
       list.animations += S32(clips.size());
       for (ColladaDom::Element* clip : clips)
          tree->insertItem(animationsItem, colladaDisplayName(clip).utf8(), "animation", "", 0, 0);
@@ -177,8 +167,8 @@ ConsoleFunction(enumColladaForImport, bool, 3, 3, "(string shapePath, GuiTreeVie
    if (list.animations == 0)
    {
       bool animated = false;
-      for (ColladaDom::Element* library : childrenNamed(root, "library_animations"))
-         animated = animated || !childrenNamed(library, "animation").empty();
+      for (ColladaDom::Element* library : ColladaDom::childrenNamed(root, "library_animations"))
+         animated = animated || !ColladaDom::childrenNamed(library, "animation").empty();
       if (animated)
       {
          list.animations = 1;

@@ -14,16 +14,6 @@
 
 namespace
 {
-   Vector<ColladaDom::Element*> childrenNamed(ColladaDom::Element* element, const char* name)
-   {
-      Vector<ColladaDom::Element*> all, out;
-      ColladaDom::children(element, all);
-      for (ColladaDom::Element* child : all)
-         if (ColladaDom::isNamed(child, name))
-            out.push_back(child);
-      return out;
-   }
-
    bool nameBegins(ColladaDom::Element* element, const char* prefix)
    {
       return AppNode::nameBegins(colladaDisplayName(element).utf8(), prefix);
@@ -62,14 +52,14 @@ ColladaShapeLoader::~ColladaShapeLoader()
 
 void ColladaShapeLoader::enumerateScene()
 {
-   for (ColladaDom::Element* library : childrenNamed(mRoot, "library_animation_clips"))
-      for (ColladaDom::Element* clip : childrenNamed(library, "animation_clip"))
+   for (ColladaDom::Element* library : ColladaDom::childrenNamed(mRoot, "library_animation_clips"))
+      for (ColladaDom::Element* clip : ColladaDom::childrenNamed(library, "animation_clip"))
          sequenceList.push_back(new ColladaAppSequence(clip));
 
    for (AppSequence* sequence : sequenceList)
    {
       ColladaAppSequence* clipSequence = static_cast<ColladaAppSequence*>(sequence);
-      for (ColladaDom::Element* instance : childrenNamed(clipSequence->clip, "instance_animation"))
+      for (ColladaDom::Element* instance : ColladaDom::childrenNamed(clipSequence->clip, "instance_animation"))
       {
          ColladaDom::Element* animation = ColladaDom::resolveUri(instance, "url");
          if (!ColladaDom::isNamed(animation, "animation"))
@@ -82,11 +72,11 @@ void ColladaShapeLoader::enumerateScene()
    }
 
    Vector<ColladaDom::Element*> scenes, roots;
-   for (ColladaDom::Element* library : childrenNamed(mRoot, "library_visual_scenes"))
-      for (ColladaDom::Element* scene : childrenNamed(library, "visual_scene"))
+   for (ColladaDom::Element* library : ColladaDom::childrenNamed(mRoot, "library_visual_scenes"))
+      for (ColladaDom::Element* scene : ColladaDom::childrenNamed(library, "visual_scene"))
       {
          scenes.push_back(scene);
-         for (ColladaDom::Element* node : childrenNamed(scene, "node"))
+         for (ColladaDom::Element* node : ColladaDom::childrenNamed(scene, "node"))
             roots.push_back(node);
       }
 
@@ -95,7 +85,7 @@ void ColladaShapeLoader::enumerateScene()
    if (options.lodType == ColladaUtils::ImportOptions::DetectDTS)
       for (ColladaDom::Element* root : roots)
          if (nameBegins(root, "base"))
-            for (ColladaDom::Element* child : childrenNamed(root, "node"))
+            for (ColladaDom::Element* child : ColladaDom::childrenNamed(root, "node"))
                if (nameBegins(child, "start"))
                   fixedSize = false;
    ColladaAppMesh::fixedSizeEnabled = fixedSize;
