@@ -48,7 +48,6 @@ public:
       {
          MaterialMask = 0x0FFFFFFF,
          NoMaterial = 0x10000000,
-         Indexed = 0x20000000,
          Triangles = 0x00000000,
          Strip = 0x40000000,
          Fan = 0x80000000,

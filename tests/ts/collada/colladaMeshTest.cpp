@@ -29,6 +29,7 @@ namespace
          ColladaUtils::getOptions().reset();
          ColladaUtils::getOptions().unit = 0.01f;
          ColladaUtils::getOptions().upAxis = ColladaUtils::ImportOptions::YAxis;
+         ColladaAppMesh::fixedSizeEnabled = false;
          load("meshes");
       }
       void TearDown() override
@@ -129,7 +130,7 @@ TEST_F(ColladaMeshes, PrimitiveKindsFanMergeAndWind)
       {
          EXPECT_EQ(mesh->primitives[i].start, c.primitives[i].first) << c.node;
          EXPECT_EQ(mesh->primitives[i].count, c.primitives[i].second) << c.node;
-         EXPECT_EQ(mesh->primitives[i].material, TSMesh::Primitive::NoMaterial | TSMesh::Primitive::Indexed);
+         EXPECT_EQ(mesh->primitives[i].material, TSMesh::Primitive::NoMaterial | ColladaAppMesh::IndexedTriangles);
       }
    }
    EXPECT_TRUE(hasLine(capture, "<polylist> element found with invalid <p> array. This primitive will be ignored."));
@@ -196,10 +197,10 @@ TEST_F(ColladaMeshes, MaterialBoundOnceAcrossPrimitivesAndMeshes)
    ColladaAppMesh* mesh = sampled("n_mat");
    ASSERT_EQ(mesh->primitives.size(), 3u);
    ASSERT_EQ(TSShapeLoader::importedMaterials.size(), 1u);
-   EXPECT_EQ(mesh->primitives[0].material, 0u | TSMesh::Primitive::Indexed);
-   EXPECT_EQ(mesh->primitives[1].material, 0u | TSMesh::Primitive::Indexed);
+   EXPECT_EQ(mesh->primitives[0].material, 0u | ColladaAppMesh::IndexedTriangles);
+   EXPECT_EQ(mesh->primitives[1].material, 0u | ColladaAppMesh::IndexedTriangles);
    // A symbol bound to no material element makes no material.
-   EXPECT_EQ(mesh->primitives[2].material, TSMesh::Primitive::NoMaterial | TSMesh::Primitive::Indexed);
+   EXPECT_EQ(mesh->primitives[2].material, TSMesh::Primitive::NoMaterial | ColladaAppMesh::IndexedTriangles);
    auto* material = dynamic_cast<ColladaAppMaterial*>(TSShapeLoader::importedMaterials[0]);
    ASSERT_TRUE(material);
    EXPECT_EQ(material->getName(), String("matA"));
@@ -209,7 +210,7 @@ TEST_F(ColladaMeshes, MaterialBoundOnceAcrossPrimitivesAndMeshes)
 
    ColladaAppMesh* other = sampled("n_mat2");
    EXPECT_EQ(TSShapeLoader::importedMaterials.size(), 1u);
-   EXPECT_EQ(other->primitives[0].material, 0u | TSMesh::Primitive::Indexed);
+   EXPECT_EQ(other->primitives[0].material, 0u | ColladaAppMesh::IndexedTriangles);
    EXPECT_EQ(other->materialIndexFor("other"), 0u);
    EXPECT_EQ(other->materialIndexFor("", false), TSMesh::Primitive::NoMaterial);
 }

@@ -94,6 +94,15 @@ namespace
       return false;
    }
 
+   /// The COLLADA material at a material index of the import; null for no material.
+   ColladaAppMaterial* importedMaterial(U32 index)
+   {
+      const Vector<AppMaterial*>& materials = TSShapeLoader::importedMaterials;
+      if (index & TSMesh::Primitive::NoMaterial || index >= materials.size())
+         return nullptr;
+      return dynamic_cast<ColladaAppMaterial*>(materials[index]);
+   }
+
    bool validIndex(const ColladaSourceReader& reader, S32 index) { return index >= 0 && index < reader.count(); }
 
    /// Index of entry j of the last count entries of a list of size; -1 when the list holds fewer.
@@ -309,23 +318,24 @@ void ColladaAppMesh::collectPrimitives(ColladaDom::Element* geometry)
       primitive.start = S32(indices.size());
       primitive.count = S32(3 * triangles);
       const U32 material = materialIndexFor(reader->materialSymbol(), reader->hasMaterialSymbol());
-      primitive.material = material | TSMesh::Primitive::Indexed;
-      if (!(material & TSMesh::Primitive::NoMaterial) && geometryExtra->doubleSided)
-         if (ColladaAppMaterial* bound = dynamic_cast<ColladaAppMaterial*>(TSShapeLoader::importedMaterials[material]))
-         {
-            bound->doubleSided = true;
-            if (bound->effectExtra)
-               bound->effectExtra->doubleSided = true;
-         }
+      primitive.material = material | ColladaAppMesh::IndexedTriangles;
+      if (ColladaAppMaterial* bound = geometryExtra->doubleSided ? importedMaterial(material) : nullptr)
+      {
+         bound->doubleSided = true;
+         if (bound->effectExtra)
+            bound->effectExtra->doubleSided = true;
+      }
       primitives.push_back(primitive);
 
       ColladaDom::Element* slots[ColladaVertexStreams::SlotCount];
       ColladaVertexStreams::sortInputs(reader->inputList(), slots);
+      // An offset is read within the corner's stride (itself bounded); a larger one names no index.
       S32 offsets[5];
       for (S32 s = 0; s < 5; ++s)
-         offsets[s] = slots[s] ? S32(integerAttribute(slots[s], "offset") > 0xFFFF ? 0xFFFF
-                                                                                  : integerAttribute(slots[s], "offset"))
-                               : -1;
+      {
+         const S64 offset = slots[s] ? integerAttribute(slots[s], "offset") : -1;
+         offsets[s] = offset < 0 || offset >= S64(stride) ? -1 : S32(offset);
+      }
 
       const U32 first = indices.size();
       indices.setSize(first + 3 * triangles);
@@ -413,9 +423,7 @@ void ColladaAppMesh::readVertexData(ColladaDom::Element* geometry, F32 time, con
          streams = std::make_unique<ColladaVertexStreams>();
          streams->readInputs(reader->inputList());
          const U32 index = materialIndexFor(reader->materialSymbol(), reader->hasMaterialSymbol());
-         material = index & TSMesh::Primitive::NoMaterial
-                       ? nullptr
-                       : dynamic_cast<ColladaAppMaterial*>(TSShapeLoader::importedMaterials[index]);
+         material = importedMaterial(index);
       }
       const ColladaSourceReader* r = streams->readers;
       if (j == 0)

@@ -65,6 +65,9 @@ public:
 class ColladaAppMesh : public AppMesh
 {
 public:
+   /// The shape's primitive type of indexed triangles, combined with each draw primitive's material.
+   static constexpr U32 IndexedTriangles = 0x20000000;
+
    /// Whether the import names every detail by one fixed size, and that size (set by the scene's
    /// enumeration, read by getName).
    static bool fixedSizeEnabled;
