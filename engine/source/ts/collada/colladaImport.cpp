@@ -31,10 +31,12 @@ namespace
       U32 parses = 0;
    };
 
+   /// Never destroyed: the DOM library's own statics may be gone by the time the program's are, and
+   /// freeing a document then frees them twice.
    LoadedDocument& loaded()
    {
-      static LoadedDocument state;
-      return state;
+      static LoadedDocument* state = new LoadedDocument;
+      return *state;
    }
 
    bool modifiedTime(const Varnok::Path& path, Varnok::Time& time)
