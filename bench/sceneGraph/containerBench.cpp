@@ -3,7 +3,11 @@
 // and segment casts at the object-box level (castRay against the broadphase ray test, each candidate tested
 // with the same slab test). Bullet runs its dynamic AABB tree (btDbvtBroadphase) and its axis sweep
 // (bt32BitAxisSweep3), both without a pair cache, since neither the container nor these queries keep pairs.
-// It prints its own table: microseconds per operation and Bullet's time over the container's.
+// Beside both, the flat scan: no structure at all, every box tested in a loop over arrays of their bounds
+// that the compiler vectorises (this file is built with -O3), for box queries and segment casts (the
+// segment's bounds first, then the same slab test). It prints its own table: microseconds per operation,
+// Bullet's time over the container's, and the flat scan's over the container's (above 1: the container
+// is faster).
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
 
@@ -220,13 +224,78 @@ namespace
    }
 
    void countObject(SceneObject*, void* key) { ++*static_cast<U32*>(key); }
+
+   /// Every box's bounds, one array per coordinate, for the flat scan.
+   struct FlatBoxes
+   {
+      std::vector<F32> minX, minY, minZ, maxX, maxY, maxZ;
+      explicit FlatBoxes(const std::vector<Box3F>& boxes)
+      {
+         for (const Box3F& b : boxes)
+         {
+            minX.push_back(b.minExtents.x);
+            minY.push_back(b.minExtents.y);
+            minZ.push_back(b.minExtents.z);
+            maxX.push_back(b.maxExtents.x);
+            maxY.push_back(b.maxExtents.y);
+            maxZ.push_back(b.maxExtents.z);
+         }
+      }
+      U32 size() const { return U32(minX.size()); }
+
+      /// How many boxes overlap q (the container's inclusive test), in one branch-free pass.
+      U32 countOverlapping(const Box3F& q) const
+      {
+         const U32 n = size();
+         const F32 *x0 = minX.data(), *y0 = minY.data(), *z0 = minZ.data();
+         const F32 *x1 = maxX.data(), *y1 = maxY.data(), *z1 = maxZ.data();
+         U32 count = 0;
+         for (U32 i = 0; i < n; ++i)
+            count += (q.minExtents.x <= x1[i]) & (q.maxExtents.x >= x0[i]) & (q.minExtents.y <= y1[i]) &
+                     (q.maxExtents.y >= y0[i]) & (q.minExtents.z <= z1[i]) & (q.maxExtents.z >= z0[i]);
+         return count;
+      }
+
+      /// The indices of the boxes that overlap q, in their order.
+      void collectOverlapping(const Box3F& q, std::vector<U32>& out) const
+      {
+         const U32 n = size();
+         for (U32 i = 0; i < n; ++i)
+            if ((q.minExtents.x <= maxX[i]) & (q.maxExtents.x >= minX[i]) & (q.minExtents.y <= maxY[i]) &
+                (q.maxExtents.y >= minY[i]) & (q.minExtents.z <= maxZ[i]) & (q.maxExtents.z >= minZ[i]))
+               out.push_back(i);
+      }
+
+      /// The nearest slab-test hit of the segment among boxes its bounds overlap (2 when none).
+      F32 nearestHit(const Point3F& a, const Point3F& b) const
+      {
+         const Box3F bounds(getMin(a.x, b.x), getMin(a.y, b.y), getMin(a.z, b.z), getMax(a.x, b.x),
+                            getMax(a.y, b.y), getMax(a.z, b.z));
+         F32 best = 2.0f;
+         const U32 n = size();
+         for (U32 i = 0; i < n; ++i)
+         {
+            if (!((bounds.minExtents.x <= maxX[i]) & (bounds.maxExtents.x >= minX[i]) &
+                  (bounds.minExtents.y <= maxY[i]) & (bounds.maxExtents.y >= minY[i]) &
+                  (bounds.minExtents.z <= maxZ[i]) & (bounds.maxExtents.z >= minZ[i])))
+               continue;
+            const Box3F box(minX[i], minY[i], minZ[i], maxX[i], maxY[i], maxZ[i]);
+            F32 t;
+            Point3F normal;
+            if (box.collideLine(a, b, t, normal) && t < best)
+               best = t;
+         }
+         return best;
+      }
+   };
 }
 
 int main()
 {
-   std::printf("Container beside Bullet 3.24 broadphases (microseconds per operation; ratio = Bullet / container)\n");
-   std::printf("%-22s %7s | %10s %10s %10s | %8s %8s\n", "operation", "boxes", "container", "dbvt", "sweep",
-               "dbvt/c", "sweep/c");
+   std::printf("Container beside Bullet 3.24 broadphases and a flat scan (microseconds per operation; ratio = "
+               "peer / container)\n");
+   std::printf("%-22s %7s | %10s %10s %10s %10s | %8s %8s %8s\n", "operation", "boxes", "container", "dbvt",
+               "sweep", "flat", "dbvt/c", "sweep/c", "flat/c");
    for (U32 count : {1000u, 10000u, 50000u})
    {
       const Scene scene = makeScene(count, 1234 + count);
@@ -240,6 +309,30 @@ int main()
       }
       const U32 nq = U32(scene.queries.size());
       Result find{}, collect{}, move{}, ray{};
+      double flatFind = 0, flatCollect = 0, flatRay = 0;
+      {
+         const FlatBoxes flat(scene.boxes);
+         U32 sink = 0;
+         flatFind = microsecondsPerOp(nq, [&] {
+            for (const Box3F& q : scene.queries)
+               sink += flat.countOverlapping(q);
+         });
+         std::vector<U32> indices;
+         flatCollect = microsecondsPerOp(nq, [&] {
+            for (const Box3F& q : scene.queries)
+            {
+               indices.clear();
+               flat.collectOverlapping(q, indices);
+            }
+         });
+         F32 nearest = 0;
+         flatRay = microsecondsPerOp(U32(scene.segments.size()), [&] {
+            for (const auto& [a, b] : scene.segments)
+               nearest += flat.nearestHit(a, b);
+         });
+         if (sink == 1 && nearest == 0)
+            std::printf(" ");
+      }
       find.ours = microsecondsPerOp(nq, [&] {
          U32 found = 0;
          for (const Box3F& q : scene.queries)
@@ -290,13 +383,25 @@ int main()
          runBullet(sweep, scene, find.sweep, collect.sweep, move.sweep, ray.sweep);
       }
 
-      const std::pair<const char*, Result*> rows[] = {{"findObjects", &find},
-                                                      {"collectObjectsInBox", &collect},
-                                                      {"move (checkBins)", &move},
-                                                      {"segment cast", &ray}};
-      for (const auto& [name, r] : rows)
-         std::printf("%-22s %7u | %10.3f %10.3f %10.3f | %8.2f %8.2f\n", name, count, r->ours, r->dbvt, r->sweep,
-                     r->dbvt / r->ours, r->sweep / r->ours);
+      const struct
+      {
+         const char* name;
+         Result* r;
+         double flat; ///< 0: the flat scan has no such operation
+      } rows[] = {{"findObjects", &find, flatFind},
+                  {"collectObjectsInBox", &collect, flatCollect},
+                  {"move (checkBins)", &move, 0},
+                  {"segment cast", &ray, flatRay}};
+      for (const auto& row : rows)
+      {
+         const Result* r = row.r;
+         if (row.flat > 0)
+            std::printf("%-22s %7u | %10.3f %10.3f %10.3f %10.3f | %8.2f %8.2f %8.2f\n", row.name, count, r->ours,
+                        r->dbvt, r->sweep, row.flat, r->dbvt / r->ours, r->sweep / r->ours, row.flat / r->ours);
+         else
+            std::printf("%-22s %7u | %10.3f %10.3f %10.3f %10s | %8.2f %8.2f %8s\n", row.name, count, r->ours,
+                        r->dbvt, r->sweep, "-", r->dbvt / r->ours, r->sweep / r->ours, "-");
+      }
    }
    return 0;
 }

@@ -20,18 +20,15 @@ namespace
 
    bool inBin(const Container& container, U32 bin, const SceneObject* object)
    {
-      for (const SceneObjectBinRef* ref = container.getBin(bin); ref; ref = ref->nextInBin)
-         if (ref->object == object)
+      for (const SceneObject* filed : container.getBinObjects(bin))
+         if (filed == object)
             return true;
       return false;
    }
 
    bool inOverflow(const Container& container, const SceneObject* object)
    {
-      for (const SceneObjectBinRef* ref = container.getOverflowBin(); ref; ref = ref->nextInBin)
-         if (ref->object == object)
-            return true;
-      return false;
+      return inBin(container, Container::csmOverflowBin, object);
    }
 
    MatrixF at(F32 x, F32 y, F32 z)

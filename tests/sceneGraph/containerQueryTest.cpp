@@ -126,6 +126,13 @@ namespace
       std::vector<std::unique_ptr<TestSceneObject>> mObjects;
    };
 
+   MatrixF at(F32 x, F32 y, F32 z)
+   {
+      MatrixF m(true);
+      m.setPosition(Point3F(x, y, z));
+      return m;
+   }
+
    void collect(SceneObject* object, void* key)
    {
       static_cast<std::vector<SceneObject*>*>(key)->push_back(object);
@@ -267,6 +274,93 @@ TEST(ContainerQueries, TouchingFacesOverlap)
    std::vector<SceneObject*> found;
    container.findObjects(Box3F(64.01f, 0, 0, 70, 10, 10), ~0u, collect, &found);
    EXPECT_TRUE(found.empty());
+   container.removeObject(&object);
+}
+
+// The order box queries report in: bins by rows of y, then x, each newest filed first, then the overflow
+// bin; an object in several bins comes at its first. Filing, refiling and many removals in one bin (which
+// close up its entries) must keep that order.
+TEST(ContainerQueries, BoxQueriesReportBinByBinNewestFirst)
+{
+   Container container;
+   std::vector<std::unique_ptr<TestSceneObject>> inFirstBin; // bin (0, 0), oldest first
+   for (U32 i = 0; i < 40; ++i)
+   {
+      inFirstBin.push_back(std::make_unique<TestSceneObject>(StaticObjectType, Box3F(1, 1, 0, 2, 2, 1)));
+      inFirstBin.back()->setTransform(MatrixF(true));
+      container.addObject(inFirstBin.back().get());
+   }
+   TestSceneObject nextBin(StaticObjectType, Box3F(70, 1, 0, 71, 2, 1));        // bin (1, 0)
+   TestSceneObject secondRow(StaticObjectType, Box3F(1, 70, 0, 2, 71, 1));      // bin (0, 1)
+   TestSceneObject spanning(StaticObjectType, Box3F(60, 60, 0, 70, 70, 1));     // bins (0..1, 0..1)
+   TestSceneObject huge(StaticObjectType, Box3F(-2000, -2000, 0, 2000, 2000, 1)); // the overflow bin
+   for (TestSceneObject* o : {&nextBin, &secondRow, &spanning, &huge})
+      container.addObject(o);
+
+   auto query = [&] {
+      std::vector<SceneObject*> found;
+      container.findObjects(Box3F(0, 0, 0, 100, 100, 1), StaticObjectType, collect, &found);
+      Vector<SceneObject*> collected;
+      container.collectObjectsInBox(Box3F(0, 0, 0, 100, 100, 1), StaticObjectType, &collected);
+      EXPECT_EQ(found, std::vector<SceneObject*>(collected.begin(), collected.end()));
+      return found;
+   };
+   std::vector<TestSceneObject*> firstBin;
+   for (U32 i = 40; i-- > 0;)
+      firstBin.push_back(inFirstBin[i].get());
+   std::vector<SceneObject*> want{&spanning};
+   for (TestSceneObject* o : firstBin)
+      want.push_back(o);
+   for (SceneObject* o : {(SceneObject*)&nextBin, (SceneObject*)&secondRow, (SceneObject*)&huge})
+      want.push_back(o);
+   EXPECT_EQ(query(), want);
+
+   // Removing most of the first bin, oldest and middle ones alike, keeps the rest in their order.
+   std::vector<SceneObject*> kept{&spanning};
+   for (U32 i = 40; i-- > 0;)
+      if (i % 5 == 0)
+         kept.push_back(inFirstBin[i].get());
+      else
+         container.removeObject(inFirstBin[i].get());
+   for (SceneObject* o : {(SceneObject*)&nextBin, (SceneObject*)&secondRow, (SceneObject*)&huge})
+      kept.push_back(o);
+   EXPECT_EQ(query(), kept);
+
+   // A refiled object becomes the newest of its bin.
+   inFirstBin[0]->moveTo(at(100, 0, 0));
+   inFirstBin[0]->moveTo(MatrixF(true));
+   kept.erase(std::find(kept.begin(), kept.end(), inFirstBin[0].get()));
+   kept.insert(kept.begin(), inFirstBin[0].get());
+   EXPECT_EQ(query(), kept);
+
+   for (U32 i = 0; i < 40; i += 5)
+      container.removeObject(inFirstBin[i].get());
+   for (TestSceneObject* o : {&nextBin, &secondRow, &spanning, &huge})
+      container.removeObject(o);
+}
+
+// A box that changes where the object stays in its bins (an object in no zone is not refiled when it
+// moves) is seen by the queries and casts as it is now, not as it was filed.
+TEST(ContainerQueries, AWorldBoxChangedInPlaceIsWhatQueriesSee)
+{
+   Container container;
+   TestSceneObject object(StaticObjectType, Box3F(-1, -1, -1, 1, 1, 1));
+   object.setTransform(at(10, 10, 0));
+   container.addObject(&object);
+   object.setTransform(at(40, 40, 0)); // same bin, not refiled
+   auto found = [&](const Box3F& box) {
+      std::vector<SceneObject*> list;
+      container.findObjects(box, ~0u, collect, &list);
+      return !list.empty();
+   };
+   EXPECT_FALSE(found(Box3F(9, 9, -1, 11, 11, 1)));
+   EXPECT_TRUE(found(Box3F(39, 39, -1, 41, 41, 1)));
+   RayInfo info;
+   EXPECT_FALSE(container.castRay(Point3F(10, 10, 50), Point3F(10, 10, -50), ~0u, &info));
+   EXPECT_TRUE(container.castRay(Point3F(40, 40, 50), Point3F(40, 40, -50), ~0u, &info));
+   // With global bounds it is met by every query of the bin it stays filed in, wherever its box is.
+   object.setGlobalBounds();
+   EXPECT_TRUE(found(Box3F(60, 60, -1, 61, 61, 1)));
    container.removeObject(&object);
 }
 

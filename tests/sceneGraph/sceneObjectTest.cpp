@@ -198,7 +198,8 @@ TEST(SceneObject, AnObjectInNoZoneKeepsItsBinsWhenMoved)
    object.getBinRange(after);
    EXPECT_EQ(std::vector<U32>(after, after + 4), std::vector<U32>(before, before + 4));
    EXPECT_EQ(object.getBinRefHead()->object, &object);
-   EXPECT_EQ(container.getBin(0)->object, &object);
+   ASSERT_EQ(container.getBinObjects(0).size(), 1u);
+   EXPECT_EQ(container.getBinObjects(0)[0], &object);
    container.removeObject(&object);
 }
 
@@ -218,7 +219,8 @@ TEST(SceneObject, GlobalBoundsRefileIntoTheOverflowBinAndLeaveTheWorldBoxStale)
    container.removeFromBins(&object);
    object.resetWorldBox();
    container.insertIntoBins(&object);
-   EXPECT_EQ(container.getOverflowBin()->object, &object);
+   ASSERT_EQ(container.getBinObjects(Container::csmOverflowBin).size(), 1u);
+   EXPECT_EQ(container.getBinObjects(Container::csmOverflowBin)[0], &object);
    EXPECT_EQ(object.getBinRefHead()->nextInObj, nullptr);
    container.removeObject(&object);
 }
@@ -253,7 +255,7 @@ TEST(SceneObject, AnObjectDestroyedWhileFiledLeavesNoRecordBehind)
       TestSceneObject object(StaticObjectType, Box3F(-1, -1, -1, 1, 1, 1));
       container.addObject(&object);
    }
-   EXPECT_EQ(container.getBin(0), nullptr);
+   EXPECT_TRUE(container.getBinObjects(0).empty());
    EXPECT_EQ(container.getStart(), container.getEnd());
    std::vector<SceneObject*> found;
    auto collect = [](SceneObject* o, void* key) { static_cast<std::vector<SceneObject*>*>(key)->push_back(o); };

@@ -52,13 +52,14 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
    const U32 seqKey = ++smCurrSeqKey;
    const F32 segmentLength = (end - start).len();
 
+   // Grid objects are met through their bin entries, which hold their world box: only an entry the
+   // segment meets (or one of global bounds) is handed on. Each object's entries all hold the same box,
+   // so stamping it at its first such entry reports it once, as stamping it at its first entry would.
    auto testObject = [&](SceneObject* object, bool inGrid) {
       if (object->mContainerSeqKey == seqKey)
          return;
       object->mContainerSeqKey = seqKey;
       if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
-         return;
-      if (inGrid && !object->isGlobalBounds() && !object->getWorldBox().collideLine(start, end))
          return;
       // A scale component of 0 cannot be divided out: such an object is flat and cannot be hit.
       if (hasZeroScale(object))
@@ -79,10 +80,27 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
       if (inGrid)
          info->distance = segmentLength;
    };
+   // The segment's bounds: the slab test can only meet a box that they overlap, so this cheaper test
+   // passes over most entries of a bin first.
+   const F32 loX = getMin(start.x, end.x), loY = getMin(start.y, end.y), loZ = getMin(start.z, end.z);
+   const F32 hiX = getMax(start.x, end.x), hiY = getMax(start.y, end.y), hiZ = getMax(start.z, end.z);
    auto walkBin = [&](U32 x, U32 y) {
-      const U32 index = (y % csmNumBins) * csmNumBins + (x % csmNumBins);
-      for (SceneObjectBinRef* ref = mBinArray[index].nextInBin; ref; ref = ref->nextInBin)
-         testObject(ref->object, true);
+      const Vector<SceneObjectBinEntry>& entries = mBins[(y % csmNumBins) * csmNumBins + (x % csmNumBins)].entries;
+      const SceneObjectBinEntry* first = entries.address();
+      for (U32 i = entries.size(); i-- > 0;)
+      {
+         const SceneObjectBinEntry* entry = first + i;
+         const Box3F& b = entry->box;
+         if (!(loX <= b.maxExtents.x && hiX >= b.minExtents.x && loY <= b.maxExtents.y && hiY >= b.minExtents.y &&
+               loZ <= b.maxExtents.z && hiZ >= b.minExtents.z) ||
+             !entry->ref)
+            continue;
+         // An object of global bounds is met wherever the segment goes.
+         SceneObject* object = entry->ref->object;
+         if (!object->isGlobalBounds() && !b.collideLine(start, end))
+            continue;
+         testObject(object, true);
+      }
    };
    auto walkAllBins = [&]() {
       for (U32 y = 0; y < csmNumBins; ++y)
@@ -90,8 +108,13 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
             walkBin(x, y);
    };
 
-   for (SceneObjectBinRef* ref = mOverflowBin.nextInBin; ref; ref = ref->nextInBin)
-      testObject(ref->object, false);
+   {
+      // The overflow bin's objects are tested whatever their box.
+      const Vector<SceneObjectBinEntry>& overflow = mBins[csmOverflowBin].entries;
+      for (U32 i = overflow.size(); i-- > 0;)
+         if (overflow[i].ref)
+            testObject(overflow[i].ref->object, false);
+   }
 
    const Point3F& a = start.x <= end.x ? start : end;
    const Point3F& b = start.x <= end.x ? end : start;

@@ -8,6 +8,7 @@
 
 #include <cinttypes>
 #include <cmath>
+#include <limits>
 
 Container gClientContainer;
 Container gServerContainer;
@@ -54,6 +55,20 @@ namespace
       Container::getBinRange(box.minExtents.x, box.maxExtents.x, minX, maxX);
       Container::getBinRange(box.minExtents.y, box.maxExtents.y, minY, maxY);
    }
+
+   constexpr F32 kInfinity = std::numeric_limits<F32>::infinity();
+
+   /// What a bin entry holds of an object: its world box, or all of space when its bounds are global,
+   /// so that the walk's overlap test stands for "global bounds or overlapping" in one.
+   Box3F entryBox(const SceneObject* object)
+   {
+      if (object->isGlobalBounds())
+         return Box3F(-kInfinity, -kInfinity, -kInfinity, kInfinity, kInfinity, kInfinity);
+      return object->getWorldBox();
+   }
+
+   /// The box of an entry left by a removal: inverted, so that no overlap or segment test meets it.
+   const Box3F kRemovedEntryBox(kInfinity, kInfinity, kInfinity, -kInfinity, -kInfinity, -kInfinity);
 }
 
 void Container::Link::unlink()
@@ -78,7 +93,7 @@ Container::Container()
 {
    mStart.next = &mEnd;
    mEnd.prev = &mStart;
-   mBinArray = new SceneObjectBinRef[csmTotalNumBins];
+   mBins = new SceneObjectBin[csmTotalNumBins + 1];
    // One block of records up front, so that the first insertions allocate nothing.
    freeRef(allocateRef());
 }
@@ -86,21 +101,13 @@ Container::Container()
 Container::~Container()
 {
    for (U32 i = 0; i <= csmTotalNumBins; ++i)
-   {
-      const SceneObjectBinRef* head = i < csmTotalNumBins ? &mBinArray[i] : &mOverflowBin;
-      for (const SceneObjectBinRef* ref = head->nextInBin; ref; ref = ref->nextInBin)
-         if (ref->object)
-            Con::warnf("Error, a %s (%" PRIxPTR ") isn't properly out of the bins!", ref->object->getClassName(),
-                       uintptr_t(ref->object));
-   }
+      for (SceneObject* object : getBinObjects(i))
+         Con::warnf("Error, a %s (%" PRIxPTR ") isn't properly out of the bins!", object->getClassName(),
+                    uintptr_t(object));
    // Stragglers let go of this container, so that their own destruction touches nothing freed here.
    for (U32 i = 0; i <= csmTotalNumBins; ++i)
-   {
-      const SceneObjectBinRef* head = i < csmTotalNumBins ? &mBinArray[i] : &mOverflowBin;
-      for (const SceneObjectBinRef* ref = head->nextInBin; ref; ref = ref->nextInBin)
-         if (ref->object)
-            ref->object->mBinRefHead = nullptr;
-   }
+      for (SceneObject* object : getBinObjects(i))
+         object->mBinRefHead = nullptr;
    while (mStart.next != &mEnd)
    {
       SceneObject* object = static_cast<SceneObject*>(mStart.next);
@@ -114,7 +121,7 @@ Container::~Container()
    cleanupSearchVectors();
    for (U32 i = 0; i < mRefPoolBlocks.size(); ++i)
       delete[] mRefPoolBlocks[i];
-   delete[] mBinArray;
+   delete[] mBins;
 }
 
 // --- records ----------------------------------------------------------------------------------------------
@@ -138,23 +145,48 @@ SceneObjectBinRef* Container::allocateRef()
 void Container::freeRef(SceneObjectBinRef* ref)
 {
    ref->object = nullptr;
-   ref->nextInBin = nullptr;
-   ref->prevInBin = nullptr;
+   ref->bin = ref->slot = 0;
    ref->nextInObj = mFreeRefPool;
    mFreeRefPool = ref;
 }
 
-void Container::linkIntoBin(SceneObjectBinRef* head, SceneObject* object, SceneObjectBinRef*** objectTail)
+void Container::linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** objectTail)
 {
    SceneObjectBinRef* ref = allocateRef();
+   SceneObjectBin& target = mBins[bin];
    ref->object = object;
-   ref->prevInBin = head;
-   ref->nextInBin = head->nextInBin;
-   if (head->nextInBin)
-      head->nextInBin->prevInBin = ref;
-   head->nextInBin = ref;
+   ref->bin = bin;
+   ref->slot = target.entries.size();
+   target.entries.push_back({entryBox(object), ref});
    **objectTail = ref;
    *objectTail = &ref->nextInObj;
+}
+
+void Container::unlinkFromBin(SceneObjectBinRef* ref)
+{
+   SceneObjectBin& bin = mBins[ref->bin];
+   Vector<SceneObjectBinEntry>& entries = bin.entries;
+   entries[ref->slot] = {kRemovedEntryBox, nullptr};
+   bin.numRemoved++;
+   // The newest entries go first: a bin whose objects come and go stays as long as what it holds.
+   while (!entries.empty() && !entries.last().ref)
+   {
+      entries.pop_back();
+      bin.numRemoved--;
+   }
+   // When removals leave more holes than entries, the entries close up, in their order.
+   if (bin.numRemoved > 8 && bin.numRemoved * 2 > entries.size())
+   {
+      U32 kept = 0;
+      for (U32 i = 0; i < entries.size(); ++i)
+         if (SceneObjectBinRef* live = entries[i].ref)
+         {
+            live->slot = kept;
+            entries[kept++] = entries[i];
+         }
+      entries.setSize(kept);
+      bin.numRemoved = 0;
+   }
 }
 
 // --- membership -------------------------------------------------------------------------------------------
@@ -229,11 +261,11 @@ void Container::insertIntoBinRange(SceneObject* object, U32 minX, U32 maxX, U32 
       {
          const U32 row = (y % csmNumBins) * csmNumBins;
          for (U32 x = minX; x <= maxX; ++x)
-            linkIntoBin(&mBinArray[row + (x % csmNumBins)], object, &tail);
+            linkIntoBin(row + (x % csmNumBins), object, &tail);
       }
    }
    else
-      linkIntoBin(&mOverflowBin, object, &tail);
+      linkIntoBin(csmOverflowBin, object, &tail);
 }
 
 void Container::checkBins(SceneObject* object)
@@ -248,7 +280,11 @@ void Container::checkBins(SceneObject* object)
    binRangesOf(object->getWorldBox(), minX, maxX, minY, maxY);
    if (minX == object->mBinMinX && maxX == object->mBinMaxX && minY == object->mBinMinY &&
        maxY == object->mBinMaxY)
+   {
+      // Same bins; the box itself may have changed without resetWorldBox (a class that builds it).
+      updateBinBoxes(object);
       return;
+   }
    removeFromBins(object);
    insertIntoBinRange(object, minX, maxX, minY, maxY);
 }
@@ -260,16 +296,54 @@ void Container::removeFromBins(SceneObject* object)
    while (ref)
    {
       SceneObjectBinRef* next = ref->nextInObj;
-      ref->prevInBin->nextInBin = ref->nextInBin;
-      if (ref->nextInBin)
-         ref->nextInBin->prevInBin = ref->prevInBin;
+      unlinkFromBin(ref);
       freeRef(ref);
       ref = next;
    }
    object->mBinRefHead = nullptr;
 }
 
+void Container::updateBinBoxes(SceneObject* object)
+{
+   const Box3F box = entryBox(object);
+   for (SceneObjectBinRef* ref = object->mBinRefHead; ref; ref = ref->nextInObj)
+      mBins[ref->bin].entries[ref->slot].box = box;
+}
+
+Vector<SceneObject*> Container::getBinObjects(U32 index) const
+{
+   Vector<SceneObject*> objects;
+   if (index > csmOverflowBin)
+      return objects;
+   const Vector<SceneObjectBinEntry>& entries = mBins[index].entries;
+   for (U32 i = entries.size(); i-- > 0;)
+      if (entries[i].ref)
+         objects.push_back(entries[i].ref->object);
+   return objects;
+}
+
 // --- box and frustum queries ------------------------------------------------------------------------------
+
+namespace
+{
+   /// The hot loop of every box query: the entries of one bin, newest first, that overlap the box (the
+   /// test of Box3F::isOverlapped, on the entry's copy of the world box).
+   template <class Visit>
+   inline void walkBinOverlapping(const Vector<SceneObjectBinEntry>& entries, const Box3F& box, Visit& visit)
+   {
+      const F32 minX = box.minExtents.x, minY = box.minExtents.y, minZ = box.minExtents.z;
+      const F32 maxX = box.maxExtents.x, maxY = box.maxExtents.y, maxZ = box.maxExtents.z;
+      const SceneObjectBinEntry* first = entries.address();
+      for (U32 i = entries.size(); i-- > 0;)
+      {
+         const SceneObjectBinEntry* entry = first + i;
+         const Box3F& b = entry->box;
+         if (minX <= b.maxExtents.x && maxX >= b.minExtents.x && minY <= b.maxExtents.y &&
+             maxY >= b.minExtents.y && minZ <= b.maxExtents.z && maxZ >= b.minExtents.z && entry->ref)
+            visit(entry->ref->object);
+      }
+   }
+}
 
 template <class Visit>
 void Container::walkBoxBins(const Box3F& box, Visit visit)
@@ -281,11 +355,9 @@ void Container::walkBoxBins(const Box3F& box, Visit visit)
    {
       const U32 row = (y % csmNumBins) * csmNumBins;
       for (U32 x = minX; x <= maxX; ++x)
-         for (SceneObjectBinRef* ref = mBinArray[row + (x % csmNumBins)].nextInBin; ref; ref = ref->nextInBin)
-            visit(ref->object);
+         walkBinOverlapping(mBins[row + (x % csmNumBins)].entries, box, visit);
    }
-   for (SceneObjectBinRef* ref = mOverflowBin.nextInBin; ref; ref = ref->nextInBin)
-      visit(ref->object);
+   walkBinOverlapping(mBins[csmOverflowBin].entries, box, visit);
 }
 
 template <class Accept>
@@ -298,6 +370,9 @@ void Container::findInBoxBins(const Box3F& box, U32 mask, FindCallback callback,
    }
    if (!isFiniteBox(box))
       return;
+   // Each object's entries all hold the same box, so an object is either met in every bin it shares
+   // with the box or in none: stamping it at its first overlapping entry reports it once, as stamping
+   // it at its first entry would.
    const U32 seqKey = ++smCurrSeqKey;
    walkBoxBins(box, [&](SceneObject* object) {
       if (object->mContainerSeqKey == seqKey)
@@ -305,7 +380,7 @@ void Container::findInBoxBins(const Box3F& box, U32 mask, FindCallback callback,
       object->mContainerSeqKey = seqKey;
       if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
          return;
-      if ((object->isGlobalBounds() || object->getWorldBox().isOverlapped(box)) && accept(object))
+      if (accept(object))
          callback(object, key);
    });
 }
@@ -349,8 +424,7 @@ void Container::collectInBox(const Box3F& box, U32 mask, Vector<SceneObject*>* l
       object->mContainerSeqKey = seqKey;
       if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
          return;
-      if (object->isGlobalBounds() || object->getWorldBox().isOverlapped(box))
-         list->push_back(object);
+      list->push_back(object);
    });
 }
 

@@ -3,6 +3,10 @@
 // global bounds go to one overflow bin. It answers box, frustum, ray, radius and type queries. Two exist
 // for the life of the process: gClientContainer for ghosts and gServerContainer for server objects.
 //
+// Each bin holds its filings as one array of entries that carry a copy of the object's world box, so a
+// query's walk over a bin is a tight loop over boxes that touches an object only when its box qualifies.
+// The copies follow the box: resetWorldBox and checkBins refresh them.
+//
 // Queries stamp each object they visit with a process-wide query number so that an object filed in many
 // bins is reported once. That makes them non-reentrant: a callback must only collect, never start another
 // query on either container. Main thread only.
@@ -17,13 +21,29 @@ class AbstractPolyList;
 class SceneObject;
 class Frustum;
 
-/// One filing of an object in one bin. The same layout heads each bin (its nextInBin is the first record).
+/// One filing of an object in one bin: where its entry lies. An object's records chain from its head.
 struct SceneObjectBinRef
 {
    SceneObject* object = nullptr;
-   SceneObjectBinRef* nextInBin = nullptr;
-   SceneObjectBinRef* prevInBin = nullptr;
    SceneObjectBinRef* nextInObj = nullptr; ///< the object's next record; also the free list's link
+   U32 bin = 0;  ///< 0..255, or Container::csmOverflowBin
+   U32 slot = 0; ///< the index of its entry in that bin
+};
+
+/// A bin's entry for one filing, laid out for the queries' tight loop over a bin: a copy of the object's
+/// world box (the whole of space for an object with global bounds), kept equal to it as it changes, and
+/// the record. An entry left by a removal has no record and an empty box, which no test meets.
+struct SceneObjectBinEntry
+{
+   Box3F box;
+   SceneObjectBinRef* ref;
+};
+
+/// A bin: its entries, oldest first (queries walk them newest first), and how many were left by removals.
+struct SceneObjectBin
+{
+   Vector<SceneObjectBinEntry> entries;
+   U32 numRemoved = 0;
 };
 
 class Container
@@ -43,6 +63,7 @@ public:
 
    static constexpr U32 csmNumBins = 16; ///< bins per axis
    static constexpr U32 csmTotalNumBins = csmNumBins * csmNumBins;
+   static constexpr U32 csmOverflowBin = csmTotalNumBins; ///< the overflow bin's index, after the grid's
    static constexpr U32 csmRefPoolBlockSize = 4096; ///< bin records allocated at once
    static constexpr F32 csmBinSize = 64.0f;
    static constexpr F32 csmTotalBinSize = csmBinSize * F32(csmNumBins);
@@ -61,6 +82,8 @@ public:
    /// Re-files an object whose world box may have moved to other bins.
    void checkBins(SceneObject* object);
    void removeFromBins(SceneObject* object);
+   /// Copies the object's world box into its bin entries; called whenever that box changes.
+   void updateBinBoxes(SceneObject* object);
 
    /// The bins [first, last] of one axis for the interval [min, max]; last may pass 15 (take it mod 16).
    static void getBinRange(F32 min, F32 max, U32& minBin, U32& maxBin);
@@ -92,9 +115,8 @@ public:
    const Link* getStart() const { return mStart.next; }
    const Link* getEnd() const { return &mEnd; }
    const Vector<SceneObject*>& getWaterAndZones() const { return mWaterAndZones; }
-   /// The first record of a bin (0..255), or of the overflow bin.
-   const SceneObjectBinRef* getBin(U32 index) const { return mBinArray[index].nextInBin; }
-   const SceneObjectBinRef* getOverflowBin() const { return mOverflowBin.nextInBin; }
+   /// The objects filed in a bin (0..255, or csmOverflowBin), in the order the queries visit them.
+   Vector<SceneObject*> getBinObjects(U32 index) const;
 
 private:
    enum CastRayMode
@@ -103,6 +125,8 @@ private:
       CastRayRendered,
    };
    bool castRayBase(CastRayMode mode, const Point3F& start, const Point3F& end, U32 mask, RayInfo* info);
+   /// Each filed object whose entry in a bin that the box reaches overlaps the box (with repeats: an
+   /// object filed in several bins comes once for each).
    template <class Visit>
    void walkBoxBins(const Box3F& box, Visit visit);
    /// The box query's walk: each object of the mask whose world box overlaps the box, once, if `accept`
@@ -113,14 +137,14 @@ private:
 
    SceneObjectBinRef* allocateRef();
    void freeRef(SceneObjectBinRef* ref);
-   void linkIntoBin(SceneObjectBinRef* head, SceneObject* object, SceneObjectBinRef*** objectTail);
+   void linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** objectTail);
+   void unlinkFromBin(SceneObjectBinRef* ref);
 
    Link mStart;
    Link mEnd;
    SceneObjectBinRef* mFreeRefPool = nullptr;
    Vector<SceneObjectBinRef*> mRefPoolBlocks;
-   SceneObjectBinRef* mBinArray = nullptr;
-   SceneObjectBinRef mOverflowBin;
+   SceneObjectBin* mBins = nullptr; ///< the grid's bins, then the overflow bin
    Vector<SceneObject*> mWaterAndZones;
 
    Vector<SimObjectPtr<SceneObject>*> mSearchList;

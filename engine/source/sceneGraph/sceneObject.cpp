@@ -183,6 +183,9 @@ void SceneObject::resetWorldBox()
    mWorldBox.maxExtents.convolve(mObjScale);
    mObjToWorld.mul(mWorldBox);
    sphereOfBox(mWorldBox, mWorldSphere);
+   // The bins keep a copy of the box for their queries' walk.
+   if (mContainer && mBinRefHead)
+      mContainer->updateBinBoxes(this);
 }
 
 void SceneObject::resetRenderWorldBox()
