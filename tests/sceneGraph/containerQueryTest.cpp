@@ -364,6 +364,104 @@ TEST(ContainerQueries, AWorldBoxChangedInPlaceIsWhatQueriesSee)
    container.removeObject(&object);
 }
 
+// A moving object's bin entries hold a box grown around its world box, renewed only once it leaves
+// that box: queries and casts must still see the world box itself, inside the grown box and after
+// leaving it, in the same bins and in others.
+TEST(ContainerQueries, AMovingObjectIsFoundWhereItIsNotWhereItWas)
+{
+   Container container;
+   TestSceneObject object(StaticObjectType, Box3F(-1, -1, -1, 1, 1, 1));
+   object.setTransform(at(10, 10, 0));
+   container.addObject(&object);
+   auto found = [&](F32 x, F32 y) {
+      std::vector<SceneObject*> list;
+      container.findObjects(Box3F(x - 0.5f, y - 0.5f, -0.5f, x + 0.5f, y + 0.5f, 0.5f), ~0u, collect, &list);
+      Vector<SceneObject*> collected;
+      container.collectObjectsInBox(Box3F(x - 0.5f, y - 0.5f, -0.5f, x + 0.5f, y + 0.5f, 0.5f), ~0u, &collected);
+      EXPECT_EQ(list.size(), collected.size());
+      RayInfo info;
+      const bool hit = container.castRay(Point3F(x, y, 50), Point3F(x, y, -50), ~0u, &info);
+      EXPECT_EQ(hit, !list.empty()) << "at " << x << ", " << y;
+      return !list.empty();
+   };
+   const struct
+   {
+      F32 x, y;
+      bool moveWithCheckBins;
+   } steps[] = {{16, 10, true},  {10, 10, true},  {13, 10, false}, {16, 10, false}, {40, 40, true},
+                {43, 40, false}, {70, 40, true},  {70, 75, false}, {-5, -5, true},  {1030, 1030, true},
+                {10, 10, false}, {200, 10, true}, {10, 10, true}};
+   F32 wasX = 10, wasY = 10;
+   for (const auto& step : steps)
+   {
+      if (step.moveWithCheckBins)
+         object.moveTo(at(step.x, step.y, 0));
+      else
+         object.setTransform(at(step.x, step.y, 0)); // in no zone: not refiled, only its box changes
+      if (step.moveWithCheckBins || (step.x < 64 && step.y < 64 && step.x >= 0 && step.y >= 0))
+         EXPECT_TRUE(found(step.x, step.y)) << "moved to " << step.x << ", " << step.y;
+      EXPECT_FALSE(found(wasX, wasY)) << "moved from " << wasX << ", " << wasY << " to " << step.x << ", "
+                                      << step.y;
+      wasX = step.x;
+      wasY = step.y;
+   }
+   container.removeObject(&object);
+}
+
+// The overflow bin, walked newest first after the grid's bins, keeps that order through removals from
+// its middle and refilings into it.
+TEST(ContainerQueries, OverflowObjectsReportNewestFirstAfterTheGrid)
+{
+   Container container;
+   std::vector<std::unique_ptr<TestSceneObject>> huge;
+   for (U32 i = 0; i < 30; ++i)
+   {
+      huge.push_back(std::make_unique<TestSceneObject>(StaticObjectType, Box3F(-2000, -2000, 0, 2000, 2000, 1)));
+      huge.back()->setTransform(at(F32(i), 0, 0));
+      container.addObject(huge.back().get());
+   }
+   TestSceneObject global(StaticObjectType, Box3F(-1, -1, -1, 1, 1, 1));
+   global.setGlobalBounds();
+   container.addObject(&global);
+   TestSceneObject inGrid(StaticObjectType, Box3F(-0.5f, -0.5f, 0, 0.5f, 0.5f, 1));
+   inGrid.setTransform(at(10, 10, 0));
+   container.addObject(&inGrid);
+
+   auto query = [&] {
+      std::vector<SceneObject*> found;
+      container.findObjects(Box3F(0, 0, 0, 100, 100, 1), StaticObjectType, collect, &found);
+      Vector<SceneObject*> collected;
+      container.collectObjectsInBox(Box3F(0, 0, 0, 100, 100, 1), StaticObjectType, &collected);
+      EXPECT_EQ(found, std::vector<SceneObject*>(collected.begin(), collected.end()));
+      return found;
+   };
+   std::vector<SceneObject*> want{&inGrid, &global};
+   for (U32 i = 30; i-- > 0;)
+      want.push_back(huge[i].get());
+   EXPECT_EQ(query(), want);
+
+   std::vector<SceneObject*> kept{&inGrid, &global};
+   for (U32 i = 30; i-- > 0;)
+      if (i % 4 == 0)
+         kept.push_back(huge[i].get());
+      else
+         container.removeObject(huge[i].get());
+   EXPECT_EQ(query(), kept);
+
+   // Grown to overflow size, a grid object becomes the overflow bin's newest (the object of global bounds
+   // kept its small world box, and with it its grid bin, so it still comes first).
+   inGrid.setScale(Point3F(3000, 3000, 1));
+   container.checkBins(&inGrid);
+   kept.erase(kept.begin());
+   kept.insert(kept.begin() + 1, &inGrid);
+   EXPECT_EQ(query(), kept);
+
+   for (U32 i = 0; i < 30; i += 4)
+      container.removeObject(huge[i].get());
+   container.removeObject(&global);
+   container.removeObject(&inGrid);
+}
+
 TEST(ContainerQueries, ObjectListRunsNewestFirstAndSkipsDisabledObjects)
 {
    Container container;

@@ -5,9 +5,12 @@
 #include "sceneGraph/sceneObject.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
+   constexpr F32 kInfinity = std::numeric_limits<F32>::infinity();
+
    bool isFinitePoint(const Point3F& p)
    {
       return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -52,9 +55,10 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
    const U32 seqKey = ++smCurrSeqKey;
    const F32 segmentLength = (end - start).len();
 
-   // Grid objects are met through their bin entries, which hold their world box: only an entry the
-   // segment meets (or one of global bounds) is handed on. Each object's entries all hold the same box,
-   // so stamping it at its first such entry reports it once, as stamping it at its first entry would.
+   // Grid objects are met through their bin entries, which hold their bin box: only an object whose bin
+   // box the segment's bounds overlap and whose world box the segment meets (or one of global bounds) is
+   // handed on. Each object's entries all hold the same bin box, so stamping it at its first such entry
+   // reports it once, as stamping it at its first entry would.
    auto testObject = [&](SceneObject* object, bool inGrid) {
       if (object->mContainerSeqKey == seqKey)
          return;
@@ -91,13 +95,16 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
       {
          const SceneObjectBinEntry* entry = first + i;
          const Box3F& b = entry->box;
-         if (!(loX <= b.maxExtents.x && hiX >= b.minExtents.x && loY <= b.maxExtents.y && hiY >= b.minExtents.y &&
-               loZ <= b.maxExtents.z && hiZ >= b.minExtents.z) ||
-             !entry->ref)
+         if (!((loX <= b.maxExtents.x) & (hiX >= b.minExtents.x) & (loY <= b.maxExtents.y) &
+               (hiY >= b.minExtents.y) & (loZ <= b.maxExtents.z) & (hiZ >= b.minExtents.z)) ||
+             !entry->object)
             continue;
-         // An object of global bounds is met wherever the segment goes.
-         SceneObject* object = entry->ref->object;
-         if (!object->isGlobalBounds() && !b.collideLine(start, end))
+         // The segment must meet the bin box before the world box inside it is looked at. An object of
+         // global bounds (its bin box all of space) is met wherever the segment goes.
+         if (b.minExtents.x != -kInfinity && !b.collideLine(start, end))
+            continue;
+         SceneObject* object = entry->object;
+         if (!object->isGlobalBounds() && !object->getWorldBox().collideLine(start, end))
             continue;
          testObject(object, true);
       }
@@ -112,8 +119,8 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
       // The overflow bin's objects are tested whatever their box.
       const Vector<SceneObjectBinEntry>& overflow = mBins[csmOverflowBin].entries;
       for (U32 i = overflow.size(); i-- > 0;)
-         if (overflow[i].ref)
-            testObject(overflow[i].ref->object, false);
+         if (overflow[i].object)
+            testObject(overflow[i].object, false);
    }
 
    const Point3F& a = start.x <= end.x ? start : end;

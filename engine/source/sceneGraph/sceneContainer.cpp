@@ -58,13 +58,28 @@ namespace
 
    constexpr F32 kInfinity = std::numeric_limits<F32>::infinity();
 
-   /// What a bin entry holds of an object: its world box, or all of space when its bounds are global,
-   /// so that the walk's overlap test stands for "global bounds or overlapping" in one.
-   Box3F entryBox(const SceneObject* object)
+   /// How far a bin box reaches past the world box at most, on each side of each axis.
+   constexpr F32 kMaxBinBoxReach = Container::csmBinSize / 4.0f;
+
+   /// The bin box of an object whose world box left its last one (or that has none yet): all of space for
+   /// global bounds; else the world box grown on each axis by the step from the last bin box's centre
+   /// (at most kMaxBinBoxReach), so that an object moving back and forth or on in steps like its last
+   /// stays inside it for a while. A box that is not finite is taken as it is.
+   Box3F binBoxFor(const SceneObject* object, const Box3F* previous)
    {
       if (object->isGlobalBounds())
          return Box3F(-kInfinity, -kInfinity, -kInfinity, kInfinity, kInfinity, kInfinity);
-      return object->getWorldBox();
+      Box3F box = object->getWorldBox();
+      if (!previous || !isFiniteBox(box) || !isFiniteBox(*previous))
+         return box;
+      const Point3F step = box.getCenter() - previous->getCenter();
+      for (S32 k = 0; k < 3; ++k)
+      {
+         const F32 reach = getMin(mFabs(step[k]), kMaxBinBoxReach);
+         box.minExtents[k] -= reach;
+         box.maxExtents[k] += reach;
+      }
+      return box;
    }
 
    /// The box of an entry left by a removal: inverted, so that no overlap or segment test meets it.
@@ -157,7 +172,8 @@ void Container::linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** o
    ref->object = object;
    ref->bin = bin;
    ref->slot = target.entries.size();
-   target.entries.push_back({entryBox(object), ref});
+   target.entries.push_back({object->mBinBox, object});
+   target.refs.push_back(ref);
    **objectTail = ref;
    *objectTail = &ref->nextInObj;
 }
@@ -166,12 +182,15 @@ void Container::unlinkFromBin(SceneObjectBinRef* ref)
 {
    SceneObjectBin& bin = mBins[ref->bin];
    Vector<SceneObjectBinEntry>& entries = bin.entries;
+   Vector<SceneObjectBinRef*>& refs = bin.refs;
    entries[ref->slot] = {kRemovedEntryBox, nullptr};
+   refs[ref->slot] = nullptr;
    bin.numRemoved++;
    // The newest entries go first: a bin whose objects come and go stays as long as what it holds.
-   while (!entries.empty() && !entries.last().ref)
+   while (!refs.empty() && !refs.last())
    {
       entries.pop_back();
+      refs.pop_back();
       bin.numRemoved--;
    }
    // When removals leave more holes than entries, the entries close up, in their order.
@@ -179,12 +198,14 @@ void Container::unlinkFromBin(SceneObjectBinRef* ref)
    {
       U32 kept = 0;
       for (U32 i = 0; i < entries.size(); ++i)
-         if (SceneObjectBinRef* live = entries[i].ref)
+         if (SceneObjectBinRef* live = refs[i])
          {
             live->slot = kept;
+            refs[kept] = live;
             entries[kept++] = entries[i];
          }
       entries.setSize(kept);
+      refs.setSize(kept);
       bin.numRemoved = 0;
    }
 }
@@ -253,6 +274,7 @@ void Container::insertIntoBinRange(SceneObject* object, U32 minX, U32 maxX, U32 
    object->mBinMaxX = maxX;
    object->mBinMinY = minY;
    object->mBinMaxY = maxY;
+   object->mBinBox = binBoxFor(object, nullptr);
 
    SceneObjectBinRef** tail = &object->mBinRefHead;
    if (maxX - minX + 1 < csmNumBins || (maxY - minY + 1 < csmNumBins && !object->isGlobalBounds()))
@@ -282,7 +304,8 @@ void Container::checkBins(SceneObject* object)
        maxY == object->mBinMaxY)
    {
       // Same bins; the box itself may have changed without resetWorldBox (a class that builds it).
-      updateBinBoxes(object);
+      if (!object->mBinBox.isContained(object->getWorldBox()))
+         updateBinBoxes(object);
       return;
    }
    removeFromBins(object);
@@ -305,9 +328,9 @@ void Container::removeFromBins(SceneObject* object)
 
 void Container::updateBinBoxes(SceneObject* object)
 {
-   const Box3F box = entryBox(object);
+   object->mBinBox = binBoxFor(object, &object->mBinBox);
    for (SceneObjectBinRef* ref = object->mBinRefHead; ref; ref = ref->nextInObj)
-      mBins[ref->bin].entries[ref->slot].box = box;
+      mBins[ref->bin].entries[ref->slot].box = object->mBinBox;
 }
 
 Vector<SceneObject*> Container::getBinObjects(U32 index) const
@@ -317,8 +340,8 @@ Vector<SceneObject*> Container::getBinObjects(U32 index) const
       return objects;
    const Vector<SceneObjectBinEntry>& entries = mBins[index].entries;
    for (U32 i = entries.size(); i-- > 0;)
-      if (entries[i].ref)
-         objects.push_back(entries[i].ref->object);
+      if (entries[i].object)
+         objects.push_back(entries[i].object);
    return objects;
 }
 
@@ -326,8 +349,8 @@ Vector<SceneObject*> Container::getBinObjects(U32 index) const
 
 namespace
 {
-   /// The hot loop of every box query: the entries of one bin, newest first, that overlap the box (the
-   /// test of Box3F::isOverlapped, on the entry's copy of the world box).
+   /// The hot loop of every box query: the objects of one bin, newest first, whose bin box overlaps the
+   /// box (the test of Box3F::isOverlapped).
    template <class Visit>
    inline void walkBinOverlapping(const Vector<SceneObjectBinEntry>& entries, const Box3F& box, Visit& visit)
    {
@@ -338,9 +361,11 @@ namespace
       {
          const SceneObjectBinEntry* entry = first + i;
          const Box3F& b = entry->box;
-         if (minX <= b.maxExtents.x && maxX >= b.minExtents.x && minY <= b.maxExtents.y &&
-             maxY >= b.minExtents.y && minZ <= b.maxExtents.z && maxZ >= b.minExtents.z && entry->ref)
-            visit(entry->ref->object);
+         // One branch for the six tests: most entries fail one of them, at no foreseeable one.
+         if ((minX <= b.maxExtents.x) & (maxX >= b.minExtents.x) & (minY <= b.maxExtents.y) &
+             (maxY >= b.minExtents.y) & (minZ <= b.maxExtents.z) & (maxZ >= b.minExtents.z))
+            if (entry->object)
+               visit(entry->object);
       }
    }
 }
@@ -370,7 +395,7 @@ void Container::findInBoxBins(const Box3F& box, U32 mask, FindCallback callback,
    }
    if (!isFiniteBox(box))
       return;
-   // Each object's entries all hold the same box, so an object is either met in every bin it shares
+   // Each object's entries all hold the same bin box, so an object is either met in every bin it shares
    // with the box or in none: stamping it at its first overlapping entry reports it once, as stamping
    // it at its first entry would.
    const U32 seqKey = ++smCurrSeqKey;
@@ -380,7 +405,7 @@ void Container::findInBoxBins(const Box3F& box, U32 mask, FindCallback callback,
       object->mContainerSeqKey = seqKey;
       if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
          return;
-      if (accept(object))
+      if ((object->isGlobalBounds() || object->getWorldBox().isOverlapped(box)) && accept(object))
          callback(object, key);
    });
 }
@@ -424,7 +449,8 @@ void Container::collectInBox(const Box3F& box, U32 mask, Vector<SceneObject*>* l
       object->mContainerSeqKey = seqKey;
       if (!(object->getTypeMask() & mask) || object->mCollisionCount != 0)
          return;
-      list->push_back(object);
+      if (object->isGlobalBounds() || object->getWorldBox().isOverlapped(box))
+         list->push_back(object);
    });
 }
 

@@ -3,9 +3,11 @@
 // global bounds go to one overflow bin. It answers box, frustum, ray, radius and type queries. Two exist
 // for the life of the process: gClientContainer for ghosts and gServerContainer for server objects.
 //
-// Each bin holds its filings as one array of entries that carry a copy of the object's world box, so a
-// query's walk over a bin is a tight loop over boxes that touches an object only when its box qualifies.
-// The copies follow the box: resetWorldBox and checkBins refresh them.
+// Each bin holds its filings as one array of entries that carry the object's bin box: its world box,
+// enlarged by the object's last step so that a moving object seldom leaves it. A query's walk over a bin
+// is a tight loop over those boxes that touches an object only when its bin box qualifies, and then tests
+// the world box itself. An object that leaves its bin box (resetWorldBox and checkBins see it) gets a new
+// one in all its entries.
 //
 // Queries stamp each object they visit with a process-wide query number so that an object filed in many
 // bins is reported once. That makes them non-reentrant: a callback must only collect, never start another
@@ -30,19 +32,21 @@ struct SceneObjectBinRef
    U32 slot = 0; ///< the index of its entry in that bin
 };
 
-/// A bin's entry for one filing, laid out for the queries' tight loop over a bin: a copy of the object's
-/// world box (the whole of space for an object with global bounds), kept equal to it as it changes, and
-/// the record. An entry left by a removal has no record and an empty box, which no test meets.
+/// A bin's entry for one filing, laid out for the queries' tight loop over a bin: the object's bin box
+/// (which holds its world box; the whole of space for an object with global bounds) and the object. An
+/// entry left by a removal has no object and an inverted box, which no test meets.
 struct SceneObjectBinEntry
 {
    Box3F box;
-   SceneObjectBinRef* ref;
+   SceneObject* object;
 };
 
-/// A bin: its entries, oldest first (queries walk them newest first), and how many were left by removals.
+/// A bin: its entries, oldest first (queries walk them newest first), the record of each entry (nullptr
+/// where a removal left it), and how many were left by removals.
 struct SceneObjectBin
 {
    Vector<SceneObjectBinEntry> entries;
+   Vector<SceneObjectBinRef*> refs;
    U32 numRemoved = 0;
 };
 
@@ -79,10 +83,11 @@ public:
 
    void insertIntoBins(SceneObject* object);
    void insertIntoBinRange(SceneObject* object, U32 minX, U32 maxX, U32 minY, U32 maxY);
-   /// Re-files an object whose world box may have moved to other bins.
+   /// Re-files an object whose world box may have moved to other bins. A class that sets its world box
+   /// without resetWorldBox calls this for the queries to see the new box.
    void checkBins(SceneObject* object);
    void removeFromBins(SceneObject* object);
-   /// Copies the object's world box into its bin entries; called whenever that box changes.
+   /// Gives the object a new bin box, in all its entries, when its world box has left the one they hold.
    void updateBinBoxes(SceneObject* object);
 
    /// The bins [first, last] of one axis for the interval [min, max]; last may pass 15 (take it mod 16).

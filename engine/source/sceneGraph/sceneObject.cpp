@@ -183,8 +183,8 @@ void SceneObject::resetWorldBox()
    mWorldBox.maxExtents.convolve(mObjScale);
    mObjToWorld.mul(mWorldBox);
    sphereOfBox(mWorldBox, mWorldSphere);
-   // The bins keep a copy of the box for their queries' walk.
-   if (mContainer && mBinRefHead)
+   // The bins hold a box around this one for their queries' walk: a new one once it is left.
+   if (mContainer && mBinRefHead && !mBinBox.isContained(mWorldBox))
       mContainer->updateBinBoxes(this);
 }
 
