@@ -62,8 +62,8 @@ namespace
    constexpr F32 kMaxBinBoxReach = Container::csmBinSize / 4.0f;
 
    /// The bin box of an object whose world box left its last one (or that has none yet): all of space for
-   /// global bounds; else the world box grown on each axis by the step from the last bin box's centre
-   /// (at most kMaxBinBoxReach), so that an object moving back and forth or on in steps like its last
+   /// global bounds; else the world box grown on each axis by a little more than the step from the last
+   /// bin box's centre (at most kMaxBinBoxReach), so that an object moving back and forth or on in steps like its last
    /// stays inside it for a while. A box that is not finite is taken as it is.
    Box3F binBoxFor(const SceneObject* object, const Box3F* previous)
    {
@@ -75,7 +75,8 @@ namespace
       const Point3F step = box.getCenter() - previous->getCenter();
       for (S32 k = 0; k < 3; ++k)
       {
-         const F32 reach = getMin(mFabs(step[k]), kMaxBinBoxReach);
+         // A little past the step, or the rounding of the sums would leave the last place just outside.
+         const F32 reach = getMin(mFabs(step[k]) * 1.125f + 0.01f, kMaxBinBoxReach);
          box.minExtents[k] -= reach;
          box.maxExtents[k] += reach;
       }
@@ -274,7 +275,10 @@ void Container::insertIntoBinRange(SceneObject* object, U32 minX, U32 maxX, U32 
    object->mBinMaxX = maxX;
    object->mBinMinY = minY;
    object->mBinMaxY = maxY;
-   object->mBinBox = binBoxFor(object, nullptr);
+   // A bin box that still holds the world box is kept: an object moving across a bin's edge and back
+   // keeps the one that holds both places.
+   if (!object->mBinBox.isContained(object->getWorldBox()) || object->isGlobalBounds())
+      object->mBinBox = binBoxFor(object, nullptr);
 
    SceneObjectBinRef** tail = &object->mBinRefHead;
    if (maxX - minX + 1 < csmNumBins || (maxY - minY + 1 < csmNumBins && !object->isGlobalBounds()))

@@ -207,7 +207,7 @@ protected:
    U32 mBinMaxX = U32(-1);
    U32 mBinMinY = U32(-1);
    U32 mBinMaxY = U32(-1);
-   Box3F mBinBox; ///< the box its bin entries hold (see Container)
+   Box3F mBinBox = Box3F(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f); ///< the box its bin entries hold (see Container)
    U32 mContainerSeqKey = 0;
    U32 mCollisionCount = 0;
    bool mGlobalBounds = false;
