@@ -7,7 +7,7 @@
 // that the compiler vectorises (this file is built with -O3), for box queries and segment casts (the
 // segment's bounds first, then the same slab test). It prints its own table: microseconds per operation,
 // Bullet's time over the container's, and the flat scan's over the container's (above 1: the container
-// is faster).
+// is faster). With --container-only [count] it times the container alone (for profiling its paths).
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
 
@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -290,14 +292,19 @@ namespace
    };
 }
 
-int main()
+int main(int argc, char** argv)
 {
+   const bool containerOnly = argc > 1 && std::strcmp(argv[1], "--container-only") == 0;
+   // With --container-only a box count may follow: that scene alone.
+   const U32 onlyCount = containerOnly && argc > 2 ? U32(std::strtoul(argv[2], nullptr, 10)) : 0;
    std::printf("Container beside Bullet 3.24 broadphases and a flat scan (microseconds per operation; ratio = "
                "peer / container)\n");
    std::printf("%-22s %7s | %10s %10s %10s %10s | %8s %8s %8s\n", "operation", "boxes", "container", "dbvt",
                "sweep", "flat", "dbvt/c", "sweep/c", "flat/c");
    for (U32 count : {1000u, 10000u, 50000u})
    {
+      if (onlyCount && count != onlyCount)
+         continue;
       const Scene scene = makeScene(count, 1234 + count);
 
       Container container;
@@ -310,6 +317,7 @@ int main()
       const U32 nq = U32(scene.queries.size());
       Result find{}, collect{}, move{}, ray{};
       double flatFind = 0, flatCollect = 0, flatRay = 0;
+      if (!containerOnly)
       {
          const FlatBoxes flat(scene.boxes);
          U32 sink = 0;
@@ -371,11 +379,13 @@ int main()
       for (auto& object : objects)
          container.removeObject(object.get());
 
+      if (!containerOnly)
       {
          btNullPairCache pairs;
          btDbvtBroadphase dbvt(&pairs);
          runBullet(dbvt, scene, find.dbvt, collect.dbvt, move.dbvt, ray.dbvt);
       }
+      if (!containerOnly)
       {
          btNullPairCache pairs;
          bt32BitAxisSweep3 sweep(btVector3(-100, -100, -100), btVector3(kWorld + 100, kWorld + 100, 200),
@@ -395,7 +405,9 @@ int main()
       for (const auto& row : rows)
       {
          const Result* r = row.r;
-         if (row.flat > 0)
+         if (containerOnly)
+            std::printf("%-22s %7u | %10.3f\n", row.name, count, r->ours);
+         else if (row.flat > 0)
             std::printf("%-22s %7u | %10.3f %10.3f %10.3f %10.3f | %8.2f %8.2f %8.2f\n", row.name, count, r->ours,
                         r->dbvt, r->sweep, row.flat, r->dbvt / r->ours, r->sweep / r->ours, row.flat / r->ours);
          else
