@@ -32,7 +32,9 @@ namespace
    /// A coordinate taken onto the grid's repeat, [0, 1024).
    F32 wrapCoord(F32 c)
    {
-      F32 w = mFmod(c, Container::csmTotalBinSize);
+      // fmod's remainder without the library call: dividing and multiplying by a power of two is exact, and
+      // so is the difference (the product lies within a factor of two of c once |c| >= 1024).
+      F32 w = c - std::trunc(c / Container::csmTotalBinSize) * Container::csmTotalBinSize;
       if (w < 0.0f)
       {
          w += Container::csmTotalBinSize;
@@ -57,6 +59,9 @@ namespace
    }
 
    constexpr F32 kInfinity = std::numeric_limits<F32>::infinity();
+
+   /// The bin box of an object that is not filed: all of space.
+   bool isUnfiledBinBox(const Box3F& box) { return box.minExtents.x == -kInfinity && box.maxExtents.x == kInfinity; }
 
    /// How far a bin box reaches past the world box at most, on each side of each axis.
    constexpr F32 kMaxBinBoxReach = Container::csmBinSize / 4.0f;
@@ -170,6 +175,12 @@ void Container::linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** o
 {
    SceneObjectBinRef* ref = allocateRef();
    SceneObjectBin& target = mBins[bin];
+   // The vectors grow by 16 elements at a time: doubling keeps the copies of a growing bin few.
+   if (target.entries.size() == target.entries.capacity())
+   {
+      target.entries.reserve(target.entries.size() * 2);
+      target.refs.reserve(target.refs.size() * 2);
+   }
    ref->object = object;
    ref->bin = bin;
    ref->slot = target.entries.size();
@@ -228,6 +239,7 @@ bool Container::addObject(SceneObject* object)
 bool Container::removeObject(SceneObject* object)
 {
    removeFromBins(object);
+   object->mBinBox = Box3F(-kInfinity, -kInfinity, -kInfinity, kInfinity, kInfinity, kInfinity);
    // Searched whatever the mask says now: a class may have changed its bits since it was added.
    for (U32 i = 0; i < mWaterAndZones.size(); ++i)
       if (mWaterAndZones[i] == object)
@@ -277,7 +289,8 @@ void Container::insertIntoBinRange(SceneObject* object, U32 minX, U32 maxX, U32 
    object->mBinMaxY = maxY;
    // A bin box that still holds the world box is kept: an object moving across a bin's edge and back
    // keeps the one that holds both places.
-   if (!object->mBinBox.isContained(object->getWorldBox()) || object->isGlobalBounds())
+   if (!object->mBinBox.isContained(object->getWorldBox()) || object->isGlobalBounds() ||
+       isUnfiledBinBox(object->mBinBox))
       object->mBinBox = binBoxFor(object, nullptr);
 
    SceneObjectBinRef** tail = &object->mBinRefHead;

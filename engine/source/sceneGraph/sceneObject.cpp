@@ -183,8 +183,9 @@ void SceneObject::resetWorldBox()
    mWorldBox.maxExtents.convolve(mObjScale);
    mObjToWorld.mul(mWorldBox);
    sphereOfBox(mWorldBox, mWorldSphere);
-   // The bins hold a box around this one for their queries' walk: a new one once it is left.
-   if (mContainer && mBinRefHead && !mBinBox.isContained(mWorldBox))
+   // The bins hold a box around this one for their queries' walk: a new one once it is left. The bin box
+   // sits beside the world box, so the usual case (still inside) reads no other part of the object.
+   if (!mBinBox.isContained(mWorldBox) && mBinRefHead && mContainer)
       mContainer->updateBinBoxes(this);
 }
 

@@ -20,6 +20,8 @@
 #include "sceneGraph/sceneContainer.h"
 #include "sim/netObject.h"
 
+#include <limits>
+
 class AbstractPolyList;
 class Convex;
 class Frustum;
@@ -196,6 +198,11 @@ protected:
    Point3F mObjScale = Point3F(1.0f, 1.0f, 1.0f);
    Box3F mObjBox = Box3F(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
    Box3F mWorldBox = Box3F(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+   /// The box its bin entries hold (see Container), beside the world box that resetWorldBox checks against
+   /// it; all of space while the object is not filed, which any world box fits.
+   Box3F mBinBox = Box3F(-std::numeric_limits<F32>::infinity(), -std::numeric_limits<F32>::infinity(),
+                         -std::numeric_limits<F32>::infinity(), std::numeric_limits<F32>::infinity(),
+                         std::numeric_limits<F32>::infinity(), std::numeric_limits<F32>::infinity());
    SphereF mWorldSphere;
    MatrixF mRenderObjToWorld;
    MatrixF mRenderWorldToObj;
@@ -207,7 +214,6 @@ protected:
    U32 mBinMaxX = U32(-1);
    U32 mBinMinY = U32(-1);
    U32 mBinMaxY = U32(-1);
-   Box3F mBinBox = Box3F(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f); ///< the box its bin entries hold (see Container)
    U32 mContainerSeqKey = 0;
    U32 mCollisionCount = 0;
    bool mGlobalBounds = false;
