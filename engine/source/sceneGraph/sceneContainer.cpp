@@ -60,6 +60,9 @@ namespace
 
    constexpr F32 kInfinity = std::numeric_limits<F32>::infinity();
 
+   /// Entries each bin has room for when the container is made.
+   constexpr U32 kInitialBinCapacity = 64;
+
    /// The bin box of an object that is not filed: all of space.
    bool isUnfiledBinBox(const Box3F& box) { return box.minExtents.x == -kInfinity && box.maxExtents.x == kInfinity; }
 
@@ -115,7 +118,13 @@ Container::Container()
    mStart.next = &mEnd;
    mEnd.prev = &mStart;
    mBins = new SceneObjectBin[csmTotalNumBins + 1];
-   // One block of records up front, so that the first insertions allocate nothing.
+   // Room for a level's worth of entries in every bin up front, as one block of records is: bins that grow
+   // while objects are made would take turns with them in the heap and scatter the objects a move touches.
+   for (U32 i = 0; i <= csmTotalNumBins; ++i)
+   {
+      mBins[i].entries.reserve(kInitialBinCapacity);
+      mBins[i].refs.reserve(kInitialBinCapacity);
+   }
    freeRef(allocateRef());
 }
 
