@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -66,6 +68,41 @@ TEST(ContainerBins, BinRangesWrapEvery1024Units)
       Container::getBinRange(c.min, c.max, first, last);
       EXPECT_EQ(first, c.first) << c.min << ".." << c.max;
       EXPECT_EQ(last, c.last) << c.min << ".." << c.max;
+   }
+}
+
+TEST(ContainerBins, TheWrapMatchesTheLibraryRemainderAtEveryScale)
+{
+   // The bin of a coordinate from fmod's remainder, as the grid has always taken it.
+   auto libraryBin = [](F32 c) {
+      F32 w = std::fmod(c, 1024.0f);
+      if (w < 0.0f)
+      {
+         w += 1024.0f;
+         if (w == 1024.0f)
+            w = 1023.99f;
+      }
+      return U32(w / 64.0f);
+   };
+   std::vector<F32> values = {0.0f, -0.0f, 1024.0f, -1024.0f, 1023.9999f, -1023.9999f, 2047.9999f, 1e-30f, -1e-30f,
+                              16777216.0f, -16777217.0f, 3.0e9f, -3.0e9f, 1.5e20f, -1.5e20f,
+                              std::numeric_limits<F32>::denorm_min(), -std::numeric_limits<F32>::max()};
+   U32 state = 12345;
+   for (U32 i = 0; i < 200000; ++i)
+   {
+      // Random bit patterns of finite floats: every exponent comes up.
+      state = state * 1664525u + 1013904223u;
+      F32 v;
+      std::memcpy(&v, &state, sizeof(v));
+      if (std::isfinite(v))
+         values.push_back(v);
+   }
+   for (F32 v : values)
+   {
+      U32 first = 99, last = 99;
+      Container::getBinRange(v, v, first, last);
+      ASSERT_EQ(first, libraryBin(v)) << v;
+      ASSERT_EQ(last, first) << v;
    }
 }
 
