@@ -1,6 +1,8 @@
 // Level info: the near-clip rule, the values pushed into both sides' scene graphs and the engine-wide
 // settings (the last level info applied winning), the update as python reads it with its byte-rounded
 // colours, and the light-manager handler ignoring other managers.
+#include "../lighting/advanced/advancedLightTestDevice.h"
+#include "../lighting/testLightManager.h"
 #include "pythonReference.h"
 
 #include "V3D/decal/decalManager.h"
@@ -8,7 +10,12 @@
 #include "V3D/levelInfo.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
+#include "lighting/advanced/advancedLightBinManager.h"
+#include "lighting/advanced/advancedLightManager.h"
 #include "lighting/lightManager.h"
+#include "materials/materialManager.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "shaderGen/featureMgr.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sim/netConnection.h"
 #include "support/runTool.h"
@@ -16,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,4 +177,81 @@ TEST_F(LevelInfoTest, AnUpdateWithNumbersThatAreNotFiniteIsRefused)
    ghost.unpackUpdate(nullptr, &in);
    EXPECT_STRNE(NetConnection::getLastError(), "");
    EXPECT_FLOAT_EQ(ghost.getVisibleDistance(), 1000.0f);
+}
+
+namespace
+{
+   /// A client whose scene graph can switch to the advanced light manager: a device with two render targets
+   /// and the pass the graph puts on its stack when it changes managers.
+   class LevelInfoLightingTest : public LevelInfoTest
+   {
+   protected:
+      void SetUp() override
+      {
+         device = std::make_unique<advancedLightTest::ProbeDevice>();
+         device->supported = GFXFormatR16G16B16A16;
+         FeatureManager::instance().unregisterAll();
+         LevelInfoTest::SetUp();
+         pass = new RenderPassManager;
+         ASSERT_TRUE(pass->registerObjectNamed("DiffuseRenderPassManager"));
+         gClientSceneGraph->resetRenderPassStack();
+         advanced = std::make_unique<AdvancedLightManager>();
+      }
+      void TearDown() override
+      {
+         LevelInfoTest::TearDown();
+         advanced.reset();
+         if (pass)
+            pass->deleteObject();
+         MaterialManager::get()->setUsingPrePass(false);
+         FeatureManager::instance().unregisterAll();
+         device.reset();
+      }
+      bool binLightmaps() const
+      {
+         AdvancedLightBinManager* bin = advanced->getLightBinManager();
+         EXPECT_NE(bin, nullptr);
+         return bin && bin->getAdvancedLightmapSupport();
+      }
+      /// The ghost of a level info with the given setting, alone: its server object is gone.
+      LevelInfo* ghostWith(const char* lightmaps)
+      {
+         LevelInfo* server = level({{"advancedLightmapSupport", lightmaps}});
+         LevelInfo* ghost = ghostOf(server);
+         server->deleteObject();
+         return ghost;
+      }
+
+      std::unique_ptr<advancedLightTest::ProbeDevice> device;
+      SimObjectPtr<RenderPassManager> pass;
+      std::unique_ptr<AdvancedLightManager> advanced;
+   };
+}
+
+TEST_F(LevelInfoLightingTest, ActivatingTheAdvancedManagerAppliesTheLevelsLightmapSetting)
+{
+   LevelInfo* ghost = ghostWith("1");
+   ASSERT_TRUE(gClientSceneGraph->setLightManager(advanced.get()));
+   EXPECT_TRUE(binLightmaps());
+
+   // The level's value changes without being pushed: another manager's activation leaves the bin alone,
+   // the advanced manager's own takes the new value.
+   ghost->setDataField(StringTable::insert("advancedLightmapSupport"), nullptr, "0");
+   TestLightManager other("Test Lighting", "TLM");
+   other.activate(gServerSceneGraph);
+   other.deactivate();
+   EXPECT_TRUE(binLightmaps());
+   ASSERT_TRUE(gClientSceneGraph->setLightManager(&other));
+   ASSERT_TRUE(gClientSceneGraph->setLightManager(advanced.get()));
+   EXPECT_FALSE(binLightmaps());
+}
+
+TEST_F(LevelInfoLightingTest, AGhostArrivingWhileTheAdvancedManagerIsActiveAppliesItsSetting)
+{
+   ASSERT_TRUE(gClientSceneGraph->setLightManager(advanced.get()));
+   EXPECT_FALSE(binLightmaps());
+   ghostWith("1");
+   EXPECT_TRUE(binLightmaps());
+   ghostWith("0");
+   EXPECT_FALSE(binLightmaps());
 }
