@@ -151,13 +151,17 @@ namespace
 
 TEST_F(LevelGhostTest, ThePortalsAndTheVisibleDistanceDecideWhatReachesTheClient)
 {
-   // Three rooms along y joined by doorways at 4.9 and 14.9; a probe in each, the last one near its
-   // doorway, so that the probes' own distances never decide.
-   Zone* rooms[] = {zone(Point3F(0, 0, 0)), zone(Point3F(0, 10, 0)), zone(Point3F(0, 20, 0))};
+   // Rooms a, b, c along y joined by doorways at 4.9 and 14.9; c is wide, and a side room d beside b opens
+   // only into c. A probe in each room, the one in c near its doorway, so that the probes' own distances
+   // never decide.
+   Zone* rooms[] = {zone(Point3F(0, 0, 0)), zone(Point3F(0, 10, 0)),
+                    add(new Zone, at(Point3F(0, 20, 0)), Point3F(30, 10, 10)), zone(Point3F(10, 10, 0))};
    portal(Point3F(0, 4.9f, 0));
    portal(Point3F(0, 14.9f, 0));
-   ScopeProbe* probes[] = {probe(Point3F(0, 0, 0)), probe(Point3F(0, 10, 0)), probe(Point3F(0, 15.5f, 0))};
-   for (U32 i = 0; i < 3; ++i)
+   portal(Point3F(10, 14.9f, 0));
+   ScopeProbe* probes[] = {probe(Point3F(0, 0, 0)), probe(Point3F(0, 10, 0)), probe(Point3F(0, 15.5f, 0)),
+                           probe(Point3F(10, 10, 0))};
+   for (U32 i = 0; i < 4; ++i)
    {
       ASSERT_NE(probes[i]->getZoneRefHead(), nullptr);
       EXPECT_EQ(gServerSceneGraph->getZoneOwner(U32(probes[i]->getZoneRefHead()->zone)), rooms[i]) << i;
@@ -169,18 +173,18 @@ TEST_F(LevelGhostTest, ThePortalsAndTheVisibleDistanceDecideWhatReachesTheClient
       const char* what;
       Point3F camera;
       F32 distance;
-      std::vector<bool> onClient; // the probes of the three rooms
+      std::vector<bool> onClient; // the probes of rooms a, b, c, d
    };
    const Case cases[] = {
-      {"camera and room centre on one side of both doorways", Point3F(0, -2, 0), 100, {true, true, true}},
-      // The last room's centre is 22 away, its probe 17.5: the room is reached but not scoped.
-      {"the last room beyond the visible distance", Point3F(0, -2, 0), 18, {true, true, false}},
-      // Past the first doorway's plane (still in the first room, beside the doorway): the doorway faces
-      // the camera and the room's centre differently and is not followed, though the next probe is near.
-      {"camera past the first doorway's plane", Point3F(3, 4.95f, 0), 100, {true, false, false}},
-      {"camera in the middle room", Point3F(0, 12, 0), 100, {true, true, true}},
-      {"camera in the middle room past the second doorway's plane", Point3F(3, 14.95f, 0), 100,
-       {true, true, false}},
+      {"camera and room centre on one side of every doorway", Point3F(0, -2, 0), 100, {true, true, true, true}},
+      // c's centre is 22 away, its probe 17.5: c is not scoped, but the flood goes on through it to d
+      // (centre and probe 15.6 away), which nothing else leads to.
+      {"a room beyond the visible distance", Point3F(0, -2, 0), 18, {true, true, false, true}},
+      // Past the first doorway's plane (still in a, beside the doorway): the doorway faces the camera and
+      // a's centre differently and is not followed, though b's probe is near.
+      {"camera past the first doorway's plane", Point3F(3, 4.95f, 0), 100, {true, false, false, false}},
+      {"camera in b", Point3F(0, 12, 0), 100, {true, true, true, true}},
+      {"camera in b past the second doorway's plane", Point3F(3, 14.95f, 0), 100, {true, true, false, false}},
    };
    // Each case is a client joining afresh: a ghost with nothing more to send keeps its place on a client
    // that has it, so what a scoping pass leaves out shows on a new client.
@@ -193,7 +197,7 @@ TEST_F(LevelGhostTest, ThePortalsAndTheVisibleDistanceDecideWhatReachesTheClient
       ASSERT_TRUE(client && server && server->isGhosting()) << (client ? client->lastError : "no client");
       for (Zone* room : rooms)
          EXPECT_NE(room->getClientObject(), nullptr) << "zones are ghosted to every client";
-      for (U32 i = 0; i < 3; ++i)
+      for (U32 i = 0; i < 4; ++i)
          EXPECT_EQ(probes[i]->getClientObject() != nullptr, c.onClient[i]) << i;
       EXPECT_EQ(client->errorCount, 0u) << client->lastError;
    }
