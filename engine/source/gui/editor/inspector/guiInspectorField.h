@@ -1,0 +1,95 @@
+// GuiInspectorField: one row of an inspector group, a caption left of the divider and an edit control
+// right of it, for one persistent field (or one element of an array field). Its apply path writes an edited
+// text back into the object and tells the scripts. GuiInspectorCustomField is a read-only row whose value
+// is set from code.
+#pragma once
+
+#include "console/consoleObject.h"
+#include "gui/core/guiControl.h"
+
+class GuiInspector;
+class GuiInspectorGroup;
+
+class GuiInspectorField : public GuiControl
+{
+   typedef GuiControl Parent;
+
+public:
+   GuiInspectorField() = default;
+   ~GuiInspectorField() override;
+
+   bool onAdd() override;
+   bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
+   void onRender(Point2I offset, const RectI& updateRect) override;
+   void onMouseDown(const GuiEvent& event) override;
+   void setFirstResponderChild(GuiControl* control) override;
+
+   virtual void init(GuiInspector* inspector, GuiInspectorGroup* group, SimObject* target);
+   virtual void setField(const AbstractClassRep::Field* field, const char* caption, const char* arrayIndex);
+   virtual GuiControl* constructEditControl();
+   virtual void setInspectorProfile();
+   virtual void setCaption(const char* caption) { mCaption = StringTable::insert(caption ? caption : "", true); }
+   virtual GuiControl* getEditControl() { return mEdit; }
+   virtual void setValue(const char* value);
+   virtual const char* getEditValue() { return nullptr; }
+   virtual void updateValue();
+   virtual StringTableEntry getFieldName();
+   virtual bool verifyData(const char* data) { VARNOK_UNUSED(data); return true; }
+   /// The apply path: writes the text into the field, telling the scripts when it changes the value.
+   virtual void setData(const char* data);
+   virtual const char* getData();
+   virtual void applyEditValue() {}
+   virtual void updateRects();
+   virtual void setHLEnabled(bool enabled);
+   virtual void registerEditControl(GuiControl* control);
+   virtual void onFieldSelected();
+
+   StringTableEntry getCaption() const { return mCaption; }
+   const AbstractClassRep::Field* getField() const { return mField; }
+   StringTableEntry getArrayIndex() const { return mArrayIndex; }
+   const RectI& getCaptionRect() const { return mCaptionRect; }
+   const RectI& getEditRect() const { return mEditRect; }
+   bool isHighlighted() const { return mHighlighted; }
+
+   DECLARE_CONOBJECT(GuiInspectorField);
+   DECLARE_CATEGORY("Gui Editor");
+
+protected:
+   StringTableEntry mCaption = StringTable::insert("", true);
+   GuiInspectorGroup* mParentGroup = nullptr;
+   GuiInspector* mInspector = nullptr;
+   SimObjectPtr<SimObject> mTarget;
+   const AbstractClassRep::Field* mField = nullptr;
+   StringTableEntry mArrayIndex = nullptr;
+   GuiControl* mEdit = nullptr;
+   RectI mCaptionRect = RectI(0, 0, 0, 0);
+   RectI mEditRect = RectI(0, 0, 0, 0);
+   bool mHighlighted = false;
+};
+
+class GuiInspectorCustomField : public GuiInspectorField
+{
+   typedef GuiInspectorField Parent;
+
+public:
+   GuiInspectorCustomField() = default;
+
+   void setField(const AbstractClassRep::Field* field, const char* caption, const char* arrayIndex) override;
+   GuiControl* constructEditControl() override;
+   void setValue(const char* value) override;
+   void updateValue() override;
+   StringTableEntry getFieldName() override { return StringTable::insert(""); }
+   void setData(const char* data) override;
+   const char* getData() override { return mData; }
+   void onFieldSelected() override;
+
+   void setDoc(const char* doc) { mDoc = StringTable::insert(doc ? doc : "", true); }
+   void setToolTip(const char* text);
+
+   DECLARE_CONOBJECT(GuiInspectorCustomField);
+   DECLARE_CATEGORY("Gui Editor");
+
+private:
+   StringTableEntry mData = StringTable::insert("", true);
+   StringTableEntry mDoc = StringTable::insert("", true);
+};
