@@ -4,7 +4,8 @@
 # Scripts under lighting/ run with the lighting environment (scene graphs, a device, light managers), those
 # under gui/ with the GUI one (an Xvfb and the recording device for canvases, the fixed-metric test font,
 # the default profiles), those under game/ with the game layer started, those under ts/ with the shape one
-# (a null device and the outside shape writer and reader).
+# (a null device and the outside shape writer and reader), those under inspector/ with the GUI one and the
+# inspected test classes with "dumpInspector".
 set(script_runner_dir ${CMAKE_CURRENT_SOURCE_DIR}/support/scriptRunner)
 add_executable(script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/plainEnvironment.cpp)
 target_link_libraries(script_runner PRIVATE skelmore_engine_tested)
@@ -14,6 +15,10 @@ add_executable(gui_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_
 # The test support brings the Xvfb and the test source directory.
 target_link_libraries(gui_script_runner PRIVATE skelmore_test_support)
 add_dependencies(gui_script_runner SkelmoreD3DX9)
+add_executable(inspector_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/guiEnvironment.cpp
+  ${script_runner_dir}/inspectorClasses.cpp)
+target_link_libraries(inspector_script_runner PRIVATE skelmore_test_support)
+add_dependencies(inspector_script_runner SkelmoreD3DX9)
 add_executable(game_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/gameEnvironment.cpp)
 target_link_libraries(game_script_runner PRIVATE skelmore_engine_tested)
 add_executable(shape_script_runner ${script_runner_dir}/scriptRunner.cpp ${script_runner_dir}/shapeEnvironment.cpp
@@ -34,6 +39,8 @@ foreach(script ${SKELMORE_SCRIPT_TESTS})
     set(runner lighting_script_runner)
   elseif(script MATCHES "^gui/")
     set(runner gui_script_runner)
+  elseif(script MATCHES "^inspector/")
+    set(runner inspector_script_runner)
   elseif(script MATCHES "^game/")
     set(runner game_script_runner)
   elseif(script MATCHES "^ts/")

@@ -45,6 +45,7 @@ public:
    virtual void onFieldSelected();
 
    StringTableEntry getCaption() const { return mCaption; }
+   GuiInspector* getInspector() const { return mInspector; }
    const AbstractClassRep::Field* getField() const { return mField; }
    StringTableEntry getArrayIndex() const { return mArrayIndex; }
    const RectI& getCaptionRect() const { return mCaptionRect; }
