@@ -271,14 +271,19 @@ GuiControl* GuiInspector::findHitControl(const Point2I& pt, S32 initialLayer)
 void GuiInspector::onMouseUp(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
+   if (mMovingDivider)
+      mouseUnlock();
    mMovingDivider = false;
 }
 
 void GuiInspector::onMouseDown(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
-   if (mOverDivider)
-      mMovingDivider = true;
+   if (!mOverDivider)
+      return;
+   // The drag keeps the mouse until the release, so that it can go past either edge and always ends.
+   mMovingDivider = true;
+   mouseLock();
 }
 
 void GuiInspector::onMouseMove(const GuiEvent& event)
