@@ -1,11 +1,14 @@
 // What the inspector script tests inspect and look at: classes with field groups, array blocks, fixed
-// arrays and a deprecated field, one that prints its apply hooks, and "dumpInspector", which prints the
-// groups and rows an inspector holds.
+// arrays and a deprecated field, one that prints its apply hooks, "dumpInspector", which prints the
+// groups and rows an inspector holds, and the mouse and keyboard events a user would give a canvas
+// ("injectMouseMove", "injectMouseButton", "injectText", "injectKey").
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "console/objects/sim.h"
 #include "console/objects/simObject.h"
 #include "gui/controls/guiStackCtrl.h"
+#include "gui/core/guiCanvas.h"
+#include "platform/event.h"
 #include "gui/editor/inspector/guiInspector.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
@@ -148,4 +151,89 @@ ConsoleFunction(dumpInspector, void, 2, 2, "(inspector) prints the inspector's g
             if (auto* child = dynamic_cast<GuiControl*>(stack->at(i)))
                dumpControl(child, group, 1);
    }
+}
+
+namespace
+{
+   GuiCanvas* canvasOf(const char* name)
+   {
+      auto* canvas = dynamic_cast<GuiCanvas*>(Sim::findObject(name));
+      if (!canvas)
+         Con::printf("no canvas %s", name);
+      return canvas;
+   }
+
+   InputEvent inputEvent(U32 deviceType, U32 objectType, U32 code, U32 action, F32 value)
+   {
+      InputEvent e;
+      e.deviceType = deviceType;
+      e.objectType = objectType;
+      e.objectCode = code;
+      e.action = action;
+      e.value = value;
+      return e;
+   }
+}
+
+ConsoleFunction(injectMouseMove, void, 4, 4, "(canvas, x, y) the cursor to a canvas point")
+{
+   if (GuiCanvas* canvas = canvasOf(argv[1]))
+   {
+      InputEvent x = inputEvent(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::XAxis, InputAction::Make,
+                                F32(dAtoi(argv[2])));
+      InputEvent y = inputEvent(InputDeviceType::Mouse, InputObjectType::Axis, InputObjectCode::YAxis, InputAction::Make,
+                                F32(dAtoi(argv[3])));
+      canvas->processInputEvent(x);
+      canvas->processInputEvent(y);
+   }
+}
+
+ConsoleFunction(injectMouseButton, void, 3, 3, "(canvas, down) the left button pressed (1) or released (0)")
+{
+   if (GuiCanvas* canvas = canvasOf(argv[1]))
+   {
+      const bool down = stringToBool(argv[2]);
+      InputEvent e = inputEvent(InputDeviceType::Mouse, InputObjectType::Button, InputObjectCode::Button0,
+                                down ? InputAction::Make : InputAction::Break, down ? 1.0f : 0.0f);
+      canvas->processInputEvent(e);
+   }
+}
+
+ConsoleFunction(injectText, void, 3, 3, "(canvas, text) types the characters of the text")
+{
+   if (GuiCanvas* canvas = canvasOf(argv[1]))
+   {
+      for (const char* c = argv[2]; *c; ++c)
+      {
+         InputEvent e = inputEvent(InputDeviceType::Keyboard, InputObjectType::Key, 0, InputAction::Make, 1.0f);
+         e.character = UTF16(U8(*c));
+         canvas->processInputEvent(e);
+         e.action = InputAction::Break;
+         canvas->processInputEvent(e);
+      }
+   }
+}
+
+ConsoleFunction(injectKey, void, 3, 3, "(canvas, key) presses and releases Return, Backspace, Home or End")
+{
+   GuiCanvas* canvas = canvasOf(argv[1]);
+   if (!canvas)
+      return;
+   static const struct
+   {
+      const char* name;
+      U32 code;
+   } keys[] = {{"Return", EngineKey::Return}, {"Backspace", EngineKey::Backspace}, {"Home", EngineKey::Home},
+               {"End", EngineKey::End}};
+   for (const auto& key : keys)
+   {
+      if (dStricmp(key.name, argv[2]))
+         continue;
+      InputEvent e = inputEvent(InputDeviceType::Keyboard, InputObjectType::Key, key.code, InputAction::Make, 1.0f);
+      canvas->processInputEvent(e);
+      e.action = InputAction::Break;
+      canvas->processInputEvent(e);
+      return;
+   }
+   Con::printf("injectKey: no key %s", argv[2]);
 }

@@ -144,3 +144,36 @@ TEST_F(InspectorTest, RowsAreEighteenPixelsHighAndRowsOfTheSameObjectAreKept)
    EXPECT_EQ(widthRow(insp), before);
    EXPECT_EQ(std::string(Con::executef2(before->getEditControl(), "getText")), "44");
 }
+
+namespace
+{
+   class InspectorPixelTest : public InspectorTest
+   {
+   protected:
+      const char* backend() const override { return "opengl"; }
+   };
+}
+
+TEST_F(InspectorPixelTest, ARowFillsItsBoundsHighlightsItsCaptionAndDrawsTheDividerLine)
+{
+   eval("new GuiControlProfile(GuiInspectorFieldProfile) { fontType = \"Fixed Test\"; fontSize = 16; opaque = 1;"
+        "   border = 0; fillColor = \"20 40 200 255\"; fillColorHL = \"200 30 30 255\";"
+        "   borderColor = \"10 220 10 255\"; fontColor = \"255 255 255 255\"; };"
+        "new GuiControlProfile(GuiInspectorTextEditProfile) { fontType = \"Fixed Test\"; fontSize = 16;"
+        "   opaque = 1; border = 0; fillColor = \"250 250 0 255\"; };");
+   GuiInspector* insp = inspector(300, 5);
+   ASSERT_NE(insp, nullptr);
+   GuiInspectorField* row = widthRow(insp);
+   ASSERT_NE(row, nullptr);
+   const RectI caption = row->getCaptionRect();
+   const RectI edit = row->getEditRect();
+   // Past the caption's text, the end of the caption clip, the divider line, inside the edit column.
+   const std::vector<Point2I> points = {row->localToGlobalCoord(Point2I(caption.extent.x - 6, 9)),
+                                        row->localToGlobalCoord(Point2I(caption.extent.x - 2, 9)),
+                                        row->localToGlobalCoord(Point2I(edit.point.x - 5, 9)),
+                                        row->localToGlobalCoord(Point2I(edit.point.x + edit.extent.x - 3, 9))};
+   EXPECT_EQ(probe(points), "1428c8 1428c8 0adc0a fafa00");
+   insp->setHighlightField(row);
+   EXPECT_TRUE(row->isHighlighted());
+   EXPECT_EQ(probe(points), "c81e1e 1428c8 0adc0a fafa00") << "the highlight fills only the caption clip";
+}
