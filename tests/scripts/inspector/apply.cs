@@ -71,3 +71,17 @@ Insp.inspect(Renamed);
 echo("groups while inspecting: " @ Insp.getCount());
 Renamed.delete();
 echo("groups after the delete: " @ Insp.getCount() @ ", target \"" @ Insp.getInspectObject() @ "\"");
+
+echo("-- a group deleted by script leaves the inspector's list; deleting the inspector frees the rest");
+new InspectPlain(Other);
+Insp.inspect(Other);
+%count = Insp.getCount();
+Insp.getObject(1).delete();
+echo("groups " @ %count @ " -> " @ Insp.getCount());
+Insp.refresh();
+Insp.delete();
+echo("an onDefineFieldTypes that deletes its object leaves the inspector empty");
+function InspectPlain::onDefineFieldTypes(%this) { %this.delete(); }
+new GuiInspector(Insp2);
+Insp2.inspect(Other);
+echo("groups " @ Insp2.getCount() @ ", target \"" @ Insp2.getInspectObject() @ "\"");

@@ -51,10 +51,12 @@ void GuiInspector::inspectObject(SimObject* object)
          group->refreshAllFields();
       return;
    }
+   SimObjectPtr<SimObject> held(object);
    if (object && object->isMethod("onDefineFieldTypes"))
       Con::executef2(object, "onDefineFieldTypes");
    clearGroups();
-   if (!object || !object->isProperlyAdded())
+   // The callback may have deleted the object.
+   if (!held || !held->isProperlyAdded())
       return;
 
    if (mLastTarget && mLastTarget != object)
@@ -151,14 +153,16 @@ void GuiInspector::clearGroups()
    mHighlightField = nullptr;
    const bool wasFrozen = isFrozen();
    freeze(true);
-   for (GuiInspectorGroup* group : mGroups)
+   // Each deleted group takes itself out of the list (removeObject).
+   while (!mGroups.empty())
    {
+      GuiInspectorGroup* group = mGroups[0];
+      mGroups.erase(U32(0));
       if (group->isProperlyAdded())
          group->deleteObject();
       else
          delete group;
    }
-   mGroups.clear();
    freeze(wasFrozen);
    updateStack();
 }
@@ -181,6 +185,23 @@ bool GuiInspector::isGroupFiltered(const char* name) const
    if (filters.find('+') == std::string::npos)
       return filters.find(std::string("-") + name) != std::string::npos;
    return true;
+}
+
+void GuiInspector::onRemove()
+{
+   clearGroups();
+   Parent::onRemove();
+}
+
+void GuiInspector::removeObject(SimObject* object)
+{
+   for (U32 i = 0; i < mGroups.size(); i++)
+      if (mGroups[i] == object)
+      {
+         mGroups.erase(i);
+         break;
+      }
+   Parent::removeObject(object);
 }
 
 void GuiInspector::onDeleteNotify(SimObject* object)

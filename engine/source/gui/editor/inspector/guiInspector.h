@@ -38,6 +38,9 @@ public:
    F32 getDividerPos() const { return mDividerPos; }
    GuiInspectorField* getHighlightField() const;
 
+   void onRemove() override;
+   /// A group leaving the inspector (a script may delete one) leaves the group list too.
+   void removeObject(SimObject* object) override;
    void onDeleteNotify(SimObject* object) override;
    void getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastEvent) override;
    bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
