@@ -1,7 +1,9 @@
 // The inspector's divider: row columns against an outside computation of the divider rule, drags to
-// either edge, the resize cursor over the grab zone only, and rows that keep 18 pixels.
+// either edge, the resize cursor over the grab zone only, rows that keep 18 pixels, the width inside a
+// scroll control, and what a row draws.
 #include "../../controls/panelTestFixture.h"
 #include "console/consoleTypes.h"
+#include "gui/controls/guiScrollCtrl.h"
 #include "gui/editor/inspector/guiInspector.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
@@ -176,4 +178,22 @@ TEST_F(InspectorPixelTest, ARowFillsItsBoundsHighlightsItsCaptionAndDrawsTheDivi
    insp->setHighlightField(row);
    EXPECT_TRUE(row->isHighlighted());
    EXPECT_EQ(probe(points), "c81e1e 1428c8 0adc0a fafa00") << "the highlight fills only the caption clip";
+}
+
+TEST_F(InspectorTest, InAScrollControlTheWidthFollowsTheScrollLessItsBarAndFour)
+{
+   eval("new InspectorDividerObject(Scrolled);"
+        "new GuiScrollCtrl(Scroller) { profile = Plain; extent = \"300 200\"; vScrollBar = alwaysOn;"
+        "   new GuiInspector(ScrolledInsp) { profile = Plain; extent = \"280 100\"; horizSizing = right; }; };"
+        "Content.add(Scroller); ScrolledInsp.inspect(Scrolled);");
+   frame();
+   auto* insp = object<GuiInspector>("ScrolledInsp");
+   auto* scroll = object<GuiScrollCtrl>("Scroller");
+   ASSERT_NE(insp, nullptr);
+   ASSERT_NE(scroll, nullptr);
+   scroll->resize(scroll->getPosition(), Point2I(420, 200));
+   frame();
+   EXPECT_EQ(insp->getWidth(), 420 - scroll->getBarThickness() - 4);
+   // The rows follow the new width at once.
+   EXPECT_EQ(widthRow(insp)->getWidth(), insp->getWidth() - 4);
 }
