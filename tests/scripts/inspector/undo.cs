@@ -59,6 +59,16 @@ EUndoManager.redo();
 show("after redo");
 EUndoManager.undo();
 
+echo("-- an object taken out of every group comes back where new objects go");
+new ScriptObject(Loner) { note = "alone"; };
+RootGroup.remove(Loner);
+echo("Loner's group before: \"" @ Loner.getGroup() @ "\"");
+%lone = new MEDeleteUndoAction();
+%lone.deleteObject(Loner);
+%lone.addToManager(EUndoManager);
+EUndoManager.undo();
+echo("Loner back: " @ isObject(Loner) @ ", in the root group: " @ (Loner.getGroup() == RootGroup.getId()));
+
 echo("-- a restore whose id is taken meanwhile comes back under a new one");
 // Two create actions on two managers record the same object; both bring it back.
 new UndoManager(SideOne);
