@@ -72,6 +72,18 @@ echo("groups while inspecting: " @ Insp.getCount());
 Renamed.delete();
 echo("groups after the delete: " @ Insp.getCount() @ ", target \"" @ Insp.getInspectObject() @ "\"");
 
+echo("-- a row deleted by script leaves its group's rows; inspecting again re-reads the others");
+new InspectPlain(RowTarget);
+Insp.inspect(RowTarget);
+%stack = Insp.getObject(0).getObject(0);
+%rows = %stack.getCount();
+echo("first row is a " @ %stack.getObject(0).getClassName() @ " of " @ %rows);
+%stack.getObject(0).delete();
+Insp.inspect(RowTarget);
+echo("rows " @ %rows @ " -> " @ %stack.getCount());
+Insp.inspect(0);
+RowTarget.delete();
+
 echo("-- a group deleted by script leaves the inspector's list; deleting the inspector frees the rest");
 new InspectPlain(Other);
 Insp.inspect(Other);

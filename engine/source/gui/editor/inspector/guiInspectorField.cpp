@@ -43,6 +43,13 @@ void GuiInspectorField::init(GuiInspector* inspector, GuiInspectorGroup* group, 
    mTarget = target;
 }
 
+void GuiInspectorField::onRemove()
+{
+   if (mParentGroup)
+      mParentGroup->forgetRow(this);
+   Parent::onRemove();
+}
+
 void GuiInspectorField::setField(const AbstractClassRep::Field* field, const char* caption, const char* arrayIndex)
 {
    mField = field;

@@ -19,6 +19,8 @@ public:
    ~GuiInspectorField() override;
 
    bool onAdd() override;
+   /// A row deleted by a script leaves its group's row list.
+   void onRemove() override;
    bool resize(const Point2I& newPosition, const Point2I& newExtent) override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void onMouseDown(const GuiEvent& event) override;
@@ -57,8 +59,8 @@ public:
 
 protected:
    StringTableEntry mCaption = StringTable::insert("", true);
-   GuiInspectorGroup* mParentGroup = nullptr;
-   GuiInspector* mInspector = nullptr;
+   SimObjectPtr<GuiInspectorGroup> mParentGroup;
+   SimObjectPtr<GuiInspector> mInspector;
    SimObjectPtr<SimObject> mTarget;
    const AbstractClassRep::Field* mField = nullptr;
    StringTableEntry mArrayIndex = nullptr;

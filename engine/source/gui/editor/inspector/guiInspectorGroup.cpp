@@ -88,6 +88,16 @@ void GuiInspectorGroup::addRow(GuiInspectorField* row)
    mStack->addObject(row);
 }
 
+void GuiInspectorGroup::forgetRow(GuiInspectorField* row)
+{
+   for (U32 i = 0; i < mRows.size(); i++)
+      if (mRows[i] == row)
+      {
+         mRows.erase(i);
+         return;
+      }
+}
+
 // --- rows ---------------------------------------------------------------------------------------------------
 
 GuiInspectorField* GuiInspectorGroup::createFieldEditor(S32 typeId)

@@ -33,6 +33,8 @@ public:
    void clearFields();
    /// Lists the row and adds it to the group's column.
    void addRow(GuiInspectorField* row);
+   /// Drops a row that is going away from the row list.
+   void forgetRow(GuiInspectorField* row);
 
    GuiStackControl* getStack() const { return mStack; }
    const Vector<GuiInspectorField*>& getRows() const { return mRows; }
