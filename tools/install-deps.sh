@@ -71,8 +71,10 @@ packages=(
   glslang-dev glslang-tools libspirv-cross-c-shared-dev spirv-tools
   # the triangle-order optimiser's benchmark peer
   libmeshoptimizer-dev
-  # the shape loader's benchmark peer (Assimp reading the same meshes as binary glTF)
-  libassimp-dev
+  # the shape loader's benchmark peer (Assimp reading the same meshes as binary glTF) and the COLLADA
+  # import benchmark's peer; assimp-utils ("assimp info", "assimp dump") reads the COLLADA tests' documents
+  # and exports for their counts, positions and bones
+  libassimp-dev assimp-utils
   # the node-animation benchmark's peer (a plain Eigen loop doing the same work)
   libeigen3-dev
   # the lit-area benchmark's peer (GEOS polygon differences)
