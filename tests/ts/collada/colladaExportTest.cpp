@@ -1,6 +1,7 @@
 // The COLLADA writer on a polygon list the test builds: element order, ids, names, triangles of strips,
 // fans and lists, positions and bindings as pycollada and lxml read the written file (exportReference.py),
-// texture paths found upward, and a path that cannot be written.
+// triangles and positions as assimp reads them (assimpReference.py), texture paths found upward, and a path
+// that cannot be written.
 #include "../../console/scriptDirFixture.h"
 #include "../../support/stubMatInstance.h"
 #include "../shapeTestSupport.h"
@@ -118,6 +119,50 @@ TEST_F(ColladaExport, AStripAFanAndAListWrittenAsPycolladaReadsThem)
       const Point3F& p = list.mPoints[expectedPoints[c]];
       EXPECT_EQ(corners[c], std::string(String::ToString("%.4f %.4f %.4f", p.x, p.y, p.z).utf8())) << c;
    }
+
+   // assimp reads the same seven triangles at the same positions (within 0.0001), each with its corners
+   // in the written order (a triangle may start at another corner).
+   const auto canonical = [](std::vector<std::string> corners) {
+      std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+      return corners[0] + " | " + corners[1] + " | " + corners[2];
+   };
+   std::vector<std::string> expectedTriangles, assimpTriangles;
+   for (U32 t = 0; t < 7; ++t)
+   {
+      std::vector<std::string> corners;
+      for (U32 c = 0; c < 3; ++c)
+      {
+         const Point3F& p = list.mPoints[expectedPoints[3 * t + c]];
+         corners.push_back(String::ToString("%.4f %.4f %.4f", p.x, p.y, p.z).utf8());
+      }
+      expectedTriangles.push_back(canonical(corners));
+   }
+   const std::vector<std::string> assimpLines =
+      shapetest::linesOf(shapetest::python("collada/assimpReference.py", {"export"}, read("art/interiors/castle.dae")));
+   ASSERT_FALSE(assimpLines.empty());
+   EXPECT_EQ(assimpLines[0], "triangles 7");
+   for (U32 i = 1; i < assimpLines.size(); ++i)
+   {
+      const std::vector<double> n = shapetest::numbersIn(assimpLines[i]);
+      ASSERT_EQ(n.size(), 9u) << assimpLines[i];
+      std::vector<std::string> corners;
+      for (U32 c = 0; c < 3; ++c)
+      {
+         // Nearest point of the list, so that a difference under 0.0001 in the reading does not count.
+         const Point3F* nearest = &list.mPoints[0];
+         for (const Point3F& p : list.mPoints)
+            if ((p - Point3F(F32(n[3 * c]), F32(n[3 * c + 1]), F32(n[3 * c + 2]))).len() <
+                (*nearest - Point3F(F32(n[3 * c]), F32(n[3 * c + 1]), F32(n[3 * c + 2]))).len())
+               nearest = &p;
+         for (U32 axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(n[3 * c + axis], (&nearest->x)[axis], 1e-4) << assimpLines[i];
+         corners.push_back(String::ToString("%.4f %.4f %.4f", nearest->x, nearest->y, nearest->z).utf8());
+      }
+      assimpTriangles.push_back(canonical(corners));
+   }
+   std::sort(expectedTriangles.begin(), expectedTriangles.end());
+   std::sort(assimpTriangles.begin(), assimpTriangles.end());
+   EXPECT_EQ(assimpTriangles, expectedTriangles);
 
    EXPECT_TRUE(has(lines, "bind brickMat #brickMat"));
    EXPECT_TRUE(has(lines, "bind plainMat #plainMat"));

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +100,67 @@ TEST_F(ColladaMeshes, WorldCornersAndTriangleCountsEqualPycollada)
       EXPECT_EQ(mesh->points.size(), mesh->vertexTuples.size()) << id;
       EXPECT_EQ(mesh->normals.size(), mesh->vertexTuples.size()) << id;
       EXPECT_EQ(mesh->texCoords.size(), mesh->vertexTuples.size()) << id;
+   }
+}
+
+// assimp's own reading of the same document: per node its triangles, its vertices (assimp joins equal
+// ones, the engine merges equal tuples; the fixtures make the two agree) and every world position a
+// triangle uses, in the engine's frame.
+TEST_F(ColladaMeshes, CountsAndWorldPositionsEqualAssimp)
+{
+   struct Node
+   {
+      U32 triangles = 0, vertices = 0;
+      std::vector<std::vector<double>> points;
+   };
+   std::map<std::string, Node> expected;
+   std::istringstream reference(shapetest::python("collada/assimpReference.py", {"meshes"}, text));
+   std::string line;
+   while (std::getline(reference, line))
+   {
+      std::istringstream fields(line);
+      std::string kind, id;
+      fields >> kind >> id;
+      if (kind == "N")
+         fields >> expected[id].triangles >> expected[id].vertices;
+      else
+      {
+         std::vector<double> p(3);
+         fields >> p[0] >> p[1] >> p[2];
+         expected[id].points.push_back(p);
+      }
+   }
+   // Every node that holds a mesh but the one with the broken list, which assimp refuses.
+   ASSERT_EQ(expected.size(), 13u);
+
+   for (const auto& [id, node] : expected)
+   {
+      ColladaAppMesh* mesh = sampled(id.c_str());
+      ASSERT_TRUE(mesh) << id;
+      EXPECT_EQ(mesh->indices.size(), 3 * node.triangles) << id;
+      EXPECT_EQ(mesh->vertexTuples.size(), node.vertices) << id;
+      std::set<std::vector<double>> points;
+      for (U32 index : mesh->indices)
+      {
+         const Point3F& p = mesh->points[index];
+         std::vector<double> rounded;
+         for (F32 x : {p.x, p.y, p.z})
+            rounded.push_back(std::round(double(x) * 1e5) / 1e5 + 0.0);
+         points.insert(rounded);
+      }
+      ASSERT_EQ(points.size(), node.points.size()) << id;
+      auto engine = points.begin();
+      std::vector<std::vector<double>> sortedExpected = node.points;
+      for (auto& p : sortedExpected)
+         for (double& x : p)
+            x = std::round(x * 1e5) / 1e5 + 0.0;
+      std::sort(sortedExpected.begin(), sortedExpected.end());
+      for (const std::vector<double>& p : sortedExpected)
+      {
+         for (U32 axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR((*engine)[axis], p[axis], 2e-5) << id;
+         ++engine;
+      }
    }
 }
 

@@ -131,6 +131,73 @@ TEST_F(ColladaSkins, InfluencesAndBindTransformsEqualPycolladaAndNumpy)
    EXPECT_EQ(mesh->weights.size(), kept);
 }
 
+// assimp's bones on the same skin: one per joint, found at the same nodes, and the same weights for each
+// skin vertex once assimp's are limited to 16 and renormalised as the engine does.
+TEST_F(ColladaSkins, JointsAndWeightsEqualAssimpsBones)
+{
+   load("skins");
+   ColladaAppMesh* mesh = sampled("holder");
+   ASSERT_TRUE(mesh);
+   mesh->readSkinData();
+
+   U32 boneCount = 0;
+   std::map<S32, std::string> boneNames;
+   std::map<S32, std::vector<std::pair<S32, F32>>> expectedWeights;
+   std::istringstream reference(shapetest::python("collada/assimpReference.py", {"skins", "holder"}, text));
+   std::string line;
+   while (std::getline(reference, line))
+   {
+      std::istringstream fields(line);
+      std::string kind;
+      fields >> kind;
+      if (kind == "J")
+         fields >> boneCount;
+      else if (kind == "B")
+      {
+         S32 joint = 0;
+         fields >> joint;
+         fields >> boneNames[joint];
+      }
+      else
+      {
+         S32 vertex = 0;
+         fields >> vertex;
+         for (S32 joint; fields >> joint;)
+         {
+            F32 weight = 0;
+            fields >> weight;
+            expectedWeights[vertex].emplace_back(joint, weight);
+         }
+      }
+   }
+
+   ASSERT_EQ(boneCount, 19u);
+   ASSERT_EQ(mesh->bones.size(), boneCount);
+   ASSERT_EQ(boneNames.size(), boneCount);
+   for (const auto& [joint, name] : boneNames)
+   {
+      // A joint no node holds: assimp keeps its name, the engine falls back to the holder.
+      ColladaDom::Element* element = colladatest::findById(scene, name.c_str());
+      EXPECT_EQ(static_cast<ColladaAppNode*>(mesh->bones[joint])->nodeElement,
+                element ? element : mesh->ownerNode->nodeElement)
+         << name;
+   }
+
+   ASSERT_EQ(expectedWeights.size(), 3u);
+   const auto engine = influences(*mesh);
+   ASSERT_EQ(engine.size(), mesh->vertexTuples.size());
+   for (const auto& [vertex, list] : engine)
+   {
+      const auto& expected = expectedWeights[mesh->vertexTuples[vertex].position];
+      ASSERT_EQ(list.size(), expected.size()) << "vertex " << vertex;
+      for (U32 i = 0; i < list.size(); ++i)
+      {
+         EXPECT_EQ(list[i].first, expected[i].first) << "vertex " << vertex;
+         EXPECT_NEAR(list[i].second, expected[i].second, 1e-6) << "vertex " << vertex;
+      }
+   }
+}
+
 TEST_F(ColladaSkins, InverseBindScaleIsUndoneUnlessNodeScaleIsIgnored)
 {
    load("skins");
