@@ -52,29 +52,21 @@ namespace
              "2026-01-01T00:00:00</modified><unit meter=\"1\"/><up_axis>Z_UP</up_axis></asset>"
              "<library_geometries><geometry id=\"grid\" name=\"grid\"><mesh>";
       const U32 vertices = side * side;
-      append("<source id=\"grid-pos\"><float_array id=\"grid-pos-a\" count=\"%u\">", 3 * vertices);
-      for (U32 y = 0; y < side; ++y)
-         for (U32 x = 0; x < side; ++x)
-            append("%u %u %.2f ", x, y, 0.1 * ((x * 7 + y * 13) % 17));
-      append("</float_array><technique_common><accessor source=\"#grid-pos-a\" count=\"%u\" stride=\"3\">"
-             "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
-             "type=\"float\"/></accessor></technique_common></source>",
-             vertices);
-      append("<source id=\"grid-nrm\"><float_array id=\"grid-nrm-a\" count=\"%u\">", 3 * vertices);
-      for (U32 v = 0; v < vertices; ++v)
-         out += "0 0 1 ";
-      append("</float_array><technique_common><accessor source=\"#grid-nrm-a\" count=\"%u\" stride=\"3\">"
-             "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
-             "type=\"float\"/></accessor></technique_common></source>",
-             vertices);
-      append("<source id=\"grid-uv\"><float_array id=\"grid-uv-a\" count=\"%u\">", 2 * vertices);
-      for (U32 y = 0; y < side; ++y)
-         for (U32 x = 0; x < side; ++x)
-            append("%.5f %.5f ", double(x) / quads, double(y) / quads);
-      append("</float_array><technique_common><accessor source=\"#grid-uv-a\" count=\"%u\" stride=\"2\">"
-             "<param name=\"S\" type=\"float\"/><param name=\"T\" type=\"float\"/></accessor></technique_common>"
-             "</source>",
-             vertices);
+      // A float source of the values (stride components a vertex), its params named by names.
+      const auto source = [&](const char* id, U32 stride, const char* names, const auto& values) {
+         append("<source id=\"%s\"><float_array id=\"%s-a\" count=\"%u\">", id, id, stride * vertices);
+         for (U32 y = 0; y < side; ++y)
+            for (U32 x = 0; x < side; ++x)
+               values(x, y);
+         append("</float_array><technique_common><accessor source=\"#%s-a\" count=\"%u\" stride=\"%u\">", id,
+                vertices, stride);
+         for (const char* name = names; *name; ++name)
+            append("<param name=\"%c\" type=\"float\"/>", *name);
+         out += "</accessor></technique_common></source>";
+      };
+      source("grid-pos", 3, "XYZ", [&](U32 x, U32 y) { append("%u %u %.2f ", x, y, 0.1 * ((x * 7 + y * 13) % 17)); });
+      source("grid-nrm", 3, "XYZ", [&](U32, U32) { out += "0 0 1 "; });
+      source("grid-uv", 2, "ST", [&](U32 x, U32 y) { append("%.5f %.5f ", double(x) / quads, double(y) / quads); });
       out += "<vertices id=\"grid-v\"><input semantic=\"POSITION\" source=\"#grid-pos\"/></vertices>";
       append("<triangles count=\"%u\"><input semantic=\"VERTEX\" source=\"#grid-v\" offset=\"0\"/>"
              "<input semantic=\"NORMAL\" source=\"#grid-nrm\" offset=\"0\"/>"

@@ -48,6 +48,24 @@ namespace
       ConsoleCapture capture;
    };
 
+   /// Each output vertex's influences equal those expected of its skin vertex (by joint).
+   void expectInfluences(const ColladaAppMesh& mesh, const std::map<S32, std::vector<std::pair<S32, F32>>>& engine,
+                         const std::map<S32, std::vector<std::pair<S32, F32>>>& expectedBySkinVertex)
+   {
+      for (const auto& [vertex, list] : engine)
+      {
+         const auto found = expectedBySkinVertex.find(mesh.vertexTuples[vertex].position);
+         ASSERT_NE(found, expectedBySkinVertex.end()) << "vertex " << vertex;
+         const auto& expected = found->second;
+         ASSERT_EQ(list.size(), expected.size()) << "vertex " << vertex;
+         for (U32 i = 0; i < list.size(); ++i)
+         {
+            EXPECT_EQ(list[i].first, expected[i].first) << "vertex " << vertex;
+            EXPECT_NEAR(list[i].second, expected[i].second, 1e-6) << "vertex " << vertex;
+         }
+      }
+   }
+
    void expectPoint(const Point3F& actual, const Point3F& expected, const std::string& what)
    {
       EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
@@ -94,16 +112,7 @@ TEST_F(ColladaSkins, InfluencesAndBindTransformsEqualPycolladaAndNumpy)
    ASSERT_EQ(mesh->vertexTuples.size(), 6u);
    const auto engine = influences(*mesh);
    ASSERT_EQ(engine.size(), 6u);
-   for (const auto& [vertex, list] : engine)
-   {
-      const auto& expected = expectedWeights[mesh->vertexTuples[vertex].position];
-      ASSERT_EQ(list.size(), expected.size()) << "vertex " << vertex;
-      for (U32 i = 0; i < list.size(); ++i)
-      {
-         EXPECT_EQ(list[i].first, expected[i].first) << "vertex " << vertex;
-         EXPECT_NEAR(list[i].second, expected[i].second, 1e-6) << "vertex " << vertex;
-      }
-   }
+   expectInfluences(*mesh, engine, expectedWeights);
    // The largest 16 of 18, renormalised; weights 2 and 6 on the second vertex.
    EXPECT_EQ(engine.at(0).size(), 16u);
    EXPECT_EQ(engine.at(0).front().first, 2);
@@ -186,16 +195,7 @@ TEST_F(ColladaSkins, JointsAndWeightsEqualAssimpsBones)
    ASSERT_EQ(expectedWeights.size(), 3u);
    const auto engine = influences(*mesh);
    ASSERT_EQ(engine.size(), mesh->vertexTuples.size());
-   for (const auto& [vertex, list] : engine)
-   {
-      const auto& expected = expectedWeights[mesh->vertexTuples[vertex].position];
-      ASSERT_EQ(list.size(), expected.size()) << "vertex " << vertex;
-      for (U32 i = 0; i < list.size(); ++i)
-      {
-         EXPECT_EQ(list[i].first, expected[i].first) << "vertex " << vertex;
-         EXPECT_NEAR(list[i].second, expected[i].second, 1e-6) << "vertex " << vertex;
-      }
-   }
+   expectInfluences(*mesh, engine, expectedWeights);
 }
 
 TEST_F(ColladaSkins, InverseBindScaleIsUndoneUnlessNodeScaleIsIgnored)
