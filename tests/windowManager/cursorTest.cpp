@@ -101,14 +101,22 @@ namespace
          return settledPictureAt(mInside.x, mInside.y, true);
       }
 
-      CursorPicture standardPicture(unsigned shape)
+      // Whether the picture is the standard cursor of that shape. Some themes animate a shape (the watch),
+      // so the reference is read again for up to two seconds until it shows the same frame.
+      bool isStandardPicture(const CursorPicture& shown, unsigned shape)
       {
          const Cursor cursor = XCreateFontCursor(mObserver, shape);
          XDefineCursor(mObserver, mReference, cursor);
-         CursorPicture picture = settledPictureAt(50, 50, false);
+         bool same = false;
+         for (int attempt = 0; attempt < 100 && !same; ++attempt)
+         {
+            if (attempt > 0)
+               usleep(20000);
+            same = settledPictureAt(50, 50, false) == shown;
+         }
          XUndefineCursor(mObserver, mReference);
          XFreeCursor(mObserver, cursor);
-         return picture;
+         return same;
       }
 
       Win32Window* mWindow = nullptr;
@@ -149,7 +157,7 @@ TEST_F(Cursors, EachSystemShapeShowsItsStandardCursor)
    {
       mCursor->pushCursor(id);
       const CursorPicture shown = pictureOverEngine();
-      EXPECT_EQ(shown, standardPicture(shapes[id])) << id;
+      EXPECT_TRUE(isStandardPicture(shown, shapes[id])) << id;
       EXPECT_GT(shown.width, 0u) << id;
       for (const CursorPicture& other : seen)
          EXPECT_FALSE(shown == other) << id << " looks like an earlier shape";
@@ -177,7 +185,7 @@ TEST_F(Cursors, ACursorFileShowsItsPictureAndHotspot)
       mCursor->pushCursor(bad.c_str());
       EXPECT_TRUE(capture.mentions("could not read the cursor file")) << capture.text();
    }
-   EXPECT_EQ(pictureOverEngine(), standardPicture(XC_left_ptr));
+   EXPECT_TRUE(isStandardPicture(pictureOverEngine(), XC_left_ptr));
    mCursor->popCursor();
 
    const std::string file = dir / "argb32.cur";
@@ -211,7 +219,7 @@ TEST_F(Cursors, ACursorFileShowsItsPictureAndHotspot)
    }
    EXPECT_EQ(mismatches, 0u);
    mCursor->popCursor();
-   EXPECT_EQ(pictureOverEngine(), standardPicture(XC_left_ptr));
+   EXPECT_TRUE(isStandardPicture(pictureOverEngine(), XC_left_ptr));
 
    Varnok::FS::Unmount(Platform::FS::HostRootName);
 }
