@@ -18,7 +18,7 @@ namespace
    // The shared text of every variable that holds no text of its own; never written.
    char sEmptyValue[1] = {0};
 
-   constexpr S32 InitialBuckets = 15;
+   constexpr S32 InitialBuckets = Dictionary::InitialBuckets;
 
    void markBucketUsed(Dictionary::HashTableData* table, U32 index)
    {
@@ -409,19 +409,6 @@ void Dictionary::keepParameters(Entry* const* entries, U32 count)
    keptCount = keptValid ? count : 0;
    for (U32 i = 0; i < keptCount; ++i)
       kept[i] = entries[i];
-}
-
-void Dictionary::resetKeepingParameters()
-{
-   // Exactly the kept entries are left when nothing else was added (adding counts) and nothing removed
-   // (removing drops the record).
-   if (keptValid && hashTable->count == S32(keptCount) && hashTable->size == InitialBuckets)
-   {
-      if (exprState)
-         exprState->currentVariable = nullptr;
-      return;
-   }
-   reset();
 }
 
 void Dictionary::reset()

@@ -258,6 +258,8 @@ public:
    /// holds: the next call of a function with the same parameter names rebinds them in place (see
    /// ExprEvalState::pushFrame and resetKeepingParameters). Only valid while keptValid.
    static constexpr U32 MaxKeptParameters = 20;
+   /// Buckets of a fresh table.
+   static constexpr S32 InitialBuckets = 15;
    Entry* kept[MaxKeptParameters];
    U32 keptCount = 0;
    bool keptValid = false;
@@ -283,7 +285,7 @@ public:
    /// Records entries, the parameters just bound in order, as the ones to keep (see kept).
    void keepParameters(Entry* const* entries, U32 count);
    /// reset, except that a frame holding exactly its kept parameters keeps them.
-   void resetKeepingParameters();
+   inline void resetKeepingParameters();
 
    const char* getVariable(StringTableEntry name, bool* valid = nullptr);
    void setVariable(StringTableEntry name, const char* value);
@@ -364,6 +366,19 @@ inline void ExprEvalState::pushFrame(StringTableEntry frameName, Namespace* ns, 
    frame->ip = 0;
    stack.push_back(frame);
    currentVariable = nullptr;
+}
+
+inline void Dictionary::resetKeepingParameters()
+{
+   // Exactly the kept entries are left when nothing else was added (adding counts) and nothing removed
+   // (removing drops the record).
+   if (keptValid && hashTable->count == S32(keptCount) && hashTable->size == InitialBuckets)
+   {
+      if (exprState)
+         exprState->currentVariable = nullptr;
+      return;
+   }
+   reset();
 }
 
 inline void ExprEvalState::popFrame()
