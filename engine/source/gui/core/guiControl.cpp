@@ -574,6 +574,15 @@ void GuiControl::childResized(GuiControl* child)
    VARNOK_UNUSED(child);
 }
 
+void GuiControl::refitToParent()
+{
+   GuiControl* parent = getParent();
+   if (!parent)
+      return;
+   const RectI rect(getPosition(), parent->getExtent());
+   parentResized(rect, rect);
+}
+
 void GuiControl::parentResized(const RectI& oldParentRect, const RectI& newParentRect)
 {
    Point2I position = mBounds.point;

@@ -119,6 +119,8 @@ public:
    virtual void childResized(GuiControl* child);
    /// Follows the parent's change of extent by the sizing rules.
    virtual void parentResized(const RectI& oldParentRect, const RectI& newParentRect);
+   /// Applies the sizing rules once against the parent's present extent, as if it had just taken it.
+   void refitToParent();
    /// Draws the control at offset (its corner in canvas coordinates) within updateRect.
    virtual void onRender(Point2I offset, const RectI& updateRect);
    virtual void setUpdate();
