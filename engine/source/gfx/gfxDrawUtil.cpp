@@ -199,7 +199,9 @@ GFXDrawer::GFXDrawer(GFXDevice* device)
    : mDevice(device), mBitmapModulation(pack(ColorI(255, 255, 255, 255))),
      mTextAnchorColor(pack(ColorI(255, 255, 255, 255)))
 {
+   // Pictures blend over what lies under them by their alpha times the modulation's.
    GFXStateBlockDesc desc;
+   desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
    desc.samplersDefined = true;
    desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
    mWrapLinearSB = device->createStateBlock(desc);

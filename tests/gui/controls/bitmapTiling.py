@@ -6,6 +6,8 @@
   bitmapTiling.py tile PICTURE.png XS YS X,Y [X,Y ...]
       prints the "rrggbb" colour a copy tiled from start shift XS YS shows at local point X,Y: the
       picture's pixel ((X + XS) mod width, (Y + YS) mod height)
+  bitmapTiling.py solid OUT.png WIDTH HEIGHT RRGGBB
+      writes a picture of one opaque colour
   bitmapTiling.py quads OUT.png
       writes a 4 x 4 picture of four 2 x 2 quarters: red, green (top), blue, white (bottom)
 """
@@ -20,6 +22,10 @@ def main(argv):
         picture = Image.new("RGBA", (width, height))
         picture.putdata([((4 * x) % 256, (4 * y) % 256, 128, 255) for y in range(height) for x in range(width)])
         picture.save(out)
+        return 0
+    if argv[0] == "solid":
+        fill = tuple(int(argv[4][i:i + 2], 16) for i in range(0, 6, 2)) + (255,)
+        Image.new("RGBA", (int(argv[2]), int(argv[3])), fill).save(argv[1])
         return 0
     if argv[0] == "quads":
         picture = Image.new("RGBA", (4, 4))
