@@ -1,0 +1,65 @@
+// The raw-input and mouse relays: which key makes and breaks reach script and how they are named, and
+// mouse events with modifiers, points and click counts, kept by "lockMouse" outside the control.
+#include "buttonTestFixture.h"
+#include "platform/event.h"
+
+using namespace guitest;
+
+namespace
+{
+   typedef ButtonTest InputRelaysTest;
+}
+
+TEST_F(InputRelaysTest, TheInputControlReportsMakesAndOnlyTheBreaksOfModifierKeys)
+{
+   eval("function Relay::onInputEvent(%this, %device, %action, %made)"
+        "{ $log = $log @ %device @ \":\" @ %action @ \":\" @ %made @ \" \"; }"
+        "new GuiControlProfile(GuiInputCtrlProfile) { canKeyFocus = 1; modal = 1; };"
+        "new GuiInputCtrl(Relay) { profile = GuiInputCtrlProfile; extent = \"640 480\"; }; Content.add(Relay);");
+   const struct
+   {
+      U32 code, action, modifiers;
+      bool handled;
+      const char* logged;
+   } cases[] = {
+      {EngineKey::A, InputAction::Make, 0, true, "keyboard:a:1 "},
+      {EngineKey::A, InputAction::Break, 0, false, ""},
+      {EngineKey::LeftShift, InputAction::Make, InputModifier::LeftShift, false, ""},
+      {EngineKey::LeftShift, InputAction::Break, 0, true, "keyboard:lshift:0 "},
+      {EngineKey::A, InputAction::Make, InputModifier::LeftShift, true, "keyboard:shift a:1 "},
+      {EngineKey::A, InputAction::Repeat, 0, false, ""},
+   };
+   for (const auto& c : cases)
+   {
+      EXPECT_EQ(send(event(InputDeviceType::Keyboard, InputObjectType::Key, c.code, c.action, 1.0f, c.modifiers)),
+                c.handled)
+         << c.code << " " << c.action;
+      EXPECT_EQ(takeLog(), c.logged) << c.code << " " << c.action;
+   }
+   EXPECT_TRUE(object<GuiControl>("Relay")->isFirstResponder());
+}
+
+TEST_F(InputRelaysTest, TheMouseRelayKeepsTheMouseWithLockMouseAndNamesModifiersAndClicks)
+{
+   EXPECT_EQ(eval("return $EventModifier::CTRL SPC $EventModifier::RALT SPC $EventModifier::SHIFT;"), "12 32 3");
+   eval("function Mouse::onMouseDown(%this, %m, %p, %c) { $log = $log @ \"down:\" @ %m @ \":\" @ %p @ \":\" @ %c @ \" \"; }"
+        "function Mouse::onMouseDragged(%this, %m, %p, %c) { $log = $log @ \"drag:\" @ %p @ \" \"; }"
+        "function Mouse::onMouseUp(%this, %m, %p, %c) { $log = $log @ \"up:\" @ %p @ \" \"; }"
+        "new GuiMouseEventCtrl(Mouse) { profile = Sounding; position = \"100 100\"; extent = \"50 50\";"
+        "   lockMouse = 1; }; Content.add(Mouse);");
+   moveTo(110, 110);
+   takeLog();
+   press(0, InputModifier::LeftCtrl);
+   moveBy(200, 0); // far outside
+   release(0);
+   EXPECT_EQ(takeLog(), "down:4:110 110:1 drag:310 110 up:310 110 ");
+
+   // Without the lock the canvas still gives the drags to the pressed control, and a quick second press
+   // counts two clicks.
+   eval("Mouse.lockMouse = 0;");
+   moveTo(110, 110);
+   click();
+   press(0);
+   release(0);
+   EXPECT_EQ(takeLog().find("down:0:110 110:2 "), std::string("down:0:110 110:1 up:110 110 ").size());
+}
