@@ -1,6 +1,7 @@
 // The raw-input and mouse relays: which key makes and breaks reach script and how they are named, and
 // mouse events with modifiers, points and click counts, kept by "lockMouse" outside the control.
 #include "buttonTestFixture.h"
+#include "gui/controls/guiButtonBaseCtrl.h"
 #include "platform/event.h"
 
 using namespace guitest;
@@ -62,4 +63,37 @@ TEST_F(InputRelaysTest, TheMouseRelayKeepsTheMouseWithLockMouseAndNamesModifiers
    press(0);
    release(0);
    EXPECT_EQ(takeLog().find("down:0:110 110:2 "), std::string("down:0:110 110:1 up:110 110 ").size());
+}
+
+TEST_F(InputRelaysTest, ADecoyOverAButtonPressesItAndLeavingBeforeTheReleaseClearsIt)
+{
+   eval("new GuiButtonCtrl(Beneath) { profile = Sounding; position = \"100 100\"; extent = \"80 30\";"
+        "   command = \"" + logs("clicked") + "\"; }; Content.add(Beneath);"
+        "new GuiDecoyCtrl(Decoy) { profile = Sounding; position = \"100 100\"; extent = \"80 30\";"
+        "   command = \"" + logs("decoy") + "\"; }; Content.add(Decoy);");
+   auto* button = object<GuiButtonBaseCtrl>("Beneath");
+   ASSERT_NE(button, nullptr);
+   moveTo(120, 110);
+   moveTo(121, 110);
+   takeLog();
+   press(0);
+   EXPECT_TRUE(button->isDepressed());
+   release(0);
+   EXPECT_FALSE(button->isDepressed());
+   EXPECT_EQ(takeLog(), "decoy clicked ");
+
+   press(0);
+   EXPECT_TRUE(button->isDepressed());
+   moveTo(300, 300);
+   release(0);
+   EXPECT_FALSE(button->isDepressed());
+   EXPECT_EQ(takeLog(), "decoy ");
+
+   // The control last found beneath may go away between events.
+   moveTo(121, 110);
+   eval("Beneath.delete();");
+   moveTo(122, 110);
+   press(0);
+   release(0);
+   EXPECT_EQ(takeLog(), "decoy ");
 }
