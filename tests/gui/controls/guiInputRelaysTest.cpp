@@ -1,7 +1,9 @@
 // The raw-input and mouse relays: which key makes and breaks reach script and how they are named, and
 // mouse events with modifiers, points and click counts, kept by "lockMouse" outside the control.
 #include "buttonTestFixture.h"
+#include "gui/controls/guiBubbleTextCtrl.h"
 #include "gui/controls/guiButtonBaseCtrl.h"
+#include "gui/controls/guiMLTextCtrl.h"
 #include "platform/event.h"
 
 using namespace guitest;
@@ -96,4 +98,39 @@ TEST_F(InputRelaysTest, ADecoyOverAButtonPressesItAndLeavingBeforeTheReleaseClea
    press(0);
    release(0);
    EXPECT_EQ(takeLog(), "decoy ");
+}
+
+TEST_F(InputRelaysTest, ABubbleOpensOnTheFirstClickAndClosesDeletingItsControlsOnTheSecond)
+{
+   eval("new GuiControlProfile(GuiModelessDialogProfile) { modal = 0; };"
+        "new GuiControlProfile(GuiBubblePopupProfile : Sounding) { opaque = 1; };"
+        "new GuiControlProfile(GuiBubbleTextProfile : Sounding);"
+        "new GuiBubbleTextCtrl(Bubble) { profile = Sounding; position = \"100 100\"; extent = \"80 20\";"
+        "   text = \"Hello there\"; }; Content.add(Bubble);");
+   const S32 before = Sim::getRootGroup()->size();
+   const U32 layers = canvas()->size();
+   moveTo(110, 105);
+   click();
+   auto* bubble = object<GuiBubbleTextCtrl>("Bubble");
+   ASSERT_TRUE(bubble->isBubbleOpen());
+   EXPECT_EQ(canvas()->size(), layers + 1);
+   auto* dialog = dynamic_cast<GuiControl*>((*canvas())[canvas()->size() - 1]);
+   ASSERT_NE(dialog, nullptr);
+   ASSERT_EQ(dialog->size(), 1u);
+   auto* popup = dynamic_cast<GuiControl*>((*dialog)[0]);
+   ASSERT_NE(popup, nullptr);
+   EXPECT_EQ(popup->getPosition(), Point2I(110, 105));
+   EXPECT_EQ(popup->getExtent(), Point2I(300, 55));
+   auto* text = dynamic_cast<GuiMLTextCtrl*>((*popup)[0]);
+   ASSERT_NE(text, nullptr);
+   EXPECT_EQ(eval("return " + std::to_string(text->getId()) + ".getText();"), "Hello there");
+   const SimObjectId ids[] = {dialog->getId(), popup->getId(), text->getId()};
+
+   moveTo(400, 400); // anywhere: the bubble text control holds the mouse
+   click();
+   EXPECT_FALSE(bubble->isBubbleOpen());
+   EXPECT_EQ(canvas()->size(), layers);
+   for (SimObjectId id : ids)
+      EXPECT_EQ(Sim::findObject(id), nullptr) << id;
+   EXPECT_EQ(Sim::getRootGroup()->size(), before);
 }
