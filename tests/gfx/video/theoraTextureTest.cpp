@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -326,6 +327,26 @@ TEST_F(TheoraTextureTest, StopsAtTheEndOfTheFile)
    video.play();
    EXPECT_TRUE(video.isPlaying());
    EXPECT_EQ(video.getWidth(), 32u);
+}
+
+TEST_F(TheoraTextureTest, AShortClipShowsItsFramesUpToTheLastBeforeItStops)
+{
+   // The whole file is read at once, long before its ten frames are decoded and due.
+   const std::string clip = makeClip("brief.ogv", "0.4");
+   TheoraTexture video;
+   ASSERT_TRUE(video.setFile(clip.c_str()));
+   video.play();
+   std::set<U32> shown;
+   run(video, 3000, [&] {
+      if (video.getCurrentFrame())
+         shown.insert(video.getCurrentFrame()->frameNumber);
+      return !video.isPlaying();
+   });
+   EXPECT_FALSE(video.isPlaying());
+   ASSERT_FALSE(shown.empty());
+   // A frame can come too late on a busy machine and be skipped; the end of the clip is still reached.
+   EXPECT_GE(*shown.rbegin(), 8u);
+   EXPECT_GE(shown.size(), 5u);
 }
 
 TEST_F(TheoraTextureTest, DeviceResetsDuringPlaybackNeverWriteIntoReleasedTextures)

@@ -650,8 +650,10 @@ void TheoraTexture::refresh()
    if (mCurrentFrame)
       unlockSlot(*mCurrentFrame);
 
-   const bool looping = mDescription && mDescription->mIsLooping;
-   if (!readAny && (looping ? mState->hasEnded() : mState->isAtEnd()))
+   // The clip is over once the decoder has given its last frame and every decoded frame has been taken.
+   // The reader reaches the end of the file well before that, while frames are still being decoded.
+   // Read items run one at a time, so with none running nothing more can arrive.
+   if (!readAny && mState->hasEnded() && !stream->isRunning() && stream->getBuffered() == 0)
       stop();
 }
 
