@@ -260,11 +260,11 @@ def cmd_indices(dump):
 
 # --- level of detail --------------------------------------------------------------------------------------------
 
-def frustum_planes(spec):
+def frustum_planes(camera):
     """Inward planes (normal, d) with normal . p + d > 0 inside, from the camera's place, axes and lens."""
-    eye = np.array(spec["position"], float)
-    right, forward, up = (np.array(spec["axes"][i], float) for i in range(3))
-    l, r, t, b, near, far = (spec["lens"][k] for k in ("left", "right", "top", "bottom", "near", "far"))
+    eye = np.array(camera["position"], float)
+    right, forward, up = (np.array(camera["axes"][i], float) for i in range(3))
+    l, r, t, b, near, far = (camera["lens"][k] for k in ("left", "right", "top", "bottom", "near", "far"))
     k = far / near
 
     def at(x, dist, z, scale=1.0):
@@ -290,14 +290,14 @@ def cmd_lod(ter):
     """The cells a camera collects (JSON on standard input: square size, screen error, lod scale, screen
     scale, the camera in block space and its lens), each "gx gy size", or "ambiguous" when a decision lies
     too near its boundary to tell."""
-    spec = json.load(sys.stdin)
+    view = json.load(sys.stdin)
     heights, layers, _ = read_v7(ter)
-    ss = spec["squareSize"]
+    ss = view["squareSize"]
     cells = expected_cells(heights, layers, ss)
-    planes = frustum_planes(spec)
-    cam = np.array(spec["position"], float)
-    threshold = max(int(spec["screenError"] * spec["lodScale"]), 0)
-    scale = spec["screenScale"]
+    planes = frustum_planes(view)
+    cam = np.array(view["position"], float)
+    threshold = max(int(view["screenError"] * view["lodScale"]), 0)
+    scale = view["screenScale"]
     out, ambiguous = [], []
 
     def outside(lo, hi):
@@ -382,19 +382,19 @@ def calc_blend(tex_id, u, v, layer_size, sample):
     return sum(np.where(sample[..., k] == tex_id, weights[k], 0.0) for k in range(4))
 
 
-def compose(spec):
+def compose(blend):
     """The base texture the blend shader lays down over opaque black (rows are terrain y), as 0..255, and
     how many layers cover each texel only partly."""
-    _, layers, _ = read_v7(spec["ter"])
+    _, layers, _ = read_v7(blend["ter"])
     n = layers.shape[0]
-    size = spec["texSize"]
+    size = blend["texSize"]
     centres = (np.arange(size) + 0.5) / size
     u, v = np.meshgrid(centres, centres)
     texels = layer_texels(layers).reshape(n, n, 4)
     sample = texels[np.floor(v * n).astype(int), np.floor(u * n).astype(int)].astype(float)
     out = np.zeros((size, size, 3))
     partial = np.zeros((size, size), int)
-    for layer in spec["layers"]:
+    for layer in blend["layers"]:
         colour = np.array(layer["colour"], float)
         a = calc_blend(layer["id"], u, v, n, sample)
         partial += (a > 0) & (a < 1)
@@ -408,17 +408,17 @@ def cmd_compose():
     blend that covers a texel only partly may round its 8 bits once ("perBlend"), so a texel may stray from
     the exact blend by that many steps times such blends (at least once), and half a step; a DDS,
     compressed, by at most "tolerance", and by "meanTolerance" on average."""
-    spec = json.load(sys.stdin)
-    want, partial = compose(spec)
-    size = spec["texSize"]
-    if spec["image"].endswith(".dds"):
+    check = json.load(sys.stdin)
+    want, partial = compose(check)
+    size = check["texSize"]
+    if check["image"].endswith(".dds"):
         from PIL import Image
-        got = np.asarray(Image.open(spec["image"]).convert("RGB"), float)
-        allowed = np.full(partial.shape, float(spec["tolerance"]))
+        got = np.asarray(Image.open(check["image"]).convert("RGB"), float)
+        allowed = np.full(partial.shape, float(check["tolerance"]))
     else:
-        got = np.frombuffer(open(spec["image"], "rb").read(), np.uint8).reshape(size, size, 4)[..., :3].astype(float)
+        got = np.frombuffer(open(check["image"], "rb").read(), np.uint8).reshape(size, size, 4)[..., :3].astype(float)
         # Half a step more: the exact blend lies between two 8-bit values.
-        allowed = spec["perBlend"] * np.maximum(partial, 1).astype(float) + 0.5
+        allowed = check["perBlend"] * np.maximum(partial, 1).astype(float) + 0.5
     errors = []
     if got.shape != want.shape:
         errors.append("image %s, expected %s" % (got.shape, want.shape))
@@ -430,7 +430,7 @@ def cmd_compose():
             errors.append("texel %d %d is %s, expected %s (%.1f off, %d allowed)" % (
                 x, y, got[y, x].tolist(), np.round(want[y, x], 2).tolist(), diff[y, x], allowed[y, x]))
         mean = np.abs(got - want).mean()
-        if mean > spec.get("meanTolerance", 1e9):
+        if mean > check.get("meanTolerance", 1e9):
             errors.append("%.2f off on average" % mean)
     report(errors, size * size)
 
@@ -450,14 +450,14 @@ def cmd_holes():
     """Each pixel of a frame (JSON on standard input: the view-projection rows, the viewport, the file and
     square size, the frame's B, G, R, A bytes in hex and the clear colour): "clear" inside a projected
     triangle empty at every corner, "terrain" inside any other, "edge" within a pixel of an outline."""
-    spec = json.load(sys.stdin)
-    heights, layers, _ = read_v7(spec["ter"])
+    frame_input = json.load(sys.stdin)
+    heights, layers, _ = read_v7(frame_input["ter"])
     n = heights.shape[0]
-    ss = spec["squareSize"]
-    w, h = spec["width"], spec["height"]
-    m = np.array(spec["viewProjection"], float).reshape(4, 4)
-    frame = np.frombuffer(bytes.fromhex(spec["frame"]), np.uint8).reshape(h, w, 4)
-    clear = np.array(spec["clear"], np.uint8)
+    ss = frame_input["squareSize"]
+    w, h = frame_input["width"], frame_input["height"]
+    m = np.array(frame_input["viewProjection"], float).reshape(4, 4)
+    frame = np.frombuffer(bytes.fromhex(frame_input["frame"]), np.uint8).reshape(h, w, 4)
+    clear = np.array(frame_input["clear"], np.uint8)
 
     def project(x, y):
         p = m.dot([x * ss, y * ss, heights[y % n, x % n] / 32.0, 1.0])
@@ -471,7 +471,7 @@ def cmd_holes():
     inside_any = np.zeros((h, w), bool)
     near_edge = np.zeros((h, w), bool)
     outline = {}
-    lo, hi = spec["window"]
+    lo, hi = frame_input["window"]
     for qy in range(lo[1], hi[1]):
         for qx in range(lo[0], hi[0]):
             corners = [(qx, qy), (qx, qy + 1), (qx + 1, qy + 1), (qx + 1, qy)]
