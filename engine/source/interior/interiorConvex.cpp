@@ -15,11 +15,7 @@ InteriorConvex::HullView InteriorConvex::hullView() const
 
 Box3F InteriorConvex::getBoundingBox(const MatrixF& matrix, const Point3F& scale) const
 {
-   Box3F scaled = box;
-   scaled.minExtents.convolve(scale);
-   scaled.maxExtents.convolve(scale);
-   matrix.mul(scaled);
-   return scaled;
+   return placedBox(box, matrix, scale);
 }
 
 Box3F InteriorConvex::getBoundingBox() const

@@ -1,5 +1,5 @@
-// GJK distances between box pieces against a numpy brute force, the don't-care early answer, overlap,
-// swapping and the search for the closest state.
+// GJK distances between box pieces and a scaled hull against a numpy brute force, overlap, the don't-care
+// early answer, swapping and the search for the closest state.
 #include "convexTestObjects.h"
 #include "math/mAngAxis.h"
 #include "sceneGraph/collision/gjk.h"
@@ -171,6 +171,53 @@ TEST(GjkCollisionState, SetTakesTwoLinksNamingTheState)
    // Started from the maximum corners: (1, 1, 1) and (6, 1, 1).
    EXPECT_EQ(pair.state.v, Point3F(-5, 0, 0));
    EXPECT_EQ(pair.state.dist, 5.0f);
+}
+
+namespace
+{
+   /// A convex hull of a few points; its support point is the vertex furthest along the direction.
+   class HullConvex : public Convex
+   {
+   public:
+      std::vector<Point3F> vertices;
+      Point3F support(const VectorF& d) const override
+      {
+         Point3F best = vertices.front();
+         for (const Point3F& p : vertices)
+            if (mDot(p, d) > mDot(best, d))
+               best = p;
+         return best;
+      }
+   };
+}
+
+TEST(GjkCollisionState, AHullPlacedWithANonUniformScaleMeetsTheBruteForce)
+{
+   const auto& cases = referenceCases("hullToSlab", kReference);
+   ASSERT_GE(cases.size(), 20u);
+   for (const ReferenceCase& c : cases)
+   {
+      HullConvex hull;
+      for (size_t i = 32; i + 2 < c.in.size(); i += 3)
+         hull.vertices.push_back(Point3F(F32(c.in[i]), F32(c.in[i + 1]), F32(c.in[i + 2])));
+      BoxConvex slab;
+      slab.mHalfSize = Point3F(0.5f, 50.0f, 50.0f);
+      const MatrixF hullToWorld = matrixFrom(c.in, 0);
+      const MatrixF slabToWorld = matrixFrom(c.in, 16);
+      const VectorF towardSlab(F32(c.out[1]), F32(c.out[2]), F32(c.out[3]));
+      const size_t at = size_t(&c - cases.data());
+
+      GjkCollisionState state;
+      state.set(&hull, &slab, hullToWorld, slabToWorld);
+      EXPECT_NEAR(state.distance(hullToWorld, slabToWorld, 1e30f), c.out[0], 1e-3) << "case " << at;
+      // The separation runs from the slab's face back to the hull.
+      EXPECT_NEAR(mDot(state.v, towardSlab), -c.out[0], 1e-3) << "case " << at;
+
+      // The hull as the second piece answers the same.
+      state.swap();
+      EXPECT_NEAR(state.distance(slabToWorld, hullToWorld, 1e30f), c.out[0], 1e-3) << "case " << at;
+      EXPECT_NEAR(mDot(state.v, towardSlab), c.out[0], 1e-3) << "case " << at;
+   }
 }
 
 namespace

@@ -140,6 +140,12 @@ void ConvexWorkLink::release(ConvexWorkLink* link)
 U32 convexStateLinksAllocated() { return statePool().allocated; }
 U32 convexWorkLinksAllocated() { return workPool().allocated; }
 
+VectorF directionIntoPiece(const MatrixF& toWorld, const VectorF& worldDirection)
+{
+   return VectorF(mDot(toWorld.getColumn3F(0), worldDirection), mDot(toWorld.getColumn3F(1), worldDirection),
+                  mDot(toWorld.getColumn3F(2), worldDirection));
+}
+
 // --- collision states --------------------------------------------------------------------------------------
 
 CollisionState::~CollisionState()
@@ -185,13 +191,17 @@ const MatrixF& Convex::getTransform() const { return mObject->getTransform(); }
 
 const Point3F& Convex::getScale() const { return mObject->getScale(); }
 
-Box3F Convex::getBoundingBox(const MatrixF& matrix, const Point3F& scale) const
+Box3F placedBox(Box3F box, const MatrixF& matrix, const Point3F& scale)
 {
-   Box3F box = mObject->getObjBox();
    box.minExtents.convolve(scale);
    box.maxExtents.convolve(scale);
    matrix.mul(box);
    return box;
+}
+
+Box3F Convex::getBoundingBox(const MatrixF& matrix, const Point3F& scale) const
+{
+   return placedBox(mObject->getObjBox(), matrix, scale);
 }
 
 Box3F Convex::getBoundingBox() const { return mObject->getWorldBox(); }
@@ -344,23 +354,15 @@ bool Convex::getCollisionInfo(const MatrixF& matrix, const Point3F& scale, Conta
          continue;
 
       const MatrixF aToWorld = scaled(matrix, scale);
-      MatrixF worldToA = aToWorld;
-      worldToA.fullInverse();
-      VectorF dirA = -state->v;
-      worldToA.mulV(dirA);
       ContactFeature& fa = featureSet(0);
       fa.reset();
-      getFeatures(aToWorld, dirA, &fa);
+      getFeatures(aToWorld, directionIntoPiece(aToWorld, -state->v), &fa);
 
       Convex* other = state->b;
       const MatrixF bToWorld = scaled(other->getTransform(), other->getScale());
-      MatrixF worldToB = bToWorld;
-      worldToB.fullInverse();
-      VectorF dirB = state->v;
-      worldToB.mulV(dirB);
       ContactFeature& fb = featureSet(1);
       fb.reset();
-      other->getFeatures(bToWorld, dirB, &fb);
+      other->getFeatures(bToWorld, directionIntoPiece(bToWorld, state->v), &fb);
 
       fa.collide(fb, list, tolerance);
    }

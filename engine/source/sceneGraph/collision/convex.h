@@ -24,6 +24,7 @@ enum ConvexType : U32
 {
    BoxConvexType = 1,
    InteriorConvexType = 3, ///< one hull of an interior detail level
+   ShapeBaseConvexType = 4, ///< one collision detail of a game shape
    PolysoupConvexType = 8, ///< one triangle of a static shape
 };
 
@@ -68,6 +69,9 @@ struct ConvexWorkLink
    static void release(ConvexWorkLink* link);
 };
 
+/// A box of a piece's own space scaled by scale, then carried by the matrix: the world box of a piece.
+Box3F placedBox(Box3F box, const MatrixF& matrix, const Point3F& scale);
+
 /// Links taken from the heap since the process started, one count per kind (never given back).
 U32 convexStateLinksAllocated();
 U32 convexWorkLinksAllocated();
@@ -110,6 +114,12 @@ struct ContactFeature
 F32 segmentClosestPoints(const Point3F& a0, const Point3F& a1, const Point3F& b0, const Point3F& b1, Point3F* onA,
                          Point3F* onB);
 
+/// A world direction taken into the frame of a piece placed by toWorld, to ask the piece for its support
+/// point or features: the transpose of the placement's linear part, so that the furthest point of the piece
+/// along the result is, once placed, the furthest along the world direction. (The inverse would agree only
+/// for a placement without a non-uniform scale.)
+VectorF directionIntoPiece(const MatrixF& toWorld, const VectorF& worldDirection);
+
 /// The distance between two convex pieces, kept from tick to tick. Its two links sit in the state lists of
 /// a and b; deleting the state unlinks them.
 class CollisionState
@@ -123,7 +133,8 @@ public:
    /// Exchanges the roles of a and b.
    virtual void swap() {}
    virtual void set(Convex* a, Convex* b, const MatrixF& aToWorld, const MatrixF& bToWorld);
-   /// The distance between the pieces; world-to-piece matrices may be null.
+   /// The distance between the pieces. The world-to-piece matrices may be null: directions are taken into
+   /// the pieces by directionIntoPiece, which needs only the placements.
    virtual F32 distance(const MatrixF& aToWorld, const MatrixF& bToWorld, F32 dontCareDist,
                         const MatrixF* worldToA = nullptr, const MatrixF* worldToB = nullptr);
 

@@ -45,23 +45,9 @@ void GjkCollisionState::reset(const MatrixF& aToWorld, const MatrixF& bToWorld)
    dist = v.len();
 }
 
-F32 GjkCollisionState::distance(const MatrixF& aToWorld, const MatrixF& bToWorld, F32 dontCareDist,
-                                const MatrixF* worldToA, const MatrixF* worldToB)
+F32 GjkCollisionState::distance(const MatrixF& aToWorld, const MatrixF& bToWorld, F32 dontCareDist, const MatrixF*,
+                                const MatrixF*)
 {
-   MatrixF toA, toB;
-   if (worldToA && worldToB)
-   {
-      toA = *worldToA;
-      toB = *worldToB;
-   }
-   else
-   {
-      toA = aToWorld;
-      toA.fullInverse();
-      toB = bToWorld;
-      toB.fullInverse();
-   }
-
    reset(aToWorld, bToWorld);
    F32 mu = 0.0f;
    bits = allBits = 0;
@@ -77,14 +63,10 @@ F32 GjkCollisionState::distance(const MatrixF& aToWorld, const MatrixF& bToWorld
          lastBit <<= 1;
       }
 
-      VectorF dirA = -v;
-      toA.mulV(dirA);
-      supportA[last] = a->support(dirA);
+      supportA[last] = a->support(directionIntoPiece(aToWorld, -v));
       Point3F p;
       aToWorld.mulP(supportA[last], &p);
-      VectorF dirB = v;
-      toB.mulV(dirB);
-      supportB[last] = b->support(dirB);
+      supportB[last] = b->support(directionIntoPiece(bToWorld, v));
       Point3F q;
       bToWorld.mulP(supportB[last], &q);
       const Point3F w = p - q;
@@ -215,23 +197,14 @@ CollisionState* Convex::findClosestState(const MatrixF& matrix, const Point3F& s
    PROFILE_SCOPE(Convex_FindClosestState);
    updateStateList(matrix, scale, nullptr);
 
-   // Piece to world is the placement with its columns scaled; world to piece divides each row by the scale.
+   // Piece to world is the placement with its columns scaled.
    auto toWorld = [](const MatrixF& placement, const Point3F& s) {
       MatrixF m = placement;
       m.scale(s);
       return m;
    };
-   auto fromWorld = [](const MatrixF& placement, const Point3F& s) {
-      MatrixF m = placement;
-      m.affineInverse();
-      for (S32 r = 0; r < 3; ++r)
-         for (S32 c = 0; c < 4; ++c)
-            m[MatrixF::idx(r, c)] /= s[U32(r)];
-      return m;
-   };
 
    const MatrixF aToWorld = toWorld(matrix, scale);
-   const MatrixF worldToA = fromWorld(matrix, scale);
    F32 best = 1e30f;
    CollisionState* chosen = nullptr;
    for (ConvexStateLink* link = mStateList.next; link != &mStateList; link = link->next)
@@ -241,8 +214,7 @@ CollisionState* Convex::findClosestState(const MatrixF& matrix, const Point3F& s
          state->swap();
       Convex* other = state->b;
       const MatrixF bToWorld = toWorld(other->getTransform(), other->getScale());
-      const MatrixF worldToB = fromWorld(other->getTransform(), other->getScale());
-      const F32 d = state->distance(aToWorld, bToWorld, dontCareDist, &worldToA, &worldToB);
+      const F32 d = state->distance(aToWorld, bToWorld, dontCareDist);
       if (d < best)
       {
          best = d;
