@@ -94,3 +94,50 @@ TEST(Signal, ResultsOfValueSignals)
    EXPECT_TRUE(signal.trigger()); // the last delegate's result
    EXPECT_EQ(log, "axb");
 }
+
+TEST(Signal, ADelegateSubscribedWhileTriggeredWaitsForTheNextTrigger)
+{
+   // Each run subscribes one more copy of itself, at the end and at the front; one trigger must still end.
+   Signal<void()> signal;
+   struct Breeder
+   {
+      Signal<void()>* signal;
+      int calls = 0;
+      void run()
+      {
+         ++calls;
+         signal->notify(this, &Breeder::run, 1.0f);
+         signal->notify(this, &Breeder::run, 0.0f);
+      }
+   };
+   Breeder breeder{&signal};
+   signal.notify(&breeder, &Breeder::run);
+   signal.trigger();
+   EXPECT_EQ(breeder.calls, 1);
+   EXPECT_EQ(signal.getCount(), 3u);
+   signal.trigger();
+   EXPECT_EQ(breeder.calls, 4);
+}
+
+TEST(Signal, ANestedTriggerCallsWhatTheOuterOneSubscribed)
+{
+   std::string log;
+   Recorder late{&log, 'l'};
+   Signal<void(int)> signal;
+   struct Nester
+   {
+      Signal<void(int)>* signal;
+      Recorder* late;
+      void run(int depth)
+      {
+         if (depth > 0)
+            return;
+         signal->notify(late, &Recorder::onEvent);
+         signal->trigger(1); // began after the subscription: calls it
+      }
+   };
+   Nester nester{&signal, &late};
+   signal.notify(&nester, &Nester::run);
+   signal.trigger(0);
+   EXPECT_EQ(log, "l1"); // the outer trigger began before it: not called there
+}

@@ -2,7 +2,9 @@
 //
 // Subscribers pass an order key (default 0.5, lower runs first; equal keys keep subscription order).
 // Delegates may subscribe or unsubscribe while the signal is being triggered: a removed delegate is not
-// called again, and its link is freed once the outermost trigger has finished.
+// called again, and its link is freed once the outermost trigger has finished. A delegate subscribed
+// during a trigger is first called by the next trigger, so a delegate that subscribes again each time it
+// runs cannot keep one trigger going for ever.
 #pragma once
 
 #include "core/util/delegate.h"
@@ -28,6 +30,7 @@ public:
       Link* link = new Link;
       link->delegate = delegate;
       link->order = order;
+      link->stamp = mTriggerStamp;
       Link* at = mList.next;
       while (at != &mList && (at->removed || at->order <= order))
          at = at->next;
@@ -99,14 +102,14 @@ public:
       if constexpr (std::is_void_v<R>)
       {
          for (Link* link = mList.next; link != &mList; link = link->next)
-            if (!link->removed)
+            if (scope.calls(link))
                link->delegate(args...);
       }
       else
       {
          R result{};
          for (Link* link = mList.next; link != &mList; link = link->next)
-            if (!link->removed)
+            if (scope.calls(link))
                result = link->delegate(args...);
          return result;
       }
@@ -118,7 +121,7 @@ public:
       static_assert(std::is_same_v<R, bool>, "triggerUntilFalse needs delegates that return bool");
       TriggerScope scope(*this);
       for (Link* link = mList.next; link != &mList; link = link->next)
-         if (!link->removed && !link->delegate(args...))
+         if (scope.calls(link) && !link->delegate(args...))
             return false;
       return true;
    }
@@ -130,14 +133,18 @@ private:
       Link* prev;
       F32 order;
       bool removed = false;
+      U64 stamp = 0; // the trigger count when it subscribed
       DelegateSig delegate;
    };
 
-   // While a trigger runs, removed links stay in the list (marked) so that the walk can go on.
+   // While a trigger runs, removed links stay in the list (marked) so that the walk can go on. Each trigger
+   // takes the next stamp and calls only the links subscribed before it began.
    struct TriggerScope
    {
       Signal& signal;
-      explicit TriggerScope(Signal& s) : signal(s) { ++signal.mTriggerDepth; }
+      U64 stamp;
+      explicit TriggerScope(Signal& s) : signal(s), stamp(++s.mTriggerStamp) { ++signal.mTriggerDepth; }
+      bool calls(const Link* link) const { return !link->removed && link->stamp < stamp; }
       ~TriggerScope()
       {
          if (--signal.mTriggerDepth == 0 && signal.mHasRemoved)
@@ -177,5 +184,6 @@ private:
    // The sentinel is a Link so the list is circular without special cases.
    Link mList{nullptr, nullptr, 0.5f};
    U32 mTriggerDepth = 0;
+   U64 mTriggerStamp = 0;
    bool mHasRemoved = false;
 };
