@@ -107,3 +107,24 @@ echo("from calls: " @ half(9) + 1 @ " " @ half(%a) * half(%b) @ " " @ textOf(17)
 %t = %t @ "0";
 echo("changed: " @ (half(6) @ "5") + 1 @ " " @ %t + 1 @ " " @ textOf(5 @ 5) + 1 @ " " @ textOf(half(7)) * 2 @ " " @
      call("half", 9) + 1 @ " " @ call("textOf", 12) % 5 @ " " @ strlen(half(2468)) + 1 @ " " @ getSubStr(half(90), 0, 1) + 1);
+
+// A constant as the right operand of each operation on a local variable, its value kept and deciding a
+// jump; the second pass finds the variable already looked up.
+function constantRight(%v)
+{
+   %line = "";
+   for (%pass = 0; %pass < 2; %pass++)
+   {
+      %jumps = "";
+      if (%v == 4) %jumps = %jumps @ "==";
+      if (%v != 4) %jumps = %jumps @ "!=";
+      if (%v < 4) %jumps = %jumps @ "<";
+      if (%v <= 4) %jumps = %jumps @ "<=";
+      if (%v > 4) %jumps = %jumps @ ">";
+      if (%v >= 4) %jumps = %jumps @ ">=";
+      %line = %line @ (%v + 2.5) SPC (%v - 2.5) SPC (%v * 2.5) SPC (%v / 2.5) SPC
+              (%v == 4) @ (%v != 4) @ (%v < 4) @ (%v <= 4) @ (%v > 4) @ (%v >= 4) SPC %jumps @ "|";
+   }
+   return %line;
+}
+echo("constant right: " @ constantRight(4) SPC constantRight(-1) SPC constantRight("x") SPC constantRight(0.1));

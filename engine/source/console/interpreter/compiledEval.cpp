@@ -1354,7 +1354,43 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(LoadImmFloat)
          {
             const U32 index = code[ip++];
-            FLOAT_PUSH(curFloatTable ? curFloatTable[index] : 0.0);
+            const F64 constant = curFloatTable ? curFloatTable[index] : 0.0;
+            // "constant, SetVar of a cached local, LoadVarFloat, operation": the constant is the right
+            // operand and the variable the left one, so the operation runs here on both without the
+            // constant's trip through F (with the room the unfused sequence would have needed).
+            if (code[ip] == Opcode::SetVar && code[ip + 2] == Opcode::LoadVarFloat && sFloatTop < StackSize - 2)
+            {
+               const U32 word = code[ip + 1];
+               const U32 slot = LocalCache::slot(word);
+               const U32 operation = code[ip + 3];
+               if (locals.words[slot] == word && operation >= Opcode::FloatEqual && operation <= Opcode::FloatDiv &&
+                   (operation <= Opcode::FloatNotEqual || operation >= Opcode::FloatAdd))
+               {
+                  regs.curObject = regs.prevObject = nullptr;
+                  regs.prevField = nullptr;
+                  curFNDocBlock = curNSDocBlock = nullptr;
+                  currentIp = ip;
+                  ip += 4;
+                  state.currentVariable = locals.entries[slot];
+                  const F64 left = variableFloat(state.currentVariable);
+                  switch (operation)
+                  {
+                     case Opcode::FloatAdd: floatResult = left + constant; break;
+                     case Opcode::FloatSub: floatResult = left - constant; break;
+                     case Opcode::FloatMul: floatResult = left * constant; break;
+                     case Opcode::FloatDiv: floatResult = left / constant; break;
+                     case Opcode::FloatEqual: compareResult = left == constant; goto compared;
+                     case Opcode::FloatGreater: compareResult = left > constant; goto compared;
+                     case Opcode::FloatGreaterEqual: compareResult = left >= constant; goto compared;
+                     case Opcode::FloatLess: compareResult = left < constant; goto compared;
+                     case Opcode::FloatLessEqual: compareResult = left <= constant; goto compared;
+                     default: compareResult = left != constant; goto compared;
+                  }
+                  ++sFloatTop;
+                  goto floatComputed;
+               }
+            }
+            FLOAT_PUSH(constant);
             goto constantPushed;
          }
          // A number constant is nearly always the right operand of an operation whose left operand is a
