@@ -1,5 +1,5 @@
-// The container's bins: bin ranges of the wrapping grid, how many records an object takes, refiling, and
-// the straggler warning of a container destroyed with objects still filed.
+// The container's bins: bin ranges of the wrapping grid, how many records an object takes, refiling, bins
+// growing and closing up, and the straggler warning of a container destroyed with objects still filed.
 #include "sceneTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -222,6 +223,70 @@ TEST(ContainerBins, RecordsComeFromBlocksOf4096AndAreReused)
       EXPECT_EQ(recordCount(*object), 1u);
    for (auto& object : objects)
       container.removeObject(object.get());
+}
+
+// A bin's entries move to larger arrays as it fills (past the size that has an allocation of its own) and
+// close up after removals; objects filed in two bins must keep the right entry in each through both.
+TEST(ContainerBins, ABinKeepsItsObjectsInOrderThroughGrowingAndClosingUp)
+{
+   Container container;
+   std::vector<std::unique_ptr<TestSceneObject>> objects;
+   const U32 count = 9000; // more entries than the largest array cut from a shared block holds
+   for (U32 i = 0; i < count; ++i)
+   {
+      // Every third object reaches over into bin 1.
+      const Box3F box = i % 3 == 0 ? Box3F(60, 1, 0, 66, 2, 1) : Box3F(1, 1, 0, 2, 2, 1);
+      objects.push_back(std::make_unique<TestSceneObject>(StaticObjectType, box));
+      objects.back()->setTransform(MatrixF(true));
+      container.addObject(objects.back().get());
+   }
+   std::vector<bool> filed(count, true);
+   auto expectBins = [&](const char* when) {
+      std::vector<SceneObject*> bin0, bin1;
+      for (U32 i = count; i-- > 0;)
+         if (filed[i])
+         {
+            bin0.push_back(objects[i].get());
+            if (i % 3 == 0)
+               bin1.push_back(objects[i].get());
+         }
+      const Vector<SceneObject*> got0 = container.getBinObjects(0), got1 = container.getBinObjects(1);
+      EXPECT_EQ(std::vector<SceneObject*>(got0.begin(), got0.end()), bin0) << when;
+      EXPECT_EQ(std::vector<SceneObject*>(got1.begin(), got1.end()), bin1) << when;
+   };
+   expectBins("filed");
+
+   // Three of every four go, which closes the bins up many times over.
+   for (U32 i = 0; i < count; ++i)
+      if (i % 4 != 0)
+      {
+         container.removeObject(objects[i].get());
+         filed[i] = false;
+      }
+   expectBins("after the first removals");
+
+   // Removals after closing up must find each object's moved entries: half of the rest, newest first,
+   // and a refiled one that becomes the newest of both bins.
+   for (U32 i = count; i-- > 0;)
+      if (filed[i] && i % 8 == 0)
+      {
+         container.removeObject(objects[i].get());
+         filed[i] = false;
+      }
+   expectBins("after the second removals");
+   objects[12]->moveTo(at(100, 0, 0));
+   objects[12]->moveTo(MatrixF(true));
+   Vector<SceneObject*> newest = container.getBinObjects(1);
+   ASSERT_FALSE(newest.empty());
+   EXPECT_EQ(newest[0], objects[12].get());
+   newest = container.getBinObjects(0);
+   EXPECT_EQ(newest[0], objects[12].get());
+
+   for (U32 i = 0; i < count; ++i)
+      if (filed[i])
+         container.removeObject(objects[i].get());
+   EXPECT_TRUE(container.getBinObjects(0).empty());
+   EXPECT_TRUE(container.getBinObjects(1).empty());
 }
 
 TEST(ContainerBins, ADestroyedContainerWarnsOfEachRecordStillFiled)

@@ -89,9 +89,9 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
    const F32 loX = getMin(start.x, end.x), loY = getMin(start.y, end.y), loZ = getMin(start.z, end.z);
    const F32 hiX = getMax(start.x, end.x), hiY = getMax(start.y, end.y), hiZ = getMax(start.z, end.z);
    auto walkBin = [&](U32 x, U32 y) {
-      const Vector<SceneObjectBinEntry>& entries = mBins[(y % csmNumBins) * csmNumBins + (x % csmNumBins)].entries;
-      const SceneObjectBinEntry* first = entries.address();
-      for (U32 i = entries.size(); i-- > 0;)
+      const SceneObjectBin& bin = mBins[(y % csmNumBins) * csmNumBins + (x % csmNumBins)];
+      const SceneObjectBinEntry* first = bin.entries;
+      for (U32 i = bin.size; i-- > 0;)
       {
          const SceneObjectBinEntry* entry = first + i;
          const Box3F& b = entry->box;
@@ -117,10 +117,10 @@ bool Container::castRayBase(CastRayMode mode, const Point3F& start, const Point3
 
    {
       // The overflow bin's objects are tested whatever their box.
-      const Vector<SceneObjectBinEntry>& overflow = mBins[csmOverflowBin].entries;
-      for (U32 i = overflow.size(); i-- > 0;)
-         if (overflow[i].object)
-            testObject(overflow[i].object, false);
+      const SceneObjectBin& overflow = mBins[csmOverflowBin];
+      for (U32 i = overflow.size; i-- > 0;)
+         if (overflow.entries[i].object)
+            testObject(overflow.entries[i].object, false);
    }
 
    const Point3F& a = start.x <= end.x ? start : end;

@@ -60,9 +60,6 @@ namespace
 
    constexpr F32 kInfinity = std::numeric_limits<F32>::infinity();
 
-   /// Entries each bin has room for when the container is made.
-   constexpr U32 kInitialBinCapacity = 64;
-
    /// The bin box of an object that is not filed: all of space.
    bool isUnfiledBinBox(const Box3F& box) { return box.minExtents.x == -kInfinity && box.maxExtents.x == kInfinity; }
 
@@ -118,13 +115,8 @@ Container::Container()
    mStart.next = &mEnd;
    mEnd.prev = &mStart;
    mBins = new SceneObjectBin[csmTotalNumBins + 1];
-   // Room for a level's worth of entries in every bin up front, as one block of records is: bins that grow
-   // while objects are made would take turns with them in the heap and scatter the objects a move touches.
    for (U32 i = 0; i <= csmTotalNumBins; ++i)
-   {
-      mBins[i].entries.reserve(kInitialBinCapacity);
-      mBins[i].refs.reserve(kInitialBinCapacity);
-   }
+      mBinPool.initBin(mBins[i]);
    freeRef(allocateRef());
 }
 
@@ -151,6 +143,8 @@ Container::~Container()
    cleanupSearchVectors();
    for (U32 i = 0; i < mRefPoolBlocks.size(); ++i)
       delete[] mRefPoolBlocks[i];
+   for (U32 i = 0; i <= csmTotalNumBins; ++i)
+      mBinPool.releaseBin(mBins[i]);
    delete[] mBins;
 }
 
@@ -184,17 +178,12 @@ void Container::linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** o
 {
    SceneObjectBinRef* ref = allocateRef();
    SceneObjectBin& target = mBins[bin];
-   // The vectors grow by 16 elements at a time: doubling keeps the copies of a growing bin few.
-   if (target.entries.size() == target.entries.capacity())
-   {
-      target.entries.reserve(target.entries.size() * 2);
-      target.refs.reserve(target.refs.size() * 2);
-   }
+   if (target.size == target.capacity)
+      mBinPool.growBin(target);
    ref->object = object;
    ref->bin = bin;
-   ref->slot = target.entries.size();
-   target.entries.push_back({object->mBinBox, object});
-   target.refs.push_back(ref);
+   ref->slot = target.size;
+   target.entries[target.size++] = {object->mBinBox, object};
    **objectTail = ref;
    *objectTail = &ref->nextInObj;
 }
@@ -202,31 +191,34 @@ void Container::linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** o
 void Container::unlinkFromBin(SceneObjectBinRef* ref)
 {
    SceneObjectBin& bin = mBins[ref->bin];
-   Vector<SceneObjectBinEntry>& entries = bin.entries;
-   Vector<SceneObjectBinRef*>& refs = bin.refs;
+   SceneObjectBinEntry* entries = bin.entries;
    entries[ref->slot] = {kRemovedEntryBox, nullptr};
-   refs[ref->slot] = nullptr;
    bin.numRemoved++;
-   // The newest entries go first: a bin whose objects come and go stays as long as what it holds.
-   while (!refs.empty() && !refs.last())
-   {
-      entries.pop_back();
-      refs.pop_back();
-      bin.numRemoved--;
-   }
-   // When removals leave more holes than entries, the entries close up, in their order.
-   if (bin.numRemoved > 8 && bin.numRemoved * 2 > entries.size())
+   // The newest entries go first: a bin whose objects come and go stays as long as what it holds. The
+   // newest entry is never a hole otherwise, so only the removal of the newest looks at the others.
+   if (ref->slot + 1 == bin.size)
+      while (bin.size > 0 && !entries[bin.size - 1].object)
+      {
+         bin.size--;
+         bin.numRemoved--;
+      }
+   // When removals leave more holes than entries, the entries close up, in their order. An object has one
+   // record in each bin it is filed in: its chain finds the one whose slot moves.
+   if (bin.numRemoved > 8 && bin.numRemoved * 2 > bin.size)
    {
       U32 kept = 0;
-      for (U32 i = 0; i < entries.size(); ++i)
-         if (SceneObjectBinRef* live = refs[i])
+      for (U32 i = 0; i < bin.size; ++i)
+         if (SceneObject* live = entries[i].object)
          {
-            live->slot = kept;
-            refs[kept] = live;
+            for (SceneObjectBinRef* own = live->mBinRefHead; own; own = own->nextInObj)
+               if (own->bin == ref->bin && own->slot == i)
+               {
+                  own->slot = kept;
+                  break;
+               }
             entries[kept++] = entries[i];
          }
-      entries.setSize(kept);
-      refs.setSize(kept);
+      bin.size = kept;
       bin.numRemoved = 0;
    }
 }
@@ -364,10 +356,10 @@ Vector<SceneObject*> Container::getBinObjects(U32 index) const
    Vector<SceneObject*> objects;
    if (index > csmOverflowBin)
       return objects;
-   const Vector<SceneObjectBinEntry>& entries = mBins[index].entries;
-   for (U32 i = entries.size(); i-- > 0;)
-      if (entries[i].object)
-         objects.push_back(entries[i].object);
+   const SceneObjectBin& bin = mBins[index];
+   for (U32 i = bin.size; i-- > 0;)
+      if (bin.entries[i].object)
+         objects.push_back(bin.entries[i].object);
    return objects;
 }
 
@@ -378,12 +370,12 @@ namespace
    /// The hot loop of every box query: the objects of one bin, newest first, whose bin box overlaps the
    /// box (the test of Box3F::isOverlapped).
    template <class Visit>
-   inline void walkBinOverlapping(const Vector<SceneObjectBinEntry>& entries, const Box3F& box, Visit& visit)
+   inline void walkBinOverlapping(const SceneObjectBin& bin, const Box3F& box, Visit& visit)
    {
       const F32 minX = box.minExtents.x, minY = box.minExtents.y, minZ = box.minExtents.z;
       const F32 maxX = box.maxExtents.x, maxY = box.maxExtents.y, maxZ = box.maxExtents.z;
-      const SceneObjectBinEntry* first = entries.address();
-      for (U32 i = entries.size(); i-- > 0;)
+      const SceneObjectBinEntry* first = bin.entries;
+      for (U32 i = bin.size; i-- > 0;)
       {
          const SceneObjectBinEntry* entry = first + i;
          const Box3F& b = entry->box;
@@ -406,9 +398,9 @@ void Container::walkBoxBins(const Box3F& box, Visit visit)
    {
       const U32 row = (y % csmNumBins) * csmNumBins;
       for (U32 x = minX; x <= maxX; ++x)
-         walkBinOverlapping(mBins[row + (x % csmNumBins)].entries, box, visit);
+         walkBinOverlapping(mBins[row + (x % csmNumBins)], box, visit);
    }
-   walkBinOverlapping(mBins[csmOverflowBin].entries, box, visit);
+   walkBinOverlapping(mBins[csmOverflowBin], box, visit);
 }
 
 template <class Accept>

@@ -17,6 +17,7 @@
 #include "console/objects/simObject.h"
 #include "core/util/tVector.h"
 #include "math/mBox.h"
+#include "sceneGraph/containerBinPool.h"
 #include "sceneGraph/rayInfo.h"
 
 class AbstractPolyList;
@@ -41,12 +42,13 @@ struct SceneObjectBinEntry
    SceneObject* object;
 };
 
-/// A bin: its entries, oldest first (queries walk them newest first), the record of each entry (nullptr
-/// where a removal left it), and how many were left by removals.
+/// A bin: `size` entries, oldest first (queries walk them newest first), and how many were left by
+/// removals. The array belongs to the container's ContainerBinPool.
 struct SceneObjectBin
 {
-   Vector<SceneObjectBinEntry> entries;
-   Vector<SceneObjectBinRef*> refs;
+   SceneObjectBinEntry* entries = nullptr;
+   U32 size = 0;
+   U32 capacity = 0;
    U32 numRemoved = 0;
 };
 
@@ -150,6 +152,7 @@ private:
    SceneObjectBinRef* mFreeRefPool = nullptr;
    Vector<SceneObjectBinRef*> mRefPoolBlocks;
    SceneObjectBin* mBins = nullptr; ///< the grid's bins, then the overflow bin
+   ContainerBinPool mBinPool;
    Vector<SceneObject*> mWaterAndZones;
 
    Vector<SimObjectPtr<SceneObject>*> mSearchList;
