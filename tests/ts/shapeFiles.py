@@ -1097,7 +1097,8 @@ def box_shape(description):
     """A shape of boxes for game-object tests. The description names details (each a box mesh of the object
     "box", in detail order: {"name": "Collision-1", "box": [x0, y0, z0, x1, y1, z1], "size": -1}, or a mesh
     of separate triangles with "triangles": [[x0, y0, z0, x1, y1, z1, x2, y2, z2], ...]), nodes
-    (children of "root", each a name or {"name": "eye", "at": [x, y, z]}), mesh-less objects (such as hit boxes) and sequences ({"name": "Damage",
+    (children of "root", each a name or {"name": "eye", "at": [x, y, z]}, "parent" naming an earlier node), mesh-less objects (such as hit boxes), objects with one triangle mesh in the first detail ("meshObjects":
+    [{"name": "flap", "triangles": [...]}]) and sequences ({"name": "Damage",
     "cyclic": true, "duration": 1.0}); "bounds" gives the shape's box (else the union of the details')."""
     details = description.get("details", [])
     node_list = [n if isinstance(n, dict) else {"name": n} for n in description.get("nodes", [])]
@@ -1112,12 +1113,16 @@ def box_shape(description):
             names.append(name)
         return names.index(name)
 
-    nodes = [[index(n), -1 if i == 0 else 0, -1, -1, -1] for i, n in enumerate(node_names)]
+    parents = [-1] + [node_names.index(n.get("parent", "root")) for n in node_list]
+    nodes = [[index(n), parents[i], -1, -1, -1] for i, n in enumerate(node_names)]
     objects = [[index("box"), len(details), 0, 0, -1, 0]]
     objects += [[index(n), 0, len(details), 0, -1, 0] for n in object_names[1:]]
     meshes = [soup_mesh(d["triangles"]) if "triangles" in d else
               box_mesh(d.get("box", [-0.5, -0.5, 0, 0.5, 0.5, 1])[:3], d.get("box", [-0.5, -0.5, 0, 0.5, 0.5, 1])[3:])
               for d in details]
+    for extra in description.get("meshObjects", []):
+        objects.append([index(extra["name"]), 1, len(meshes), 0, -1, 0])
+        meshes.append(soup_mesh(extra["triangles"]))
     boxes = [m["bounds"] for m in meshes]
     rows = []
     for i, d in enumerate(details):

@@ -36,6 +36,7 @@ void ShapeBase::consoleInit()
 ShapeBase::ShapeBase()
 {
    mTypeMask |= ShapeBaseObjectType | LightObjectType;
+   mConvexList.setObject(this);
 }
 
 ShapeBase::~ShapeBase()
@@ -49,6 +50,8 @@ ShapeBase::~ShapeBase()
          st.sound->deleteObject();
    replaceHandle(mShapeNameHandle, 0);
    replaceHandle(mSkinNameHandle, 0);
+   freeTimeoutList();
+   mConvexList.nukeList();
    delete mShapeInstance;
 }
 
@@ -67,6 +70,8 @@ bool ShapeBase::onAdd()
 
 void ShapeBase::onRemove()
 {
+   mConvexList.nukeList();
+   freeTimeoutList();
    unmount();
    Parent::onRemove();
    if (isClientObject())
@@ -110,8 +115,11 @@ bool ShapeBase::onNewDataBlock(GameBaseData* dataBlock)
       bool hadThread[MaxScriptThreads];
       for (S32 i = 0; i < MaxScriptThreads; i++)
          hadThread[i] = mScriptThread[i].thread != nullptr;
+      // The convex pieces point into the old instance's node transforms.
+      mConvexList.nukeList();
       delete mShapeInstance;
       mShapeInstance = new TSShapeInstance(data->shape, isClientObject());
+      mShapeInstance->prepCollision();
       if (isClientObject())
          mShapeInstance->cloneMaterialList();
       mObjBox = data->shape->bounds;

@@ -4,6 +4,7 @@
 
 #include "V3D/gameBase.h"
 #include "lighting/iSceneLight.h"
+#include "sceneGraph/collision/convex.h"
 #include "sceneGraph/cubeReflector.h"
 #include "core/resource.h"
 #include "core/util/bitVector.h"
@@ -13,6 +14,7 @@
 
 class DebrisData;
 class ExplosionData;
+class ParticleEmitter;
 class SFXProfile;
 class ReflectorDesc;
 class TSShapeInstance;
@@ -400,6 +402,76 @@ public:
    void updateAudioPos();
    const Sound& getSoundSlot(U32 slot) const { return mSoundThread[slot]; }
 
+   // --- drawing: once per scene pass and key, at the detail of the camera's distance
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+   /// With the flags that say whether to draw the shape itself and its mounted images.
+   bool prepShapeRenderImage(SceneState* state, U32 stateKey, bool renderSelf, bool renderImages);
+   /// Draws the shape (slot -1) or a mounted image with the object's lights and fade.
+   void prepBatchRender(SceneState* state, S32 mountedImageIndex);
+   /// After the object handed itself to the render pass.
+   virtual void onRenderSubmitted() {}
+   /// The scene traversal key of the last pass that drew the object.
+   U32 getLastRenderStamp() const { return mLastRenderStamp; }
+   CubeReflector& getCubeReflector() { return mCubeReflector; }
+
+   // --- collision and environment: what moving objects and queries meet of a shape
+   /// How long a pair that collided stays quiet before its next collision is reported, ms.
+   static constexpr U32 CollisionTimeoutMs = 250;
+   /// One remembered collision of the object with another.
+   struct CollisionTimeout;
+   /// Script hears "onCollision" or "onImpact" (server only).
+   virtual void onCollision(SceneObject* object, const VectorF& vec);
+   virtual void onImpact(SceneObject* object, const VectorF& vec);
+   virtual void onImpact(const VectorF& vec);
+   /// Remembers a collision with the object for notifyCollision, unless the pair is still timed out.
+   void queueCollision(SceneObject* object, const VectorF& vec);
+   /// Tells this object and the other one of each collision queued this tick.
+   void notifyCollision();
+   using SceneObject::notifyCollision;
+   /// Timeout records taken from the heap since the process started (reused ones are not counted).
+   static U32 collisionTimeoutsAllocated();
+
+   /// The collision details' polygons; false without a shape instance or collision details.
+   bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
+   /// The current detail's polygons.
+   bool buildRenderedPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
+   /// The nearest hit over the line-of-sight details (object space, scale divided out).
+   bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override;
+   bool castRayRendered(const Point3F& start, const Point3F& end, RayInfo* info) override;
+   /// One piece per collision detail whose bounds meet the box, each added to the working list once.
+   void buildConvex(const Box3F& box, Convex* convex) override;
+   void onSceneRemove() override;
+
+   /// Drag, buoyancy, gravity modifier and applied force from the water and physical zones the object is
+   /// in; moving classes call it.
+   void updateContainer();
+   bool pointInWater(const Point3F& point);
+   /// The mount's when mounted on a shape.
+   SceneObject* getCurrentWaterObject() override;
+   F32 getWaterCoverage() const { return mWaterCoverage; }
+   F32 getLiquidHeight() const { return mLiquidHeight; }
+   const String& getLiquidType() const { return mLiquidType; }
+   F32 getBuoyancy() const { return mBuoyancy; }
+   F32 getDrag() const { return mDrag; }
+   F32 getGravityModifier() const { return mGravityMod; }
+   const VectorF& getAppliedForce() const { return mAppliedForce; }
+   /// Kicks dust off the ground up to depth below the object when its material shows dust.
+   void emitDust(ParticleEmitter* emitter, F32 depth, const Point3F& offset, U32 numMilliseconds,
+                 const Point3F& axis = Point3F(0.0f, 0.0f, 0.0f));
+
+   // --- camera
+   virtual void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot);
+   /// pos 0 is the eye; 1 the farthest third-person distance, pulled in before what it would pass through.
+   void getCameraTransform(F32* pos, MatrixF* mat) override;
+   F32 getDefaultCameraFov() override;
+   /// Clamped to the datablock's FOV limits.
+   void setCameraFov(F32 fov) override;
+   bool isValidCameraFov(F32 fov) override;
+   bool usesEyePoint() const override;
+   bool isFirstPersonOnly() const override;
+   /// Always on the server; on a client while its connection looks through this object from the eye.
+   bool isFirstPerson();
+
    // Lights of mounted images; none yet.
    void submitLights(LightManager* manager, bool staticLightsOnly) override;
    LightInfo* getLight() override { return nullptr; }
@@ -462,11 +534,29 @@ protected:
    Thread mScriptThread[MaxScriptThreads];
    Sound mSoundThread[MaxSoundThreads];
 
+   // Collision and environment state.
+   CollisionTimeout* mTimeoutList = nullptr;
+   Convex mConvexList;
+   F32 mBuoyancy = 0.0f;
+   String mLiquidType;
+   F32 mLiquidHeight = 0.0f;
+   F32 mWaterCoverage = 0.0f;
+   VectorF mAppliedForce = VectorF(0.0f, 0.0f, 0.0f);
+   F32 mGravityMod = 1.0f;
+
    CubeReflector mCubeReflector;
+   SceneState* mLastRenderState = nullptr;
+   U32 mLastRenderKey = 0;
+   U32 mLastRenderStamp = 0;
    ShapeBase* mControllingObject = nullptr;
    ShapeBase* mMountedShape = nullptr;
 
 private:
+   /// Timeout records of every shape come from one pool and go back to it.
+   static CollisionTimeout* allocTimeout();
+   static void freeTimeout(CollisionTimeout* record);
+   void freeTimeoutList();
+
    /// A tick's energy recharge and repair.
    void rechargeTick();
    void repairTick();

@@ -181,10 +181,6 @@ void ShapeBase::updateDamageState()
       mShapeInstance->animate();
 }
 
-void ShapeBase::blowUp()
-{
-}
-
 void ShapeBase::setMaxDamage(F32 value)
 {
    if (!isServerObject())

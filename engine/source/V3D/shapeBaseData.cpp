@@ -1,11 +1,10 @@
 // ShapeBaseData's fields and its network form.
 #include "V3D/shapeBase.h"
 
+#include "V3D/dataBlockNet.h"
 #include "V3D/debris.h"
-#include "V3D/gameFrameworkHooks.h"
 #include "V3D/effects/explosion.h"
 #include "core/stream/bitStream.h"
-#include "sim/netConnection.h"
 
 #include <algorithm>
 
@@ -24,28 +23,6 @@ namespace
    {
       if (stream->writeFlag(value != def))
          stream->write(value);
-   }
-
-   /// A flag, then the id of a datablock when one is set.
-   void writeDataBlockId(BitStream* stream, SimDataBlock* data)
-   {
-      if (stream->writeFlag(data && SimDataBlock::isDataBlockId(data->getId())))
-         stream->writeRangedU32(data->getId(), DataBlockObjectIdFirst, DataBlockObjectIdLast);
-   }
-
-   U32 readDataBlockId(BitStream* stream)
-   {
-      return stream->readFlag() ? stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast) : 0;
-   }
-
-   /// A shape name from a server names a file of the game, or the packet is refused and nothing loads.
-   const char* readShapeName(BitStream* stream)
-   {
-      const char* name = stream->readSTString();
-      if (GameFramework::isServerFileNameAllowed(name))
-         return name;
-      NetConnection::setLastError("Invalid packet. (shape file outside the game: %s)", name);
-      return "";
    }
 
    F32 readOptional(BitStream* stream, F32 def)
@@ -175,11 +152,11 @@ void ShapeBaseData::packData(BitStream* stream)
    stream->writeString(debrisShapeName);
    stream->writeFlag(observeThroughObject);
 
-   writeDataBlockId(stream, debris);
+   DataBlockNet::writeId(stream, debris);
    stream->writeFlag(isInvincible);
    stream->writeFlag(renderWhenDestroyed);
-   writeDataBlockId(stream, explosion);
-   writeDataBlockId(stream, underwaterExplosion);
+   DataBlockNet::writeId(stream, explosion);
+   DataBlockNet::writeId(stream, underwaterExplosion);
 
    stream->writeFlag(inheritEnergyFromMount);
    stream->writeFlag(firstPersonOnly);
@@ -204,7 +181,7 @@ void ShapeBaseData::unpackData(BitStream* stream)
    stream->read(&shadowProjectionDistance);
    stream->read(&shadowSphereAdjust);
 
-   shapeFile = readShapeName(stream);
+   shapeFile = DataBlockNet::readFileName(stream);
    stream->readSTString(); // the reserved name
 
    mass = readOptional(stream, def.mass);
@@ -217,14 +194,14 @@ void ShapeBaseData::unpackData(BitStream* stream)
    cameraMinFov = readOptional(stream, def.cameraMinFov);
    cameraMaxFov = readOptional(stream, def.cameraMaxFov);
 
-   debrisShapeName = readShapeName(stream);
+   debrisShapeName = DataBlockNet::readFileName(stream);
    observeThroughObject = stream->readFlag();
 
-   debrisId = readDataBlockId(stream);
+   debrisId = DataBlockNet::readId(stream);
    isInvincible = stream->readFlag();
    renderWhenDestroyed = stream->readFlag();
-   explosionId = readDataBlockId(stream);
-   underwaterExplosionId = readDataBlockId(stream);
+   explosionId = DataBlockNet::readId(stream);
+   underwaterExplosionId = DataBlockNet::readId(stream);
 
    inheritEnergyFromMount = stream->readFlag();
    firstPersonOnly = stream->readFlag();

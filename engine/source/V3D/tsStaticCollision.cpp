@@ -218,22 +218,8 @@ bool TSStatic::castRay(const Point3F& start, const Point3F& end, RayInfo* info)
       return true;
    }
 
-   RayInfo best;
-   best.t = 1e8f;
-   bool hit = false;
-   for (S32 detail : mLOSDetails)
-   {
-      mShapeInstance->animate(detail);
-      RayInfo candidate;
-      if (mShapeInstance->castRayOpcode(detail, start, end, &candidate) && candidate.t < best.t)
-      {
-         best = candidate;
-         hit = true;
-      }
-   }
-   if (!hit)
+   if (!mShapeInstance->castRayOpcodeNearest(mLOSDetails, start, end, info))
       return false;
-   *info = best;
    info->object = this;
    return true;
 }

@@ -212,6 +212,8 @@ public:
    bool buildPolyListOpcode(S32 dl, AbstractPolyList* list, const Box3F& box);
    /// The nearest front face through the trees; info->t starts at 100 and is lowered only by a hit.
    bool castRayOpcode(S32 dl, const Point3F& start, const Point3F& end, RayInfo* info);
+   /// castRayOpcode over several details, each posed first: the nearest of their hits.
+   bool castRayOpcodeNearest(const Vector<S32>& details, const Point3F& start, const Point3F& end, RayInfo* info);
    /// The trees' convex pieces for the triangles that meet the box (world space, the shape placed by
    /// objToWorld and scale).
    bool buildConvexOpcode(const MatrixF& objToWorld, const Point3F& scale, S32 dl, const Box3F& box, Convex* c,

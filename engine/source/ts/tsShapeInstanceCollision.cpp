@@ -314,6 +314,27 @@ bool TSShapeInstance::castRayOpcode(S32 dl, const Point3F& start, const Point3F&
    return true;
 }
 
+bool TSShapeInstance::castRayOpcodeNearest(const Vector<S32>& details, const Point3F& start, const Point3F& end,
+                                           RayInfo* info)
+{
+   RayInfo best;
+   best.t = 1e8f;
+   bool hit = false;
+   for (S32 detail : details)
+   {
+      animate(detail);
+      RayInfo candidate;
+      if (castRayOpcode(detail, start, end, &candidate) && candidate.t < best.t)
+      {
+         best = candidate;
+         hit = true;
+      }
+   }
+   if (hit && info)
+      *info = best;
+   return hit;
+}
+
 namespace
 {
    /// The walk of the tree box queries: for the first object, and again whenever the node changes, the

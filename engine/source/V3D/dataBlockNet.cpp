@@ -1,0 +1,30 @@
+// Datablock references and file names in datablock packets.
+#include "V3D/dataBlockNet.h"
+
+#include "V3D/gameFrameworkHooks.h"
+#include "console/objects/simDatablock.h"
+#include "core/stream/bitStream.h"
+#include "sim/netConnection.h"
+
+namespace DataBlockNet
+{
+   void writeId(BitStream* stream, SimDataBlock* data)
+   {
+      if (stream->writeFlag(data && SimDataBlock::isDataBlockId(data->getId())))
+         stream->writeRangedU32(data->getId(), DataBlockObjectIdFirst, DataBlockObjectIdLast);
+   }
+
+   U32 readId(BitStream* stream)
+   {
+      return stream->readFlag() ? stream->readRangedU32(DataBlockObjectIdFirst, DataBlockObjectIdLast) : 0;
+   }
+
+   const char* readFileName(BitStream* stream)
+   {
+      const char* name = stream->readSTString();
+      if (GameFramework::isServerFileNameAllowed(name))
+         return name;
+      NetConnection::setLastError("Invalid packet. (shape file outside the game: %s)", name);
+      return "";
+   }
+}
