@@ -47,6 +47,8 @@ public:
    explicit PhysShape(const PhysShapeDesc& desc);
 
    const PhysShapeDesc& getDesc() const { return mDesc; }
+   /// The owner is going: the body reports to no one from now on.
+   void clearOwner() { mDesc.owner = nullptr; }
 
    virtual Point3F getPosition();
    virtual void setPosition(const Point3F& position);

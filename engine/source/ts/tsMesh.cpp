@@ -3,8 +3,64 @@
 
 #include "gfx/gfxVertexColor.h"
 #include "platform/platformMemory.h"
+#include "ts/tsSkinMesh.h"
 
 #include <cstring>
+
+// --- copies -------------------------------------------------------------------------------------------
+
+TSMesh* TSMesh::copyMesh(const TSMesh& source)
+{
+   TSMesh* copy = nullptr;
+   if (source.getMeshType() == TSMesh::SkinnedType)
+   {
+      const TSSkinMesh& skin = static_cast<const TSSkinMesh&>(source);
+      TSSkinMesh* skinCopy = new TSSkinMesh;
+      skinCopy->batchData.boneNodes = skin.batchData.boneNodes;
+      skinCopy->batchData.boneOffsets = skin.batchData.boneOffsets;
+      skinCopy->batchData.initialPositions = skin.batchData.initialPositions;
+      skinCopy->batchData.initialNormals = skin.batchData.initialNormals;
+      skinCopy->weights = skin.weights;
+      skinCopy->boneIndices = skin.boneIndices;
+      skinCopy->vertexIndices = skin.vertexIndices;
+      copy = skinCopy;
+   }
+   else
+      copy = new TSMesh;
+
+   copy->typeAndFlags = (source.typeAndFlags & ~U32(TSMesh::TypeMask)) | copy->getMeshType();
+   copy->frameCount = source.frameCount;
+   copy->materialFrameCount = source.materialFrameCount;
+   copy->verticesPerFrame = source.verticesPerFrame;
+   copy->positions = source.positions;
+   copy->normals = source.normals;
+   copy->texCoords = source.texCoords;
+   copy->tangents = source.tangents;
+   copy->texCoords2 = source.texCoords2;
+   copy->colors = source.colors;
+   copy->primitives = source.primitives;
+   copy->indices = source.indices;
+   copy->hasColors = source.hasColors;
+   copy->hasTexCoords2 = source.hasTexCoords2;
+   copy->vertexSize = source.vertexSize;
+   copy->vertexCount = source.vertexCount;
+   // A prepared mesh holds its attributes only in its vertex records.
+   if (source.vertexData.isReady())
+   {
+      const U32 count = source.vertexData.size();
+      const U32 size = source.vertexData.vertSize();
+      U8* data = nullptr;
+      if (count && size && source.vertexData.address())
+      {
+         data = static_cast<U8*>(dAlignedMalloc(size_t(count) * size, 16));
+         std::memcpy(data, source.vertexData.address(), size_t(count) * size);
+      }
+      copy->vertexData.set(data, size, data ? count : 0);
+      copy->vertexData.setReady(true);
+   }
+   copy->computeBounds();
+   return copy;
+}
 
 // --- vertex records -----------------------------------------------------------------------------------
 

@@ -153,6 +153,10 @@ public:
    virtual void refillForWrite();
    /// Enters a mesh just read into the share tables at index.
    static void enterShareTables(ShareTables& shares, const TSMesh* mesh, S32 index, bool kept);
+   /// The geometry, draw list and flags of a mesh in a new mesh of the same kind (rigid for any kind but
+   /// skinned), with vertex records of its own when the source has them; no layout, buffers or collision
+   /// data.
+   static TSMesh* copyMesh(const TSMesh& source);
 
    /// Whether this mesh, written with shareIndex pointing at source, reads back with the arrays it has:
    /// the source must be of the same kind, hold the same arrays, and this mesh must have none the share
