@@ -14,27 +14,6 @@
 
 namespace
 {
-   // A 32-bit strtoul with automatic base: "0x" hexadecimal, leading 0 octal, else decimal. Too large a
-   // magnitude gives all ones; a leading minus negates modulo 2^32.
-   U32 parseU32AutoBase(const char* text)
-   {
-      while (dIsspace(*text))
-         ++text;
-      bool negative = false;
-      if (*text == '+' || *text == '-')
-      {
-         negative = *text == '-';
-         ++text;
-      }
-      if (*text == '+' || *text == '-')
-         return 0;
-      errno = 0;
-      const unsigned long long magnitude = std::strtoull(text, nullptr, 0);
-      if (errno == ERANGE || magnitude > U32_MAX)
-         return U32_MAX;
-      return negative ? U32(0u - U32(magnitude)) : U32(magnitude);
-   }
-
    F32 parseF32(const char* text)
    {
       return F32(std::strtod(text, nullptr));
@@ -97,6 +76,25 @@ namespace
    {
       return dSscanf(text, "%g", value) == 1;
    }
+}
+
+U32 parseU32AutoBase(const char* text)
+{
+   while (dIsspace(*text))
+      ++text;
+   bool negative = false;
+   if (*text == '+' || *text == '-')
+   {
+      negative = *text == '-';
+      ++text;
+   }
+   if (*text == '+' || *text == '-')
+      return 0;
+   errno = 0;
+   const unsigned long long magnitude = std::strtoull(text, nullptr, 0);
+   if (errno == ERANGE || magnitude > U32_MAX)
+      return U32_MAX;
+   return negative ? U32(0u - U32(magnitude)) : U32(magnitude);
 }
 
 // --- strings ---------------------------------------------------------------------------------------------

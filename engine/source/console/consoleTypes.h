@@ -94,6 +94,10 @@ private:
    S32 typeName = -1;                                                                                            \
    static ConsoleTypeDataBlockPtr<className> g##typeName##Instance(&typeName, #typeName, #className);
 
+/// A 32-bit strtoul with automatic base ("0x" hexadecimal, leading 0 octal, else decimal), as bit-mask
+/// fields read their text. Too large a magnitude gives all ones; a leading minus negates modulo 2^32.
+U32 parseU32AutoBase(const char* text);
+
 /// Text-to-value parsers: true when the value was set; components the text does not supply are kept.
 bool parseValueFromString(const String& text, String* value);
 bool parseValueFromString(const String& text, F32* value);

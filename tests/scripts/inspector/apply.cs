@@ -12,9 +12,10 @@ function Insp::onInspectorFieldModified(%this, %id, %field, %index, %old, %new)
 }
 
 // The edit control of a row is named after its class, the target and the row's caption.
+exec("./helpers/rows.cs");
 function editOf(%caption)
 {
-   return "IE_GuiTextEditCtrl_" @ $targetId @ "_" @ %caption @ "_Field";
+   return inspectorEdit($targetId, %caption);
 }
 
 // Types into a row's edit control and presses Return there.
@@ -39,7 +40,9 @@ echo("-- a text differing only in letter case is a change");
 typeInto("tint", "RED");
 echo("tint is " @ Target.tint);
 echo("-- a text the field does not keep as typed shows the field's own text");
-typeInto("loose", "12abc");
+// (Whole numbers edit in a slider box, which cleans up typed text itself: the row's apply takes it as is.)
+editOf("loose").getParent().apply("12abc");
+echo("after \"12abc\" into loose: the row shows \"" @ editOf("loose").getText() @ "\"");
 echo("-- getData of a row");
 echo("getData: " @ editOf("loose").getParent().getData());
 

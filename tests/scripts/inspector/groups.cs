@@ -59,9 +59,10 @@ InspCanvas.setContent(InspContent);
 InspContent.add(Insp);
 Insp.resize(0, 0, 300, 400);
 InspCanvas.repaint();
+exec("./helpers/rows.cs");
 function rowOf(%caption)
 {
-   return ("IE_GuiTextEditCtrl_" @ PlainOne.getId() @ "_" @ %caption @ "_Field").getParent();
+   return inspectorEdit(PlainOne, %caption).getParent();
 }
 function clickAt(%row, %dx)
 {

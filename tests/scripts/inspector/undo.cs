@@ -102,7 +102,8 @@ function Insp::onInspectorFieldModified(%this, %id, %field, %index, %old, %new)
                                                arrayIndex = %index; fieldValue = %old; };
    %action.addToManager(EUndoManager);
 }
-%edit = "IE_GuiTextEditCtrl_" @ Edited.getId() @ "_loose_Field";
+exec("./helpers/rows.cs");
+%edit = inspectorEdit(Edited, "loose");
 %edit.setText("9");
 eval(%edit.altCommand);
 %action = EUndoManager.getUndoAction(EUndoManager.getUndoCount() - 1);
@@ -114,9 +115,9 @@ echo("after redo: loose " @ Edited.loose @ ", the row shows " @ %edit.getText())
 EUndoManager.undo();
 echo("after undo: loose " @ Edited.loose @ ", the row shows " @ %edit.getText() @ ", the action keeps \"" @ %action.fieldValue @ "\"");
 echo("-- an element edit");
-("IE_GuiTextEditCtrl_" @ Edited.getId() @ "_   [1]_Field").getParent().apply("55");
+inspectorEdit(Edited, "   [1]").getParent().apply("55");
 EUndoManager.undo();
-echo("slots[1] after undo: " @ Edited.slots[1] @ ", the row shows " @ ("IE_GuiTextEditCtrl_" @ Edited.getId() @ "_   [1]_Field").getText());
+echo("slots[1] after undo: " @ Edited.slots[1] @ ", the row shows " @ inspectorEdit(Edited, "   [1]").getText());
 echo("-- an action for an object that is gone does nothing");
 Edited.delete();
 EUndoManager.redo();

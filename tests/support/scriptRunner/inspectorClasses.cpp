@@ -1,14 +1,22 @@
 // What the inspector script tests inspect and look at: classes with field groups, array blocks, fixed
-// arrays and a deprecated field, one that prints its apply hooks, "dumpInspector", which prints the
-// groups and rows an inspector holds, and the mouse and keyboard events a user would give a canvas
-// ("injectMouseMove", "injectMouseButton", "injectText", "injectKey").
+// arrays and a deprecated field, one that prints its apply hooks, one with a field of every type that has
+// an editor of its own (and two datablock classes for its datablock field), "dumpInspector", which prints
+// the groups and rows an inspector holds, "findInspectorRow", "menuEntries" and "lastAlert", and the
+// mouse and keyboard events a user would give a canvas ("injectMouseMove", "injectMouseButton",
+// "injectText", "injectKey"), and "advanceTicks", which lets animated controls run their ticks.
 #include "console/consoleObject.h"
 #include "console/consoleTypes.h"
 #include "console/objects/sim.h"
 #include "console/objects/simObject.h"
 #include "gui/controls/guiStackCtrl.h"
 #include "gui/core/guiCanvas.h"
+#include "gui/controls/guiPopUpCtrl.h"
+#include "gui/core/guiTypes.h"
 #include "platform/event.h"
+#include "platform/platformAlerts.h"
+#include "platform/platformPaths.h"
+#include "V3D/gameBase.h"
+#include "core/iTickable.h"
 #include "gui/editor/inspector/guiInspector.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
@@ -91,6 +99,101 @@ public:
    DECLARE_CONOBJECT(InspectGrouped);
 };
 IMPLEMENT_CONOBJECT(InspectGrouped);
+
+namespace
+{
+   // Listed out of label order, so that table order shows.
+   const EnumTable::Enums gSpeedEnums[] = {{2, "Zeta"}, {0, "Alpha"}, {1, "Mid"}};
+   const EnumTable gSpeedTable(3, gSpeedEnums);
+   const EnumTable::Enums gLayerEnums[] = {{0, "ground"}, {1, "water"}, {2, "sky"}, {3, "cloud"}, {4, "space"}};
+   const EnumTable gLayerTable(5, gLayerEnums);
+   EnumTable::Enums gWideEnums[32];
+   const EnumTable& wideTable()
+   {
+      static const char* const labels[32] = {"w0",  "w1",  "w2",  "w3",  "w4",  "w5",  "w6",  "w7",
+                                              "w8",  "w9",  "w10", "w11", "w12", "w13", "w14", "w15",
+                                              "w16", "w17", "w18", "w19", "w20", "w21", "w22", "w23",
+                                              "w24", "w25", "w26", "w27", "w28", "w29", "w30", "w31"};
+      for (S32 i = 0; i < 32; i++)
+         gWideEnums[i] = {i, labels[i]};
+      static const EnumTable table(32, gWideEnums);
+      return table;
+   }
+   const EnumTable::Enums gOneEnum[] = {{0, "only"}};
+   const EnumTable gOneTable(1, gOneEnum);
+}
+
+/// A field of every console type that has an editor row of its own.
+class InspectTyped : public SimObject
+{
+   typedef SimObject Parent;
+
+public:
+   static void initPersistFields()
+   {
+      Parent::initPersistFields();
+      addGroup("Typed");
+      addField("speed", TypeEnum, Offset(mSpeed, InspectTyped), 1, &gSpeedTable);
+      addField("cube", TypeCubemapName, Offset(mCube, InspectTyped));
+      addField("look", TypeGuiProfile, Offset(mLook, InspectTyped));
+      addField("material", TypeMaterialName, Offset(mMaterial, InspectTyped));
+      addField("flag", TypeBool, Offset(mFlag, InspectTyped));
+      addField("onHit", TypeCommand, Offset(mOnHit, InspectTyped));
+      addField("file", TypeFilename, Offset(mFile, InspectTyped));
+      addField("stringFile", TypeStringFilename, Offset(mStringFile, InspectTyped));
+      addField("image", TypeImageFilename, Offset(mImage, InspectTyped));
+      addField("colorI", TypeColorI, Offset(mColorI, InspectTyped));
+      addField("colorF", TypeColorF, Offset(mColorF, InspectTyped));
+      addField("count", TypeS32, Offset(mCount, InspectTyped));
+      addField("data", TypeGameBaseDataPtr, Offset(mData, InspectTyped));
+      addField("plainText", TypeString, Offset(mPlainText, InspectTyped));
+      addField("strata", TypeBitMask32, Offset(mLayers, InspectTyped), 1, &gLayerTable);
+      addField("wide", TypeBitMask32, Offset(mWide, InspectTyped), 1, &wideTable());
+      addField("single", TypeBitMask32, Offset(mSingle, InspectTyped), 1, &gOneTable);
+      addField("untabled", TypeBitMask32, Offset(mUntabled, InspectTyped));
+      endGroup("Typed");
+   }
+
+   S32 mSpeed = 0;
+   String mCube;
+   GuiControlProfile* mLook = nullptr;
+   String mMaterial;
+   bool mFlag = false;
+   String mOnHit;
+   StringTableEntry mFile = StringTable::insert("");
+   String mStringFile;
+   String mImage;
+   ColorI mColorI = ColorI(0, 0, 0, 255);
+   ColorF mColorF = ColorF(0.0f, 0.0f, 0.0f, 1.0f);
+   S32 mCount = 3;
+   GameBaseData* mData = nullptr;
+   StringTableEntry mPlainText = StringTable::insert("");
+   U32 mLayers = 0;
+   U32 mWide = 0;
+   U32 mSingle = 0;
+   U32 mUntabled = 0;
+   DECLARE_CONOBJECT(InspectTyped);
+};
+IMPLEMENT_CONOBJECT(InspectTyped);
+
+/// The data class of InspectTyped by name, and another, for the datablock rows to tell apart.
+class InspectTypedData : public GameBaseData
+{
+   typedef GameBaseData Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectTypedData);
+};
+IMPLEMENT_CO_DATABLOCK_V1(InspectTypedData);
+
+class InspectOtherData : public GameBaseData
+{
+   typedef GameBaseData Parent;
+
+public:
+   DECLARE_CONOBJECT(InspectOtherData);
+};
+IMPLEMENT_CO_DATABLOCK_V1(InspectOtherData);
 
 namespace
 {
@@ -236,4 +339,48 @@ ConsoleFunction(injectKey, void, 3, 3, "(canvas, key) presses and releases Retur
       return;
    }
    Con::printf("injectKey: no key %s", argv[2]);
+}
+
+ConsoleFunction(findInspectorRow, S32, 3, 3, "(inspector, fieldName) the id of the first row of that field, or 0")
+{
+   auto* inspector = dynamic_cast<GuiInspector*>(Sim::findObject(argv[1]));
+   if (!inspector)
+      return 0;
+   for (GuiInspectorGroup* group : inspector->getGroups())
+      if (GuiInspectorField* row = group->findField(argv[2]))
+         return row->getId();
+   return 0;
+}
+
+ConsoleFunction(menuEntries, const char*, 2, 2, "(menu) the texts of a drop-down's entries in order, joined by |")
+{
+   auto* menu = dynamic_cast<GuiPopUpMenuCtrl*>(Sim::findObject(argv[1]));
+   if (!menu)
+      return "(no menu)";
+   String texts;
+   for (S32 i = 0; i < menu->size(); i++)
+      texts += String(i ? "|" : "") + menu->getEntry(i)->text;
+   char* result = Con::getReturnBuffer(texts.length() + 1);
+   dStrcpy(result, texts.utf8(), texts.length() + 1);
+   return result;
+}
+
+ConsoleFunction(lastAlert, const char*, 1, 1, "() the number of alert boxes shown so far and the last one's title and text")
+{
+   const String text = String::ToString("%u \"%s\" \"%s\"", Platform::AlertStandIn::getShownCount(),
+                                        Platform::AlertStandIn::getLastTitle().utf8(),
+                                        Platform::AlertStandIn::getLastMessage().utf8());
+   char* result = Con::getReturnBuffer(text.length() + 1);
+   dStrcpy(result, text.utf8(), text.length() + 1);
+   return result;
+}
+
+ConsoleFunction(executableDirectory, const char*, 1, 1, "() the running program's directory")
+{
+   return Platform::getExecutablePath();
+}
+
+ConsoleFunction(advanceTicks, void, 2, 2, "(milliseconds) advances every tickable control, as frames of the main loop do")
+{
+   ITickable::advanceTime(U32(dAtoi(argv[1])));
 }

@@ -33,6 +33,8 @@ public:
    void setUseInactiveState(bool value) { mUseInactiveState = value; }
    /// Sizes the control to the box, the text and their spacing.
    void autoSize();
+   /// The box's left offset in pixels.
+   void setIndent(S32 indent) { mIndent = indent; }
 
    bool onWake() override;
    const char* getScriptValue() override;

@@ -169,11 +169,12 @@ TEST_F(InspectorPixelTest, ARowFillsItsBoundsHighlightsItsCaptionAndDrawsTheDivi
    ASSERT_NE(row, nullptr);
    const RectI caption = row->getCaptionRect();
    const RectI edit = row->getEditRect();
-   // Past the caption's text, the end of the caption clip, the divider line, inside the edit column.
+   // Past the caption's text, the end of the caption clip, the divider line, inside the edit column (past its
+   // text, short of the number box's arrows).
    const std::vector<Point2I> points = {row->localToGlobalCoord(Point2I(caption.extent.x - 6, 9)),
                                         row->localToGlobalCoord(Point2I(caption.extent.x - 2, 9)),
                                         row->localToGlobalCoord(Point2I(edit.point.x - 5, 9)),
-                                        row->localToGlobalCoord(Point2I(edit.point.x + edit.extent.x - 3, 9))};
+                                        row->localToGlobalCoord(Point2I(edit.point.x + edit.extent.x / 2, 9))};
    EXPECT_EQ(probe(points), "1428c8 1428c8 0adc0a fafa00");
    insp->setHighlightField(row);
    EXPECT_TRUE(row->isHighlighted());

@@ -7,6 +7,7 @@
 #include "console/objects/sim.h"
 #include "gui/controls/guiCursorShape.h"
 #include "gui/controls/guiScrollCtrl.h"
+#include "gui/editor/inspector/guiInspectorDynamicGroup.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 #include "gui/editor/inspector/guiInspectorGroup.h"
 #include "math/mMathFn.h"

@@ -54,9 +54,11 @@ public:
    DECLARE_CONOBJECT(GuiInspector);
    DECLARE_CATEGORY("Gui Editor");
 
-private:
+protected:
    /// Registers and lists the group; adds it as a child when its registration succeeded.
    void addGroup(GuiInspectorGroup* group);
+
+private:
    /// Takes the named group out, deletes it and restacks.
    void removeGroup(const char* name);
    void addReadOnlyRow(GuiInspectorGroup* group, const char* caption, const char* value, const char* doc,

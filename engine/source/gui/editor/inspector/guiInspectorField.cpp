@@ -142,30 +142,41 @@ void GuiInspectorField::setData(const char* data)
    if (!mField || !mTarget)
       return;
    const StringTableEntry value = StringTable::insert(data ? data : "", true);
-   if (verifyData(value))
-   {
-      SimObjectPtr<GuiInspectorField> self(this);
-      mTarget->inspectPreApply();
-      const char* current = mTarget ? mTarget->getDataField(mField->pFieldname, mArrayIndex) : nullptr;
-      const String old(current ? current : "");
-      if (mTarget && dStrcmp(old.utf8(), value) != 0 && mInspector)
-         Con::executef7(mInspector, "onInspectorFieldModified", mTarget->getIdString(), mField->pFieldname,
-                        mArrayIndex ? mArrayIndex : "(null)", old.utf8(), value);
-      // The script may have deleted the object or this row.
-      if (self.isNull() || !mTarget)
-         return;
-      mTarget->setDataField(mField->pFieldname, mArrayIndex, value);
-      if (mTarget)
-         mTarget->inspectPostApply();
-      if (self.isNull())
-         return;
-   }
+   if (verifyData(value) && !writeField(mField->pFieldname, mArrayIndex, value, true))
+      return;
    updateValue();
+}
+
+bool GuiInspectorField::writeField(StringTableEntry name, StringTableEntry index, const char* value,
+                                   bool indexArgument)
+{
+   if (!mTarget)
+      return false;
+   SimObjectPtr<GuiInspectorField> self(this);
+   mTarget->inspectPreApply();
+   const char* current = mTarget ? mTarget->getDataField(name, index) : nullptr;
+   const String old(current ? current : "");
+   const String text(value ? value : "");
+   if (mTarget && mInspector && dStrcmp(old.utf8(), text.utf8()) != 0)
+   {
+      if (indexArgument)
+         Con::executef7(mInspector, "onInspectorFieldModified", mTarget->getIdString(), name, index ? index : "(null)",
+                        old.utf8(), text.utf8());
+      else
+         Con::executef6(mInspector, "onInspectorFieldModified", mTarget->getIdString(), name, old.utf8(), text.utf8());
+   }
+   // The script may have deleted the object or this row.
+   if (self.isNull() || !mTarget)
+      return false;
+   mTarget->setDataField(name, index, text.utf8());
+   if (mTarget)
+      mTarget->inspectPostApply();
+   return !self.isNull();
 }
 
 // --- layout and highlight -----------------------------------------------------------------------------------
 
-void GuiInspectorField::updateRects()
+void GuiInspectorField::setColumnRects(S32 editShrink, S32 editHeightLoss)
 {
    S32 divPos = 0;
    S32 margin = 0;
@@ -174,9 +185,21 @@ void GuiInspectorField::updateRects()
    const S32 w = getWidth();
    const S32 h = getExtent().y;
    mCaptionRect = RectI(0, 0, w - divPos - margin, h);
-   mEditRect = RectI(w - divPos + margin, 1, divPos - margin, h - 1);
+   mEditRect = RectI(w - divPos + margin, 1, divPos - margin - editShrink, h - editHeightLoss);
+}
+
+void GuiInspectorField::layoutColumns(S32 editShrink, S32 editHeightLoss, GuiControl* button, const RectI& buttonRect)
+{
+   setColumnRects(editShrink, editHeightLoss);
    if (mEdit)
       mEdit->resize(mEditRect.point, mEditRect.extent);
+   if (button)
+      button->resize(buttonRect.point, buttonRect.extent);
+}
+
+void GuiInspectorField::updateRects()
+{
+   layoutColumns(0, 1);
 }
 
 bool GuiInspectorField::resize(const Point2I& newPosition, const Point2I& newExtent)

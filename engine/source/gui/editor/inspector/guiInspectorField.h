@@ -58,6 +58,17 @@ public:
    DECLARE_CATEGORY("Gui Editor");
 
 protected:
+   /// The caption and edit rectangles of the divider rule, the edit column editShrink narrower and
+   /// editHeightLoss lower than the row.
+   void setColumnRects(S32 editShrink, S32 editHeightLoss);
+   /// setColumnRects, then the edit control on its rectangle and, when there is one, a button on its own.
+   void layoutColumns(S32 editShrink, S32 editHeightLoss, GuiControl* button = nullptr,
+                      const RectI& buttonRect = RectI(0, 0, 0, 0));
+   /// The write of an apply: the target's pre-apply hook, "onInspectorFieldModified" when the value
+   /// changes (with the index argument, "(null)" for none, when indexArgument), the write and the
+   /// post-apply hook. False when a script deleted this row or the target on the way.
+   bool writeField(StringTableEntry name, StringTableEntry index, const char* value, bool indexArgument);
+
    StringTableEntry mCaption = StringTable::insert("", true);
    SimObjectPtr<GuiInspectorGroup> mParentGroup;
    SimObjectPtr<GuiInspector> mInspector;

@@ -7,10 +7,10 @@
 #include "console/objects/sim.h"
 #include "gui/controls/guiStackCtrl.h"
 #include "gui/editor/inspector/guiInspector.h"
+#include "gui/editor/inspector/guiInspectorDatablockField.h"
 #include "gui/editor/inspector/guiInspectorField.h"
 
 IMPLEMENT_CONOBJECT(GuiInspectorGroup);
-IMPLEMENT_CONOBJECT(GuiInspectorDynamicGroup);
 
 namespace
 {
@@ -103,7 +103,18 @@ void GuiInspectorGroup::forgetRow(GuiInspectorField* row)
 GuiInspectorField* GuiInspectorGroup::createFieldEditor(S32 typeId)
 {
    ConsoleBaseType* type = ConsoleBaseType::getType(typeId);
-   if (!type || !type->getInspectorFieldType())
+   if (!type)
+      return nullptr;
+   if (type->isDatablock())
+   {
+      // A field of the general game datablock lists only the target's own data class when it has one.
+      const char* className = type->getTypeClassName();
+      if (mTarget && !dStricmp(className, "GameBaseData"))
+         if (AbstractClassRep* own = AbstractClassRep::findClassRep(avar("%sData", mTarget->getClassName())))
+            className = own->getClassName();
+      return new GuiInspectorDatablockField(className);
+   }
+   if (!type->getInspectorFieldType())
       return nullptr;
    ConsoleObject* made = ConsoleObject::create(type->getInspectorFieldType());
    if (auto* field = dynamic_cast<GuiInspectorField*>(made))
@@ -323,16 +334,4 @@ void GuiInspectorGroup::refreshAllFields()
 {
    for (GuiInspectorField* row : mRows)
       row->updateValue();
-}
-
-// --- the dynamic-field group --------------------------------------------------------------------------------
-
-bool GuiInspectorDynamicGroup::inspectGroup()
-{
-   // The dynamic-field rows are built by the dynamic-field editor; until then the group shows its header.
-   if (!getTarget() || !getStack())
-      return false;
-   clearFields();
-   sizeToContents();
-   return true;
 }

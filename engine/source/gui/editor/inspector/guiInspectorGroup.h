@@ -57,21 +57,3 @@ protected:
    GuiStackControl* mStack = nullptr;
    Vector<GuiRolloutCtrl*> mArrayRollouts;
 };
-
-/// The last group of the inspector, holding the target's dynamic fields.
-class GuiInspectorDynamicGroup : public GuiInspectorGroup
-{
-   typedef GuiInspectorGroup Parent;
-
-public:
-   GuiInspectorDynamicGroup() = default;
-   GuiInspectorDynamicGroup(SimObject* target, const char* groupName, GuiInspector* inspector)
-      : GuiInspectorGroup(target, groupName, inspector)
-   {
-   }
-
-   bool inspectGroup() override;
-
-   DECLARE_CONOBJECT(GuiInspectorDynamicGroup);
-   DECLARE_CATEGORY("Gui Editor");
-};
