@@ -236,7 +236,7 @@ TEST_F(TabBookTest, TheEditorsHooksMakeTheClickedPageItsAddSet)
    EXPECT_EQ(editor->getCurrentAddSet(), object("Page0"));
 
    // An add-set other than the book is left as it is.
-   editor->clearSelectionAndSetAddSet(object("Content"));
+   editor->setCurrentAddSet(object("Content"), false);
    b->onMouseDownEditor(event, Point2I(0, 0));
    EXPECT_EQ(editor->getCurrentAddSet(), object("Content"));
 }
