@@ -1,6 +1,7 @@
 // The raw-input and mouse relays: which key makes and breaks reach script and how they are named, and
 // mouse events with modifiers, points and click counts, kept by "lockMouse" outside the control.
 #include "buttonTestFixture.h"
+#include "relayScripts.h"
 #include "gui/controls/guiBubbleTextCtrl.h"
 #include "gui/controls/guiButtonBaseCtrl.h"
 #include "gui/controls/guiMLTextCtrl.h"
@@ -15,10 +16,7 @@ namespace
 
 TEST_F(InputRelaysTest, TheInputControlReportsMakesAndOnlyTheBreaksOfModifierKeys)
 {
-   eval("function Relay::onInputEvent(%this, %device, %action, %made)"
-        "{ $log = $log @ %device @ \":\" @ %action @ \":\" @ %made @ \" \"; }"
-        "new GuiControlProfile(GuiInputCtrlProfile) { canKeyFocus = 1; modal = 1; };"
-        "new GuiInputCtrl(Relay) { profile = GuiInputCtrlProfile; extent = \"640 480\"; }; Content.add(Relay);");
+   eval(relayScripts::inputRelay());
    const struct
    {
       U32 code, action, modifiers;
@@ -45,17 +43,13 @@ TEST_F(InputRelaysTest, TheInputControlReportsMakesAndOnlyTheBreaksOfModifierKey
 TEST_F(InputRelaysTest, TheMouseRelayKeepsTheMouseWithLockMouseAndNamesModifiersAndClicks)
 {
    EXPECT_EQ(eval("return $EventModifier::CTRL SPC $EventModifier::RALT SPC $EventModifier::SHIFT;"), "12 32 3");
-   eval("function Mouse::onMouseDown(%this, %m, %p, %c) { $log = $log @ \"down:\" @ %m @ \":\" @ %p @ \":\" @ %c @ \" \"; }"
-        "function Mouse::onMouseDragged(%this, %m, %p, %c) { $log = $log @ \"drag:\" @ %p @ \" \"; }"
-        "function Mouse::onMouseUp(%this, %m, %p, %c) { $log = $log @ \"up:\" @ %p @ \" \"; }"
-        "new GuiMouseEventCtrl(Mouse) { profile = Sounding; position = \"100 100\"; extent = \"50 50\";"
-        "   lockMouse = 1; }; Content.add(Mouse);");
+   eval(relayScripts::mouseRelay());
    moveTo(110, 110);
    takeLog();
    press(0, InputModifier::LeftCtrl);
    moveBy(200, 0); // far outside
    release(0);
-   EXPECT_EQ(takeLog(), "down:4:110 110:1 drag:310 110 up:310 110 ");
+   EXPECT_EQ(takeLog(), "down:4:110 110:1 drag:0:310 110 up:310 110 "); // the move event carries no modifier
 
    // Without the lock the canvas still gives the drags to the pressed control, and a quick second press
    // counts two clicks.
@@ -69,10 +63,7 @@ TEST_F(InputRelaysTest, TheMouseRelayKeepsTheMouseWithLockMouseAndNamesModifiers
 
 TEST_F(InputRelaysTest, ADecoyOverAButtonPressesItAndLeavingBeforeTheReleaseClearsIt)
 {
-   eval("new GuiButtonCtrl(Beneath) { profile = Sounding; position = \"100 100\"; extent = \"80 30\";"
-        "   command = \"" + logs("clicked") + "\"; }; Content.add(Beneath);"
-        "new GuiDecoyCtrl(Decoy) { profile = Sounding; position = \"100 100\"; extent = \"80 30\";"
-        "   command = \"" + logs("decoy") + "\"; }; Content.add(Decoy);");
+   eval(relayScripts::decoyOverButton());
    auto* button = object<GuiButtonBaseCtrl>("Beneath");
    ASSERT_NE(button, nullptr);
    moveTo(120, 110);
@@ -102,11 +93,7 @@ TEST_F(InputRelaysTest, ADecoyOverAButtonPressesItAndLeavingBeforeTheReleaseClea
 
 TEST_F(InputRelaysTest, ABubbleOpensOnTheFirstClickAndClosesDeletingItsControlsOnTheSecond)
 {
-   eval("new GuiControlProfile(GuiModelessDialogProfile) { modal = 0; };"
-        "new GuiControlProfile(GuiBubblePopupProfile : Sounding) { opaque = 1; };"
-        "new GuiControlProfile(GuiBubbleTextProfile : Sounding);"
-        "new GuiBubbleTextCtrl(Bubble) { profile = Sounding; position = \"100 100\"; extent = \"80 20\";"
-        "   text = \"Hello there\"; }; Content.add(Bubble);");
+   eval(relayScripts::bubble());
    const S32 before = Sim::getRootGroup()->size();
    const U32 layers = canvas()->size();
    moveTo(110, 105);

@@ -3,6 +3,7 @@
 // "screenShot", equals what PIL draws from the same description, with its "Hello" composited from the
 // font cache file the run left beside the script, within 1 per channel.
 #include "../guiTestFixture.h"
+#include "readmeLines.h"
 #include "support/launcherScript.h"
 #include "support/xvfbServer.h"
 
@@ -12,34 +13,10 @@
 
 using namespace guitest;
 
-namespace
-{
-   /// The indented script block that follows README's "A first window" item, without its indent.
-   std::string firstWindowLines()
-   {
-      std::ifstream readme(std::string(SKELMORE_SOURCE_DIR) + "/README.md");
-      std::string line, script;
-      bool inItem = false, inBlock = false;
-      while (std::getline(readme, line))
-      {
-         if (line.rfind("- A first window:", 0) == 0)
-            inItem = true;
-         else if (inItem && line.rfind("      ", 0) == 0)
-         {
-            inBlock = true;
-            script += line.substr(6) + "\n";
-         }
-         else if (inBlock)
-            break;
-      }
-      return script;
-   }
-}
-
 TEST(FirstWindow, READMEsLinesShowTheFramedPanelAndItsHelloPythonDraws)
 {
    SKELMORE_REQUIRE_XVFB();
-   const std::string lines = firstWindowLines();
+   const std::string lines = readmeScriptBlock("- A first window:");
    ASSERT_NE(lines.find("new GuiCanvas(Canvas);"), std::string::npos) << "README's first window was not found";
    // The script's own directory outlives the run: the font cache is written there when the engine stops.
    fstest::TempDir dir;

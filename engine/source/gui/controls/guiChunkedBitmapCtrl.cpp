@@ -1,5 +1,6 @@
 // The full-screen picture: loaded at wake from its name or its variable, stretched when drawn.
 #include "gui/controls/guiChunkedBitmapCtrl.h"
+#include "gui/controls/guiBitmapRename.h"
 
 #include "console/consoleTypes.h"
 #include "gfx/gfxDevice.h"
@@ -22,13 +23,7 @@ void GuiChunkedBitmapCtrl::initPersistFields()
 
 void GuiChunkedBitmapCtrl::setBitmap(const char* name)
 {
-   const bool awake = mAwake;
-   if (awake)
-      onSleep();
-   mBitmapName = StringTable::insert(name ? name : "");
-   if (awake)
-      onWake();
-   setUpdate();
+   renameControlBitmap(*this, mBitmapName, name);
 }
 
 bool GuiChunkedBitmapCtrl::onWake()

@@ -1,5 +1,6 @@
 // The bitmap progress bar's pieces.
 #include "gui/controls/guiProgressBitmapCtrl.h"
+#include "gui/controls/guiBitmapRename.h"
 
 #include "console/consoleTypes.h"
 #include "gfx/gfxDevice.h"
@@ -22,13 +23,7 @@ void GuiProgressBitmapCtrl::initPersistFields()
 
 void GuiProgressBitmapCtrl::setBitmap(const char* name)
 {
-   const bool awake = mAwake;
-   if (awake)
-      onSleep();
-   mBitmapName = StringTable::insert(name ? name : "");
-   if (awake)
-      onWake();
-   setUpdate();
+   renameControlBitmap(*this, mBitmapName, name);
 }
 
 bool GuiProgressBitmapCtrl::onWake()

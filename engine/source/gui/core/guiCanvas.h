@@ -19,6 +19,7 @@
 #include "windowManager/iProcessInput.h"
 #include "windowManager/platformWindowOwner.h"
 
+#include <functional>
 #include <vector>
 
 class GFXFence;
@@ -94,6 +95,10 @@ public:
    /// Makes numFences fences of the device (none for 0 or less, MaxFences at most).
    void setupFences();
    S32 getNumFences() const { return mNumFences; }
+   /// Runs call once the layers of the frame being drawn are drawn, in the order asked, unless owner has
+   /// been deleted by then; outside a frame it runs at once. For controls whose end of drawing runs script
+   /// that may delete or replace the controls still being drawn.
+   void callAfterLayers(SimObject* owner, std::function<void()> call);
    void setRenderFront(bool front) { mRenderFront = front; }
    bool getRenderFront() const { return mRenderFront; }
 
@@ -205,7 +210,18 @@ private:
    void releaseFences();
    static bool setNumFencesProt(ConsoleObject* object, const char* data);
 
+   /// Runs the calls queued while the layers were drawn (calls may queue more; those run too).
+   void runAfterLayerCalls();
+
+   struct AfterLayersCall
+   {
+      SimObjectPtr<SimObject> owner;
+      std::function<void()> call;
+   };
+
    PlatformWindow* mPlatformWindow = nullptr;
+   bool mDrawingLayers = false;
+   std::vector<AfterLayersCall> mAfterLayers;
    S32 mNumFences = 0;
    Vector<GFXFence*> mFences;
    S32 mNextFence = -1;

@@ -106,6 +106,7 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
    if (updateUnion.intersect(screenRect))
    {
       const Vector<GuiControl*> layers = childControls();
+      mDrawingLayers = true;
       for (GuiControl* layer : layers)
       {
          // A layer hidden by its "Visible" field is not drawn, as no hidden control is.
@@ -115,6 +116,11 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
          setChildStateBlock();
          layer->onRender(layer->getPosition(), updateUnion);
       }
+      mDrawingLayers = false;
+      SimObjectPtr<GuiCanvas> self = this;
+      runAfterLayerCalls();
+      if (!self)
+         return; // a script deleted the canvas
       if (layers.empty())
          device->clear(GFXClearTarget, ColorI(0, 0, 0, 0), 1.0f, 0);
 
@@ -142,6 +148,27 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
       device->endScene();
    }
    swapBuffers();
+}
+
+void GuiCanvas::callAfterLayers(SimObject* owner, std::function<void()> call)
+{
+   if (!mDrawingLayers)
+   {
+      call();
+      return;
+   }
+   mAfterLayers.push_back({owner, std::move(call)});
+}
+
+void GuiCanvas::runAfterLayerCalls()
+{
+   // Taken out of the member first: a call may delete controls (or the canvas) but then finds no list of
+   // ours half walked. What a call queues runs at once: the layers are drawn by then.
+   std::vector<AfterLayersCall> calls;
+   calls.swap(mAfterLayers);
+   for (AfterLayersCall& pending : calls)
+      if (pending.owner)
+         pending.call();
 }
 
 void GuiCanvas::swapBuffers()
