@@ -1,19 +1,31 @@
-// EditManager: the switch between playing a mission and editing it. Turning the editor on sets
-// gEditingMission and lets every object show what only editors see (markers, volumes); turning it off
-// hides them again.
+// EditManager: the switch between playing a mission and editing it, and ten camera bookmarks for the
+// control object. Turning the editor on tells every object (markers, volumes and the like show what only
+// editors see) and sets gEditingMission; turning it off tells them again and clears the flag.
 #pragma once
 
-#include "console/objects/simObject.h"
+#include "gui/core/guiControl.h"
+#include "math/mMatrix.h"
 
-class EditManager : public SimObject
+class EditManager : public GuiControl
 {
-   typedef SimObject Parent;
+   typedef GuiControl Parent;
 
 public:
-   /// Sets gEditingMission, then calls onEditorEnable on every object.
+   static constexpr S32 BookmarkCount = 10;
+
+   /// Calls onEditorEnable on every object, then sets gEditingMission.
    static void editorEnabled();
-   /// Clears gEditingMission, then calls onEditorDisable on every object.
+   /// Calls onEditorDisable on every object, then clears gEditingMission.
    static void editorDisabled();
 
+   /// The control object's transform into a slot; slots outside 0 to 9 are ignored.
+   void setBookmark(S32 slot);
+   /// The control object to a slot's transform (identity for a slot never set).
+   void gotoBookmark(S32 slot);
+
    DECLARE_CONOBJECT(EditManager);
+   DECLARE_CATEGORY("Gui Editor");
+
+private:
+   MatrixF mBookmarks[BookmarkCount];
 };
