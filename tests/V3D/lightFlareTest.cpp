@@ -240,6 +240,7 @@ namespace
 
       static void expectSameVertices(const std::vector<double>& got, const std::vector<double>& expected)
       {
+         ASSERT_FALSE(got.empty());
          ASSERT_EQ(got.size(), expected.size());
          for (size_t i = 0; i < got.size(); ++i)
          {

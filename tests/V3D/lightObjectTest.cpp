@@ -88,7 +88,7 @@ TEST_F(LightTest, SubmittingAnimatesOnlyWhileAnimateIsSetAndADatablockIsThere)
 
 TEST_F(LightTest, TheConsoleMethodsMarkTheirBitsOnlyOnAChange)
 {
-   auto* pulse = declare<LightAnimData>("LtPulse", "datablock LightAnimData(LtPulse) {};");
+   auto* pulse = declare<LightAnimData>("LtPulse", "datablock LightAnimData(LtPulse) { animEnabled = true; };");
    PointLight* light = add(new PointLight);
    struct Case
    {
@@ -135,7 +135,7 @@ TEST_F(LightTest, TheConsoleMethodsMarkTheirBitsOnlyOnAChange)
 
 TEST_F(LightTest, TheUpdateDecodesInPythonAndBuildsTheGhost)
 {
-   auto* pulse = declare<LightAnimData>("LtPulse2", "datablock LightAnimData(LtPulse2) {};");
+   auto* pulse = declare<LightAnimData>("LtPulse2", "datablock LightAnimData(LtPulse2) { animEnabled = true; };");
    auto* flare = declare<LightFlareData>("LtFlare", "datablock LightFlareData(LtFlare) { elementDist[0] = 0.5; };");
    auto* spot = new SpotLight;
    const std::pair<const char*, const char*> fields[] = {
@@ -185,8 +185,8 @@ TEST_F(LightTest, TheUpdateDecodesInPythonAndBuildsTheGhost)
 
 TEST_F(LightTest, BadDatablockIdsAndAnUnknownMountAreRefused)
 {
-   auto* pulse = declare<LightAnimData>("LtPulse3", "datablock LightAnimData(LtPulse3) {};");
-   auto* flare = declare<LightFlareData>("LtFlare3", "datablock LightFlareData(LtFlare3) {};");
+   auto* pulse = declare<LightAnimData>("LtPulse3", "datablock LightAnimData(LtPulse3) { animEnabled = true; };");
+   auto* flare = declare<LightFlareData>("LtFlare3", "datablock LightFlareData(LtFlare3) { overallScale = 1; };");
    auto* light = new PointLight;
    light->playAnimation(pulse);
    light->setDataField(StringTable::insert("flareType"), nullptr, "LtFlare3");
@@ -198,10 +198,12 @@ TEST_F(LightTest, BadDatablockIdsAndAnUnknownMountAreRefused)
       const char* what;
       SimObject* removed;
       const char* error;
+      LightAnimData* anim;
    };
+   // The first bad id of an update is the one reported.
    const Case cases[] = {
-      {"the flare datablock is gone", flare, "Light::unpackUpdate() - invalid LightCoronaData!"},
-      {"the animation datablock is gone", pulse, "Light::unpackUpdate() - invalid LightAnimData!"},
+      {"the flare datablock is gone", flare, "Light::unpackUpdate() - invalid LightCoronaData!", pulse},
+      {"the animation datablock is gone too", pulse, "Light::unpackUpdate() - invalid LightAnimData!", nullptr},
    };
    for (const Case& c : cases)
    {
@@ -212,7 +214,7 @@ TEST_F(LightTest, BadDatablockIdsAndAnUnknownMountAreRefused)
       ghost.markAsGhost(1);
       unpack(&ghost, bytes);
       EXPECT_STREQ(NetConnection::getLastError(), c.error);
-      EXPECT_EQ(ghost.getAnimationData(), nullptr);
+      EXPECT_EQ(ghost.getAnimationData(), c.anim);
       EXPECT_EQ(ghost.getFlareData(), nullptr);
    }
 

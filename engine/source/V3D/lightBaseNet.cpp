@@ -13,7 +13,8 @@ namespace
 {
    constexpr U32 GhostIndexBits = 12;
 
-   /// The datablock of class T the id names; a non-zero id that names none sets the packet error.
+   /// The datablock of class T the id names; a non-zero id that names none sets the packet error, unless
+   /// an earlier fault of the packet set one.
    template <class T>
    T* resolveDataBlock(U32 id, const char* error)
    {
@@ -22,7 +23,8 @@ namespace
       T* found = nullptr;
       if (!Sim::findObject(SimObjectId(id), found))
       {
-         NetConnection::setLastError("%s", error);
+         if (!NetConnection::getLastError()[0])
+            NetConnection::setLastError("%s", error);
          return nullptr;
       }
       return found;
