@@ -112,11 +112,12 @@ def decode(r):
     return out
 
 
-for line in sys.stdin:
-    line = line.strip()
-    if not line:
-        continue
-    r = BitReader(bytes.fromhex(line))
-    out = decode(r)
-    out.append("bits=%d" % r.pos)
-    print(" ".join(out))
+if __name__ == "__main__":
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        r = BitReader(bytes.fromhex(line))
+        out = decode(r)
+        out.append("bits=%d" % r.pos)
+        print(" ".join(out))
