@@ -272,11 +272,17 @@ TEST_F(CameraNetTest, ControlDataInEveryModeReachesTheClient)
       EXPECT_EQ(ghost->isNewtonMode(), camera->isNewtonMode()) << c.name;
       EXPECT_EQ(ghost->getVelocity(), camera->getVelocity()) << c.name;
       if (std::string(c.name) == "orbit not ghosted")
+      {
          EXPECT_NEAR((ghost->getOrbitPosition() - centre).len(), 0.0f, 0.01f) << c.name;
+      }
       if (c.clientMode == Camera::OrbitObjectMode)
+      {
          EXPECT_TRUE(ghost->isObservingClientObject());
+      }
       if (c.clientMode == Camera::EditOrbitMode)
+      {
          EXPECT_EQ(ghost->getEditOrbitPoint(), Point3F(0, 10, 100));
+      }
    }
 }
 
