@@ -53,8 +53,8 @@ namespace camerafixture
       }
       void TearDown() override
       {
-         for (SimObject* object : made)
-            if (Sim::findObject(object->getId()) == object)
+         for (SimObjectId id : made)
+            if (SimObject* object = Sim::findObject(id))
                object->deleteObject();
          Con::evaluate("CamTestData.delete();");
          gEditingMission = false;
@@ -68,12 +68,12 @@ namespace camerafixture
             object->markAsGhost(1);
          EXPECT_TRUE(object->setDataBlock(data ? data : datablock));
          EXPECT_TRUE(object->registerObject());
-         made.insert(made.begin(), object);
+         made.insert(made.begin(), object->getId());
          return object;
       }
       static std::string call(SimObject* object, std::vector<const char*> argv) { return callMethod(object, argv); }
 
       CameraData* datablock = nullptr;
-      std::vector<SimObject*> made;
+      std::vector<SimObjectId> made;
    };
 } // namespace camerafixture

@@ -26,14 +26,15 @@ namespace
       void SetUp() override
       {
          GameLinkTest::SetUp();
-         Con::evaluate("datablock CameraData(CamNetData) {};");
-         ASSERT_TRUE(Sim::findObject("CamNetData", datablock));
+         ConsoleCapture capture;
+         Con::evaluate("datablock CameraData(CamNetData) { cameraDefaultFov = 90; };");
+         ASSERT_TRUE(Sim::findObject("CamNetData", datablock)) << testing::PrintToString(capture.texts());
          NetConnection::clearLastError();
       }
       void TearDown() override
       {
-         for (SimObject* object : made)
-            if (Sim::findObject(object->getId()) == object)
+         for (SimObjectId id : made)
+            if (SimObject* object = Sim::findObject(id))
                object->deleteObject();
          Con::evaluate("CamNetData.delete();");
          NetConnection::clearLastError();
@@ -46,7 +47,7 @@ namespace
             camera->markAsGhost(1);
          EXPECT_TRUE(camera->setDataBlock(datablock));
          EXPECT_TRUE(camera->registerObject());
-         made.insert(made.begin(), camera);
+         made.insert(made.begin(), camera->getId());
          return camera;
       }
       Bits packUpdate(Camera* camera, U32 mask, NetConnection* over)
@@ -89,7 +90,7 @@ namespace
       }
 
       CameraData* datablock = nullptr;
-      std::vector<SimObject*> made;
+      std::vector<SimObjectId> made;
    };
 
    constexpr U32 AllCameraMasks =
@@ -192,7 +193,7 @@ TEST_F(CameraNetTest, TheControllingClientGetsNoMoveExceptInTheInitialUpdate)
    server->setControlObject(camera);
    ASSERT_EQ(camera->getControllingClient(), server.getObject());
    EXPECT_TRUE(has(decode("update", packUpdate(camera, Camera::MoveMask, server)), "controlling"));
-   const std::string initial = decode("update", packUpdate(camera, Camera::MoveMask | GameBase::InitialUpdateMask, server));
+   const std::string initial = decode("update", packUpdate(camera, U32(Camera::MoveMask) | U32(GameBase::InitialUpdateMask), server));
    EXPECT_TRUE(has(initial, "pos=0,0,100")) << initial;
    EXPECT_TRUE(has(decode("update", packUpdate(camera, Camera::MoveMask, client)), "pos=0,0,100"));
    server->setControlObject(serverObject);

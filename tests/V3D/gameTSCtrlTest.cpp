@@ -5,6 +5,7 @@
 
 #include "V3D/gameTSCtrl.h"
 #include "console/console.h"
+#include "console/objects/sim.h"
 #include "gui/core/guiEvent.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,15 @@ namespace
    protected:
       void SetUp() override
       {
+         // A control needs a default and a tooltip profile to be added.
+         for (const char* name : {"GuiDefaultProfile", "GuiTooltipProfile"})
+            if (!Sim::findObject(name))
+            {
+               Con::evaluate((std::string("new GuiControlProfile(") + name + ") { border = 0; };").c_str());
+               madeProfiles.push_back(name);
+            }
          view = new ViewProbe;
-         ASSERT_TRUE(view->registerObject());
-         view->assignName("PickView");
+         ASSERT_TRUE(view->registerObjectNamed("PickView"));
          Con::evaluate("function PickView::onMouseDown(%this, %s, %p, %d) { $pick = \"down|\" @ %s @ \"|\" @ %p @ \"|\" @ %d; }"
                        "function PickView::onRightMouseUp(%this, %s, %p, %d) { $pick = \"rightUp|\" @ %s; }");
          Con::setVariable("$pick", "");
@@ -54,9 +61,13 @@ namespace
       void TearDown() override
       {
          view->deleteObject();
+         for (const char* name : madeProfiles)
+            if (SimObject* profile = Sim::findObject(name))
+               profile->deleteObject();
          Con::evaluate("$pick = \"\";");
       }
       ViewProbe* view = nullptr;
+      std::vector<const char*> madeProfiles;
    };
 
    std::vector<std::string> split(const std::string& text, char by)

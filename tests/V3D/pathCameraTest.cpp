@@ -31,7 +31,7 @@ namespace
       void SetUp() override
       {
          CameraTest::SetUp();
-         Con::evaluate("datablock PathCameraData(PathTestData) {};"
+         Con::evaluate("datablock PathCameraData(PathTestData) { cameraDefaultFov = 90; };"
                        "function PathTestData::onNode(%this, %camera, %node) { $pathNodes = $pathNodes SPC %node; }");
          ASSERT_TRUE(Sim::findObject("PathTestData", pathData));
          Con::setVariable("$pathNodes", "");
@@ -96,7 +96,7 @@ TEST_F(PathCameraTest, EachSegmentIsCoveredAtItsInterpolatedSpeed)
    }
    // Each tick: the model's advance from where the camera was, limited to the last knot.
    std::vector<F32> positions = {camera->getPathPosition()};
-   for (S32 tick = 0; tick < 120; tick++)
+   for (S32 tick = 0; tick < 260; tick++)
    {
       camera->processTick(nullptr);
       positions.push_back(camera->getPathPosition());
