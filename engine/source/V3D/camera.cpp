@@ -324,47 +324,19 @@ bool Camera::setModeByName(const char* label)
 //-----------------------------------------------------------------------------
 // Newton parameters
 
-void Camera::setMass(F32 value)
+void Camera::setNewtonValue(F32& field, F32 value)
 {
-   mMass = value;
+   field = value;
    setMaskBits(NewtonCameraMask);
 }
 
-void Camera::setDrag(F32 value)
-{
-   mDrag = value;
-   setMaskBits(NewtonCameraMask);
-}
-
-void Camera::setFlyForce(F32 value)
-{
-   mFlyForce = value;
-   setMaskBits(NewtonCameraMask);
-}
-
-void Camera::setAngularDrag(F32 value)
-{
-   mAngularDrag = value;
-   setMaskBits(NewtonCameraMask);
-}
-
-void Camera::setAngularForce(F32 value)
-{
-   mAngularForce = value;
-   setMaskBits(NewtonCameraMask);
-}
-
-void Camera::setSpeedMultiplier(F32 value)
-{
-   mSpeedMultiplier = value;
-   setMaskBits(NewtonCameraMask);
-}
-
-void Camera::setBrakeMultiplier(F32 value)
-{
-   mBrakeMultiplier = value;
-   setMaskBits(NewtonCameraMask);
-}
+void Camera::setMass(F32 value) { setNewtonValue(mMass, value); }
+void Camera::setDrag(F32 value) { setNewtonValue(mDrag, value); }
+void Camera::setFlyForce(F32 value) { setNewtonValue(mFlyForce, value); }
+void Camera::setAngularDrag(F32 value) { setNewtonValue(mAngularDrag, value); }
+void Camera::setAngularForce(F32 value) { setNewtonValue(mAngularForce, value); }
+void Camera::setSpeedMultiplier(F32 value) { setNewtonValue(mSpeedMultiplier, value); }
+void Camera::setBrakeMultiplier(F32 value) { setNewtonValue(mBrakeMultiplier, value); }
 
 void Camera::setVelocity(const Point3F& velocity)
 {

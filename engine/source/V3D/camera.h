@@ -166,6 +166,8 @@ public:
    DECLARE_CONOBJECT(Camera);
 
 private:
+   /// A Newton parameter, marked for the clients.
+   void setNewtonValue(F32& field, F32 value);
    /// Stops orbiting or tracking the object, without changing the mode.
    void releaseOrbitObject();
    /// Replaces the orbit object, ticking after the new one and hearing of its deletion.
@@ -178,6 +180,9 @@ private:
    Point3F orbitTarget(GameBase* object) const;
    /// The orbit object when it is a shape looked through.
    ShapeBase* observedShape() const;
+   /// A position and rotation from the server: applied, and the interpolation started over there; false
+   /// (a packet error) when they are not finite.
+   bool applyReceivedPosition(const Point3F& pos, const Point3F& rot);
    /// The record's position and rotation become the given, with zero steps.
    void resetDelta(const Point3F& pos, const Point3F& rot);
    /// The rotation step of a tick for mode m.

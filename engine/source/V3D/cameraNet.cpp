@@ -137,15 +137,8 @@ void Camera::unpackUpdate(NetConnection* connection, BitStream* stream)
    readPoint(stream, &pos);
    stream->read(&rot.x);
    stream->read(&rot.z);
-   // A transform that is not finite would poison the container.
-   if (!isFinite(pos) || !std::isfinite(rot.x) || !std::isfinite(rot.z))
-   {
-      NetConnection::setLastError("Invalid packet from server.");
+   if (!applyReceivedPosition(pos, rot))
       return;
-   }
-   setPosition(pos, rot);
-   if (mMode != OrbitObjectMode)
-      resetDelta(pos, rot);
 
    if (stream->readFlag())
       readVelocity(stream, &mVelocity);
@@ -255,12 +248,20 @@ void Camera::readPacketData(GameConnection* connection, BitStream* stream)
       stream->read(&mCurrentEditOrbitDist);
    }
 
+   applyReceivedPosition(pos, rot);
+}
+
+bool Camera::applyReceivedPosition(const Point3F& pos, const Point3F& rot)
+{
+   // A transform that is not finite would poison the container.
    if (!isFinite(pos) || !std::isfinite(rot.x) || !std::isfinite(rot.z))
    {
       NetConnection::setLastError("Invalid packet from server.");
-      return;
+      return false;
    }
    setPosition(pos, rot);
+   // An orbiting camera keeps interpolating toward its object.
    if (mMode != OrbitObjectMode)
       resetDelta(pos, rot);
+   return true;
 }
