@@ -304,3 +304,53 @@ TEST_F(CameraNetTest, ClientInterpolatesBetweenTheStatesOfTwoTicks)
       EXPECT_NEAR((ghost->getRenderPosition() - expected).len(), 0.0f, 1e-5f) << dt;
    }
 }
+
+TEST_F(CameraNetTest, AClientControllingTheCameraFollowsItsModeThroughThePackets)
+{
+   Camera* camera = make(false);
+   Sim::getRootGroup()->addObject(camera);
+   server->setControlObject(camera);
+   Camera* ghost = nullptr;
+   for (U32 i = 0; i < 12 && !ghost; ++i)
+   {
+      exchange();
+      ghost = dynamic_cast<Camera*>(client->getControlObject());
+   }
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_TRUE(ghost->isGhost());
+
+   struct Case
+   {
+      const char* name;
+      std::function<void()> setUp;
+      Camera::CameraMode mode;
+   };
+   const std::vector<Case> cases = {
+      {"track the ghosted object", [&] { camera->setTrackObject(serverObject, Point3F()); }, Camera::TrackObjectMode},
+      {"orbit a point",
+       [&] { camera->setOrbit(nullptr, Point3F(1, 2, 3), Point3F(), Point3F(), 1, 5, 3, false, false); },
+       Camera::OrbitPointMode},
+      {"overhead", [&] { camera->setModeByName("Overhead"); }, Camera::OverheadMode},
+      {"fly", [&] { camera->setFlyMode(); }, Camera::FlyMode},
+   };
+   for (const Case& c : cases)
+   {
+      c.setUp();
+      // Without moves from the client there is no checksum to disagree with: handing the control object
+      // over again sends its whole state, as a mismatch would.
+      server->setControlObject(nullptr);
+      server->setControlObject(camera);
+      for (S32 i = 0; i < 4; i++)
+         exchange();
+      EXPECT_EQ(ghost->getMode(), c.mode) << c.name;
+      if (c.mode == Camera::TrackObjectMode)
+      {
+         EXPECT_EQ(ghost->getOrbitObject(), clientObject.getObject()) << c.name;
+      }
+      if (c.mode == Camera::OrbitPointMode)
+      {
+         EXPECT_NEAR((ghost->getOrbitPosition() - Point3F(1, 2, 3)).len(), 0.0f, 0.01f) << c.name;
+      }
+   }
+   server->setControlObject(serverObject);
+}
