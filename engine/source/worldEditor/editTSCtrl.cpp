@@ -9,6 +9,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
 #include "gfx/primBuilder.h"
+#include "gui/controls/guiCursorShape.h"
 #include "gui/core/guiCanvas.h"
 #include "gui/core/guiClock.h"
 #include "gui/core/guiControlProfile.h"
@@ -178,6 +179,18 @@ void EditTSCtrl::get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent
    VARNOK_UNUSED(event);
    cursor = nullptr;
    visible = false;
+}
+
+void EditTSCtrl::showCursorShape(S32 shape)
+{
+   GuiCursorShape::show(this, shape);
+}
+
+void EditTSCtrl::getDefaultCursor(GuiCursor*& cursor, bool& visible)
+{
+   cursor = nullptr;
+   visible = false;
+   showCursorShape(SystemCursor::Arrow);
 }
 
 void EditTSCtrl::getCursor(GuiCursor*& cursor, bool& showCursor, const GuiEvent& lastEvent)

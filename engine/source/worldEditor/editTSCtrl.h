@@ -145,6 +145,12 @@ protected:
    MatrixF displayRotation(S32 type) const;
    /// Screen-relative look: locks the window mouse and hides the canvas cursor; false when it cannot.
    bool beginMouseLook();
+   /// Shows a platform cursor shape (a SystemCursor id) over the view: when the canvas shows another, the
+   /// one pushed is popped first. Nothing without a canvas or a window.
+   void showCursorShape(S32 shape);
+   /// The cursor query of views without a cursor of their own: none, and the platform cursor is put back
+   /// to the default shape.
+   void getDefaultCursor(GuiCursor*& cursor, bool& visible);
 
    // Persistent
    bool mRenderMissionArea = true;

@@ -16,6 +16,10 @@
 
 class SceneObject;
 struct RayInfo;
+namespace SimPath
+{
+   class Path;
+}
 
 class WorldEditor : public EditTSCtrl
 {
@@ -222,6 +226,10 @@ private:
    void renderObjectBox(SceneObject* object, const ColorI& color);
    void renderObjectIcon(SceneObject* object, const Point3F& screen);
    void renderPaths();
+   void renderPaths(SimObject* object);
+   void renderPath(SimPath::Path& path);
+   void renderSoftSnap();
+   void renderSoftSnapDebug();
    void renderMousePopupInfo();
 
    // Persistent
@@ -282,11 +290,14 @@ private:
    bool mSoftSnapIsStuck = false;
    Box3F mSoftSnapBounds;
    Box3F mSoftSnapPreBounds;
-   Point3F mSoftSnapTriangle[3];
+   Point3F mSoftSnapTriangle[3] = {Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, 0.0f)};
    Vector<Point3F> mSoftSnapDebugTriangles;
-   Point3F mSoftSnapDebugTriangle[3];
-   Point3F mSoftSnapDebugSnapPoint;
+   Point3F mSoftSnapDebugTriangle[3] = {Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, 0.0f), Point3F(0.0f, 0.0f, 0.0f)};
+   Point3F mSoftSnapDebugSnapPoint = Point3F(0.0f, 0.0f, 0.0f);
 
    Signal<void(WorldEditor*)> mRenderSignal;
    GFXStateBlockRef mBracketSB;
+   GFXStateBlockRef mPathSB;
+   /// The platform cursor shape the editor shows; every mouse move sets the default again.
+   S32 mCursorShape = 0;
 };

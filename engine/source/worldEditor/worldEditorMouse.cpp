@@ -11,6 +11,7 @@
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
+#include "windowManager/platformCursorController.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -118,10 +119,12 @@ void WorldEditor::get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEven
    VARNOK_UNUSED(event);
    cursor = nullptr;
    visible = false;
+   showCursorShape(mCursorShape);
 }
 
 void WorldEditor::on3DMouseMove(const MouseEvent3D& event)
 {
+   mCursorShape = SystemCursor::Arrow;
    mHitObject = nullptr;
    mGizmoHover = false;
    Gizmo* gizmo = getGizmo();

@@ -1,6 +1,7 @@
-// What the world editor draws over the scene: selection brackets, the gizmo and its labels, object icons
-// and text (whose screen rectangles picking tests next frame), the rectangle selection, evaluated here too,
-// and the transform readout beside the mouse.
+// What the world editor draws over the scene: selection brackets, the gizmo and its labels, soft snap
+// guides, object icons and text (whose screen rectangles picking tests next frame), the rectangle
+// selection, evaluated here too, and the transform readout beside the mouse. Path ribbons are in
+// worldEditorPaths.cpp.
 #include "worldEditor/worldEditor.h"
 
 #include "V3D/gameFrameworkHooks.h"
@@ -192,12 +193,52 @@ void WorldEditor::renderMousePopupInfo()
    draw->clearBitmapModulation();
 }
 
+void WorldEditor::renderSoftSnap()
+{
+   GFXDrawer* draw = GFXDevice::get()->getDrawer();
+   if (mSoftSnapActivated && mSoftSnapRenderTriangle && mSoftSnapIsStuck)
+   {
+      GFXStateBlockDesc desc;
+      desc.setZReadWrite(false, false);
+      desc.fillMode = GFXFillWireframe;
+      draw->drawTriangle(desc, mSoftSnapTriangle[0], mSoftSnapTriangle[1], mSoftSnapTriangle[2],
+                         ColorI(255, 255, 128, 255));
+   }
+   if (mSoftSnapActivated && mSoftSnapRender)
+   {
+      GFXStateBlockDesc desc;
+      desc.setBlend(true);
+      desc.setZReadWrite(true, false);
+      desc.fillMode = GFXFillWireframe;
+      const ColorI colour(64, 64, 0, 255);
+      draw->drawCube(desc, mSoftSnapPreBounds, colour);
+      draw->drawSphere(desc, 0.05f * mSoftSnapPreBounds.getExtents().len(), mSoftSnapPreBounds.getCenter(), colour);
+   }
+}
+
+void WorldEditor::renderSoftSnapDebug()
+{
+   GFXDrawer* draw = GFXDevice::get()->getDrawer();
+   if (mSoftSnapIsStuck)
+      draw->drawLine(getSelectionCentroid(), mSoftSnapDebugSnapPoint, ColorI(255, 0, 0, 255));
+   GFXStateBlockDesc wire;
+   wire.fillMode = GFXFillWireframe;
+   for (U32 i = 0; i + 2 < mSoftSnapDebugTriangles.size(); i += 3)
+      draw->drawTriangle(wire, mSoftSnapDebugTriangles[i], mSoftSnapDebugTriangles[i + 1],
+                         mSoftSnapDebugTriangles[i + 2], ColorI(255, 255, 255, 255));
+   GFXStateBlockDesc solid;
+   draw->drawTriangle(solid, mSoftSnapDebugTriangle[0], mSoftSnapDebugTriangle[1], mSoftSnapDebugTriangle[2],
+                      ColorI(255, 255, 0, 255));
+}
+
 void WorldEditor::renderScene(const RectI& updateRect)
 {
    mRenderSignal.trigger(this);
    GFXDevice* device = GFXDevice::get();
    if (!device)
       return;
+
+   renderPaths();
 
    // Brackets: the selection, the rectangle selection, then the object under the mouse.
    SceneObject* hovered = mHitObject;
@@ -220,7 +261,10 @@ void WorldEditor::renderScene(const RectI& updateRect)
       gizmo->markCentroid(mStuckToGround || mSoftSnapIsStuck);
       gizmo->renderGizmo(getLastCameraQuery().cameraMatrix);
       gizmo->markCentroid(false);
+      renderSoftSnap();
    }
+   if (mSoftSnapDebugRender)
+      renderSoftSnapDebug();
 
    device->setClipRect(updateRect);
 
