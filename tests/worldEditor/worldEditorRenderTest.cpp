@@ -1,7 +1,8 @@
 // What the world editor draws: bracket sets as 48-vertex line lists in the selection, mouse-over and
 // selected-mouse-over colours; icons at full or half alpha with the lock overlay, only for objects whose
 // centre projects into the view, no icon for a selected object while a gizmo mode is on; and the icon
-// list that picking uses in the next frame.
+// list that picking uses in the next frame; path ribbons along selected paths, in batches; and the soft snap
+// guides.
 #include "gfx/gfxVertexColor.h"
 #include "worldEditorFixture.h"
 
@@ -131,4 +132,161 @@ TEST_F(WorldEditorRenderTest, IconsShowUnselectedObjectsInViewAndPickInTheNextFr
    editor->onMouseDown(at(rect.point.x + 1, rect.point.y + 1));
    editor->onMouseUp(at(rect.point.x + 1, rect.point.y + 1));
    EXPECT_EQ(takeLog(), "onUnSelect " + id(a) + ";onSelect " + id(b) + ";onClick " + id(b) + ";");
+}
+
+namespace
+{
+   /// The ribbon triangles of the last frame: one draw per batch, each triangle's knot position (the
+   /// midpoint of its base plus the half height, for markers without rotation).
+   struct Ribbon
+   {
+      std::vector<U32> batches;
+      std::vector<Point3F> knots;
+   };
+
+   Ribbon ribbonOf(const std::vector<Draw>& draws)
+   {
+      Ribbon out;
+      const U32 green = packVertexColor(ColorI(0, 255, 0, 100));
+      for (const Draw& d : draws)
+         if (d.type == GFXTriangleList && !d.colours.empty() && d.colours[0] == green)
+         {
+            out.batches.push_back(d.primitives);
+            for (size_t i = 0; i + 2 < d.points.size(); i += 3)
+               out.knots.push_back((d.points[i] + d.points[i + 2]) * 0.5f + Point3F(0.0f, 0.55f, 0.0f));
+         }
+      return out;
+   }
+}
+
+TEST_F(WorldEditorRenderTest, PathRibbonsFollowTheMarkersOfSelectedPathsInSequenceOrder)
+{
+   ASSERT_NE(makeEditor(), nullptr);
+   // Added out of order: the sequence numbers, not the order in the group, give the way.
+   eval("new Path(Way) { isLooping = false; }; MissionGroup.add(Way);"
+        "Way.add(new Marker(End) { position = \"40 0 0\"; });"
+        "Way.add(new Marker(Start) { position = \"0 0 0\"; });"
+        "End.seqNum = 2; Start.seqNum = 1;");
+   frame();
+   EXPECT_TRUE(ribbonOf(device->draws).knots.empty()) << "an unselected path";
+
+   eval("Editor.selectObject(End);");
+   frame();
+   const Ribbon ribbon = ribbonOf(device->draws);
+   ASSERT_EQ(ribbon.knots.size(), 10u) << "one triangle every 4 units of the 40";
+   EXPECT_LT(ribbon.knots.front().len(), 1e-3f);
+   for (size_t i = 0; i < ribbon.knots.size(); ++i)
+   {
+      const Point3F& k = ribbon.knots[i];
+      EXPECT_NEAR(k.y, 0.0f, 1e-3f);
+      EXPECT_NEAR(k.z, 0.0f, 1e-3f);
+      EXPECT_LT(k.x, 40.0f);
+      if (i)
+      {
+         EXPECT_GT(k.x, ribbon.knots[i - 1].x);
+      }
+   }
+}
+
+TEST_F(WorldEditorRenderTest, APathOfOneMarkerDrawsNothingAndALoopingPathCloses)
+{
+   ASSERT_NE(makeEditor(), nullptr);
+   eval("new Path(Lone) {}; MissionGroup.add(Lone); Lone.add(new Marker(Only) { position = \"5 5 0\"; });"
+        "Editor.selectObject(Lone);");
+   frame();
+   EXPECT_TRUE(ribbonOf(device->draws).knots.empty());
+
+   // Three corners of a square; only the looping path runs back along the diagonal to the first.
+   auto onClosingDiagonal = [](const Ribbon& r) {
+      S32 count = 0;
+      for (const Point3F& k : r.knots)
+         count += std::fabs(k.x - k.y) < 1.0f && k.x > 3.0f && k.x < 17.0f;
+      return count;
+   };
+   for (const bool looping : {false, true})
+   {
+      eval(std::string("if (isObject(Ring)) Ring.delete(); new Path(Ring) { isLooping = ") + (looping ? "1" : "0") +
+           "; }; MissionGroup.add(Ring);"
+           "Ring.add(new Marker() { position = \"0 0 0\"; }); Ring.add(new Marker() { position = \"20 0 0\"; });"
+           "Ring.add(new Marker() { position = \"20 20 0\"; }); Editor.clearSelection(); Editor.selectObject(Ring);");
+      frame();
+      const Ribbon ribbon = ribbonOf(device->draws);
+      EXPECT_FALSE(ribbon.knots.empty());
+      EXPECT_EQ(onClosingDiagonal(ribbon) >= 3, looping) << "looping " << looping;
+   }
+}
+
+TEST_F(WorldEditorRenderTest, ALongRibbonIsDrawnInBatchesOfAtMost4000Triangles)
+{
+   ASSERT_NE(makeEditor(), nullptr);
+   eval("new Path(Long) { isLooping = false; }; MissionGroup.add(Long);"
+        "Long.add(new Marker() { position = \"0 0 0\"; }); Long.add(new Marker() { position = \"20002 0 0\"; });"
+        "Editor.selectObject(Long);");
+   frame();
+   const Ribbon ribbon = ribbonOf(device->draws);
+   ASSERT_EQ(ribbon.batches.size(), 2u);
+   EXPECT_EQ(ribbon.batches[0], 4000u);
+   EXPECT_NEAR(F32(ribbon.batches[0] + ribbon.batches[1]), 5001.0f, 1.0f);
+}
+
+TEST_F(WorldEditorRenderTest, SoftSnapGuidesShowTheBoundsTheTriangleAndTheDebugView)
+{
+   ASSERT_NE(makeEditor(), nullptr);
+   box("Wall", Point3F(0, 0, 5), Point3F(2, 2, 2));
+   EditorTestBox* a = box("A", Point3F(1.6f, 0.2f, 5.3f), Point3F(0.2f, 0.2f, 0.2f));
+   eval("Editor.selectObject(A); Editor.setSoftSnapSize(2); Editor.setSoftSnap(true);"
+        "Editor.softSnapRender(true); Editor.softSnapRenderTriangle(true);");
+   editor->softSnapSelection(editor->getSelection(), 0, a->getPosition());
+   ASSERT_LT((a->getPosition() - Point3F(1.0f, 0.2f, 5.3f)).len(), 1e-4);
+
+   // Draws in the colour of the primitive type with the vertex count.
+   auto drawsOf = [this](const ColorI& colour, GFXPrimitiveType type, size_t points) {
+      std::vector<const Draw*> out;
+      for (const Draw& d : device->draws)
+         if (!d.colours.empty() && d.colours[0] == packVertexColor(colour) && d.type == type && d.points.size() == points)
+            out.push_back(&d);
+      return out;
+   };
+   const ColorI boundsColour(64, 64, 0, 255), triangleColour(255, 255, 128, 255), white(255, 255, 255, 255),
+      red(255, 0, 0, 255), yellow(255, 255, 0, 255);
+   frame();
+   // The bounds box in the bounds colour, around the position before the snap, and a sphere with it.
+   S32 boundsDraws = 0;
+   Box3F drawn(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
+   for (const Draw& d : device->draws)
+      if (!d.colours.empty() && d.colours[0] == packVertexColor(boundsColour))
+      {
+         ++boundsDraws;
+         if (boundsDraws == 1)
+            for (const Point3F& p : d.points)
+               drawn.extend(p);
+      }
+   EXPECT_GE(boundsDraws, 2);
+   EXPECT_LT((drawn.getCenter() - Point3F(1.6f, 0.2f, 5.3f)).len(), 1e-3f);
+   EXPECT_NEAR(drawn.len_x(), 2.0f, 1e-3f);
+   // The snapped triangle, as a closed outline, lies in the wall's face at x = 1.
+   const auto triangle = drawsOf(triangleColour, GFXLineStrip, 4);
+   ASSERT_EQ(triangle.size(), 1u);
+   for (const Point3F& p : triangle[0]->points)
+      EXPECT_NEAR(p.x, 1.0f, 1e-4f);
+   EXPECT_TRUE(drawsOf(red, GFXLineList, 2).empty()) << "no debug drawing yet";
+   EXPECT_TRUE(drawsOf(yellow, GFXTriangleList, 3).empty());
+
+   // Debug drawing: the snap line, every candidate outlined in white, the best one solid yellow.
+   eval("Editor.softSnapDebugRender(true);");
+   a->setTransform(MatrixF(Point3F(0, 0, 0), Point3F(1.6f, 0.2f, 5.3f)));
+   editor->softSnapSelection(editor->getSelection(), 0, a->getPosition());
+   frame();
+   EXPECT_EQ(drawsOf(yellow, GFXTriangleList, 3).size(), 1u);
+   EXPECT_FALSE(drawsOf(white, GFXLineStrip, 4).empty());
+   EXPECT_EQ(drawsOf(red, GFXLineList, 2).size(), 1u);
+
+   // Without soft snapping active nothing of it is drawn but the debug view.
+   eval("Editor.softSnapDebugRender(false);");
+   editor->mSoftSnap = false;
+   editor->softSnapSelection(editor->getSelection(), 0, a->getPosition());
+   frame();
+   EXPECT_TRUE(drawsOf(triangleColour, GFXLineStrip, 4).empty());
+   for (const Draw& d : device->draws)
+      EXPECT_FALSE(!d.colours.empty() && d.colours[0] == packVertexColor(boundsColour));
 }

@@ -70,7 +70,7 @@ void GuiShapeEdPreview::initPersistFields()
 
 bool GuiShapeEdPreview::onWake()
 {
-   if (!GuiTSCtrl::onWake())
+   if (!Parent::onWake())
       return false;
    if (!mFakeSun)
    {
