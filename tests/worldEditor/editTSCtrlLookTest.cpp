@@ -1,7 +1,11 @@
 // Camera look with the right and middle buttons on a canvas in a window on the test's Xvfb: the press
 // locks the window's mouse and hides the cursor (and in an axis view captures the mouse for the view); a
-// release, even outside the view, ends it, seen in the raw input before the canvas routes it.
+// release, even outside the view, ends it, seen in the raw input before the canvas routes it. Views without
+// a cursor of their own put the platform cursor back to the default shape.
 #include "../gui/canvasTestFixture.h"
+#include "gui/controls/guiCursorShape.h"
+#include "windowManager/platformCursorController.h"
+#include "worldEditor/guiShapeEdPreview.h"
 #include "V3D/gameFrameworkHooks.h"
 #include "sceneGraph/sceneGraph.h"
 #include "worldEditor/editTSCtrl.h"
@@ -104,4 +108,39 @@ TEST_F(EditTSCtrlLookTest, PerspectiveAndMiddleButtonLookLockOnlyTheWindowMouse)
    release(2);
    EXPECT_FALSE(lockWanted());
    EXPECT_TRUE(canvas()->isCursorON());
+}
+
+TEST_F(EditTSCtrlLookTest, TheShapePreviewPutsThePlatformCursorBackToTheDefaultShape)
+{
+   eval("Content.add(new GuiShapeEdPreview(Preview) { profile = LookProfile; gizmoProfile = LookGizmo;"
+        "   position = \"420 100\"; extent = \"200 200\"; });");
+   auto* preview = object<GuiShapeEdPreview>("Preview");
+   ASSERT_NE(preview, nullptr);
+   PlatformCursorController* controller = window()->getCursorController();
+   ASSERT_NE(controller, nullptr);
+
+   // Another control has pushed a resize shape.
+   GuiCursorShape::show(view, SystemCursor::ResizeHorizontal);
+   const U32 depth = controller->getStackDepth();
+   ASSERT_EQ(canvas()->getCursorShape(), S32(SystemCursor::ResizeHorizontal));
+
+   GuiCursor* cursor = reinterpret_cast<GuiCursor*>(1);
+   bool visible = true;
+   preview->getCursor(cursor, visible, GuiEvent());
+   EXPECT_EQ(cursor, nullptr);
+   EXPECT_EQ(canvas()->getCursorShape(), S32(SystemCursor::Arrow));
+   ASSERT_NE(controller->getTop(), nullptr);
+   EXPECT_EQ(controller->getTop()->shapeId, S32(SystemCursor::Arrow));
+   EXPECT_EQ(controller->getStackDepth(), depth) << "the resize shape popped, the default pushed";
+
+   // Asking again changes nothing.
+   preview->getCursor(cursor, visible, GuiEvent());
+   EXPECT_EQ(controller->getStackDepth(), depth);
+
+   // With nothing pushed yet, the default is pushed without a pop.
+   GuiCursorShape::show(view, -1);
+   const U32 bare = controller->getStackDepth();
+   preview->getCursor(cursor, visible, GuiEvent());
+   EXPECT_EQ(controller->getStackDepth(), bare + 1);
+   EXPECT_EQ(canvas()->getCursorShape(), S32(SystemCursor::Arrow));
 }
