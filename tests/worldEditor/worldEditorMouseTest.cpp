@@ -120,6 +120,52 @@ TEST_F(WorldEditorMouseTest, ARectangleSelectsWhatItHoldsAndNothingWhenOnePixelW
    EXPECT_NE(log.find(";onClick "), std::string::npos) << log;
 }
 
+namespace editortest
+{
+   /// A long box whose only polygons are those of a one-unit piece at its low x end.
+   class EndHeavyBox : public EditorTestBox
+   {
+      typedef EditorTestBox Parent;
+
+   public:
+      bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override
+      {
+         VARNOK_UNUSED(box);
+         VARNOK_UNUSED(sphere);
+         polyList->setObject(this);
+         polyList->setTransform(&getTransform(), getScale());
+         Box3F end = mObjBox;
+         end.maxExtents.x = end.minExtents.x + 1.0f;
+         polyList->addBox(end, nullptr);
+         return true;
+      }
+      DECLARE_CONOBJECT(EndHeavyBox);
+   };
+   IMPLEMENT_CONOBJECT(EndHeavyBox);
+}
+
+TEST_F(WorldEditorMouseTest, ARectangleOverAPartOfTheBoxWithoutPolygonsSelectsNothing)
+{
+   ASSERT_NE(makeEditor(), nullptr);
+   eval("MissionGroup.add(new EndHeavyBox(Long) { position = \"0 0 5\"; boxSize = \"8 1 1\"; });");
+   SimObject* wide = Sim::findObject("Long");
+   ASSERT_NE(wide, nullptr);
+   editor->getGizmo()->getProfile()->mode = NoneMode;
+   render();
+   auto drag = [this](const Point2I& from, const Point2I& to) {
+      editor->onMouseDown(at(from.x, from.y));
+      editor->onMouseDragged(at(to.x, to.y));
+      render();
+      editor->onMouseUp(at(to.x, to.y));
+   };
+   // Over the high end, which has no polygons (and away from the box's centre): nothing.
+   drag(Point2I(screenOf(Point3F(2.5f, 0, 5)).x, 20), Point2I(screenOf(Point3F(4, 0, 5)).x + 20, 460));
+   EXPECT_EQ(editor->getSelection().size(), 0u);
+   // Over the low end: the box.
+   drag(Point2I(screenOf(Point3F(-4, 0, 5)).x - 20, 20), Point2I(screenOf(Point3F(-2.5f, 0, 5)).x, 460));
+   EXPECT_TRUE(editor->getSelection().objInSet(wide));
+}
+
 TEST_F(WorldEditorMouseTest, AGizmoMoveRecordsUndoAndAShiftDragMovesOneSetOfCopies)
 {
    ASSERT_NE(makeEditor(), nullptr);

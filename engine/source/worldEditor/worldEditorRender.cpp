@@ -13,6 +13,7 @@
 #include "gui/core/guiControlProfile.h"
 #include "math/mAngAxis.h"
 #include "math/mFrustum.h"
+#include "sceneGraph/collision/clippedPolyList.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
@@ -272,11 +273,25 @@ void WorldEditor::renderScene(const RectI& updateRect)
    mDragSelected->clear();
    if (mDragSelect && mDragRect.extent.x > 1 && mDragRect.extent.y > 1)
    {
+      const Frustum frustum = frustumOf(*this, mDragRect);
       Vector<SceneObject*> inside;
-      gServerContainer.collectObjectsInFrustum(frustumOf(*this, mDragRect), 0xFFFFFFFF, &inside);
+      gServerContainer.collectObjectsInFrustum(frustum, 0xFFFFFFFF, &inside);
+      // An object counts when some of its polygons lie inside the rectangle's frustum, not just its box.
+      ClippedPolyList polys;
+      for (U32 i = 0; i < Frustum::PlaneCount; ++i)
+      {
+         const PlaneF& inward = frustum.getPlane(i);
+         polys.mClipPlanes.push_back(PlaneF(-inward.x, -inward.y, -inward.z, -inward.d));
+      }
       for (SceneObject* object : inside)
-         if (!objClassIgnored(object) && !(object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
+      {
+         if (objClassIgnored(object) || (object->getTypeMask() & (TerrainObjectType | ProjectileObjectType)))
+            continue;
+         polys.clear();
+         object->buildPolyList(&polys, object->getWorldBox(), object->getWorldSphere());
+         if (!polys.isEmpty())
             mDragSelected->addObject(object);
+      }
    }
 
    // Icons of what the view sees; their rectangles are what picking tests next frame.
