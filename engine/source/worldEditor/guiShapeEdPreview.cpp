@@ -53,6 +53,14 @@ GuiShapeEdPreview::~GuiShapeEdPreview()
    if (mModel && mThread)
       mModel->destroyThread(mThread);
    mThread = nullptr;
+   // The light manager keeps the light as its special light after a frame: it must not outlive it there.
+   LightManager* lights = gClientSceneGraph ? gClientSceneGraph->getLightManager() : nullptr;
+   if (lights && mFakeSun)
+   {
+      lights->unregisterGlobalLight(mFakeSun.get());
+      if (lights->getSpecialLight(0, false) == mFakeSun.get())
+         lights->setSpecialLight(0, nullptr);
+   }
 }
 
 void GuiShapeEdPreview::initPersistFields()
