@@ -269,7 +269,19 @@ TEST_F(WorldEditorRenderTest, SoftSnapGuidesShowTheBoundsTheTriangleAndTheDebugV
    ASSERT_EQ(triangle.size(), 1u);
    for (const Point3F& p : triangle[0]->points)
       EXPECT_NEAR(p.x, 1.0f, 1e-4f);
-   EXPECT_TRUE(drawsOf(red, GFXLineList, 2).empty()) << "no debug drawing yet";
+   // The snap line (a strip) runs from the centroid to the snap point, both on the wall.
+   auto snapLines = [&] {
+      S32 count = 0;
+      for (const Draw* d : drawsOf(red, GFXTriangleStrip, 4))
+      {
+         bool near = true;
+         for (const Point3F& p : d->points)
+            near = near && (p - Point3F(1.0f, 0.2f, 5.3f)).len() < 1.0f;
+         count += near;
+      }
+      return count;
+   };
+   EXPECT_EQ(snapLines(), 0) << "no debug drawing yet";
    EXPECT_TRUE(drawsOf(yellow, GFXTriangleList, 3).empty());
 
    // Debug drawing: the snap line, every candidate outlined in white, the best one solid yellow.
@@ -279,7 +291,7 @@ TEST_F(WorldEditorRenderTest, SoftSnapGuidesShowTheBoundsTheTriangleAndTheDebugV
    frame();
    EXPECT_EQ(drawsOf(yellow, GFXTriangleList, 3).size(), 1u);
    EXPECT_FALSE(drawsOf(white, GFXLineStrip, 4).empty());
-   EXPECT_EQ(drawsOf(red, GFXLineList, 2).size(), 1u);
+   EXPECT_EQ(snapLines(), 1);
 
    // Without soft snapping active nothing of it is drawn but the debug view.
    eval("Editor.softSnapDebugRender(false);");

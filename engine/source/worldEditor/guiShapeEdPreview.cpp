@@ -46,6 +46,8 @@ namespace
 GuiShapeEdPreview::GuiShapeEdPreview()
 {
    mReflectPriority = 0.0f;
+   // A view that is picked and dragged in takes input from the start.
+   mActive = true;
 }
 
 GuiShapeEdPreview::~GuiShapeEdPreview()
