@@ -34,8 +34,6 @@ namespace
    const ColorI White(255, 255, 255, 255);
    const ColorI Green(0, 255, 0, 255);
 
-   F32 dragScale(const GuiEvent& event) { return (event.modifier & EditTSCtrl::ShiftModifiers) ? 0.05f : 0.01f; }
-
    bool isCtrlKey(S32 keyCode)
    {
       return keyCode == S32(EngineKey::Control) || keyCode == S32(EngineKey::LeftControl) ||
@@ -214,47 +212,59 @@ bool GuiShapeEdPreview::processCameraQuery(CameraQuery* query)
    return true;
 }
 
-void GuiShapeEdPreview::onRightMouseDown(const GuiEvent& event)
+void GuiShapeEdPreview::beginOrbitDrag(const GuiEvent& event)
 {
    mouseLock();
    mLastMousePoint = event.mousePoint;
+}
+
+void GuiShapeEdPreview::endOrbitDrag()
+{
+   mouseUnlock();
+   mGizmoDragID = false;
+}
+
+Point2F GuiShapeEdPreview::orbitDragStep(const GuiEvent& event)
+{
+   const F32 scale = (event.modifier & ShiftModifiers) ? 0.05f : 0.01f;
+   const Point2I delta = event.mousePoint - mLastMousePoint;
+   mLastMousePoint = event.mousePoint;
+   return Point2F(F32(delta.x) * scale, F32(delta.y) * scale);
+}
+
+void GuiShapeEdPreview::onRightMouseDown(const GuiEvent& event)
+{
+   beginOrbitDrag(event);
 }
 
 void GuiShapeEdPreview::onRightMouseUp(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
-   mouseUnlock();
-   mGizmoDragID = false;
+   endOrbitDrag();
 }
 
 void GuiShapeEdPreview::onRightMouseDragged(const GuiEvent& event)
 {
-   const F32 scale = dragScale(event);
-   const Point2I delta = event.mousePoint - mLastMousePoint;
-   mLastMousePoint = event.mousePoint;
-   mCameraRot.x += F32(delta.y) * scale;
-   mCameraRot.z += F32(delta.x) * scale;
+   const Point2F step = orbitDragStep(event);
+   mCameraRot.x += step.y;
+   mCameraRot.z += step.x;
 }
 
 void GuiShapeEdPreview::onMiddleMouseDown(const GuiEvent& event)
 {
-   mouseLock();
-   mLastMousePoint = event.mousePoint;
+   beginOrbitDrag(event);
 }
 
 void GuiShapeEdPreview::onMiddleMouseUp(const GuiEvent& event)
 {
    VARNOK_UNUSED(event);
-   mouseUnlock();
-   mGizmoDragID = false;
+   endOrbitDrag();
 }
 
 void GuiShapeEdPreview::onMiddleMouseDragged(const GuiEvent& event)
 {
-   const F32 scale = dragScale(event);
-   const Point2I delta = event.mousePoint - mLastMousePoint;
-   mLastMousePoint = event.mousePoint;
-   Point3F pan(-F32(delta.x) * scale, 0.0f, F32(delta.y) * scale);
+   const Point2F step = orbitDragStep(event);
+   Point3F pan(-step.x, 0.0f, step.y);
    smCamera.matrix.mulV(pan);
    mOrbitPos += pan * mPanSpeed;
 }

@@ -76,6 +76,11 @@ public:
    DECLARE_CATEGORY("Gui Editor");
 
 private:
+   /// Right and middle drags: the mouse is captured from the press to the release.
+   void beginOrbitDrag(const GuiEvent& event);
+   void endOrbitDrag();
+   /// The pixel motion since the last step, scaled (more with Shift).
+   Point2F orbitDragStep(const GuiEvent& event);
    /// Moves the thread, keeping its position inside the play range.
    void advanceAnimation(F32 seconds);
    void renderNodes() const;
