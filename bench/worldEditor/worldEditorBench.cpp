@@ -7,10 +7,13 @@
 #include "V3D/gameFrameworkHooks.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
+#include "core/volume.h"
 #include "gfx/Null/gfxNullDevice.h"
 #include "gfx/frameAllocator.h"
 #include "gfx/gfxDevice.h"
 #include "math/mFrustum.h"
+#include "platform/platformVolume.h"
+#include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneGraph.h"
@@ -32,6 +35,7 @@ namespace
    constexpr F32 Spacing = 4.0f;
    constexpr U32 Passes = 200;
 
+   /// A box whose polygons are its six faces, as the rectangle selection asks for them.
    class BoxObject : public SceneObject
    {
    public:
@@ -42,6 +46,13 @@ namespace
          MatrixF place(true);
          place.setPosition(at);
          setTransform(place);
+      }
+      bool buildPolyList(AbstractPolyList* polyList, const Box3F&, const SphereF&) override
+      {
+         polyList->setObject(this);
+         polyList->setTransform(&getTransform(), getScale());
+         polyList->addBox(mObjBox, nullptr);
+         return true;
       }
    };
 
@@ -98,8 +109,19 @@ namespace
       return counter.count;
    }
 
+   /// Console errors go to standard error, so that a set-up that fails says why.
+   void printProblems(U32 level, const char* line)
+   {
+      if (level > 1)
+         std::fprintf(stderr, "%s\n", line);
+   }
+
    bool run(const std::string& dir)
    {
+      Con::addConsumer(&printProblems);
+      // Host paths (the font cache and the icons) are full paths of the "host" volume.
+      Varnok::FS::Mount(Platform::FS::HostRootName, Platform::FS::createNativeFS("/"));
+      Varnok::FS::SetFullPathRoot(Platform::FS::HostRootName);
       const std::string font = "/usr/bin/python3 '" SKELMORE_SOURCE_DIR "/tests/support/fixedFont.py' '" + dir + "' Arial 10 6 10 8";
       const std::string icons = "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor n in sys.argv[1:]: "
                                 "Image.new('RGBA', (16, 12), (200, 100, 50, 255)).save(n)\" '" +
@@ -129,6 +151,7 @@ namespace
       }
 
       const std::string editorScript = "new GizmoProfile(BenchGizmo) {}; new GuiControlProfile(BenchProfile) {};"
+                                       "new GuiControlProfile(GuiTooltipProfile) {}; new RenderPassManager(DiffuseRenderPassManager);"
                                        "new WorldEditor(Editor) { profile = BenchProfile; gizmoProfile = BenchGizmo;"
                                        " extent = \"640 480\"; renderObjText = false; defaultHandle = \"" +
                                        dir + "/default.png\"; selectHandle = \"" + dir +
@@ -151,14 +174,17 @@ namespace
          gServerContainer.collectObjectsInFrustum(f, 0xFFFFFFFF, &found);
       };
 
-      std::printf("%-44s %12s %10s\n", "10,000 boxes", "us/pass", "objects");
-      const double iconPass = microsecondsPerPass(frame);
-      std::printf("%-44s %12.1f %10zu\n", "editor frame: icon pass", iconPass, editor->getIcons().size());
-      std::printf("%-44s %12.1f %10u\n", "container frustum query (view)", microsecondsPerPass([&] { containerCull(viewFrustum); }),
-                  found.size());
+      auto row = [](const char* what, double us, size_t objects) {
+         std::printf("%-44s %12.1f %10zu\n", what, us, objects);
+      };
       U32 culled = 0;
-      std::printf("%-44s %12.1f %10u\n", "btDbvt collideKDOP (view)",
-                  microsecondsPerPass([&] { culled = bulletCull(tree, viewFrustum); }), culled);
+      std::printf("%-44s %12s %10s\n", "10,000 boxes", "us/pass", "objects");
+      double us = microsecondsPerPass(frame);
+      row("editor frame: icon pass", us, editor->getIcons().size());
+      us = microsecondsPerPass([&] { containerCull(viewFrustum); });
+      row("container frustum query (view)", us, found.size());
+      us = microsecondsPerPass([&] { culled = bulletCull(tree, viewFrustum); });
+      row("btDbvt collideKDOP (view)", us, culled);
 
       // The rectangle selection: a press on empty sky, then a drag out to the rectangle's far corner.
       GuiEvent event;
@@ -167,13 +193,12 @@ namespace
       editor->onMouseDown(event);
       event.mousePoint = rect.point + rect.extent;
       editor->onMouseDragged(event);
-      const double rectPass = microsecondsPerPass(frame);
-      std::printf("%-44s %12.1f %10u\n", "editor frame: icons and rectangle selection", rectPass,
-                  editor->getDragSelection().size());
-      std::printf("%-44s %12.1f %10u\n", "container frustum query (rectangle)",
-                  microsecondsPerPass([&] { containerCull(rectFrustum); }), found.size());
-      std::printf("%-44s %12.1f %10u\n", "btDbvt collideKDOP (rectangle)",
-                  microsecondsPerPass([&] { culled = bulletCull(tree, rectFrustum); }), culled);
+      us = microsecondsPerPass(frame);
+      row("editor frame: icons and rectangle selection", us, editor->getDragSelection().size());
+      us = microsecondsPerPass([&] { containerCull(rectFrustum); });
+      row("container frustum query (rectangle)", us, found.size());
+      us = microsecondsPerPass([&] { culled = bulletCull(tree, rectFrustum); });
+      row("btDbvt collideKDOP (rectangle)", us, culled);
       editor->onMouseUp(event);
 
       editor->deleteObject();
