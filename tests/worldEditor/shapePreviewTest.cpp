@@ -152,7 +152,7 @@ TEST_F(ShapePreviewTest, PlayingKeepsThePositionInsideThePlayRange)
       {"spin", 0.2f, 0.6f, 0.5f, 200, 0.3f}, // a cyclic sequence wraps back into the range
       {"once", 0.2f, 0.6f, 0.5f, 200, 0.6f}, // a one-shot one holds at the end
       {"once", 0.2f, 0.6f, 0.6f, 100, 0.6f}, // and stays there
-      {"spin", 0.2f, 0.6f, 0.1f, 100, 0.3f}, // from below the range it starts at its beginning
+      {"Spin", 0.2f, 0.6f, 0.1f, 100, 0.3f}, // from below the range it starts at its beginning (any case)
       {"spin", 0.0f, 0.0f, 0.0f, 200, 0.0f}, // a range of no width holds at its start
       {"spin", 0.5f, 0.3f, 0.5f, 100, 0.5f}, // as does a reversed one
    };
