@@ -2,8 +2,9 @@
 // selected-mouse-over colours; icons at full or half alpha with the lock overlay, only for objects whose
 // centre projects into the view, no icon for a selected object while a gizmo mode is on; and the icon
 // list that picking uses in the next frame; path ribbons along selected paths, in batches; and the soft snap
-// guides.
+// guides; and the transform readout of each gizmo mode.
 #include "gfx/gfxVertexColor.h"
+#include "math/mAngAxis.h"
 #include "worldEditorFixture.h"
 
 using namespace editortest;
@@ -301,4 +302,66 @@ TEST_F(WorldEditorRenderTest, SoftSnapGuidesShowTheBoundsTheTriangleAndTheDebugV
    EXPECT_TRUE(drawsOf(triangleColour, GFXLineStrip, 4).empty());
    for (const Draw& d : device->draws)
       EXPECT_FALSE(!d.colours.empty() && d.colours[0] == packVertexColor(boundsColour));
+}
+
+TEST_F(WorldEditorRenderTest, TheReadoutBesideTheMouseHasTheTextOfEachMode)
+{
+   ASSERT_NE(makeEditor(), nullptr);
+   // The readout's font comes with the profile, which an awake control would have loaded.
+   editor->getControlProfile()->incRefCount();
+   EditorTestBox* a = box("A", Point3F(0, 0, 5), Point3F(1, 2, 1));
+   a->setScale(Point3F(2, 1, 3));
+   eval("Editor.selectObject(A);");
+
+   auto expectedText = [&](S32 mode) -> std::string {
+      char text[256] = {0};
+      const Point3F c = editor->getSelectionCentroid();
+      const AngAxisF turn(a->getTransform());
+      const Point3F size = a->getObjBox().getExtents();
+      const Point3F& s = a->getScale();
+      if (mode == MoveMode)
+         dSprintf(text, sizeof(text), "x: %0.3f, y: %0.3f, z: %0.3f", c.x, c.y, c.z);
+      else if (mode == RotateMode)
+         dSprintf(text, sizeof(text), "x: %0.3f, y: %0.3f, z: %0.3f, a: %0.3f", turn.axis.x, turn.axis.y, turn.axis.z,
+                  turn.angle * 180.0f / 3.14159265f);
+      else if (mode == ScaleMode)
+         dSprintf(text, sizeof(text), "w: %0.3f, h: %0.3f, d: %0.3f", size.x * s.x, size.y * s.y, size.z * s.z);
+      return text;
+   };
+   const U32 background = packVertexColor(ColorI(100, 100, 100, 255));
+   for (const S32 mode : {S32(MoveMode), S32(RotateMode), S32(ScaleMode), S32(NoneMode)})
+   {
+      SCOPED_TRACE(::testing::Message() << "mode " << mode);
+      editor->getGizmo()->getProfile()->mode = mode;
+      frame();
+      // A press on the box itself and a short drag; the readout shows while the button is down.
+      const Point2I on = screenOf(a->getWorldBox().getCenter() + Point3F(0, 0, 0.3f));
+      editor->onMouseMove(at(on.x, on.y));
+      editor->onMouseDown(at(on.x, on.y));
+      const Point2I mouse(on.x + 4, on.y);
+      editor->onMouseDragged(at(mouse.x, mouse.y));
+      frame();
+      editor->onMouseUp(at(mouse.x, mouse.y));
+
+      const std::string text = expectedText(mode);
+      std::vector<const Draw*> fills;
+      for (const Draw& d : device->draws)
+         if (d.type == GFXTriangleStrip && d.points.size() == 4 && d.colours[0] == background)
+            fills.push_back(&d);
+      if (text.empty())
+      {
+         EXPECT_TRUE(fills.empty());
+         continue;
+      }
+      ASSERT_EQ(fills.size(), 1u) << text;
+      Box3F drawn(Point3F(1e9f, 1e9f, 1e9f), Point3F(-1e9f, -1e9f, -1e9f));
+      for (const Point3F& p : fills[0]->points)
+         drawn.extend(p);
+      // The fixed test font advances 8 pixels a character; the text is centred on the mouse.
+      const S32 width = 8 * S32(text.size());
+      EXPECT_NEAR(drawn.minExtents.x, F32(mouse.x - width / 2 - 2), 0.51f) << text;
+      EXPECT_NEAR(drawn.maxExtents.x, F32(mouse.x - width / 2 + width + 2), 0.51f) << text;
+      EXPECT_NEAR(drawn.minExtents.y, F32(mouse.y + 11), 0.51f);
+   }
+   editor->getControlProfile()->decRefCount();
 }
