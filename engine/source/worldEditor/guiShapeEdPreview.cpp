@@ -598,11 +598,11 @@ void GuiShapeEdPreview::renderWorld(const RectI& updateRect)
 
 // --- console methods -----------------------------------------------------------------------------------
 
-ConsoleMethod(GuiShapeEdPreview, setModel, bool, 3, 3,
+ConsoleMethod(GuiShapeEdPreview, setModel, void, 3, 3,
               "( string shapeName )\nSets the model to be displayed in this control\n\n"
               "\\param shapeName Name of the model to display.\n")
 {
-   return object->setModel(argv[2]);
+   object->setModel(argv[2]);
 }
 
 ConsoleMethod(GuiShapeEdPreview, setSequence, void, 3, 3,
