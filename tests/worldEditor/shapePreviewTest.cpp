@@ -1,9 +1,10 @@
 // The shape editor's preview: its orbit camera and fit to the shape against numpy, wheel zoom, the play
 // range on cyclic and one-shot sequences (and a range of no width), node picking by 16-pixel squares
-// nearest first, deselecting on empty space, gizmo moves of a node with "onEditNodeTransform", the Ctrl
+// nearest first, deselecting on empty space, gizmo moves and turns of a node with "onEditNodeTransform", the Ctrl
 // key's rotate mode, and the warnings for a missing shape and slider.
 #include "editorTestFixture.h"
 #include "gui/controls/guiSliderCtrl.h"
+#include "math/mAngAxis.h"
 #include "platform/event.h"
 #include "platform/platformTime.h"
 #include "support/numpyReference.h"
@@ -306,4 +307,44 @@ TEST_F(ShapePreviewTest, AMissingShapeLeavesThePreviewEmpty)
    frame(); // draws nothing, and does not fail
    eval("Preview.setSequence(spin);");
    EXPECT_EQ(preview->getThread(), nullptr);
+}
+
+TEST_F(ShapePreviewTest, ARotateDragTurnsTheSelectedNodeInPlace)
+{
+   ASSERT_NE(makePreview(), nullptr);
+   frame();
+   const Point2I centre = screenOf(Centre);
+   preview->onMouseDown(at(centre.x, centre.y));
+   preview->onMouseUp(at(centre.x, centre.y));
+   ASSERT_EQ(preview->getSelectedNode(), 1);
+   GuiEvent ctrl;
+   ctrl.keyCode = S32(EngineKey::LeftControl);
+   preview->onKeyDown(ctrl);
+   frame();
+   takeLog();
+
+   // The screen ring at 0.7 of the gizmo's length, dragged along its tangent.
+   TSShapeInstance* instance = preview->getShapeInstance();
+   const Point3F before = instance->nodeTransforms[1].getPosition();
+   const Point2I ring(centre.x + 70, centre.y);
+   preview->onMouseMove(at(ring.x, ring.y));
+   ASSERT_NE(preview->getGizmo()->getSelectedAxis(), Gizmo::None);
+   preview->onMouseDown(at(ring.x, ring.y));
+   preview->onMouseDragged(at(ring.x, ring.y + 20));
+   preview->onMouseUp(at(ring.x, ring.y + 20));
+   preview->onKeyUp(ctrl);
+
+   EXPECT_LT((instance->nodeTransforms[1].getPosition() - before).len(), 1e-4f) << "turned in place";
+   // The gizmo turns by distance × pixels ÷ the world-to-screen scale × 0.01: about a thousandth here.
+   const AngAxisF turn(instance->nodeTransforms[1]);
+   const F32 expected = 4.0f * 20.0f / preview->getWorldToScreenScale().y * 0.01f;
+   EXPECT_NEAR(std::fabs(turn.angle), expected, 0.1f * expected);
+   const std::string log = takeLog();
+   ASSERT_EQ(log.rfind("near: ", 0), 0u) << log;
+   std::istringstream numbers(log.substr(6));
+   std::vector<F32> values;
+   for (F32 v; numbers >> v;)
+      values.push_back(v);
+   ASSERT_EQ(values.size(), 7u) << log;
+   EXPECT_NEAR(values[6], turn.angle, 1e-5f);
 }
