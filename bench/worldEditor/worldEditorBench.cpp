@@ -122,7 +122,8 @@ namespace
       // Host paths (the font cache and the icons) are full paths of the "host" volume.
       Varnok::FS::Mount(Platform::FS::HostRootName, Platform::FS::createNativeFS("/"));
       Varnok::FS::SetFullPathRoot(Platform::FS::HostRootName);
-      const std::string font = "/usr/bin/python3 '" SKELMORE_SOURCE_DIR "/tests/support/fixedFont.py' '" + dir + "' Arial 10 6 10 8";
+      const std::string font =
+         "/usr/bin/python3 '" SKELMORE_SOURCE_DIR "/tests/support/fixedFont.py' '" + dir + "' Arial 10 6 10 8";
       const std::string icons = "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nfor n in sys.argv[1:]: "
                                 "Image.new('RGBA', (16, 12), (200, 100, 50, 255)).save(n)\" '" +
                                 dir + "/default.png' '" + dir + "/select.png' '" + dir + "/locked.png'";
@@ -141,8 +142,8 @@ namespace
       for (U32 i = 0; i < Side * Side; ++i)
       {
          const F32 half = F32(Side - 1) * Spacing * 0.5f;
-         boxes.push_back(std::make_unique<BoxObject>(
-            Point3F(F32(i % Side) * Spacing - half, F32(i / Side) * Spacing - half, 0.0f)));
+         boxes.push_back(
+            std::make_unique<BoxObject>(Point3F(F32(i % Side) * Spacing - half, F32(i / Side) * Spacing - half, 0.0f)));
          gServerContainer.addObject(boxes.back().get());
          const Box3F& box = boxes.back()->getWorldBox();
          tree.insert(btDbvtVolume::FromMM(btVector3(box.minExtents.x, box.minExtents.y, box.minExtents.z),
@@ -150,12 +151,13 @@ namespace
                      boxes.back().get());
       }
 
-      const std::string editorScript = "new GizmoProfile(BenchGizmo) {}; new GuiControlProfile(BenchProfile) {};"
-                                       "new GuiControlProfile(GuiTooltipProfile) {}; new RenderPassManager(DiffuseRenderPassManager);"
-                                       "new WorldEditor(Editor) { profile = BenchProfile; gizmoProfile = BenchGizmo;"
-                                       " extent = \"640 480\"; renderObjText = false; defaultHandle = \"" +
-                                       dir + "/default.png\"; selectHandle = \"" + dir +
-                                       "/select.png\"; lockedHandle = \"" + dir + "/locked.png\"; };";
+      const std::string editorScript =
+         "new GizmoProfile(BenchGizmo) {}; new GuiControlProfile(BenchProfile) {};"
+         "new GuiControlProfile(GuiTooltipProfile) {}; new RenderPassManager(DiffuseRenderPassManager);"
+         "new WorldEditor(Editor) { profile = BenchProfile; gizmoProfile = BenchGizmo;"
+         " extent = \"640 480\"; renderObjText = false; defaultHandle = \"" +
+         dir + "/default.png\"; selectHandle = \"" + dir + "/select.png\"; lockedHandle = \"" + dir +
+         "/locked.png\"; };";
       Con::evaluate(editorScript.c_str());
       auto* editor = dynamic_cast<WorldEditor*>(Sim::findObject("Editor"));
       if (!editor)
@@ -169,14 +171,14 @@ namespace
       frame();
       const Frustum viewFrustum = frustumOf(*editor, view), rectFrustum = frustumOf(*editor, rect);
       Vector<SceneObject*> found;
-      auto containerCull = [&](const Frustum& f) {
+      auto containerCull = [&](const Frustum& f)
+      {
          found.clear();
          gServerContainer.collectObjectsInFrustum(f, 0xFFFFFFFF, &found);
       };
 
-      auto row = [](const char* what, double us, size_t objects) {
-         std::printf("%-44s %12.1f %10zu\n", what, us, objects);
-      };
+      auto row = [](const char* what, double us, size_t objects)
+      { std::printf("%-44s %12.1f %10zu\n", what, us, objects); };
       U32 culled = 0;
       std::printf("%-44s %12s %10s\n", "10,000 boxes", "us/pass", "objects");
       double us = microsecondsPerPass(frame);

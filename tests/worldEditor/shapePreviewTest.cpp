@@ -1,7 +1,7 @@
 // The shape editor's preview: its orbit camera and fit to the shape against numpy, wheel zoom, the play
 // range on cyclic and one-shot sequences (and a range of no width), node picking by 16-pixel squares
-// nearest first, deselecting on empty space, gizmo moves and turns of a node with "onEditNodeTransform", the Ctrl
-// key's rotate mode, and the warnings for a missing shape and slider.
+// nearest first, deselecting on empty space, gizmo moves and turns of a node with "onEditNodeTransform",
+// the Ctrl key's rotate mode, and the warnings for a missing shape and slider.
 #include "editorTestFixture.h"
 #include "gui/controls/guiSliderCtrl.h"
 #include "math/mAngAxis.h"
@@ -30,8 +30,8 @@ namespace
       /// A shape file of boxes written by the shape-file tests' writer; its path.
       std::string writeShape(const char* name, const std::string& description)
       {
-         const ToolResult made = runTool({guitest::pythonPath(), guitest::sourcePath("ts/shapeFiles.py"), "box-shape",
-                                          description});
+         const ToolResult made =
+            runTool({guitest::pythonPath(), guitest::sourcePath("ts/shapeFiles.py"), "box-shape", description});
          EXPECT_EQ(made.exitCode, 0) << description;
          const std::string path = host(name);
          std::ofstream(path, std::ios::binary) << made.output;
@@ -42,15 +42,16 @@ namespace
       /// sight through the centre, one nearer than the centre and one farther.
       GuiShapeEdPreview* makePreview()
       {
-         auto at = [](const Point3F& p) {
+         auto at = [](const Point3F& p)
+         {
             char text[96];
             dSprintf(text, sizeof(text), "[%.7g, %.7g, %.7g]", p.x, p.y, p.z);
             return std::string(text);
          };
          const std::string shape = writeShape(
             "nodes.dts", R"({"details": [{"name": "detail2", "box": [-1, -2, 0, 3, 2, 4], "size": 2}],)"
-                         R"( "nodes": [{"name": "near", "at": )" + at(Centre - StartForward) +
-                            R"(}, {"name": "far", "at": )" + at(Centre + StartForward) +
+                         R"( "nodes": [{"name": "near", "at": )" +
+                            at(Centre - StartForward) + R"(}, {"name": "far", "at": )" + at(Centre + StartForward) +
                             R"(}], "sequences": [{"name": "spin", "cyclic": true}, {"name": "once"}]})");
          preview = makeView<GuiShapeEdPreview>("GuiShapeEdPreview", "Preview");
          if (!preview)

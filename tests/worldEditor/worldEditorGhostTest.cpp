@@ -70,8 +70,8 @@ namespace
 TEST_F(WorldEditorGhostTest, TheGhostFollowsEveryEditAndUndoStepAtOnce)
 {
    ASSERT_NE(makeEditor(), nullptr);
-   auto* box = dynamic_cast<EditorGhostBox*>(
-      Sim::findObject(eval("%b = new EditorGhostBox(A) { position = \"1 2 3\"; }; MissionGroup.add(%b); return %b;").c_str()));
+   auto* box = dynamic_cast<EditorGhostBox*>(Sim::findObject(
+      eval("%b = new EditorGhostBox(A) { position = \"1 2 3\"; }; MissionGroup.add(%b); return %b;").c_str()));
    ASSERT_NE(box, nullptr);
    SceneObject* ghost = ghostOf(box);
    ASSERT_NE(ghost, nullptr);
@@ -82,9 +82,11 @@ TEST_F(WorldEditorGhostTest, TheGhostFollowsEveryEditAndUndoStepAtOnce)
    EXPECT_TRUE(ghost->isSelected());
 
    // A scripted move and scale, each with its undo entry; no packet is sent in between.
-   eval("Editor.transformSelection(true, \"2 0 0\", true, false, \"0 0 0\", false, false, 0, \"1 1 1\", false, false);");
+   eval(
+      "Editor.transformSelection(true, \"2 0 0\", true, false, \"0 0 0\", false, false, 0, \"1 1 1\", false, false);");
    EXPECT_EQ(ghost->getPosition(), Point3F(3, 2, 3));
-   eval("Editor.transformSelection(false, \"0 0 0\", false, false, \"0 0 0\", false, false, 2, \"2 3 4\", false, false);");
+   eval("Editor.transformSelection(false, \"0 0 0\", false, false, \"0 0 0\", false, false, 2, \"2 3 4\", false, "
+        "false);");
    EXPECT_EQ(ghost->getScale(), Point3F(2, 3, 4));
 
    const struct

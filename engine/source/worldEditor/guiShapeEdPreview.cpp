@@ -348,8 +348,7 @@ void GuiShapeEdPreview::onMouseDragged(const GuiEvent& event)
 {
    make3DMouseEvent(mLastEvent, event);
    Gizmo* gizmo = getGizmo();
-   if (!mGizmoDragID || !gizmo || !mModel || mSelectedNode < 0 ||
-       mSelectedNode >= S32(mModel->nodeTransforms.size()))
+   if (!mGizmoDragID || !gizmo || !mModel || mSelectedNode < 0 || mSelectedNode >= S32(mModel->nodeTransforms.size()))
       return;
    gizmo->on3DMouseDragged(mLastEvent);
 
@@ -526,8 +525,8 @@ void GuiShapeEdPreview::renderWorld(const RectI& updateRect)
       return;
    const TSShape* shape = mModel->getShape();
 
-   std::unique_ptr<SceneState> state(gClientSceneGraph ? gClientSceneGraph->createSceneState(SceneState::DiffusePass, false)
-                                                       : nullptr);
+   std::unique_ptr<SceneState> state(
+      gClientSceneGraph ? gClientSceneGraph->createSceneState(SceneState::DiffusePass, false) : nullptr);
    LightManager* lights = gClientSceneGraph ? gClientSceneGraph->getLightManager() : nullptr;
    if (lights)
    {
@@ -612,7 +611,8 @@ ConsoleMethod(GuiShapeEdPreview, setSequence, void, 3, 3,
    object->setSequence(argv[2]);
 }
 
-ConsoleMethod(GuiShapeEdPreview, setOrbitDistance, void, 3, 3, "( float distance )\nSets the camera distance from the orbit centre.")
+ConsoleMethod(GuiShapeEdPreview, setOrbitDistance, void, 3, 3,
+              "( float distance )\nSets the camera distance from the orbit centre.")
 {
    object->setOrbitDistance(dAtof(argv[2]));
 }

@@ -25,8 +25,8 @@ namespace
       const auto knotType = type == Marker::KnotTypePositionOnly ? CameraSpline::Knot::POSITION_ONLY
                             : type == Marker::KnotTypeKink       ? CameraSpline::Knot::KINK
                                                                  : CameraSpline::Knot::NORMAL;
-      const auto path = marker.mSmoothingType == Marker::SmoothingTypeSpline ? CameraSpline::Knot::SPLINE
-                                                                             : CameraSpline::Knot::LINEAR;
+      const auto path =
+         marker.mSmoothingType == Marker::SmoothingTypeSpline ? CameraSpline::Knot::SPLINE : CameraSpline::Knot::LINEAR;
       const MatrixF& transform = marker.getTransform();
       return new CameraSpline::Knot(transform.getPosition(), QuatF(transform), 1.0f, knotType, path);
    }
