@@ -244,7 +244,8 @@ TEST_F(WorldEditorRenderTest, SoftSnapGuidesShowTheBoundsTheTriangleAndTheDebugV
    auto drawsOf = [this](const ColorI& colour, GFXPrimitiveType type, size_t points) {
       std::vector<const Draw*> out;
       for (const Draw& d : device->draws)
-         if (!d.colours.empty() && d.colours[0] == packVertexColor(colour) && d.type == type && d.points.size() == points)
+         if (!d.colours.empty() && d.colours[0] == packVertexColor(colour) && d.type == type &&
+             d.points.size() == points)
             out.push_back(&d);
       return out;
    };
