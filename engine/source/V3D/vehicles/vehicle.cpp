@@ -1,0 +1,11 @@
+// The vehicle's class record and type bit.
+#include "V3D/vehicles/vehicle.h"
+
+#include "sceneGraph/objectTypes.h"
+
+IMPLEMENT_CONOBJECT(Vehicle);
+
+Vehicle::Vehicle()
+{
+   mTypeMask |= VehicleObjectType;
+}
