@@ -9,7 +9,6 @@
 #include "platform/platformTime.h"
 
 #include <algorithm>
-#include <cstdio>
 
 IMPLEMENT_CONOBJECT(GuiClockHud);
 
@@ -61,6 +60,12 @@ F32 GuiClockHud::getElapsedTime() const
    return F32(std::min<S64>(mMaxTime, now() - mTimeOffset)) / 1000.0f;
 }
 
+String GuiClockHud::formatTime(F32 seconds)
+{
+   const S32 whole = S32(seconds);
+   return String::ToString("%02d:%02d", (whole % 3600) / 60, whole % 60);
+}
+
 void GuiClockHud::onRender(Point2I offset, const RectI& updateRect)
 {
    GFXDevice* device = GFXDevice::get();
@@ -70,17 +75,15 @@ void GuiClockHud::onRender(Point2I offset, const RectI& updateRect)
    if (mShowFill)
       drawer->drawRectFill(updateRect, mFillColor.toColorI());
 
-   const S32 seconds = S32(mTimeElapsed ? getElapsedTime() : getRemainingTime());
-   char text[32];
-   std::snprintf(text, sizeof(text), "%02d:%02d", (seconds % 3600) / 60, seconds % 60);
+   const String text = formatTime(mTimeElapsed ? getElapsedTime() : getRemainingTime());
 
    if (mProfile && mProfile->mFont)
    {
       GFont* font = mProfile->mFont;
-      const Point2I at(offset.x + (getWidth() - S32(font->getStrWidth(text))) / 2,
+      const Point2I at(offset.x + (getWidth() - S32(font->getStrWidth(text.utf8()))) / 2,
                        offset.y + (getHeight() - S32(font->getHeight())) / 2);
       drawer->setBitmapModulation(mTextColor.toColorI());
-      drawer->drawText(font, at, text);
+      drawer->drawText(font, at, text.utf8());
       drawer->clearBitmapModulation();
    }
 

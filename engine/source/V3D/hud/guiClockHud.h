@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/color.h"
+#include "core/util/str.h"
 #include "gui/core/guiControl.h"
 
 class GuiClockHud : public GuiControl
@@ -23,6 +24,8 @@ public:
    F32 getRemainingTime() const;
    /// Seconds since the countdown began, at most its length.
    F32 getElapsedTime() const;
+   /// The clock's text for a time in seconds: whole minutes and seconds, the hours dropped.
+   static String formatTime(F32 seconds);
 
    DECLARE_CONOBJECT(GuiClockHud);
    DECLARE_CATEGORY("Gui Game");

@@ -3,7 +3,7 @@
 
 #include "sceneGraph/objectTypes.h"
 
-IMPLEMENT_CONOBJECT(Vehicle);
+IMPLEMENT_CO_NETOBJECT_V1(Vehicle);
 
 Vehicle::Vehicle()
 {
