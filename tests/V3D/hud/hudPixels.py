@@ -11,6 +11,9 @@
   hudPixels.py blip RANGE W H DX DY HEADING
                                         the top left of a blip for a player at (DX, DY) from the control
                                         object, in a W x H radar at the origin, "x,y"
+  hudPixels.py fan WIDTH CX CY HEADING PX PY TW TH
+                                        the radar map's ten fan points "x,y,u,v" (%.4f each)
+  hudPixels.py png PATH W H RRGGBBAA    writes a W x H picture of one colour to PATH
 """
 import math
 import sys
@@ -60,6 +63,22 @@ def blip(radar_range, w, h, dx, dy, head):
     return "%d,%d" % (int(-7 + w // 2 - ox), int(-7 + h // 2 + oy))
 
 
+def fan(width, cx, cy, head, px, py, tw, th):
+    # The rim at a radius of half the width, turned by the heading: a z turn whose matrix rows are
+    # (cos, sin) and (-sin, cos), applied to column vectors.
+    rim = [(0, 0), (0, 1), (0.7, 0.7), (1, 0), (0.7, -0.7), (0, -1), (-0.7, -0.7), (-1, 0), (-0.7, 0.7), (0, 1)]
+    r = width / 2.0
+    a = math.radians(head)
+    c, s = math.cos(a), math.sin(a)
+    t = (width / tw) / 2.0
+    out = []
+    for ox, oy in rim:
+        x, y = ox * r, oy * r
+        out.append("%.4f,%.4f,%.4f,%.4f" % (c * x + s * y + cx, -s * x + c * y + cy, px / (8 * tw) + t * ox,
+                                           -py / (8 * th) + t * oy))
+    return " ".join(out)
+
+
 def main(argv):
     if argv[0] == "bar":
         print(bar(int(argv[1]), int(argv[2]), float(argv[3])))
@@ -67,6 +86,13 @@ def main(argv):
         from PIL import Image
 
         Image.new("RGBA", (int(argv[2]), int(argv[2])), (255, 255, 255, 255)).save(argv[1])
+    elif argv[0] == "fan":
+        print(fan(*(float(v) for v in argv[1:9])))
+    elif argv[0] == "png":
+        from PIL import Image
+
+        colour = tuple(int(argv[4][i:i + 2], 16) for i in range(0, 8, 2))
+        Image.new("RGBA", (int(argv[2]), int(argv[3])), colour).save(argv[1])
     elif argv[0] == "heading":
         print("%.4f" % heading(float(argv[1]), float(argv[2])))
     elif argv[0] == "blip":

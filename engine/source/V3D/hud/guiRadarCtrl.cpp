@@ -224,31 +224,40 @@ void GuiRadarCtrl::onRender(Point2I offset, const RectI& updateRect)
    renderChildControls(offset, updateRect);
 }
 
+void GuiRadarCtrl::mapFan(F32 width, const Point2F& centre, F32 heading, const Point3F& player,
+                          const Point2F& textureSize, FanVertex (&out)[10])
+{
+   // The fan's points as multiples of r; the first is the centre.
+   static const Point2F fan[10] = {{0.0f, 0.0f}, {0.0f, 1.0f},  {0.7f, 0.7f},   {1.0f, 0.0f},  {0.7f, -0.7f},
+                                   {0.0f, -1.0f}, {-0.7f, -0.7f}, {-1.0f, 0.0f}, {-0.7f, 0.7f}, {0.0f, 1.0f}};
+   const F32 r = width / 2.0f;
+   const F32 angle = heading * M_PI_F / 180.0f;
+   const F32 t = (width / textureSize.x) / 2.0f;
+   const Point2F middle(player.x / (8.0f * textureSize.x), -player.y / (8.0f * textureSize.y));
+   for (U32 i = 0; i < 10; ++i)
+   {
+      const Point2F p = turned(fan[i].x * r, fan[i].y * r, angle);
+      out[i].position.set(p.x + centre.x, p.y + centre.y);
+      out[i].texCoord.set(middle.x + t * fan[i].x, middle.y + t * fan[i].y);
+   }
+}
+
 void GuiRadarCtrl::drawMap(Point2I offset, F32 heading)
 {
    GFXDevice* device = GFXDevice::get();
    device->setTexture(0, mMapTexture);
    device->disableShaders();
 
-   const F32 r = F32(getWidth()) / 2.0f;
-   const F32 angle = heading * M_PI_F / 180.0f;
-   const Point2F centre(F32(offset.x) + F32(getWidth()) / 2.0f, F32(offset.y) + F32(getHeight()) / 2.0f);
-   // The fan's points as multiples of r; the first is the centre.
-   static const Point2F fan[10] = {{0.0f, 0.0f}, {0.0f, 1.0f},  {0.7f, 0.7f},   {1.0f, 0.0f},  {0.7f, -0.7f},
-                                   {0.0f, -1.0f}, {-0.7f, -0.7f}, {-1.0f, 0.0f}, {-0.7f, 0.7f}, {0.0f, 1.0f}};
-   const F32 w = F32(mMapTexture.getWidth());
-   const F32 h = F32(mMapTexture.getHeight());
-   const F32 t = (F32(getWidth()) / w) / 2.0f;
-   // The centre samples the player's position at 8 world units a texel; only the geometry turns.
-   const Point2F middle(mPlayerPosition.x / (8.0f * w), -mPlayerPosition.y / (8.0f * h));
-
+   FanVertex fan[10];
+   mapFan(F32(getWidth()),
+          Point2F(F32(offset.x) + F32(getWidth()) / 2.0f, F32(offset.y) + F32(getHeight()) / 2.0f), heading,
+          mPlayerPosition, Point2F(F32(mMapTexture.getWidth()), F32(mMapTexture.getHeight())), fan);
    PrimBuild::begin(GFXTriangleFan, 10);
    PrimBuild::color(ColorI(255, 255, 255, 255));
-   for (const Point2F& point : fan)
+   for (const FanVertex& vertex : fan)
    {
-      const Point2F p = turned(point.x * r, point.y * r, angle);
-      PrimBuild::texCoord2f(middle.x + t * point.x, middle.y + t * point.y);
-      PrimBuild::vertex2f(p.x + centre.x, p.y + centre.y);
+      PrimBuild::texCoord2f(vertex.texCoord.x, vertex.texCoord.y);
+      PrimBuild::vertex2f(vertex.position.x, vertex.position.y);
    }
    PrimBuild::end(false);
 }

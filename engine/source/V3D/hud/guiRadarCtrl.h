@@ -37,6 +37,17 @@ public:
    /// The screen offset of a point at angle degrees and distance d: (sin a d, -cos a d).
    static Point2F polarToScreen(F32 angle, F32 d);
 
+   struct FanVertex
+   {
+      Point2F position;
+      Point2F texCoord;
+   };
+   /// The map's triangle fan for a control width, centre, heading (degrees), player position and map
+   /// texture size: the centre and nine rim points, turned with the heading; the texture coordinates
+   /// follow the player at 8 world units a texel and do not turn.
+   static void mapFan(F32 width, const Point2F& centre, F32 heading, const Point3F& player,
+                      const Point2F& textureSize, FanVertex (&out)[10]);
+
    /// The six textures, for the tests of their life: face, level, enemy, friend, compass, map.
    bool holdsAnyTexture() const;
 
