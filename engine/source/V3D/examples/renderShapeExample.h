@@ -1,0 +1,54 @@
+// RenderShapeExample: a sample scene object that renders a shape file through a shape instance, at the
+// detail for its distance from the camera.
+#pragma once
+
+#include "core/resource.h"
+#include "core/util/str.h"
+#include "sceneGraph/sceneObject.h"
+
+#include <memory>
+
+class TSShape;
+class TSShapeInstance;
+
+class RenderShapeExample : public SceneObject
+{
+   typedef SceneObject Parent;
+
+public:
+   enum MaskBits : U32
+   {
+      TransformMask = 0x2,
+      UpdateMask = 0x4,
+   };
+
+   RenderShapeExample();
+   ~RenderShapeExample() override;
+
+   static void initPersistFields();
+   bool onAdd() override;
+   void onRemove() override;
+   void inspectPostApply() override;
+   void setTransform(const MatrixF& mat) override;
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+
+   /// Loads shapeFile unless the instance already shows that path (in any letter case).
+   void createShape();
+   /// The distance the detail was last chosen for (before the scale).
+   F32 getLastDetailDistance() const { return mLastDetailDistance; }
+   TSShapeInstance* getShapeInstance() const { return mShapeInstance.get(); }
+   U32 getLoadCount() const { return mLoadCount; }
+
+   DECLARE_CONOBJECT(RenderShapeExample);
+
+private:
+   String mShapeFile;
+   Resource<TSShape> mShape;
+   std::unique_ptr<TSShapeInstance> mShapeInstance;
+   SceneState* mLastState = nullptr;
+   U32 mLastStateKey = 0;
+   F32 mLastDetailDistance = -1.0f;
+   U32 mLoadCount = 0;
+};
