@@ -2,9 +2,9 @@
 // server field changes give the client a new source and which update the one it has, the play and stop
 // requests, the status texts and the range test; and a hostile file name in an update.
 #include "../../fuzz/connectionPair.h"
+#include "../console/scriptDirFixture.h"
 #include "support/localGhosting.h"
 #include "support/runTool.h"
-#include "support/tempDir.h"
 
 #include "V3D/gameFrameworkHooks.h"
 #include "V3D/sfxEmitter.h"
@@ -24,15 +24,17 @@
 
 namespace
 {
-   class SFXEmitterTest : public ::testing::Test
+   class SFXEmitterTest : public ScriptDirTest
    {
    protected:
       void SetUp() override
       {
-         ASSERT_TRUE(dir.made());
+         ScriptDirTest::SetUp();
+         if (HasFatalFailure())
+            return;
          for (const char* name : {"a.wav", "b.wav"})
          {
-            const ToolResult made = runTool({"/usr/bin/sox", "-n", "-r", "8000", "-b", "8", "-c", "1", dir / name,
+            const ToolResult made = runTool({"/usr/bin/sox", "-n", "-r", "8000", "-b", "8", "-c", "1", host(name),
                                              "synth", "0.5", "sine", "440"});
             ASSERT_EQ(made.exitCode, 0) << made.output;
          }
@@ -43,7 +45,7 @@ namespace
          SceneGraph::createGameSceneGraphs();
          Con::evaluate(("datablock SFXDescription(EmLoud) { volume = 1; is3D = true; };"
                         "datablock SFXProfile(EmTone) { description = EmLoud; filename = \"" +
-                        dir / "b.wav" + "\"; };")
+                        host("b.wav") + "\"; };")
                           .c_str());
 
          PairConnection *clientSide = nullptr, *serverSide = nullptr;
@@ -51,6 +53,7 @@ namespace
          client = clientSide;
          server = serverSide;
          startLocalGhosting(client, server);
+         deliver(); // the ghost-always phase of the start of ghosting
       }
       void TearDown() override
       {
@@ -68,6 +71,7 @@ namespace
             delete sound;
             SFXFileStream::unregisterExtension(".wav");
          }
+         ScriptDirTest::TearDown();
       }
 
       /// A server emitter made by script with the given fields, delivered to the client.
@@ -77,9 +81,10 @@ namespace
          emitter = dynamic_cast<SFXEmitter*>(Sim::findObject("Em"));
          ASSERT_NE(emitter, nullptr);
          deliver();
+         ASSERT_TRUE(client && server) << "the pair stays connected";
          ASSERT_NE(ghost(), nullptr) << "the emitter is ghosted to every client";
       }
-      void deliver() { runLocalPair(server, client, 100); }
+      void deliver() { runLocalPair(server, client, 400); }
       SFXEmitter* ghost() const
       {
          const S32 index = server->getGhostIndex(emitter);
@@ -88,7 +93,6 @@ namespace
       SFXSource* source() const { return ghost() ? ghost()->getSource() : nullptr; }
       static std::string call(const char* expression) { return Con::evaluate(expression); }
 
-      TempDir dir{"emitter"};
       SFXSystem* sound = nullptr;
       SimObjectPtr<PairConnection> client;
       SimObjectPtr<PairConnection> server;
@@ -108,7 +112,7 @@ TEST_F(SFXEmitterTest, FieldChangesRebuildOrUpdateTheClientsSource)
       {"Em.pitch = 1.5;", false},
       {"Em.referenceDistance = 2; Em.maxDistance = 40;", false},
       {"Em.coneInsideAngle = 90; Em.coneOutsideAngle = 180; Em.coneOutsideVolume = 0.5;", false},
-      {"Em.position = \"3 4 5\";", false},
+      {"Em.setTransform(\"3 4 5 1 0 0 0\");", false},
       {"Em.isLooping = false;", true},
       {"Em.is3D = false;", true},
       {"Em.isStreaming = true;", true},
@@ -117,12 +121,12 @@ TEST_F(SFXEmitterTest, FieldChangesRebuildOrUpdateTheClientsSource)
       // A channel change reaches clients now that it marks its bit.
       {"Em.channel = 3;", true},
       {"Em.profile = EmTone;", true},
-      {"Em.fileName = \"" + (dir / "b.wav") + "\";", true},
+      {"Em.fileName = \"" + host("b.wav") + "\";", true},
    };
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.change);
-      place("fileName = \"" + (dir / "a.wav") + "\"; playOnAdd = false;");
+      place("fileName = \"" + host("a.wav") + "\"; playOnAdd = false;");
       SFXSource* before = source();
       ASSERT_NE(before, nullptr);
       EXPECT_EQ(before->getLastStatus(), SFXStatusStopped) << "playOnAdd false";
@@ -142,7 +146,7 @@ TEST_F(SFXEmitterTest, FieldChangesRebuildOrUpdateTheClientsSource)
          EXPECT_FLOAT_EQ(source()->getConeOutsideAngle(), 180.0f);
          EXPECT_FLOAT_EQ(source()->getConeOutsideVolume(), 0.5f);
       }
-      if (change.find("position") != std::string::npos)
+      if (change.find("setTransform") != std::string::npos)
       {
          const Point3F at = source()->getTransform().getPosition();
          EXPECT_FLOAT_EQ(at.x, 3.0f);
@@ -153,7 +157,7 @@ TEST_F(SFXEmitterTest, FieldChangesRebuildOrUpdateTheClientsSource)
       if (change.find("EmTone") != std::string::npos)
          EXPECT_STREQ(source()->getProfile()->getName(), "EmTone");
       if (change.find("b.wav") != std::string::npos)
-         EXPECT_EQ(std::string(source()->getProfile()->getFilename().utf8()), dir / "b.wav");
+         EXPECT_EQ(std::string(source()->getProfile()->getFilename().utf8()), host("b.wav"));
       emitter->deleteObject();
       deliver();
    }
@@ -161,7 +165,7 @@ TEST_F(SFXEmitterTest, FieldChangesRebuildOrUpdateTheClientsSource)
 
 TEST_F(SFXEmitterTest, ASourceThatWasPlayingOrPlaysOnAddPlaysAgainAfterARebuild)
 {
-   place("fileName = \"" + (dir / "a.wav") + "\"; playOnAdd = true;");
+   place("fileName = \"" + host("a.wav") + "\"; playOnAdd = true;");
    ASSERT_NE(source(), nullptr);
    EXPECT_EQ(source()->getLastStatus(), SFXStatusPlaying);
    call("Em.volume = 0.5;");
@@ -174,7 +178,7 @@ TEST_F(SFXEmitterTest, ASourceThatWasPlayingOrPlaysOnAddPlaysAgainAfterARebuild)
 
 TEST_F(SFXEmitterTest, PlayAndStopTravelAsRequestsAndTheLastOneBeforeThePacketWins)
 {
-   place("fileName = \"" + (dir / "a.wav") + "\"; playOnAdd = false;");
+   place("fileName = \"" + host("a.wav") + "\"; playOnAdd = false;");
    ASSERT_NE(source(), nullptr);
    call("Em.play();");
    deliver();

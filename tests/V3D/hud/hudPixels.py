@@ -12,7 +12,7 @@
                                         the top left of a blip for a player at (DX, DY) from the control
                                         object, in a W x H radar at the origin, "x,y"
   hudPixels.py fan WIDTH CX CY HEADING PX PY TW TH
-                                        the radar map's ten fan points "x,y,u,v" (%.4f each)
+                                        the radar map's ten fan points "x,y,u,v" (%.7f each)
   hudPixels.py png PATH W H RRGGBBAA    writes a W x H picture of one colour to PATH
 """
 import math
@@ -74,7 +74,7 @@ def fan(width, cx, cy, head, px, py, tw, th):
     out = []
     for ox, oy in rim:
         x, y = ox * r, oy * r
-        out.append("%.4f,%.4f,%.4f,%.4f" % (c * x + s * y + cx, -s * x + c * y + cy, px / (8 * tw) + t * ox,
+        out.append("%.7f,%.7f,%.7f,%.7f" % (c * x + s * y + cx, -s * x + c * y + cy, px / (8 * tw) + t * ox,
                                            -py / (8 * th) + t * oy))
     return " ".join(out)
 

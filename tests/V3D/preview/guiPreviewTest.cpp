@@ -107,6 +107,11 @@ TEST_F(GuiPreviewTest, TheCameraLooksAtTheOrbitPointAsPythonWorksItOut)
    GuiObjectView* v = view<GuiObjectView>("View");
    eval("View.setModel(\"" + host("radius2.dts") + "\");");
    ASSERT_NE(v->getModel(), nullptr);
+   // A left press turns only an active view that is awake.
+   v->onMouseDown(at(100, 100));
+   EXPECT_EQ(v->getMouseState(), GuiObjectView::None);
+   eval("new GuiControl(Root) { extent = \"400 300\"; }; Root.add(View); View.setActive(true);");
+   object<GuiControl>("Root")->awaken();
    // Left drags turn, right drags zoom; each step since the last point.
    v->onMouseDown(at(100, 100));
    EXPECT_EQ(v->getMouseState(), GuiObjectView::Rotating);
@@ -171,7 +176,8 @@ TEST_F(GuiPreviewTest, TheMaterialPreviewsMouseTurnsPansZoomsAndMovesTheLight)
    GuiMaterialPreview* v = view<GuiMaterialPreview>("View");
    eval("new GuiControl(Root) { extent = \"400 300\"; }; Root.add(View);");
    // The light is made on wake; a view that is never woken has none.
-   v->awaken();
+   EXPECT_EQ(v->getLight(), nullptr);
+   object<GuiControl>("Root")->awaken();
    ASSERT_NE(v->getLight(), nullptr);
    EXPECT_NEAR(v->getLight()->getDirection().y, 0.707f, 1e-3f);
 
@@ -213,6 +219,9 @@ TEST_F(GuiPreviewTest, TheMaterialPreviewsMouseTurnsPansZoomsAndMovesTheLight)
    const MatrixF before = v->getCamera().matrix;
    const Point3F orbit = v->getCamera().orbitPosition;
    const F32 step = (v->getCamera().position - orbit).len() / 20.0f * 0.04f;
+   v->onMiddleMouseDown(at(0, 0));
+   EXPECT_EQ(v->getMouseState(), GuiMaterialPreview::None) << "panning needs an active view";
+   eval("View.setActive(true);");
    v->onMiddleMouseDown(at(0, 0));
    v->onMiddleMouseDragged(at(10, 20));
    EXPECT_NEAR(v->getPan().x, step * 10, 1e-5f);

@@ -92,10 +92,12 @@ void RenderMeshExample::unpackUpdate(NetConnection* connection, BitStream* strea
 {
    Parent::unpackUpdate(connection, stream);
    MatrixF transform;
+   Point3F scale;
    if (stream->readFlag())
    {
-      if (!RenderExampleCube::readTransform(stream, &transform, &mObjScale))
+      if (!RenderExampleCube::readTransform(stream, &transform, &scale))
          return;
+      mObjScale = scale;
       setTransform(transform);
    }
    if (stream->readFlag())

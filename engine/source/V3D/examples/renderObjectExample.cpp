@@ -53,8 +53,12 @@ void RenderObjectExample::unpackUpdate(NetConnection* connection, BitStream* str
 {
    Parent::unpackUpdate(connection, stream);
    MatrixF transform;
-   if (stream->readFlag() && RenderExampleCube::readTransform(stream, &transform, &mObjScale))
+   Point3F scale;
+   if (stream->readFlag() && RenderExampleCube::readTransform(stream, &transform, &scale))
+   {
+      mObjScale = scale;
       setTransform(transform);
+   }
 }
 
 void RenderObjectExample::createGeometry()

@@ -89,10 +89,12 @@ void RenderShapeExample::unpackUpdate(NetConnection* connection, BitStream* stre
 {
    Parent::unpackUpdate(connection, stream);
    MatrixF transform;
+   Point3F scale;
    if (stream->readFlag())
    {
-      if (!RenderExampleCube::readTransform(stream, &transform, &mObjScale))
+      if (!RenderExampleCube::readTransform(stream, &transform, &scale))
          return;
+      mObjScale = scale;
       setTransform(transform);
    }
    if (stream->readFlag())
