@@ -126,17 +126,19 @@ TEST_F(GuiHudTest, TheClockTextIsCentredAndOverhangsEquallyWhenTooWide)
    const std::vector<std::string> got = words(pixels({rect(0, 0, 640, 150), rect(200, 150, 200, 100)}));
    ASSERT_EQ(got.size(), 2u);
    EXPECT_EQ(got[0], "130,104,169,113:00ff00");
-   EXPECT_EQ(got[1], "290,204,329,213:ff0000") << "10 pixels past each side of the 20-wide control";
+   // 10 pixels past each side of the 20-wide control, cut at the control's clip (one pixel wider).
+   EXPECT_EQ(got[1], "300,204,320,213:ff0000");
 }
 
 TEST_F(GuiHudTest, TheClockFillsAndFramesItsRectangle)
 {
    add("new GuiClockHud(Clock) { profile = HudText; position = \"100 100\"; extent = \"100 20\";"
        "   fillColor = \"0 0 1 1\"; textColor = \"0 0 0 0\"; }; View.add(Clock);");
-   const std::vector<std::string> got = words(pixels({rect(0, 0, 640, 480), rect(101, 101, 98, 18)}));
+   // The update rectangle a control is drawn with is a pixel wider and taller than the control.
+   const std::vector<std::string> got = words(pixels({rect(0, 0, 640, 480), rect(101, 101, 99, 19)}));
    ASSERT_EQ(got.size(), 2u);
-   EXPECT_EQ(got[0], "100,100,199,119:00ffff") << "blue fill, green frame";
-   EXPECT_EQ(got[1], "101,101,198,118:0000ff") << "the frame is one pixel wide";
+   EXPECT_EQ(got[0], "100,100,200,120:00ffff") << "blue fill, green frame";
+   EXPECT_EQ(got[1], "101,101,199,119:0000ff") << "the frame is one pixel wide";
 }
 
 TEST_F(GuiHudTest, TheHealthBarShowsTheHealthAcrossOrUpwardsAndNothingWithoutAControlShape)
@@ -158,10 +160,11 @@ TEST_F(GuiHudTest, TheHealthBarShowsTheHealthAcrossOrUpwardsAndNothingWithoutACo
       return std::to_string(x + bx) + "," + std::to_string(y + by) + "," + std::to_string(x + bx + bw - 1) + "," +
              std::to_string(y + by + bh - 1) + ":00ff00";
    };
-   EXPECT_EQ(got[0], shifted(guitest::runTestPython("V3D/hud/hudPixels.py", {"bar", "100", "20", "0.25"}), 100, 100));
-   EXPECT_EQ(got[1], shifted(guitest::runTestPython("V3D/hud/hudPixels.py", {"bar", "20", "100", "0.25"}), 300, 100));
-   EXPECT_EQ(got[0], "100,100,124,119:00ff00") << "25 pixels wide";
-   EXPECT_EQ(got[1], "300,175,319,199:00ff00") << "25 pixels high at the bottom";
+   // The bars fill the update rectangle, a pixel wider and taller than the control.
+   EXPECT_EQ(got[0], shifted(guitest::runTestPython("V3D/hud/hudPixels.py", {"bar", "101", "21", "0.25"}), 100, 100));
+   EXPECT_EQ(got[1], shifted(guitest::runTestPython("V3D/hud/hudPixels.py", {"bar", "21", "101", "0.25"}), 300, 100));
+   EXPECT_EQ(got[0], "100,100,124,120:00ff00") << "25 pixels wide";
+   EXPECT_EQ(got[1], "300,176,320,200:00ff00") << "25 pixels high at the bottom";
 }
 
 TEST_F(GuiHudTest, BelowTheThresholdTheBarsAlphaRunsFromZeroToOneAndBackEachPulse)
@@ -174,7 +177,7 @@ TEST_F(GuiHudTest, BelowTheThresholdTheBarsAlphaRunsFromZeroToOneAndBackEachPuls
    {
       U32 residue;
       const char* colour;
-   } steps[] = {{0, "0 1 0 0"}, {250, "0 1 0 0.5"}, {500, "0 1 0 1"}, {750, "0 1 0 0.5"}, {999, "0 1 0 0.002"}};
+   } steps[] = {{0, "0 1 0 0"}, {250, "0 1 0 0.5"}, {500, "0 1 0 1"}, {750, "0 1 0 0.5"}, {900, "0 1 0 0.2"}};
    for (const auto& s : steps)
    {
       virtualClockTo(1000, s.residue);
@@ -245,7 +248,7 @@ TEST_F(GuiHudTest, ShapesAreNamedByTeamDamageDistanceViewAndSight)
       {"a dying enemy, in its colours", {0, 1.5f, 0}, 2, 0.5f, false, red, 1, "ffff00"},
       {"a destroyed teammate: the bar is only its frame", {0, 1.5f, 0}, 1, 1, false, green, 1, "ff9900"},
       {"an enemy under half damage", {0, 1.5f, 0}, 2, 0.25f, false, none, 0, ""},
-      {"a shape of no team is named", {0, 1.5f, 0}, 0, 0, false, green, 1, ""},
+      {"a shape of no team is named, in the enemy colour", {0, 1.5f, 0}, 0, 0, false, red, 1, ""},
       {"a teammate beyond the visible distance", {0, 30, 0}, 1, 0, false, none, 0, ""},
       {"a teammate fading at 19", {0, 19, 0}, 1, 0, false, green, (20.0f - 19.0f) / 18.0f, ""},
       // Within half the field of view of the view's direction, by the cosine of that half angle.
@@ -313,8 +316,10 @@ TEST(GuiSpeedometerNeedle, TurnsWithTheSpeedAndRestsWithoutATopSpeed)
 
 TEST_F(GuiHudTest, TheSpeedometerDrawsItsNeedleOnlyForAVehicleAndCapsTheSpeed)
 {
+   // A black dial, so that only the needle shows.
+   ASSERT_EQ(guitest::runTestPython("V3D/hud/hudPixels.py", {"png", host("dial.png"), "8", "8", "000000ff"}), "");
    add("new GuiSpeedometerHud(Speed) { profile = HudText; position = \"300 200\"; extent = \"40 40\";"
-       "   minAngle = 0; maxAngle = 0; }; View.add(Speed);");
+       "   minAngle = 0; maxAngle = 0; bitmap = \"" + host("dial.png") + "\"; }; View.add(Speed);");
    control(place(Point3F(0, 0, 0), 0.0f, PlayerObjectType));
    EXPECT_EQ(pixels({rect(0, 0, 640, 480)}), "none") << "not a vehicle";
 

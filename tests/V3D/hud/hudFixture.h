@@ -68,6 +68,7 @@ namespace hudtest
          EXPECT_TRUE(shape->registerObject());
          shape->setTeamId(team);
          shape->setInvincible(false);
+         shape->setMaxDamage(1.0f);
          client->addObject(shape);
          mShapes.push_back(shape);
          return shape;
