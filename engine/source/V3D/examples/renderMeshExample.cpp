@@ -29,10 +29,8 @@ namespace
    constexpr U32 ExampleTypeBit = 0x10000000;
 }
 
-RenderMeshExample::RenderMeshExample()
+RenderMeshExample::RenderMeshExample() : RenderExample(ExampleTypeBit)
 {
-   mNetFlags |= Ghostable | ScopeAlways;
-   mTypeMask |= StaticObjectType | ExampleTypeBit;
 }
 
 RenderMeshExample::~RenderMeshExample()
@@ -52,37 +50,15 @@ bool RenderMeshExample::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   mObjBox = Box3F(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-   resetWorldBox();
-   addToScene();
    // A new ghost read its material's name before it was added: it takes the material now.
    if (isClientObject())
       updateMaterial();
    return true;
 }
 
-void RenderMeshExample::onRemove()
-{
-   removeFromScene();
-   Parent::onRemove();
-}
-
-void RenderMeshExample::inspectPostApply()
-{
-   Parent::inspectPostApply();
-   setMaskBits(UpdateMask);
-}
-
-void RenderMeshExample::setTransform(const MatrixF& mat)
-{
-   Parent::setTransform(mat);
-   setMaskBits(TransformMask);
-}
-
 U32 RenderMeshExample::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
-   RenderExampleCube::packTransform(stream, mask & TransformMask, this);
    if (stream->writeFlag(mask & UpdateMask))
       stream->writeString(mMaterialName.utf8());
    return retMask;
@@ -91,15 +67,8 @@ U32 RenderMeshExample::packUpdate(NetConnection* connection, U32 mask, BitStream
 void RenderMeshExample::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
-   MatrixF transform;
-   Point3F scale;
-   if (stream->readFlag())
-   {
-      if (!RenderExampleCube::readTransform(stream, &transform, &scale))
-         return;
-      mObjScale = scale;
-      setTransform(transform);
-   }
+   if (!readable(stream))
+      return;
    if (stream->readFlag())
    {
       char name[256];
@@ -158,10 +127,8 @@ bool RenderMeshExample::prepRenderImage(SceneState* state, U32 stateKey, U32, bo
 {
    if (mVertexBuffer.isNull())
       createGeometry();
-   if (mLastState == state && mLastStateKey == stateKey)
+   if (!firstAskIn(state, stateKey))
       return false;
-   mLastState = state;
-   mLastStateKey = stateKey;
    RenderPassManager* pass = state->getRenderPass();
    if (!state->isObjectRendered(this) || !pass || mVertexBuffer.isNull())
       return false;

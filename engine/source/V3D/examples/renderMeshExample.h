@@ -6,29 +6,20 @@
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxVertexBuffer.h"
-#include "sceneGraph/sceneObject.h"
+#include "V3D/examples/renderExample.h"
 
 class BaseMatInstance;
 
-class RenderMeshExample : public SceneObject
+class RenderMeshExample : public RenderExample
 {
-   typedef SceneObject Parent;
+   typedef RenderExample Parent;
 
 public:
-   enum MaskBits : U32
-   {
-      TransformMask = 0x2,
-      UpdateMask = 0x4,
-   };
-
    RenderMeshExample();
    ~RenderMeshExample() override;
 
    static void initPersistFields();
    bool onAdd() override;
-   void onRemove() override;
-   void inspectPostApply() override;
-   void setTransform(const MatrixF& mat) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
@@ -49,6 +40,4 @@ private:
    GFXVertexBufferHandleBase mVertexBuffer;
    GFXPrimitiveBufferHandle mPrimitiveBuffer;
    GFXPrimitive mPrimitive;
-   SceneState* mLastState = nullptr;
-   U32 mLastStateKey = 0;
 };

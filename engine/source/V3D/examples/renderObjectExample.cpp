@@ -2,10 +2,8 @@
 #include "V3D/examples/renderObjectExample.h"
 
 #include "V3D/examples/renderExampleCube.h"
-#include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
 #include "platform/profiler.h"
-#include "sceneGraph/objectTypes.h"
 #include "sceneGraph/renderInstance/renderInst.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
@@ -14,51 +12,8 @@
 
 IMPLEMENT_CO_NETOBJECT_V1(RenderObjectExample);
 
-RenderObjectExample::RenderObjectExample()
+RenderObjectExample::RenderObjectExample() : RenderExample(0)
 {
-   mNetFlags |= Ghostable | ScopeAlways;
-   mTypeMask |= StaticObjectType;
-}
-
-bool RenderObjectExample::onAdd()
-{
-   if (!Parent::onAdd())
-      return false;
-   mObjBox = Box3F(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-   resetWorldBox();
-   addToScene();
-   return true;
-}
-
-void RenderObjectExample::onRemove()
-{
-   removeFromScene();
-   Parent::onRemove();
-}
-
-void RenderObjectExample::setTransform(const MatrixF& mat)
-{
-   Parent::setTransform(mat);
-   setMaskBits(TransformMask);
-}
-
-U32 RenderObjectExample::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
-{
-   const U32 retMask = Parent::packUpdate(connection, mask, stream);
-   RenderExampleCube::packTransform(stream, mask & TransformMask, this);
-   return retMask;
-}
-
-void RenderObjectExample::unpackUpdate(NetConnection* connection, BitStream* stream)
-{
-   Parent::unpackUpdate(connection, stream);
-   MatrixF transform;
-   Point3F scale;
-   if (stream->readFlag() && RenderExampleCube::readTransform(stream, &transform, &scale))
-   {
-      mObjScale = scale;
-      setTransform(transform);
-   }
 }
 
 void RenderObjectExample::createGeometry()
@@ -87,10 +42,8 @@ bool RenderObjectExample::prepRenderImage(SceneState* state, U32 stateKey, U32, 
 {
    if (mVertexBuffer.isNull())
       createGeometry();
-   if (mLastState == state && mLastStateKey == stateKey)
+   if (!firstAskIn(state, stateKey))
       return false;
-   mLastState = state;
-   mLastStateKey = stateKey;
    RenderPassManager* pass = state->getRenderPass();
    if (!state->isObjectRendered(this) || !pass)
       return false;

@@ -4,28 +4,18 @@
 
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxVertexBuffer.h"
-#include "sceneGraph/sceneObject.h"
+#include "V3D/examples/renderExample.h"
 
 struct ObjectRenderInst;
 class BaseMatInstance;
 
-class RenderObjectExample : public SceneObject
+class RenderObjectExample : public RenderExample
 {
-   typedef SceneObject Parent;
+   typedef RenderExample Parent;
 
 public:
-   enum MaskBits : U32
-   {
-      TransformMask = 0x2,
-   };
-
    RenderObjectExample();
 
-   bool onAdd() override;
-   void onRemove() override;
-   void setTransform(const MatrixF& mat) override;
-   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
-   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
 
    /// The render instance's delegate: the cube in the render transform, scaled.
@@ -41,6 +31,4 @@ private:
    GFXVertexBufferHandleBase mVertexBuffer;
    GFXStateBlockRef mNormalSB;
    GFXStateBlockRef mReflectSB;
-   SceneState* mLastState = nullptr;
-   U32 mLastStateKey = 0;
 };

@@ -1,7 +1,6 @@
 // The shape example: its shape file loaded on both sides, sent to clients, and drawn at its detail.
 #include "V3D/examples/renderShapeExample.h"
 
-#include "V3D/examples/renderExampleCube.h"
 #include "V3D/gameFrameworkHooks.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -28,10 +27,8 @@ namespace
    constexpr U32 ExampleTypeBit = 0x10000000;
 }
 
-RenderShapeExample::RenderShapeExample()
+RenderShapeExample::RenderShapeExample() : RenderExample(ExampleTypeBit)
 {
-   mNetFlags |= Ghostable | ScopeAlways;
-   mTypeMask |= StaticObjectType | ExampleTypeBit;
 }
 
 RenderShapeExample::~RenderShapeExample() = default;
@@ -44,39 +41,15 @@ void RenderShapeExample::initPersistFields()
    Parent::initPersistFields();
 }
 
-bool RenderShapeExample::onAdd()
-{
-   if (!Parent::onAdd())
-      return false;
-   mObjBox = Box3F(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-   resetWorldBox();
-   addToScene();
-   return true;
-}
-
 void RenderShapeExample::onRemove()
 {
-   removeFromScene();
    mShapeInstance.reset();
    Parent::onRemove();
-}
-
-void RenderShapeExample::inspectPostApply()
-{
-   Parent::inspectPostApply();
-   setMaskBits(UpdateMask);
-}
-
-void RenderShapeExample::setTransform(const MatrixF& mat)
-{
-   Parent::setTransform(mat);
-   setMaskBits(TransformMask);
 }
 
 U32 RenderShapeExample::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
-   RenderExampleCube::packTransform(stream, mask & TransformMask, this);
    if (stream->writeFlag(mask & UpdateMask))
    {
       stream->writeString(mShapeFile.utf8());
@@ -88,15 +61,8 @@ U32 RenderShapeExample::packUpdate(NetConnection* connection, U32 mask, BitStrea
 void RenderShapeExample::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
-   MatrixF transform;
-   Point3F scale;
-   if (stream->readFlag())
-   {
-      if (!RenderExampleCube::readTransform(stream, &transform, &scale))
-         return;
-      mObjScale = scale;
-      setTransform(transform);
-   }
+   if (!readable(stream))
+      return;
    if (stream->readFlag())
    {
       char name[256];
@@ -141,10 +107,8 @@ void RenderShapeExample::createShape()
 
 bool RenderShapeExample::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
 {
-   if (!mShapeInstance || (mLastState == state && mLastStateKey == stateKey))
+   if (!mShapeInstance || !firstAskIn(state, stateKey))
       return false;
-   mLastState = state;
-   mLastStateKey = stateKey;
    GFXDevice* device = GFXDevice::get();
    if (!state->isObjectRendered(this) || !device)
       return false;

@@ -4,32 +4,23 @@
 
 #include "core/resource.h"
 #include "core/util/str.h"
-#include "sceneGraph/sceneObject.h"
+#include "V3D/examples/renderExample.h"
 
 #include <memory>
 
 class TSShape;
 class TSShapeInstance;
 
-class RenderShapeExample : public SceneObject
+class RenderShapeExample : public RenderExample
 {
-   typedef SceneObject Parent;
+   typedef RenderExample Parent;
 
 public:
-   enum MaskBits : U32
-   {
-      TransformMask = 0x2,
-      UpdateMask = 0x4,
-   };
-
    RenderShapeExample();
    ~RenderShapeExample() override;
 
    static void initPersistFields();
-   bool onAdd() override;
    void onRemove() override;
-   void inspectPostApply() override;
-   void setTransform(const MatrixF& mat) override;
    U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* connection, BitStream* stream) override;
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
@@ -47,8 +38,6 @@ private:
    String mShapeFile;
    Resource<TSShape> mShape;
    std::unique_ptr<TSShapeInstance> mShapeInstance;
-   SceneState* mLastState = nullptr;
-   U32 mLastStateKey = 0;
    F32 mLastDetailDistance = -1.0f;
    U32 mLoadCount = 0;
 };
