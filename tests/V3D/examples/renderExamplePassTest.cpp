@@ -160,3 +160,39 @@ TEST_F(RenderExamplePassTest, TheShapeExampleAtTheCameraChoosesItsDetailForADist
       EXPECT_FLOAT_EQ(shape->getLastDetailDistance(), at.y == 0 ? 0.01f : 10.0f);
    }
 }
+
+TEST_F(RenderExamplePassTest, TheObjectExampleCullsTheOtherWayInReflections)
+{
+   auto* cube = ghostAt<RenderObjectExample>(Point3F(0, 10, 0));
+   SceneState normal(nullptr, graph.get(), SceneState::DiffusePass, 0, forwardView(Point3F(0, 0, 0)),
+                     RectI(0, 0, 640, 480), true, false);
+   SceneState reflected(nullptr, graph.get(), SceneState::ReflectPass, 0, forwardView(Point3F(0, 0, 0)),
+                        RectI(0, 0, 640, 480), true, false);
+   normal.setRenderEverything(true);
+   cube->prepRenderImage(&normal, 1, 0, false);
+   ASSERT_EQ(objects->taken.size(), 1u);
+   ObjectRenderInst ri = objects->taken[0];
+
+   const auto drawn = [&](SceneState* state) {
+      RecordingSession::get().takeCalls();
+      device->beginScene();
+      ri.renderDelegate(&ri, state, nullptr);
+      device->endScene();
+      std::string calls;
+      for (const std::string& call : RecordingSession::get().takeCalls())
+         calls += call + "\n";
+      return calls;
+   };
+   drawn(&normal);
+   const std::string inReflection = drawn(&reflected);
+   EXPECT_NE(inReflection.find("SetRenderState(CULLMODE, 2)"), std::string::npos) << inReflection;
+   EXPECT_NE(inReflection.find("DrawPrimitive(TRIANGLELIST, 0, 12)\n"), std::string::npos) << inReflection;
+   const std::string back = drawn(&normal);
+   EXPECT_NE(back.find("SetRenderState(CULLMODE, 3)"), std::string::npos) << back;
+
+   // With an override material the cube draws nothing.
+   RecordingSession::get().takeCalls();
+   ri.renderDelegate(&ri, &normal, reinterpret_cast<BaseMatInstance*>(&ri));
+   for (const std::string& call : RecordingSession::get().takeCalls())
+      EXPECT_EQ(call.find("DrawPrimitive"), std::string::npos) << call;
+}
