@@ -183,8 +183,15 @@ void ShapeBase::processTick(const Move* move)
    {
       advanceThreads(TickSec);
       updateServerAudio();
+      setImageWetState(0, mWaterCoverage > 0.4f);
       advanceServerFade(TickSec);
    }
+   else
+      decayImageAccuracy();
+
+   for (U32 slot = 0; slot < MaxMountedImages; slot++)
+      if (mMountedImageList[slot].dataBlock)
+         updateImageState(slot, TickSec);
 
    if (isServerObject() && move && mDataBlock)
       for (S32 i = 0; i < MaxTriggerKeys; i++)
@@ -208,6 +215,9 @@ void ShapeBase::advanceTime(F32 dt)
    Parent::advanceTime(dt);
    advanceThreads(dt);
    updateAudioPos();
+   for (U32 slot = 0; slot < MaxMountedImages; slot++)
+      if (mMountedImageList[slot].dataBlock)
+         updateImageAnimation(slot, dt);
    updateCloakLevel(dt);
    if (mInvincibleOn)
       updateInvincibleEffect(dt);
@@ -228,13 +238,6 @@ void ShapeBase::readPacketData(GameConnection* connection, BitStream* stream)
    stream->read(&energy);
    setEnergyLevel(energy);
    stream->read(&mRechargeRate);
-}
-
-void ShapeBase::updateMass()
-{
-   const ShapeBaseData* data = getShapeData();
-   mMass = data ? data->mass : 1.0f;
-   mOneOverMass = 1.0f / mMass;
 }
 
 void ShapeBase::setControllingObject(ShapeBase* object)
@@ -265,6 +268,3 @@ F32 ShapeBase::getUpdatePriority(CameraScopeQuery* focusObject, U32 updateMask, 
    return Parent::getUpdatePriority(focusObject, updateMask, updateSkips);
 }
 
-void ShapeBase::submitLights(LightManager*, bool)
-{
-}

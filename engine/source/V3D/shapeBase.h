@@ -2,7 +2,9 @@
 // and can take damage (static shapes, players, items, vehicles, cameras and markers build on them).
 #pragma once
 
+#include "V3D/effects/particleEmitter.h"
 #include "V3D/gameBase.h"
+#include "V3D/shapeBaseImage.h"
 #include "lighting/iSceneLight.h"
 #include "sceneGraph/collision/convex.h"
 #include "sceneGraph/cubeReflector.h"
@@ -12,11 +14,15 @@
 #include "sfx/sfxSource.h"
 #include "ts/tsShape.h"
 
+#include <vector>
+
 class DebrisData;
 class ExplosionData;
+class LightInfo;
 class ParticleEmitter;
 class SFXProfile;
 class ReflectorDesc;
+class ShapeBaseImageData;
 class TSShapeInstance;
 class TSThread;
 
@@ -472,7 +478,129 @@ public:
    /// Always on the server; on a client while its connection looks through this object from the eye.
    bool isFirstPerson();
 
-   // Lights of mounted images; none yet.
+
+   // --- mounted images: weapons and tools in four slots, each running its state machine
+   /// The run-time state of one image slot.
+   struct MountedImage
+   {
+      /// One particle emitter a state started, on a node of the image shape.
+      struct ImageEmitter
+      {
+         S32 node = -1;
+         F32 time = 0.0f;
+         SimObjectPtr<ParticleEmitter> emitter;
+      };
+      static constexpr S32 MaxImageEmitters = 3;
+
+      MountedImage() = default;
+      ~MountedImage();
+      MountedImage(const MountedImage&) = delete;
+      MountedImage& operator=(const MountedImage&) = delete;
+
+      ShapeBaseImageData* dataBlock = nullptr;
+      /// Index of the current state record; -1 while the slot is empty.
+      S32 state = -1;
+      /// While a change is pending: the image waiting for a state that allows it (null for an unmount).
+      ShapeBaseImageData* nextImage = nullptr;
+      bool changePending = false;
+      U32 skinNameHandle = 0;
+      U32 nextSkinNameHandle = 0;
+      String appliedSkinName;
+      bool loaded = false;
+      bool nextLoaded = false;
+      F32 delayTime = 0.0f;
+      U32 fireCount = 0;
+      bool triggerDown = false;
+      bool altTriggerDown = false;
+      bool ammo = false;
+      bool target = false;
+      bool wet = false;
+      TSShapeInstance* shapeInstance = nullptr;
+      TSThread* ambientThread = nullptr;
+      TSThread* animThread = nullptr;
+      TSThread* flashThread = nullptr;
+      TSThread* spinThread = nullptr;
+      U32 lightStart = 0;
+      LightInfo* lightInfo = nullptr;
+      std::vector<SimObjectPtr<SFXSource>> soundSources;
+      ImageEmitter emitter[MaxImageEmitters];
+
+      /// Drops what the slot owns: shape instance, sounds, emitters and light.
+      void release();
+   };
+
+   virtual void setImage(U32 slot, ShapeBaseImageData* imageData, U32 skinNameHandle, bool loaded = true,
+                         bool ammo = false, bool triggerDown = false, bool altTriggerDown = false,
+                         bool target = false);
+   /// Called when a state with recoil is entered; nothing here.
+   virtual void onImageRecoil(U32 slot, S32 recoil) {}
+   virtual bool mountImage(ShapeBaseImageData* imageData, U32 slot, bool loaded = true, U32 skinNameHandle = 0);
+   virtual bool unmountImage(U32 slot);
+   void resetImageSlot(U32 slot);
+   const MountedImage& getImageSlot(U32 slot) const { return mMountedImageList[slot]; }
+
+   ShapeBaseImageData* getMountedImage(U32 slot) const;
+   /// The pending image; null when none is pending (or an unmount is).
+   ShapeBaseImageData* getPendingImage(U32 slot) const;
+   bool isImageFiring(U32 slot) const;
+   bool isImageMounted(const ShapeBaseImageData* imageData) const;
+   S32 getMountSlot(const ShapeBaseImageData* imageData) const;
+   U32 getImageSkinTag(U32 slot) const;
+   /// The current state's name; null for an empty slot.
+   const char* getImageState(U32 slot) const;
+   bool getImageTriggerState(U32 slot) const;
+   bool getImageAltTriggerState(U32 slot) const;
+   void setImageTriggerState(U32 slot, bool trigger);
+   void setImageAltTriggerState(U32 slot, bool trigger);
+   bool getImageAmmoState(U32 slot) const;
+   void setImageAmmoState(U32 slot, bool ammo);
+   bool getImageLoadedState(U32 slot) const;
+   void setImageLoadedState(U32 slot, bool loaded);
+   bool getImageWetState(U32 slot) const;
+   void setImageWetState(U32 slot, bool wet);
+   /// The datablock's fire state, 0 when it has none or the slot is empty.
+   U32 getImageFireState(U32 slot) const;
+   /// The slot's datablock's script method, with this object and the slot.
+   void callImageScript(U32 slot, const char* function);
+
+   // --- the image state machine
+   /// Enters a state: its timer, loaded flag, fire count, recoil, sound, sequence, emitter, spin and script.
+   void setImageState(U32 slot, U32 newState, bool force = false);
+   /// One step: energy drain, then the first transition whose condition holds.
+   void updateImageState(U32 slot, F32 dt);
+   /// Server: enters the named state (not state 0) and tells every client that has this object.
+   bool setManualImageState(U32 slot, const char* stateName);
+   /// factor x a random fraction or whole number of randomize x the accuracy multiplier.
+   static F32 recoilValue(F32 factor, F32 randomize, F32 accuracyMultiplier);
+
+   // --- image transforms and effects
+   virtual void ejectShellCasing(U32 slot);
+   virtual void getMuzzleVector(U32 slot, VectorF* vec);
+   virtual void getRetractionTransform(U32 slot, MatrixF* mat);
+   virtual void getMuzzleTransform(U32 slot, MatrixF* mat);
+   virtual void getImageTransform(U32 slot, const char* nodeName, MatrixF* mat);
+   virtual void getImageTransform(U32 slot, S32 node, MatrixF* mat);
+   virtual void getImageTransform(U32 slot, MatrixF* mat);
+   virtual void getRenderRetractionTransform(U32 slot, MatrixF* mat);
+   virtual void getRenderMuzzleTransform(U32 slot, MatrixF* mat);
+   virtual void getRenderImageTransform(U32 slot, const char* nodeName, MatrixF* mat);
+   virtual void getRenderImageTransform(U32 slot, S32 node, MatrixF* mat);
+   virtual void getRenderImageTransform(U32 slot, MatrixF* mat, bool noEyeOffset = false);
+   virtual void getRenderMuzzleVector(U32 slot, VectorF* vec);
+   virtual void getRenderMuzzlePoint(U32 slot, Point3F* pos);
+   void getMuzzlePoint(U32 slot, Point3F* pos);
+   S32 getImageNodeIndex(U32 slot, const char* nodeName);
+   /// The direction from the muzzle to what the controlling camera looks at; false when that lies
+   /// within 0.2 of the muzzle.
+   bool getCorrectedAim(const MatrixF& muzzle, VectorF* vec);
+   void startImageEmitter(MountedImage& image, const ShapeBaseImageData::StateData& state);
+   void addSoundSource(MountedImage& image, SFXSource* source);
+   void updateImageSounds(MountedImage& image, const MatrixF& transform);
+   void updateImageAnimation(U32 slot, F32 dt);
+   /// Draws a mounted image at its render transform (without the eye offset in shadow passes).
+   virtual void renderMountedImage(U32 slot, SceneState* state);
+
+   /// The lights of the mounted images.
    void submitLights(LightManager* manager, bool staticLightsOnly) override;
    LightInfo* getLight() override { return nullptr; }
 
@@ -533,6 +661,7 @@ protected:
 
    Thread mScriptThread[MaxScriptThreads];
    Sound mSoundThread[MaxSoundThreads];
+   MountedImage mMountedImageList[MaxMountedImages];
 
    // Collision and environment state.
    CollisionTimeout* mTimeoutList = nullptr;
@@ -580,4 +709,10 @@ private:
    bool readThreads(NetConnection* connection, BitStream* stream);
    void writeSounds(U32 mask, BitStream* stream);
    void readSounds(BitStream* stream);
+   void writeImages(NetConnection* connection, U32 mask, BitStream* stream);
+   bool readImages(NetConnection* connection, BitStream* stream);
+   /// The recoil kick the controlling client's view takes when its image fires.
+   void applyRecoilKick(const ShapeBaseImageData& data);
+   /// Client tick: the accuracy multipliers of the mounted images drift back towards 1.
+   void decayImageAccuracy();
 };

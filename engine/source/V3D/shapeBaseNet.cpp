@@ -143,8 +143,9 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
       for (U32 slot = 0; slot < MaxScriptThreads; slot++)
          if (mScriptThread[slot].sequence == -1)
             mask &= ~(ThreadMaskN << slot);
-      // Images are not mounted yet.
-      mask &= ~(0xFu * ImageMaskN);
+      for (U32 slot = 0; slot < MaxMountedImages; slot++)
+         if (!mMountedImageList[slot].dataBlock)
+            mask &= ~(ImageMaskN << slot);
    }
 
    if (!stream->writeFlag(mask & AnyShapeMask))
@@ -166,8 +167,7 @@ U32 ShapeBase::packUpdate(NetConnection* connection, U32 mask, BitStream* stream
 
    writeThreads(connection, mask, stream);
    writeSounds(mask, stream);
-   // Images: none mount yet.
-   stream->writeFlag(false);
+   writeImages(connection, mask, stream);
 
    if (stream->writeFlag(mask & AppearanceMask))
    {
@@ -262,12 +262,8 @@ void ShapeBase::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (!readThreads(connection, stream))
       return;
    readSounds(stream);
-   // Image records are not sent yet: a packet that has them is not one of ours.
-   if (stream->readFlag())
-   {
-      connection->setLastError("Invalid packet (mounted images).");
+   if (!readImages(connection, stream))
       return;
-   }
 
    if (stream->readFlag())
    {

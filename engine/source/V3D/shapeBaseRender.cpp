@@ -67,8 +67,20 @@ bool ShapeBase::prepShapeRenderImage(SceneState* state, U32 stateKey, bool rende
 
    if (mShapeInstance->currentDetail < 0)
       return false;
-   // Mounted images join here once the shape can carry them (renderImages).
-   VARNOK_UNUSED(renderImages);
+   if (renderImages)
+      for (U32 slot = 0; slot < MaxMountedImages; slot++)
+      {
+         TSShapeInstance* image = mMountedImageList[slot].shapeInstance;
+         if (!mMountedImageList[slot].dataBlock || !image)
+            continue;
+         if (firstPerson)
+            image->setCurrentDetail(0);
+         else
+            image->selectDetailForDistance(state, distance * invScale);
+         // Images are withheld while the carrier is cloaked or fading.
+         if (mCloakLevel == 0.0f && mFadeVal == 1.0f && image->currentDetail >= 0)
+            prepBatchRender(state, S32(slot));
+      }
    if (renderSelf)
       prepBatchRender(state, -1);
    onRenderSubmitted();
@@ -78,7 +90,9 @@ bool ShapeBase::prepShapeRenderImage(SceneState* state, U32 stateKey, bool rende
 void ShapeBase::prepBatchRender(SceneState* state, S32 mountedImageIndex)
 {
    GFXDevice* device = GFX;
-   if (!device || !mShapeInstance || mountedImageIndex != -1)
+   if (!device || !mShapeInstance)
+      return;
+   if (mountedImageIndex >= MaxMountedImages)
       return;
    device->pushWorldMatrix();
 
@@ -91,6 +105,16 @@ void ShapeBase::prepBatchRender(SceneState* state, S32 mountedImageIndex)
    {
       const SphereF& sphere = getRenderWorldSphere();
       lights->setupLights(this, sphere.center, Point3F(0.0f, 0.0f, 0.0f), sphere.radius, MaxShapeLights);
+   }
+
+   if (mountedImageIndex >= 0)
+   {
+      if (mMountedImageList[mountedImageIndex].dataBlock && mMountedImageList[mountedImageIndex].shapeInstance)
+         renderMountedImage(U32(mountedImageIndex), state);
+      if (lights)
+         lights->resetLights();
+      device->popWorldMatrix();
+      return;
    }
 
    MatrixF world = getRenderTransform();
@@ -114,5 +138,23 @@ void ShapeBase::prepBatchRender(SceneState* state, S32 mountedImageIndex)
 
    if (lights)
       lights->resetLights();
+   device->popWorldMatrix();
+}
+
+void ShapeBase::renderMountedImage(U32 slot, SceneState* state)
+{
+   GFXDevice* device = GFX;
+   TSShapeInstance* image = slot < MaxMountedImages ? mMountedImageList[slot].shapeInstance : nullptr;
+   if (!device || !image)
+      return;
+   TSRenderParams params;
+   params.sceneState = state;
+   params.fade = mFadeVal;
+   device->pushWorldMatrix();
+   MatrixF world;
+   getRenderImageTransform(slot, &world, state->isShadowPass());
+   device->setWorldMatrix(world);
+   image->animate();
+   image->render(params);
    device->popWorldMatrix();
 }

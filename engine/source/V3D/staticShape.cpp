@@ -2,6 +2,8 @@
 // the powered flag's script methods.
 #include "V3D/staticShape.h"
 
+#include "V3D/move.h"
+
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
 #include "lighting/sceneObjectLightingPlugin.h"
@@ -117,6 +119,12 @@ bool StaticShape::mountTransform(bool render, MatrixF* mat)
 void StaticShape::processTick(const Move* move)
 {
    Parent::processTick(move);
+   // A controlled static shape fires its first two images with the move's first two triggers.
+   if (move && mDamageState == Enabled)
+   {
+      setImageTriggerState(0, move->trigger[0]);
+      setImageTriggerState(1, move->trigger[1]);
+   }
    MatrixF mat;
    if (mountTransform(false, &mat))
    {

@@ -31,6 +31,9 @@ public:
    const Point3F& getInitialPosition() const { return mInitialPosition; }
    const Point3F& getInitialNormal() const { return mInitialNormal; }
    F32 getFade() const { return mFade; }
+   /// The type mask of what the explosion went off against.
+   void setCollisionType(U32 type) { mCollisionType = type; }
+   U32 getCollisionType() const { return mCollisionType; }
 
    // Made in code only.
 
@@ -39,4 +42,5 @@ private:
    Point3F mInitialPosition = Point3F(0.0f, 0.0f, 0.0f);
    Point3F mInitialNormal = Point3F(0.0f, 0.0f, 1.0f);
    F32 mFade = 1.0f;
+   U32 mCollisionType = 0;
 };
