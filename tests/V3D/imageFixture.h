@@ -5,6 +5,7 @@
 #include "boxShapes.h"
 
 #include "../console/scriptDirFixture.h"
+#include "V3D/gameConnection.h"
 #include "V3D/shapeBase.h"
 #include "V3D/shapeBaseImage.h"
 #include "console/console.h"
@@ -21,10 +22,31 @@ namespace imagefixture
    class Carrier : public ShapeBase
    {
    public:
+      using ShapeBase::mControllingClientId;
       using ShapeBase::mMountedImageList;
       MountedImage& slot(U32 i) { return mMountedImageList[i]; }
       void onImageRecoil(U32 slot, S32 recoil) override { recoils.push_back(recoil); }
       std::vector<S32> recoils;
+   };
+
+   /// A connection that receives ghosts, with ghosts a test puts at indices of its choice.
+   class GhostTestConnection : public GameConnection
+   {
+   public:
+      GhostTestConnection() { setGhostTo(true); }
+      ~GhostTestConnection() override
+      {
+         for (S32 index : mPlaced)
+            mLocalGhosts[index] = nullptr;
+      }
+      void addGhost(S32 index, NetObject* object)
+      {
+         mLocalGhosts[index] = object;
+         mPlaced.push_back(index);
+      }
+
+   private:
+      std::vector<S32> mPlaced;
    };
 
    class ImageTest : public ScriptDirTest
@@ -33,7 +55,7 @@ namespace imagefixture
       void SetUp() override
       {
          ScriptDirTest::SetUp();
-         write("image.dts", boxshapes::write(R"({"nodes": [{"name": "muzzlePoint", "at": [0, 1, 0.25]}]})"));
+         write("image.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2}], "nodes": [{"name": "muzzlePoint", "at": [0, 1, 0.25]}]})"));
          Con::evaluate("datablock ShapeBaseData(ImgCarrierData) { mass = 10; maxEnergy = 100; };");
          ASSERT_TRUE(Sim::findObject("ImgCarrierData", carrierData));
          NetConnection::clearLastError();

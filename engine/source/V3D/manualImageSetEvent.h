@@ -1,10 +1,9 @@
 // ManualImageSetEvent: tells a client that the server put one of an object's images into a state by hand.
 #pragma once
 
+#include "V3D/shapeBase.h"
 #include "console/objects/simObject.h"
 #include "sim/netEvent.h"
-
-class ShapeBase;
 
 class ManualImageSetEvent : public NetEvent
 {

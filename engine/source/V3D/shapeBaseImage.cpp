@@ -81,7 +81,8 @@ void ShapeBase::setImage(U32 slot, ShapeBaseImageData* imageData, U32 skinNameHa
       return;
    }
 
-   const bool allowed = isGhost() || !imageData || !image.dataBlock || image.state < 0 ||
+   // An unmount waits like any other change: a state that forbids changes holds the image.
+   const bool allowed = isGhost() || !image.dataBlock || image.state < 0 ||
                         image.dataBlock->state[image.state].allowImageChange;
    if (!allowed)
    {
