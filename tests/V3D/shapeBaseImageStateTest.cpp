@@ -304,7 +304,7 @@ TEST_F(ImageStates, ReloadWithACapitalRScalesAsAnyState)
    {
       SCOPED_TRACE(name);
       ShapeBaseImageData* data =
-         makeImage(std::string("Anim") + name,
+         makeImage(std::string(name[0] == 'r' ? "AnimLower" : "AnimUpper"),
                    std::string("stateName[0] = \"") + name +
                       "\"; stateSequence[0] = \"load\"; stateTimeoutValue[0] = 0.5;",
                    "anim.dts");
@@ -352,7 +352,6 @@ TEST_F(ImageStates, ManualStateEventsOutsideTheSlotsOrStatesAreInvalid)
    GhostTestConnection connection;
    connection.addGhost(5, ghost);
    const EventCase cases[] = {
-      {"fire state on slot 0", false, true, 0, 1, true},
       {"slot 3", false, true, 3, 1, true},
       {"slot 4", false, true, 4, 1, false},
       {"slot 2^24 - 1", false, true, (1u << 24) - 1, 1, false},
@@ -360,6 +359,7 @@ TEST_F(ImageStates, ManualStateEventsOutsideTheSlotsOrStatesAreInvalid)
       {"state 31", false, true, 0, 31, false},
       {"no ghost", false, false, 0, 1, false},
       {"invalid flag", true, true, 0, 1, false},
+      {"fire state on slot 0", false, true, 0, 1, true},
    };
    for (const EventCase& c : cases)
    {

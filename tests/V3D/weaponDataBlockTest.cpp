@@ -29,7 +29,7 @@ namespace
       const ToolResult result =
          runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/V3D/weaponDataBlocks.py", mode},
                  reference::hex(bytes.data(), bytes.size()) + "\n");
-      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.exitCode, 0) << result.output;
       return result.output.substr(0, result.output.find('\n'));
    }
 
@@ -138,28 +138,30 @@ TEST_F(WeaponDataBlocks, TheImageFormSendsWholeStateRecords)
       "FormImg",
       "offset = \"0 1 0\"; mass = 3; lightType = \"WeaponFireLight\"; lightColor = \"1 0.5 0 1\"; "
       "lightRadius = 4; lightDuration = 300; maxConcurrentSounds = 2; recoilYawFactor = 1.5;"
-      "stateName[0] = \"Ready\"; stateTransitionOnTriggerDown[0] = \"Fire\"; stateTransitionOnWet[0] = \"nope\";"
-      "stateName[1] = \"Fire\"; stateFire[1] = true; stateTimeoutValue[1] = 0.25; stateEnergyDrain[1] = 2; "
+      "stateName[0] = \"~{^}\"; stateTransitionOnTriggerDown[0] = \"^{~}\"; stateTransitionOnWet[0] = \"nope\";"
+      "stateName[1] = \"^{~}\"; stateFire[1] = true; stateTimeoutValue[1] = 0.25; stateEnergyDrain[1] = 2; "
       "stateSequence[1] = \"fire\"; stateSequenceRandomFlash[1] = true; stateRecoil[1] = \"HeavyRecoil\"; "
       "stateLoadedFlag[1] = \"Empty\"; stateSpinThread[1] = \"FullSpeed\"; stateAllowImageChange[1] = false; "
-      "stateTransitionOnTimeout[1] = \"Ready\";"
-      "stateName[3] = \"Far\";",
+      "stateTransitionOnTimeout[1] = \"~{^}\";"
+      "stateName[3] = \"}~{\";",
       "anim.dts");
    ASSERT_NE(data, nullptr);
+   // Characters the string coder has no short codes for keep names in plain bytes for the decoder.
+   data->shapeFile = StringTable::insert("~{^}/~^.dts");
    const std::string line = decode("image", *data);
-   const std::string ready = "[state0 name=Ready to=loaded0:-1,loaded1:-1,ammo0:-1,ammo1:-1,target0:-1,"
+   const std::string ready = "[state0 name=~{^} to=loaded0:-1,loaded1:-1,ammo0:-1,ammo1:-1,target0:-1,"
                              "target1:-1,wet0:-1,wet1:0,trigger0:-1,trigger1:1,alt0:-1,alt1:-1,timeout:-1 "
                              "timeout=absent flags=10011 drain=absent loaded=0 spin=0 recoil=0 sequence=none "
                              "sequenceVis=none flash=0 ignoreLoaded=0 emitter=none sound=none]";
-   const std::string fire = "[state1 name=Fire to=loaded0:-1,loaded1:-1,ammo0:-1,ammo1:-1,target0:-1,"
+   const std::string fire = "[state1 name=^{~} to=loaded0:-1,loaded1:-1,ammo0:-1,ammo1:-1,target0:-1,"
                             "target1:-1,wet0:-1,wet1:-1,trigger0:-1,trigger1:-1,alt0:-1,alt1:-1,timeout:0 "
                             "timeout=0.25 flags=11011 drain=2 loaded=2 spin=4 recoil=3 sequence=0 "
                             "sequenceVis=1 flash=1 ignoreLoaded=0 emitter=none sound=none]";
    EXPECT_NE(line.find(ready), std::string::npos) << line;
    EXPECT_NE(line.find(fire), std::string::npos) << line;
    EXPECT_EQ(line.find("[state2"), std::string::npos) << "a state without a name is not sent";
-   EXPECT_NE(line.find("[state3 name=Far"), std::string::npos);
-   for (const char* item : {"eyeOffset=identity", "mass=3", "lightType=4", "lightColor=127,63,0,127",
+   EXPECT_NE(line.find("[state3 name=}~{"), std::string::npos);
+   for (const char* item : {"shapeFile=~{^}/~^.dts", "eyeOffset=identity", "mass=3", "lightType=4", "lightColor=127,63,0,127",
                             "lightDuration=300", "hasFlashSequences=1", "maxConcurrentSounds=2",
                             "recoilYawFactor=1.5", "offset=0,1,0,0,0,0,0"})
       EXPECT_TRUE(has(line, item)) << item << "\n" << line;

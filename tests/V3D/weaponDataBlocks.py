@@ -127,9 +127,10 @@ def mount(words):
     ox, oy, oz, ax, ay, az, degrees, cx, cy, cz, qx, qy, qz = (float(w) for w in words)
     length = math.sqrt(ax * ax + ay * ay + az * az)
     ax, ay, az = ax / length, ay / length, az / length
-    angle = math.radians(degrees)
+    # The engine's rotation fields turn clockwise about the axis seen from its tip (their matrices are
+    # the transposes of the right-handed ones), so the turn here is by minus the angle.
+    angle = -math.radians(degrees)
     c, s = math.cos(angle), math.sin(angle)
-    # Rodrigues: a right-handed turn by the angle about the axis.
     rot = [[c + ax * ax * (1 - c), ax * ay * (1 - c) - az * s, ax * az * (1 - c) + ay * s],
            [ay * ax * (1 - c) + az * s, c + ay * ay * (1 - c), ay * az * (1 - c) - ax * s],
            [az * ax * (1 - c) - ay * s, az * ay * (1 - c) + ax * s, c + az * az * (1 - c)]]
