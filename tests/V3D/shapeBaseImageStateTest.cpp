@@ -288,7 +288,7 @@ TEST_F(ImageStates, OnlyTheClientsOwnControlObjectKicksAndAGhostsTriggerNeverFir
    for (S32 tick = 0; tick < 5; tick++)
       carrier->processTick(nullptr);
    EXPECT_STREQ(carrier->getImageState(0), "Idle");
-   EXPECT_STREQ(Con::getVariable("$mvPitch"), "");
+   EXPECT_EQ(Con::getFloatVariable("$mvPitch"), 0.0f);
    // Its own control object: the kick comes although the entry is refused.
    carrier->mControllingClientId = 77;
    carrier->processTick(nullptr);

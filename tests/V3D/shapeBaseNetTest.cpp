@@ -226,7 +226,7 @@ TEST_F(ShapeBaseNet, AMountNotYetGhostedIsSentAgainLater)
 
 TEST_F(ShapeBaseNet, PacketsAServerCannotHaveSentAreRefused)
 {
-   // A damage state of 3, and images, which no object mounts yet.
+   // A damage state of 3, and an image slot naming a datablock that is not an image.
    struct Case
    {
       const char* what;
@@ -253,6 +253,12 @@ TEST_F(ShapeBaseNet, PacketsAServerCannotHaveSentAreRefused)
       out.writeNormalVector(Point3F(0, 0, 1), 8);
       for (S32 g = 0; g < 3; g++)
          out.writeFlag(g == c.group);
+      if (c.group == 2)
+      {
+         out.writeFlag(true); // slot 0
+         out.writeFlag(true); // holds an image
+         out.writeInt(S32(data->getId() - DataBlockObjectIdFirst), 10);
+      }
       out.writeFlag(false);
       out.writeFlag(false);
 
