@@ -25,6 +25,13 @@ namespace imagefixture
       using ShapeBase::mControllingClientId;
       using ShapeBase::mMountedImageList;
       MountedImage& slot(U32 i) { return mMountedImageList[i]; }
+      /// Into its container, where ray casts meet it and it casts its own.
+      void enterScene() { addToScene(); }
+      void onRemove() override
+      {
+         removeFromScene();
+         ShapeBase::onRemove();
+      }
       void onImageRecoil(U32 slot, S32 recoil) override { recoils.push_back(recoil); }
       std::vector<S32> recoils;
    };

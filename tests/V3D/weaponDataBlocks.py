@@ -8,6 +8,9 @@
                                          the mount offset (position, axis and angle), the summed default
                                          translations of the "mountPoint" chain and a point; prints where
                                          the mount transform takes the point ("%.6f %.6f %.6f")
+  weaponDataBlocks.py chain              each input line is transforms "px py pz ax ay az degrees sx sy sz"
+                                         joined by "|" and then "| x y z": prints where their product (the
+                                         first applied last) takes the point
 """
 import math
 import os
@@ -123,6 +126,29 @@ def projectile(r):
     return " ".join(out)
 
 
+def rotation(ax, ay, az, degrees):
+    # The engine's rotation fields turn clockwise about the axis seen from its tip (their matrices are
+    # the transposes of the right-handed ones), so the turn here is by minus the angle.
+    length = math.sqrt(ax * ax + ay * ay + az * az)
+    ax, ay, az = ax / length, ay / length, az / length
+    angle = -math.radians(degrees)
+    c, s = math.cos(angle), math.sin(angle)
+    return [[c + ax * ax * (1 - c), ax * ay * (1 - c) - az * s, ax * az * (1 - c) + ay * s],
+            [ay * ax * (1 - c) + az * s, c + ay * ay * (1 - c), ay * az * (1 - c) - ax * s],
+            [az * ax * (1 - c) - ay * s, az * ay * (1 - c) + ax * s, c + az * az * (1 - c)]]
+
+
+def chain(line):
+    parts = [p.split() for p in line.split("|")]
+    point = [float(v) for v in parts[-1]]
+    for words in reversed(parts[:-1]):
+        px, py, pz, ax, ay, az, degrees, sx, sy, sz = (float(w) for w in words)
+        rot = rotation(ax, ay, az, degrees)
+        scaled = [point[0] * sx, point[1] * sy, point[2] * sz]
+        point = [sum(rot[i][j] * scaled[j] for j in range(3)) + (px, py, pz)[i] for i in range(3)]
+    return "%.5f %.5f %.5f" % tuple(point)
+
+
 def mount(words):
     ox, oy, oz, ax, ay, az, degrees, cx, cy, cz, qx, qy, qz = (float(w) for w in words)
     length = math.sqrt(ax * ax + ay * ay + az * az)
@@ -147,6 +173,9 @@ def main():
             continue
         if mode == "mount":
             print(mount(line.split()))
+            continue
+        if mode == "chain":
+            print(chain(line))
             continue
         r = BitReader(bytes.fromhex(line))
         try:
