@@ -5,10 +5,12 @@
 
 #include "V3D/move.h"
 #include "V3D/staticShape.h"
+#include "core/stream/bitStream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace imagefixture;
 
@@ -150,4 +152,67 @@ TEST_F(ImageMounting, AControlledStaticShapeFiresItsFirstTwoSlotsWithTheMovesTri
    made.erase(made.begin());
    shape->deleteObject();
    Con::evaluate("ImgStaticData.delete();");
+}
+
+namespace
+{
+   /// Writes the server carrier's update for the mask and reads it into the ghost.
+   void relay(ShapeBase* server, ShapeBase* ghost, NetConnection* connection, U32 mask)
+   {
+      std::vector<U8> bytes(1024);
+      BitStream out(bytes.data(), S32(bytes.size()));
+      server->packUpdate(connection, mask, &out);
+      BitStream in(bytes.data(), S32(bytes.size()));
+      ghost->unpackUpdate(connection, &in);
+   }
+
+   /// Ready -> Fire (recoil, so each entry is counted) on trigger down; back on trigger up.
+   const char* Rifle = "stateName[0] = \"Ready\"; stateTransitionOnTriggerDown[0] = \"Fire\"; "
+                       "stateName[1] = \"Fire\"; stateFire[1] = true; stateRecoil[1] = \"LightRecoil\"; "
+                       "stateTimeoutValue[1] = 0.1; stateTransitionOnTimeout[1] = \"Ready\";";
+}
+
+TEST_F(ImageMounting, EachChangeOfTheFireCountIsOneFireOnTheClient)
+{
+   ShapeBaseImageData* rifle = makeImage("RifleImg", Rifle);
+   Carrier* server = makeCarrier();
+   server->mountImage(rifle, 1, true);
+   server->setImageState(1, 1, true); // firing when the ghost is first written
+
+   GameConnection connection;
+   auto* ghost = new Carrier;
+   ghost->markAsGhost(1);
+   ASSERT_TRUE(ghost->setDataBlock(carrierData));
+   relay(server, ghost, &connection, 0xFFFFFFFFu);
+   EXPECT_EQ(ghost->getMountedImage(1), rifle);
+   EXPECT_TRUE(ghost->isImageFiring(1)) << "the first update's firing flag";
+   EXPECT_EQ(ghost->slot(1).fireCount, 1u);
+   ASSERT_TRUE(ghost->registerObject());
+   made.insert(made.begin(), ghost);
+   ghost->recoils.clear();
+
+   const U32 mask = ShapeBase::ImageMaskN << 1;
+   for (const U32 fires : {1u, 2u, 7u, 8u, 0u})
+   {
+      SCOPED_TRACE(std::to_string(fires) + " fires between updates");
+      for (U32 i = 0; i < fires; i++)
+         server->setImageState(1, 1, true);
+      ghost->setImageState(1, 0, true);
+      ghost->recoils.clear();
+      relay(server, ghost, &connection, mask);
+      EXPECT_EQ(ghost->slot(1).fireCount, server->slot(1).fireCount);
+      EXPECT_EQ(ghost->recoils.size(), fires % 8 == 0 ? 0u : 1u);
+   }
+
+   // A new image through the update: the client's target flag is cleared until that slot's next update.
+   server->slot(1).target = true;
+   relay(server, ghost, &connection, mask);
+   EXPECT_TRUE(ghost->slot(1).target);
+   server->mountImage(b, 1, true);
+   server->slot(1).target = true;
+   relay(server, ghost, &connection, mask);
+   EXPECT_EQ(ghost->getMountedImage(1), b);
+   EXPECT_FALSE(ghost->slot(1).target);
+   relay(server, ghost, &connection, mask);
+   EXPECT_TRUE(ghost->slot(1).target);
 }
