@@ -5,6 +5,7 @@
 #include "imageFixture.h"
 
 #include "../lighting/testLightManager.h"
+#include "V3D/debris.h"
 #include "V3D/effects/particleEmitter.h"
 #include "console/objects/simEvents.h"
 #include "sfx/sfxProfile.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -325,4 +327,39 @@ TEST_F(ImageEffects, ImageLightsPulseFadeAndEndThePassWhenAWeaponFireLightRanOut
    Sim::advanceTime(200);
    carrier->submitLights(&lights, false);
    EXPECT_TRUE(lights.seen.empty()) << "the spent light on slot 0 ends the pass";
+}
+
+TEST_F(ImageEffects, CasingsLeaveAlongTheExitDirectionWithinTheVariance)
+{
+   Con::evaluate("datablock DebrisData(ImgCasing) { category = \"test\"; lifetime = 2; };");
+   ShapeBaseImageData* data = makeImage(
+      "CasingImg", "casing = ImgCasing; shellExitDir = \"0 0 1\"; shellExitVariance = 10; shellVelocity = 3;");
+   Carrier* carrier = makeBody(true);
+   carrier->mountImage(data, 0, true);
+   // Casings join the root group without a connection to a server.
+   SimGroup* root = Sim::getRootGroup();
+   const U32 before = root->size();
+   for (S32 i = 0; i < 40; i++)
+      carrier->ejectShellCasing(0);
+   std::vector<SimObjectPtr<Debris>> casings;
+   for (U32 i = before; i < root->size(); i++)
+      if (auto* casing = dynamic_cast<Debris*>((*root)[i]))
+         casings.emplace_back(casing);
+   ASSERT_EQ(casings.size(), 40u);
+   // Each of the two spreads is at most 10 degrees, so together at most atan(sqrt(2) sin 10deg).
+   const F32 widest = std::atan(std::sqrt(2.0f) * std::sin(10.0f * 3.1415927f / 180.0f));
+   F32 largest = 0.0f;
+   for (SimObjectPtr<Debris>& casing : casings)
+   {
+      const Point3F v = casing->getVelocity();
+      EXPECT_NEAR(v.len(), 3.0f, 1e-4f);
+      const F32 angle = std::acos(std::min(1.0f, v.z / v.len()));
+      EXPECT_LE(angle, widest + 1e-4f);
+      largest = std::max(largest, angle);
+   }
+   EXPECT_GT(largest, 0.0f) << "the directions spread";
+   for (SimObjectPtr<Debris>& casing : casings)
+      if (casing)
+         casing->deleteObject();
+   Con::evaluate("ImgCasing.delete();");
 }
