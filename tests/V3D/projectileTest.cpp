@@ -7,6 +7,9 @@
 
 #include "../console/consoleCapture.h"
 #include "V3D/effects/explosion.h"
+#include "V3D/effects/particleEmitter.h"
+#include "V3D/effects/splash.h"
+#include "environment/waterObject.h"
 #include "V3D/gameConnection.h"
 #include "V3D/projectile.h"
 #include "V3D/shapeBase.h"
@@ -359,4 +362,102 @@ TEST_F(Projectiles, AClientHitOnAPlayerUsesThePlayerExplosionOrNone)
    Con::evaluate("FlightShot.explosion = \"\"; FlightShot.playerExplosion = \"\";");
    cleanup->deleteObject();
    Con::evaluate("ShotBoomA.delete(); ShotBoomP.delete();");
+}
+
+namespace
+{
+   /// Still water whose surface is z = 0 over a square; the surface is what rays hit.
+   class FlatWater : public WaterObject
+   {
+   public:
+      FlatWater()
+      {
+         mObjBox = Box3F(-50, -50, -20, 50, 50, 0);
+         resetWorldBox();
+      }
+      F32 getWaterCoverage(const Box3F& box) const override
+      {
+         if (box.minExtents.z >= 0.0f)
+            return 0.0f;
+         const F32 height = box.maxExtents.z - box.minExtents.z;
+         return height > 0.0f ? std::min(1.0f, -box.minExtents.z / height) : 1.0f;
+      }
+      bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override
+      {
+         debrisfixture::BoxObstacle surface(0, mObjBox);
+         return surface.castRay(start, end, info) && (info->object = this);
+      }
+   };
+}
+
+TEST_F(Projectiles, ATrailCrossingTheWaterSplashesThereOrIsSkippedWithoutASplash)
+{
+   auto* cleanup = new SimGroup;
+   ASSERT_TRUE(cleanup->registerObjectNamed("ClientMissionCleanup"));
+   Con::evaluate("datablock ParticleData(ShotSpark) { lifetimeMS = 1000; };"
+                 "datablock ParticleEmitterData(ShotAir) { particles = ShotSpark; ejectionPeriodMS = 1; };"
+                 "datablock ParticleEmitterData(ShotWet) { particles = ShotSpark; ejectionPeriodMS = 1; };"
+                 "datablock SplashData(ShotSplash) { category = \"test\"; };"
+                 "FlightShot.particleEmitter = ShotAir; FlightShot.particleWaterEmitter = ShotWet;");
+   FlatWater water;
+   gClientContainer.addObject(&water);
+   for (const bool withSplash : {true, false})
+   {
+      SCOPED_TRACE(withSplash ? "with a splash" : "without one");
+      Con::evaluate(withSplash ? "FlightShot.splash = ShotSplash;" : "FlightShot.splash = \"\";");
+      auto* shot = new Shot;
+      shot->markAsGhost(1);
+      ASSERT_TRUE(shot->setDataBlock(data));
+      ASSERT_TRUE(shot->registerObject());
+      made.emplace_back(shot);
+      // Put in flight as a ghost is: its update's position and velocity.
+      std::vector<U8> bytes(256);
+      BitStream out(bytes.data(), S32(bytes.size()));
+      out.writeFlag(false);
+      out.writeFlag(false);
+      out.writeFlag(false);
+      out.writeFlag(true);
+      out.writeCompressedPoint(Point3F(0, 0, 0.1f), 0.01f);
+      out.write(U8(0));
+      out.writeFlag(true);
+      out.writeNormalVector(Point3F(0, 0, -1), 10);
+      out.writeInt(10 * 32, 13);
+      out.writeRangedU32(0, 0, 4095);
+      out.writeFlag(false);
+      out.writeFlag(false);
+      out.writeFlag(false);
+      BitStream in(bytes.data(), S32(bytes.size()));
+      GameConnection connection;
+      shot->unpackUpdate(&connection, &in);
+      ASSERT_NEAR(shot->getVelocity().z, -10.0f, 0.05f);
+
+      const U32 before = cleanup->size();
+      shot->processTick(nullptr); // from z 0.1 to -0.22: through the surface
+      Splash* splash = nullptr;
+      for (U32 i = before; i < cleanup->size(); i++)
+         if ((splash = dynamic_cast<Splash*>((*cleanup)[i])) != nullptr)
+            break;
+      ParticleEmitter* air = shot->getEmitter(0);
+      ParticleEmitter* wet = shot->getEmitter(1);
+      ASSERT_TRUE(air && wet);
+      if (withSplash)
+      {
+         ASSERT_NE(splash, nullptr);
+         EXPECT_NEAR(splash->getInitialPosition().z, 0.0f, 1e-4f);
+         EXPECT_EQ(splash->getInitialNormal(), Point3F(0, 0, 1));
+         EXPECT_GT(air->getParticleCount(), 0) << "the dry part";
+         EXPECT_GT(wet->getParticleCount(), 0) << "the wet part";
+      }
+      else
+      {
+         EXPECT_EQ(splash, nullptr);
+         EXPECT_EQ(air->getParticleCount(), 0);
+         EXPECT_EQ(wet->getParticleCount(), 0);
+      }
+      shot->deleteObject();
+   }
+   gClientContainer.removeObject(&water);
+   Con::evaluate("FlightShot.particleEmitter = \"\"; FlightShot.particleWaterEmitter = \"\"; FlightShot.splash = \"\";"
+                 "ShotAir.delete(); ShotWet.delete(); ShotSpark.delete(); ShotSplash.delete();");
+   cleanup->deleteObject();
 }
