@@ -46,21 +46,23 @@ def generate(rng):
     states = []
     uses_energy = rng.random() < 0.4
     min_energy = rng.choice([2.0, 5.0, 10.0])
-    fires = set(rng.sample(range(count), rng.randint(0, min(2, count))))
+    fires = set(rng.sample(range(1, count), rng.randint(0 if rng.random() < 0.15 else 1, min(2, count - 1))))
     for i in range(count):
         s = State()
         s.name = names[i]
         s.tr = {}
         for field, slot in TRANSITIONS:
             s.tr[slot] = -1
+            # Timeouts move machines on; flag transitions are sparser, as weapons have them.
+            chance = 0.5 if slot == 'timeout' else 0.12
             roll = rng.random()
-            if roll < 0.22:
+            if roll < chance:
                 target = rng.randrange(count)
                 name = names[target]
                 name = name.upper() if rng.random() < 0.3 else name
                 s.tr[slot] = target
                 script.append('%s[%d] = "%s";' % (field, i, name))
-            elif roll < 0.24:
+            elif roll < chance + 0.02:
                 s.tr[slot] = 0  # unknown names resolve to state 0
                 script.append('%s[%d] = "Nowhere";' % (field, i))
         s.timeout = f32(rng.choice(TIMEOUTS))
@@ -78,6 +80,19 @@ def generate(rng):
         if s.script:
             script.append('stateScript[%d] = "%s";' % (i, s.script))
         states.append(s)
+    # Most weapons fire from their first state on the trigger and come back on a timeout: give the fire
+    # states a way in and out so that fire counts move.
+    fire_list = sorted(fires)
+    if fire_list and rng.random() < 0.8:
+        target = rng.choice(fire_list)
+        states[0].tr['trigger1'] = target
+        script.append('stateTransitionOnTriggerDown[0] = "%s";' % names[target])
+        for f in fire_list:
+            if rng.random() < 0.7:
+                states[f].tr['timeout'] = 0
+                states[f].timeout = f32(rng.choice([0.032, 0.064, 0.1]))
+                script.append('stateTransitionOnTimeout[%d] = "%s";' % (f, names[0]))
+                script.append('stateTimeoutValue[%d] = %r;' % (f, states[f].timeout))
     for i in range(count, MAX_STATES):
         s = State()
         s.name = None

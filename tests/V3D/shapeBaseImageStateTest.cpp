@@ -53,7 +53,7 @@ namespace
 TEST_F(ImageStates, RandomMachinesFollowTheModelTickByTick)
 {
    constexpr U32 Slot = 1; // slot 0's wet flag follows the water every tick
-   for (S32 seed = 1; seed <= 40; seed++)
+   for (S32 seed = 1; seed <= 60; seed++)
    {
       SCOPED_TRACE("seed " + std::to_string(seed));
       const auto lines = reference::run("imageStateMachine.py", std::to_string(seed) + " 150\n");
