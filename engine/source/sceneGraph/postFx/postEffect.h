@@ -98,6 +98,8 @@ public:
    void enable();
    void disable();
    bool isEnabled() const { return mEnabled; }
+   /// Lets a one-frame effect run in the coming frame.
+   void setOnThisFrame(bool on) { mOnThisFrame = on; }
    /// Releases the target texture and render target object (and those of every descendant with recurse).
    void _cleanTargets(bool recurse = false);
    /// Reloads the shader (or marks it for a rebuild when there is none) and drops the state block, here
