@@ -21,7 +21,8 @@ void CatmullRomBase::clear()
 
 void CatmullRomBase::initialize(U32 count, const F32* times)
 {
-   clear();
+   // Only the base's own arrays: a derived spline has stored its nodes before it measures them.
+   CatmullRomBase::clear();
    // With fewer than two nodes there is no segment to measure (and count - 1 would wrap).
    if (count < 2)
       return;
