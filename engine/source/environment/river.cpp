@@ -216,6 +216,7 @@ void River::regenerate()
 {
    if (mNodes.empty())
       return;
+   clampSpacing();
    MatrixF mat(true);
    mat.setPosition(mNodes[0].point);
    SceneObject::setTransform(mat);

@@ -212,7 +212,7 @@ void WaterBlock::setupVBIB()
    }
    // A row wider than 32,768 vertices leaves room for fewer than two rows per 16-bit block, so that the
    // blocks would never advance: such a spacing is widened until a row fits.
-   const F32 widest = std::max(mObjScale.x, mObjScale.y);
+   const F32 widest = mObjScale.x;
    if (!(widest / mGridElementSize + 1.0f <= F32(MaxGridWidth - 1)))
    {
       const F32 fitting = widest / F32(MaxGridWidth - 2);

@@ -85,7 +85,7 @@ void WaterPlane::setGridElementSize(F32 size)
 {
    if (size == mGridElementSize)
       return;
-   mGridElementSize = std::max(size, MinElementSize);
+   mGridElementSize = size >= MinElementSize ? size : MinElementSize; // not a number counts as too small
    mGenerateVB = true;
    setMaskBits(TransformMask);
 }

@@ -1,0 +1,324 @@
+// What the water tests share: the recording device, both scene graphs, water bodies made as server objects
+// from script or as client ghosts from their update bits (deleted when the test ends), the vertices and
+// indices of recorded buffers, a material instance that keeps the constants and textures it is given, and
+// the python reference's answers.
+#pragma once
+
+#include "../console/consoleCapture.h"
+#include "support/runTool.h"
+#include "support/stubMatInstance.h"
+
+#include "console/console.h"
+#include "core/stream/bitStream.h"
+#include "core/util/tAlignedArray.h"
+#include "environment/waterObject.h"
+#include "gfx/D3D9/gfxD3D9Buffers.h"
+#include "gfx/D3D9/recording/recordingResources.h"
+#include "gfx/D3D9/recording/recordingSession.h"
+#include "gfx/gfxDevice.h"
+#include "materials/materialDefinition.h"
+#include "materials/materialParameters.h"
+#include "sceneGraph/reflectionManager.h"
+#include "sceneGraph/renderInstance/renderBinManager.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneGraph.h"
+
+#include "../materials/textureTestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace watertest
+{
+   inline std::string script(const char* name) { return std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/" + name; }
+
+   /// The reference's answer to each request line.
+   inline std::vector<std::string> reference(const std::string& requests)
+   {
+      const ToolResult result = runTool({"/usr/bin/python3", script("waterReference.py")}, requests);
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+      std::vector<std::string> lines;
+      std::istringstream in(result.output);
+      for (std::string line; std::getline(in, line);)
+         lines.push_back(line);
+      return lines;
+   }
+
+   inline std::vector<double> numbers(const std::string& line)
+   {
+      std::vector<double> out;
+      std::istringstream in(line);
+      for (std::string word; in >> word;)
+      {
+         char* end = nullptr;
+         const double v = std::strtod(word.c_str(), &end);
+         if (end && *end == 0)
+            out.push_back(v);
+      }
+      return out;
+   }
+
+   inline std::string hex(const std::vector<U8>& bytes)
+   {
+      static const char digits[] = "0123456789abcdef";
+      std::string out;
+      for (U8 b : bytes)
+      {
+         out += digits[b >> 4];
+         out += digits[b & 15];
+      }
+      return out;
+   }
+
+   template <class T>
+   std::vector<T> vertices(const GFXVertexBufferHandleBase& handle)
+   {
+      auto* buffer = dynamic_cast<GFXD3D9VertexBuffer*>(handle.getPointer());
+      auto* recorded = buffer ? dynamic_cast<RecordingVertexBuffer*>(buffer->vb) : nullptr;
+      std::vector<T> out;
+      if (!recorded)
+         return out;
+      out.resize(recorded->store.bytes.size() / sizeof(T));
+      std::memcpy(out.data(), recorded->store.bytes.data(), out.size() * sizeof(T));
+      return out;
+   }
+
+   inline std::vector<U16> indices(const GFXPrimitiveBufferHandle& handle)
+   {
+      auto* buffer = dynamic_cast<GFXD3D9PrimitiveBuffer*>(handle.getPointer());
+      auto* recorded = buffer ? dynamic_cast<RecordingIndexBuffer*>(buffer->ib) : nullptr;
+      std::vector<U16> out;
+      if (!recorded)
+         return out;
+      out.resize(recorded->store.bytes.size() / sizeof(U16));
+      std::memcpy(out.data(), recorded->store.bytes.data(), out.size() * sizeof(U16));
+      return out;
+   }
+
+   /// A handle of one constant name.
+   class NamedHandle : public MaterialParameterHandle
+   {
+   public:
+      explicit NamedHandle(const String& name) : mName(name) {}
+      const String& getName() const override { return mName; }
+      bool isValid() const override { return true; }
+      S32 getSamplerRegister(U32) const override { return -1; }
+
+   private:
+      String mName;
+   };
+
+   /// Keeps every value set, as floats, by constant name.
+   class KeptParameters : public MaterialParameters
+   {
+   public:
+      std::map<std::string, std::vector<F32>> values;
+
+      void keep(MaterialParameterHandle* h, std::vector<F32> v)
+      {
+         if (h)
+            values[h->getName().utf8()] = std::move(v);
+      }
+      void set(MaterialParameterHandle* h, const MatrixF& m, GFXShaderConstType) override
+      {
+         keep(h, std::vector<F32>(&m[0], &m[0] + 16));
+      }
+      void set(MaterialParameterHandle* h, const AlignedArray<Point2F>& a) override
+      {
+         std::vector<F32> v;
+         for (U32 i = 0; i < a.size(); ++i)
+            v.insert(v.end(), {a[i].x, a[i].y});
+         keep(h, v);
+      }
+      void set(MaterialParameterHandle* h, const ColorF& c) override { keep(h, {c.red, c.green, c.blue, c.alpha}); }
+      void set(MaterialParameterHandle* h, const Point4F& p) override { keep(h, {p.x, p.y, p.z, p.w}); }
+      void set(MaterialParameterHandle* h, const Point3F& p) override { keep(h, {p.x, p.y, p.z}); }
+      void set(MaterialParameterHandle* h, const Point2F& p) override { keep(h, {p.x, p.y}); }
+      void set(MaterialParameterHandle* h, F32 f) override { keep(h, {f}); }
+   };
+
+   /// One pass; the constants its shader declares (all but the ones left out) are kept.
+   class KeepingInstance : public StubMatInstance
+   {
+   public:
+      KeepingInstance(Material* material, std::vector<std::string> missing)
+         : StubMatInstance(material), mMissing(std::move(missing))
+      {
+      }
+      ~KeepingInstance() override
+      {
+         for (auto& kept : mHandles)
+            delete kept.second;
+      }
+      bool init(const FeatureSet& features, const GFXVertexLayout* format) override
+      {
+         StubMatInstance::init(features, format);
+         return true;
+      }
+      MaterialParameters* getMaterialParameters() override { return &params; }
+      MaterialParameterHandle* getMaterialParameterHandle(const String& name) override
+      {
+         for (const std::string& left : mMissing)
+            if (left == name.utf8())
+               return nullptr;
+         auto found = mHandles.find(name.utf8());
+         if (found != mHandles.end())
+            return found->second;
+         return mHandles[name.utf8()] = new NamedHandle(name);
+      }
+      bool setupPass(const SceneState*, const SceneDrawData&) override
+      {
+         mPass = mPass == 0 ? 1 : 0;
+         if (mPass == 1)
+            ++passes;
+         return mPass == 1;
+      }
+      KeptParameters params;
+      U32 passes = 0;
+
+   private:
+      std::vector<std::string> mMissing;
+      std::map<std::string, NamedHandle*> mHandles;
+      U32 mPass = 0;
+   };
+
+   /// A material whose instances keep what they are given; "$horizonPos" and "$skyMap" are not declared.
+   class KeepingMaterial : public Material
+   {
+   public:
+      BaseMatInstance* createMatInstance() override
+      {
+         auto* made = new KeepingInstance(this, {"$horizonPos", "$skyMap"});
+         ++instances;
+         last = made;
+         return made;
+      }
+      U32 instances = 0;
+      KeepingInstance* last = nullptr;
+   };
+
+   /// The recording device with file textures that tells which textures are set for the next draw.
+   class WaterTestDevice : public TextureTestDevice
+   {
+   public:
+      explicit WaterTestDevice(IDirect3D9* d3d) : TextureTestDevice(d3d) {}
+      GFXTextureObject* pendingTexture(U32 stage) const { return mNewTexture[stage]; }
+      GFXCubemap* pendingCubemap(U32 stage) const { return mNewCubemap[stage]; }
+   };
+
+   /// A bin that keeps a copy of every object instance offered to it.
+   class ObjectBin : public RenderBinManager
+   {
+   public:
+      ObjectBin() : RenderBinManager(RenderPassManager::RIT_Water, 1.0f, 1.0f) {}
+      S32 addElement(RenderInst* inst) override
+      {
+         if (inst->kind == RenderInstKind::Object)
+            taken.push_back(*static_cast<ObjectRenderInst*>(inst));
+         return NotTaken;
+      }
+      std::vector<ObjectRenderInst> taken;
+   };
+
+   /// A render pass with an ObjectBin on top of the client scene graph's stack while it lives.
+   class CapturingPass
+   {
+   public:
+      CapturingPass() : pass(new RenderPassManager), bin(new ObjectBin)
+      {
+         pass->addManager(bin);
+         gClientSceneGraph->pushRenderPass(pass);
+      }
+      ~CapturingPass()
+      {
+         gClientSceneGraph->popRenderPass();
+         pass->deleteObject();
+      }
+      CapturingPass(const CapturingPass&) = delete;
+      CapturingPass& operator=(const CapturingPass&) = delete;
+      const std::vector<ObjectRenderInst>& taken() const { return bin->taken; }
+
+   private:
+      RenderPassManager* pass;
+      ObjectBin* bin;
+   };
+
+   class WaterTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         RecordingSession::get().reset();
+         device = D3D9TestDevice::createRecording<WaterTestDevice>();
+         ASSERT_NE(device, nullptr);
+         SceneGraph::createGameSceneGraphs();
+      }
+      void TearDown() override
+      {
+         for (SimObjectPtr<SimObject>& made : objects)
+            if (made)
+               made->deleteObject();
+         objects.clear();
+         SceneGraph::destroyGameSceneGraphs();
+         if (device)
+            GFXDevice::destroy();
+      }
+
+      /// A registered server object made by script (null when its add fails), kept until the test ends.
+      template <class T>
+      T* serverObject(const char* className, const std::string& fields)
+      {
+         static U32 sCounter = 0;
+         const std::string name = "TestWater" + std::to_string(++sCounter);
+         Con::evaluate(("new " + std::string(className) + "(" + name + ") { " + fields + " };").c_str());
+         T* made = nullptr;
+         Sim::findObject(name.c_str(), made);
+         if (made)
+            objects.push_back(made);
+         return made;
+      }
+
+      static std::vector<U8> pack(NetObject* object, U32 mask)
+      {
+         std::vector<U8> buffer(1 << 20, 0);
+         BitStream out(buffer.data(), S32(buffer.size()));
+         object->packUpdate(nullptr, mask, &out);
+         buffer.resize(out.getPosition());
+         return buffer;
+      }
+
+      static void unpack(NetObject* ghost, std::vector<U8> bits)
+      {
+         const S32 size = S32(bits.size());
+         bits.resize(bits.size() + 16, 0);
+         BitStream in(bits.data(), size);
+         ghost->unpackUpdate(nullptr, &in);
+      }
+
+      /// A client ghost of the server object, made from its whole update; null when its add fails.
+      template <class T>
+      T* ghostOf(T* server)
+      {
+         auto* ghost = new T;
+         static U32 sGhostIndex = 700;
+         ghost->markAsGhost(++sGhostIndex);
+         unpack(ghost, pack(server, 0xFFFFFFFF));
+         if (!ghost->registerObject())
+         {
+            delete ghost;
+            return nullptr;
+         }
+         objects.push_back(ghost);
+         return ghost;
+      }
+
+      WaterTestDevice* device = nullptr;
+      std::vector<SimObjectPtr<SimObject>> objects;
+   };
+}
