@@ -58,7 +58,7 @@ inline int fuzzRiverNodeTarget(const uint8_t* data, size_t size)
       const std::string line = text.substr(start, end - start);
       if (line.find('\0') == std::string::npos)
       {
-         river.setDataField(StringTable->insert("Node"), nullptr, line.c_str());
+         river.setDataField(StringTable::insert("Node"), nullptr, line.c_str());
          ++lines;
       }
       start = end + 1;

@@ -126,7 +126,9 @@ TEST_F(WaterBlockTest, GridVerticesAndBlocksMatchTheReference)
          EXPECT_EQ(ghost->mPrimBuffers[b]->mPrimitiveArray[0].numPrimitives, idx.size() / 3);
       }
       if (k == 0)
+      {
          EXPECT_EQ(indices(ghost->mPrimBuffers[0]).size() / 6, 400u) << "400 cells";
+      }
    }
    EXPECT_EQ(sizeof(GFXWaterVertex), 52u);
 }

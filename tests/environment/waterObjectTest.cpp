@@ -66,7 +66,7 @@ TEST_F(WaterObjectTest, FullReflectTextSwitchesTheClientsReflector)
       WaterBlock* ghost = ghostOf(server);
       ASSERT_NE(ghost, nullptr);
       EXPECT_EQ(listed(&ghost->mPlaneReflector), c.on) << c.text;
-      ghost->setDataField(StringTable->insert("fullReflect"), nullptr, c.on ? "0" : "1");
+      ghost->setDataField(StringTable::insert("fullReflect"), nullptr, c.on ? "0" : "1");
       EXPECT_EQ(listed(&ghost->mPlaneReflector), !c.on) << c.text;
       ghost->deleteObject();
       EXPECT_FALSE(listed(&ghost->mPlaneReflector)) << "removed with its water";
@@ -112,7 +112,7 @@ TEST_F(WaterObjectTest, TheFourGroupsReadBackInTheirOrder)
    EXPECT_TRUE(has(answers[4], "update") && has(answers[4], "waves") && has(answers[4], "textures=ripple.png,,Sky"));
 
    // Without fullReflect the reflection values stay out.
-   water->setDataField(StringTable->insert("fullReflect"), nullptr, "0");
+   water->setDataField(StringTable::insert("fullReflect"), nullptr, "0");
    const std::vector<std::string> off = reference("water " + hex(pack(water, WaterObject::UpdateMask)) + "\n");
    ASSERT_EQ(off.size(), 1u);
    EXPECT_EQ(off[0].find("priority="), std::string::npos);

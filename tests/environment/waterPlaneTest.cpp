@@ -29,11 +29,11 @@ TEST_F(WaterPlaneTest, GridSizesAreOddAndWithinTheIndexRange)
    for (const auto& c : cases)
    {
       plane->setGridSize(31);
-      plane->setDataField(StringTable->insert("gridSize"), nullptr, c.text);
+      plane->setDataField(StringTable::insert("gridSize"), nullptr, c.text);
       EXPECT_EQ(plane->mGridSize, c.size) << c.text;
       EXPECT_EQ(plane->mGridSizeMinusOne, c.size - 1) << c.text;
    }
-   plane->setDataField(StringTable->insert("gridElementSize"), nullptr, "0");
+   plane->setDataField(StringTable::insert("gridElementSize"), nullptr, "0");
    EXPECT_EQ(plane->mGridElementSize, 0.0001f);
 }
 

@@ -136,7 +136,7 @@ TEST_F(WaterRenderTest, TextureStagesByMaterialAndReflection)
    ghost->setCustomTextures(WaterObject::UnderWaterMat, 0, ghost->mMatParamHandles[1]);
    EXPECT_EQ(device->pendingTexture(5), nullptr) << "foam only for index 0";
 
-   ghost->setDataField(StringTable->insert("fullReflect"), nullptr, "1");
+   ghost->setDataField(StringTable::insert("fullReflect"), nullptr, "1");
    ASSERT_TRUE(ghost->mPlaneReflector.isEnabled());
    ghost->setCustomTextures(WaterObject::WaterMat, 0, ghost->mMatParamHandles[0]);
    EXPECT_EQ(device->pendingCubemap(4), nullptr) << "the reflection replaces the cube map";

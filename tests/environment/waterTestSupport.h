@@ -127,7 +127,7 @@ namespace watertest
       }
       void set(MaterialParameterHandle* h, const MatrixF& m, GFXShaderConstType) override
       {
-         keep(h, std::vector<F32>(&m[0], &m[0] + 16));
+         keep(h, std::vector<F32>(m.m, m.m + 16));
       }
       void set(MaterialParameterHandle* h, const AlignedArray<Point2F>& a) override
       {
