@@ -5,6 +5,9 @@
 
 #include "support/tempDir.h"
 
+#include "core/volume.h"
+#include "platform/platformVolume.h"
+
 #include "console/objects/simSet.h"
 #include "environment/river.h"
 
@@ -60,9 +63,16 @@ TEST_F(RiverTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
    ASSERT_NE(river, nullptr);
    TempDir dir{"river"};
    ASSERT_TRUE(dir.made());
-   const std::string file = dir / "river.cs";
+   Varnok::FS::FileSystemRef disk = Platform::FS::createNativeFS(dir.path().c_str());
+   ASSERT_TRUE(Varnok::FS::Mount("riverSave", disk));
+   struct Unmount
+   {
+      Varnok::FS::FileSystemRef disk;
+      ~Unmount() { Varnok::FS::Unmount(disk); }
+   } unmount{disk};
+   const std::string file = "riverSave:/river.cs";
    ASSERT_TRUE(river->save(file.c_str()));
-   std::ifstream in(file, std::ios::binary);
+   std::ifstream in(dir / "river.cs", std::ios::binary);
    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
    const std::vector<std::string> lines = linesOf(text);
 
@@ -95,7 +105,7 @@ TEST_F(RiverTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
    const std::string oldName = river->getName();
    renamed.replace(renamed.find(oldName), oldName.size(), "LoadedRiver");
    std::ofstream(dir / "loaded.cs", std::ios::binary) << renamed;
-   Con::evaluate(("exec(\"" + (dir / "loaded.cs") + "\");").c_str());
+   Con::evaluate("exec(\"riverSave:/loaded.cs\");");
    River* loaded = nullptr;
    ASSERT_TRUE(Sim::findObject("LoadedRiver", loaded));
    objects.push_back(loaded);
@@ -104,9 +114,8 @@ TEST_F(RiverTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
    {
       EXPECT_EQ(std::memcmp(&loaded->getNodes()[i], &river->getNodes()[i], sizeof(RiverNode)), 0) << i;
    }
-   const std::string loadedFile = dir / "again.cs";
-   ASSERT_TRUE(loaded->save(loadedFile.c_str()));
-   std::ifstream again(loadedFile, std::ios::binary);
+   ASSERT_TRUE(loaded->save("riverSave:/again.cs"));
+   std::ifstream again(dir / "again.cs", std::ios::binary);
    const std::string againText((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
    EXPECT_EQ(againText, renamed) << "byte for byte";
 }

@@ -160,7 +160,9 @@ TEST_F(WaterObjectTest, TheContainerSearchKeepsTheBestCoverageAndAddsEveryFlow)
    WaterBlock* shallow = serverObject<WaterBlock>("WaterBlock", "position = \"0 0 9\"; density = 5;");
    River* river = serverObject<River>("River", "FlowMagnitude = 2; density = 7; "
                                                "Node = \"-40 0 9.5 10 5 0 0 1\"; Node = \"40 0 9.5 10 5 0 0 1\";");
-   ASSERT_TRUE(deep && shallow && river);
+   ASSERT_NE(deep, nullptr);
+   ASSERT_NE(shallow, nullptr);
+   ASSERT_NE(river, nullptr);
 
    LiquidZoneQuery query;
    query.box = Box3F(-1, -1, 8, 1, 1, 12);

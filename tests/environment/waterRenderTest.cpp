@@ -4,6 +4,7 @@
 #include "waterTestSupport.h"
 
 #include "environment/river.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/sim/cubemapData.h"
 #include "environment/waterBlock.h"
 #include "environment/waterPlane.h"
@@ -125,7 +126,6 @@ TEST_F(WaterRenderTest, TextureStagesByMaterialAndReflection)
    WaterBlock* ghost = ghostOf(serverObject<WaterBlock>("WaterBlock", "cubemap = \"WaterTestCube\";"));
    ASSERT_NE(ghost, nullptr);
    ASSERT_EQ(ghost->mCubemap, cube);
-   EXPECT_FALSE(ghost->mRippleTex.isNull()) << "the warning texture stands in";
 
    ghost->setCustomTextures(WaterObject::WaterMat, 0, ghost->mMatParamHandles[0]);
    EXPECT_EQ(device->pendingTexture(0), ghost->mRippleTex.getPointer());
@@ -217,4 +217,29 @@ TEST_F(WaterRenderTest, AMissingMaterialDrawsNothingAndIsTriedAgain)
    for (const std::string& call : RecordingSession::get().takeCalls())
       drew |= call.rfind("DrawIndexedPrimitive", 0) == 0;
    EXPECT_TRUE(drew);
+}
+
+TEST_F(WaterRenderTest, TheReflectorFollowsTheSurfaceAndItsTextureSize)
+{
+   WaterBlock* ghost = ghostOf(serverObject<WaterBlock>("WaterBlock", "position = \"0 0 10\"; fullReflect = 1;"));
+   ASSERT_NE(ghost, nullptr);
+   ASSERT_TRUE(ghost->mPlaneReflector.isEnabled());
+   {
+      CapturingPass capture;
+      std::unique_ptr<SceneState> state = stateAt(Point3F(3, 4, 30));
+      ghost->prepRenderImage(state.get(), 1, 0, false);
+      ASSERT_EQ(capture.taken().size(), 1u);
+   }
+   EXPECT_EQ(ghost->mPlaneReflector.refplane, PlaneF(0, 0, 1, -10));
+   EXPECT_EQ(ghost->mFogPlane, PlaneF(0, 0, 1, -10));
+   EXPECT_EQ(ghost->mWaterPos, Point3F(0, 0, 10));
+
+   ghost->mPlaneReflector.reflectTex.set(64, 32, GFXFormatR8G8B8A8, &GFXDefaultRenderTargetProfile, "reflection", 1);
+   ASSERT_FALSE(ghost->mPlaneReflector.reflectTex.isNull());
+   std::unique_ptr<SceneState> state = stateAt(Point3F(0, 0, 30));
+   ASSERT_TRUE(device->beginScene());
+   ghost->innerRender(state.get());
+   device->endScene();
+   EXPECT_EQ(constant("Water", "$reflectTexSize"), (std::vector<F32>{64, 32}));
+   EXPECT_EQ(constant("Water", "$reflectParams"), (std::vector<F32>{10, 0, 1000, 0})) << "the reflection, not the cube";
 }

@@ -249,6 +249,13 @@ namespace watertest
       ObjectBin* bin;
    };
 
+   /// One count for every class of object the tests make, so that their names never meet.
+   inline U32& objectCounter()
+   {
+      static U32 sCounter = 0;
+      return sCounter;
+   }
+
    class WaterTest : public ::testing::Test
    {
    protected:
@@ -274,8 +281,7 @@ namespace watertest
       template <class T>
       T* serverObject(const char* className, const std::string& fields)
       {
-         static U32 sCounter = 0;
-         const std::string name = "TestWater" + std::to_string(++sCounter);
+         const std::string name = "TestWater" + std::to_string(++objectCounter());
          Con::evaluate(("new " + std::string(className) + "(" + name + ") { " + fields + " };").c_str());
          T* made = nullptr;
          Sim::findObject(name.c_str(), made);
