@@ -208,6 +208,17 @@ namespace watertest
    {
    public:
       explicit WaterTestDevice(IDirect3D9* d3d) : TextureTestDevice(d3d) {}
+      /// The matrices reach the back end, so that fixed-function draws are placed as they are on a card.
+      void setMatrix(GFXMatrixType type, const MatrixF& matrix) override
+      {
+         if (!mD3DDevice)
+            return;
+         D3DMATRIX transposed;
+         for (U32 row = 0; row < 4; ++row)
+            for (U32 column = 0; column < 4; ++column)
+               transposed.m[row][column] = matrix[column * 4 + row];
+         mD3DDevice->SetTransform(D3DTRANSFORMSTATETYPE(type), &transposed);
+      }
       GFXTextureObject* pendingTexture(U32 stage) const { return mNewTexture[stage]; }
       GFXCubemap* pendingCubemap(U32 stage) const { return mNewCubemap[stage]; }
    };

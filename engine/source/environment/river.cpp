@@ -13,6 +13,7 @@
 #include "platform/profiler.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneState.h"
+#include "sim/netConnection.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -628,8 +629,16 @@ void River::unpackUpdate(NetConnection* connection, BitStream* stream)
    Parent::unpackUpdate(connection, stream);
    if (stream->readFlag())
    {
-      mNodes.clear();
       const U32 count = U32(stream->readInt(16));
+      // Eight floats a node: a count the packet cannot hold is a broken packet, not nodes to read.
+      const U32 bitsLeft =
+         stream->getMaxReadBitNum() > stream->getCurPos() ? stream->getMaxReadBitNum() - stream->getCurPos() : 0;
+      if (U64(count) * 8 * 32 > bitsLeft)
+      {
+         NetConnection::setLastError("Invalid packet River::unpackUpdate()");
+         return;
+      }
+      mNodes.clear();
       for (U32 i = 0; i < count; ++i)
       {
          RiverNode node;

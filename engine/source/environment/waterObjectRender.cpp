@@ -325,11 +325,12 @@ void WaterObject::drawUnderwaterFilter()
    device->disableShaders();
    device->setStateBlock(mUnderwaterSB);
 
-   Point2I size(1, 1);
+   // The half-pixel shift needs the target's size; without a target the viewport stands for it.
+   Point2I size = device->getViewport().extent;
    if (GFXTarget* target = device->getActiveRenderTarget())
       size = target->getSize();
-   const F32 tx = 1.0f / F32(size.x > 0 ? size.x : 1);
-   const F32 ty = 1.0f / F32(size.y > 0 ? size.y : 1);
+   const F32 tx = size.x > 0 ? 1.0f / F32(size.x) : 0.0f;
+   const F32 ty = size.y > 0 ? 1.0f / F32(size.y) : 0.0f;
 
    struct PCVertex
    {
