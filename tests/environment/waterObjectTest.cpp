@@ -6,6 +6,7 @@
 #include "V3D/gameBase.h"
 #include "environment/river.h"
 #include "environment/waterBlock.h"
+#include "gfx/gfxVertexLayout.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneContainer.h"
 
@@ -138,6 +139,10 @@ TEST_F(WaterObjectTest, TheMaterialGroupDropsTheClientsInstances)
    ASSERT_NE(ghost, nullptr);
    ASSERT_TRUE(ghost->initMaterial(WaterObject::WaterMat));
    EXPECT_EQ(material->instances, 1u);
+   const GFXVertexLayout* format = material->last->getVertexFormat();
+   ASSERT_NE(format, nullptr);
+   EXPECT_TRUE(format->hasColor() && format->getTexCoordCount() == 0 && format->getElementCount() == 2)
+      << "set up with position and colour";
    EXPECT_NE(ghost->mMatParamHandles[0].rippleDirSC, nullptr);
    EXPECT_EQ(ghost->mMatParamHandles[0].horizonPositionSC, nullptr) << "not declared by the shader";
 

@@ -10,6 +10,7 @@
 #include "gfx/gfxOcclusionQuery.h"
 #include "gfx/gfxTarget.h"
 #include "gfx/gfxVertexBuffer.h"
+#include "gfx/gfxVertexLayout.h"
 #include "gfx/sim/cubemapData.h"
 #include "lighting/lightInfo.h"
 #include "lighting/lightManager.h"
@@ -36,6 +37,17 @@
 namespace
 {
    constexpr U32 ConstElementSize = 16;
+
+   /// Position and colour: the layout the water materials are set up with, and the overlay's.
+   const GFXVertexLayout* positionColorLayout()
+   {
+      static GFXVertexLayout layout = [] {
+         GFXVertexLayout made;
+         made.initPC();
+         return made;
+      }();
+      return &layout;
+   }
 
    LightInfo* sunLight(const SceneState* state)
    {
@@ -173,7 +185,7 @@ bool WaterObject::initMaterial(S32 index)
       mat = manager->createMatInstance(name);
    if (!mat)
       return false;
-   if (!mat->init(MaterialManager::get()->getDefaultFeatures(), GFXWaterVertex::getLayout()))
+   if (!mat->init(MaterialManager::get()->getDefaultFeatures(), positionColorLayout()))
    {
       delete mat;
       return false;
@@ -337,13 +349,8 @@ void WaterObject::drawUnderwaterFilter()
       Point3F point;
       U32 color;
    };
-   static GFXVertexLayout layout = [] {
-      GFXVertexLayout made;
-      made.initPC();
-      return made;
-   }();
    GFXVertexBufferHandleBase vb;
-   vb.set(device, 4, &layout, sizeof(PCVertex), GFXBufferTypeVolatile);
+   vb.set(device, 4, positionColorLayout(), sizeof(PCVertex), GFXBufferTypeVolatile);
    if (auto* v = vb.isNull() ? nullptr : static_cast<PCVertex*>(vb->lock(0, 4)))
    {
       const U32 color = packVertexColor(mUnderwaterColor);
