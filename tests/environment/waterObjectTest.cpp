@@ -6,6 +6,7 @@
 #include "V3D/gameBase.h"
 #include "environment/river.h"
 #include "environment/waterBlock.h"
+#include "environment/waterPlane.h"
 #include "gfx/gfxVertexLayout.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneContainer.h"
@@ -179,4 +180,61 @@ TEST_F(WaterObjectTest, TheContainerSearchKeepsTheBestCoverageAndAddsEveryFlow)
    const Point3F riverFlow = river->getFlow(Point3F(0, 0, 8));
    EXPECT_GT(riverFlow.len(), 1.9f);
    EXPECT_NEAR((query.appliedForce - riverFlow).len(), 0.0f, 1e-5f) << "the blocks add zero flow, the river its own";
+}
+
+TEST_F(WaterObjectTest, EachBodysOwnGroupsFollowTheWaterGroups)
+{
+   WaterBlock* block = serverObject<WaterBlock>("WaterBlock", "position = \"1 2 3\"; scale = \"40 30 6\"; gridSize = 4;");
+   WaterPlane* plane = serverObject<WaterPlane>("WaterPlane", "position = \"0 0 -7\"; gridSize = 20; gridElementSize = 2;");
+   River* river = serverObject<River>("River", "SegmentLength = 12; SubdivideLength = 3; FlowMagnitude = 0.5; "
+                                               "LowLODDistance = 80; Node = \"0 0 0 4 2 0 0 1\"; "
+                                               "Node = \"30 0 0 6 3 0 0 1\";");
+   ASSERT_NE(block, nullptr);
+   ASSERT_NE(plane, nullptr);
+   ASSERT_NE(river, nullptr);
+   const std::vector<U8> blockBits = pack(block, WaterBlock::TransformMask);
+   const std::vector<U8> blockBare = pack(block, 0);
+   const std::vector<U8> planeBits = pack(plane, WaterPlane::TransformMask);
+   const std::vector<U8> riverBits = pack(river, River::NodeMask | River::RiverMask | River::RegenMask);
+   const std::vector<std::string> answers =
+      reference("block " + hex(blockBits) + "\nblock " + hex(blockBare) + "\nplane " + hex(planeBits) + "\nriver " +
+                hex(riverBits) + "\n");
+   ASSERT_EQ(answers.size(), 4u);
+
+   for (const char* token : {"grid=4.0", "scale=40.0,30.0,6.0", "transform=1.0,2.0,3.0/0.0,0.0,0.0/0"})
+      EXPECT_TRUE(has(answers[0], token)) << token << " in " << answers[0];
+   EXPECT_TRUE(has(answers[1], "grid=4.0"));
+   EXPECT_EQ(answers[1].find("scale="), std::string::npos) << "the transform group only with its bit";
+   for (const char* token : {"gridSize=21", "elementSize=2.0", "height=-7.0"})
+      EXPECT_TRUE(has(answers[2], token)) << token << " in " << answers[2];
+   for (const char* token : {"nodes=2", "node1=30.0,0.0,0.0,6.0,3.0,0.0,0.0,1.0", "metersPerSegment=12.0",
+                             "batchSize=10", "auxScale=1.0", "subdivideLength=3.0", "columnCount=2", "flow=0.5",
+                             "lowLOD=80.0", "regen=1", "scale=1.0,1.0,1.0", "placed=0.0,0.0,0.0/0.0,0.0,0.0/0"})
+      EXPECT_TRUE(has(answers[3], token)) << token << " in " << answers[3];
+   // Every bit written is read: nothing left over but the padding of the last byte.
+   for (size_t i = 0; i < answers.size(); ++i)
+   {
+      const std::vector<U8>& bits = i == 0 ? blockBits : i == 1 ? blockBare : i == 2 ? planeBits : riverBits;
+      const std::string end = answers[i].substr(answers[i].find("end=") + 4);
+      EXPECT_GT(std::stoul(end), (bits.size() - 1) * 8) << i;
+      EXPECT_LE(std::stoul(end), bits.size() * 8) << i;
+   }
+}
+
+TEST_F(WaterObjectTest, AReceivedReflectionSizeIsValidated)
+{
+   const struct
+   {
+      const char* size;
+      S32 received;
+   } cases[] = {{"0", ReflectorDesc::ZeroTexSize}, {"99999", ReflectorDesc::MaxTexSize}, {"512", 512}};
+   for (const auto& c : cases)
+   {
+      WaterBlock* server =
+         serverObject<WaterBlock>("WaterBlock", std::string("fullReflect = 1; reflectTexSize = ") + c.size + ";");
+      ASSERT_NE(server, nullptr);
+      WaterBlock* ghost = ghostOf(server);
+      ASSERT_NE(ghost, nullptr);
+      EXPECT_EQ(ghost->mReflectorDesc.texSize, c.received) << c.size;
+   }
 }

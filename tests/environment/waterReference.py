@@ -7,6 +7,7 @@ Each input line is a request; each answer is one line. Requests:
   block_grid sx sy size         width height, then the blocks (first row, rows), columns' x, rows' y
   plane_grid n size far         per vertex: x y tag.x tag.y
   water hex                     the water object's groups of a ghost update, then what follows
+  block|plane|river hex         the same, then the subclass's own groups and the bits read
 """
 import math
 import os
@@ -225,6 +226,41 @@ def water(data):
     if r.flag():
         out.append("textures=" + ",".join(string() for _ in range(3)))
     out.append("after=%d" % r.pos)
+    return r, out
+
+
+def affine(r):
+    return "%r,%r,%r/%r,%r,%r/%d" % tuple([r.f32() for _ in range(6)] + [r.flag()])
+
+
+def subclass(kind, data):
+    """The water groups, then the block's, the plane's or the river's own."""
+    r, out = water(data)
+    if kind == "block":
+        out.append("grid=%r" % r.f32())
+        if r.flag():
+            out.append("scale=%r,%r,%r" % (r.f32(), r.f32(), r.f32()))
+            out.append("transform=" + affine(r))
+    elif kind == "plane":
+        out += ["gridSize=%d" % r.read(32), "elementSize=%r" % r.f32()]
+        if r.flag():
+            out.append("height=%r" % r.f32())
+    elif kind == "river":
+        if r.flag():
+            count = r.read(16)
+            out.append("nodes=%d" % count)
+            for i in range(count):
+                out.append("node%d=%s" % (i, ",".join(repr(r.f32()) for _ in range(8))))
+        if r.flag():
+            out.append("transform=" + affine(r))
+            out += ["metersPerSegment=%r" % r.f32(), "batchSize=%d" % r.read(32), "auxScale=%r" % r.f32(),
+                    "subdivideLength=%r" % r.f32(), "columnCount=%d" % r.read(32), "flow=%r" % r.f32(),
+                    "lowLOD=%r" % r.f32()]
+        out.append("regen=%d" % r.flag())
+        if r.flag():
+            out.append("scale=%r,%r,%r" % (r.f32(), r.f32(), r.f32()))
+            out.append("placed=" + affine(r))
+    out.append("end=%d" % r.pos)
     return " ".join(out)
 
 
@@ -248,7 +284,9 @@ def main():
         elif kind == "plane_grid":
             print(plane_grid(int(args[0]), f32(float(args[1])), f32(float(args[2]))))
         elif kind == "water":
-            print(water(bytes.fromhex(args[0])))
+            print(" ".join(water(bytes.fromhex(args[0]))[1]))
+        elif kind in ("block", "plane", "river"):
+            print(subclass(kind, bytes.fromhex(args[0])))
         else:
             print("unknown request " + kind)
         sys.stdout.flush()
