@@ -2,6 +2,7 @@
 // reflection texture, read back and compared with the image python predicts for the mirrored camera.
 #include "../../gfx/D3D9/pcD3D9Fixture.h"
 #include "V3D/gameFrameworkHooks.h"
+#include "environment/waterBlock.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "gfx/gfxDrawUtil.h"
 #include "reflectionTestSupport.h"
@@ -184,4 +185,69 @@ TEST_F(ReflectionPixelsTest, AnObjectAboveTheMirrorAppearsMirroredAndOneBelowItI
       }
    EXPECT_EQ(wrong, 0u);
    EXPECT_GT(red, 100u) << "the prediction holds the mirrored quad";
+}
+
+TEST_F(ReflectionPixelsTest, AReflectingWaterBlockMirrorsWhatIsAboveItAndNotItself)
+{
+   // A client water block whose surface is the plane z = 0 over x -5..5, y 5..15.
+   auto* water = new WaterBlock;
+   water->markAsGhost(900);
+   water->setDataField(StringTable::insert("scale"), nullptr, "10 10 2");
+   water->setDataField(StringTable::insert("position"), nullptr, "0 10 0");
+   water->setDataField(StringTable::insert("reflectTexSize"), nullptr, "64");
+   water->setDataField(StringTable::insert("useOcclusionQuery"), nullptr, "0");
+   ASSERT_TRUE(water->registerObject());
+   water->setDataField(StringTable::insert("fullReflect"), nullptr, "1");
+   ASSERT_TRUE(water->mPlaneReflector.isEnabled());
+   QuadObject* above = add(new QuadObject(10.0f, -3.0f, 3.0f, 1.0f, 4.0f, ColorI(255, 0, 0, 255)));
+   GameFramework::setCanvasClearColor(ColorI(0, 0, 255, 255));
+
+   Platform::advanceTime(1000);
+   device->setActiveRenderTarget(primary());
+   ASSERT_TRUE(device->beginScene());
+   REFLECTMGR->update(1.0f, Point2I(S32(Size), S32(Size)), cameraAt(Point3F(0, 0, 2.0f)));
+   device->endScene();
+   ASSERT_EQ(Con::getIntVariable("$Reflect::numUpdated"), 1);
+   ASSERT_FALSE(water->mPlaneReflector.reflectTex.isNull());
+   EXPECT_EQ(water->mPlaneReflector.reflectTex->getWidth(), Size);
+
+   GBitmap image(Size, Size, false, GFXFormatR8G8B8A8);
+   ASSERT_TRUE(water->mPlaneReflector.reflectTex->copyToBmp(&image));
+   std::vector<std::string> argv = {"/usr/bin/python3", Reference, "mirror", std::to_string(Size), "2"};
+   {
+      std::istringstream split(above->describe());
+      for (std::string w; split >> w;)
+         argv.push_back(w);
+   }
+   const ToolResult predicted = runTool(argv);
+   ASSERT_EQ(predicted.exitCode, 0);
+   const std::string hex = predicted.output.substr(0, Size * Size * 8);
+   ASSERT_EQ(hex.size(), size_t(Size * Size * 8));
+   const auto expectedAt = [&hex](U32 x, U32 y, U32 channel) {
+      return std::stoi(hex.substr(((y * Size + x) * 4 + channel) * 2, 2), nullptr, 16);
+   };
+   U32 wrong = 0, red = 0;
+   for (U32 y = 1; y + 1 < Size; ++y)
+      for (U32 x = 1; x + 1 < Size; ++x)
+      {
+         bool edge = false;
+         for (U32 c = 0; c < 3; ++c)
+            for (int dy = -1; dy <= 1; ++dy)
+               for (int dx = -1; dx <= 1; ++dx)
+                  edge |= expectedAt(x + dx, y + dy, c) != expectedAt(x, y, c);
+         if (edge)
+            continue;
+         ColorI got;
+         image.getColor(x, y, got);
+         red += got.red > 200 && got.green < 50 ? 1 : 0;
+         const int channels[3] = {got.red, got.green, got.blue};
+         for (U32 c = 0; c < 3; ++c)
+            if (std::abs(channels[c] - expectedAt(x, y, c)) > 2 && ++wrong <= 8)
+               ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << " is " << channels[c]
+                             << ", python says " << expectedAt(x, y, c);
+      }
+   EXPECT_EQ(wrong, 0u);
+   EXPECT_GT(red, 100u) << "the mirrored quad shows";
+   water->deleteObject();
+   EXPECT_TRUE(REFLECTMGR->getReflectors().empty());
 }
