@@ -94,7 +94,7 @@ TEST_F(WaterPlaneTest, OuterRingsStretchTowardsTheFarDistance)
       EXPECT_EQ(v[i].undulateData, Point2F(v[i].point.x, v[i].point.y)) << i;
       EXPECT_EQ(v[i].horizonFactor, Point4F(F32(ref[i * 4 + 2]), F32(ref[i * 4 + 3]), 1, 0)) << i;
    }
-   // The Part's figures: sides at +-852.66, all eight corners at (+-435, +-435).
+   // Grid 7, size 1, far 1000: sides at +-852.66, all eight ring corners at (+-435, +-435).
    EXPECT_NEAR(v[3].point.y, -852.66f, 0.001f);
    EXPECT_NEAR(v[1 * 7 + 6].point.x, 852.66f, 0.001f);
    for (U32 corner : {0u, 6u, 42u, 48u, 8u, 12u, 36u, 40u})
