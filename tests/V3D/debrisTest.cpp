@@ -194,6 +194,11 @@ TEST_F(DebrisTest, ExplodingOnTheLastBounceLeavesAnExplosionAndADecalAndEndsTheP
    DebrisData* data =
       datablock("numBounces = 1; explodeOnMaxBounce = true; staticOnMaxBounce = true; snapOnMaxBounce = true;"
                 "explosion = DbBoom; decal = DbScorch; lifetime = 5;");
+   // Explosions live on clients only: in the client's connection to its server.
+   SimObjectPtr<GameLink> client = new GameLink;
+   SimObjectPtr<GameLink> server = new GameLink;
+   ASSERT_TRUE(client->registerObject() && server->registerObject());
+   linkPair(client, server);
    SimObjectPtr<Debris> made = piece(data, 9, Point3F(0, 0, 0.5f), Point3F(0, 0, -3));
    for (S32 i = 0; i < 20 && made->getLifetime() > 0.0f; ++i)
       made->advanceTime(0.032f);
@@ -202,7 +207,7 @@ TEST_F(DebrisTest, ExplodingOnTheLastBounceLeavesAnExplosionAndADecalAndEndsTheP
    const Point3F at = made->getPosition();
 
    Explosion* explosion = nullptr;
-   for (SimObject* object : *cleanup)
+   for (SimObject* object : *client)
       if ((explosion = dynamic_cast<Explosion*>(object)))
          break;
    ASSERT_NE(explosion, nullptr);
@@ -220,6 +225,8 @@ TEST_F(DebrisTest, ExplodingOnTheLastBounceLeavesAnExplosionAndADecalAndEndsTheP
 
    made->processTick(nullptr);
    EXPECT_TRUE(made.isNull());
+   client->deleteObject();
+   server->deleteObject();
 }
 
 TEST_F(DebrisTest, SnappingOnTheLastBounceStandsThePieceUprightJustAboveWhereItLanded)

@@ -2,6 +2,7 @@
 // test water), one debris piece per part of the debris shape thrown within 50 degrees of the damage
 // direction, the pieces sharing one broken instance, the default debris datablock, and the failure line.
 #include "debrisFixture.h"
+#include "gameLink.h"
 #include "shapeBaseFixture.h"
 
 #include "V3D/debris.h"
@@ -62,6 +63,11 @@ protected:
       writeShape("bits.dts", R"({"details": [{"name": "detail2", "size": 2}], "objects": ["lid", "side"]})");
       cleanup = new SimGroup;
       ASSERT_TRUE(cleanup->registerObjectNamed("ClientMissionCleanup"));
+      // Explosions and debris live on the client, in its connection to the server.
+      link = new GameLink;
+      linkServer = new GameLink;
+      ASSERT_TRUE(link->registerObject() && linkServer->registerObject());
+      linkPair(link, linkServer);
       ConsoleCapture quiet;
       Con::evaluate(("datablock ExplosionData(BuBoom) { category = \"fx\"; };"
                      "datablock ExplosionData(BuFizz) { category = \"fx\"; };"
@@ -82,8 +88,11 @@ protected:
    }
    void TearDown() override
    {
-      for (Debris* piece : piecesIn(Sim::getRootGroup()))
+      for (Debris* piece : piecesIn(owner()))
          piece->deleteObject();
+      for (SimObjectPtr<GameLink>* connection : {&link, &linkServer})
+         if (*connection)
+            (*connection)->deleteObject();
       if (water)
       {
          gClientContainer.removeObject(water);
@@ -140,7 +149,12 @@ protected:
       return count;
    }
 
+   /// Where the client's effects go: its connection to the server, or the root group without one.
+   SimGroup* owner() { return link ? static_cast<SimGroup*>(link.getObject()) : Sim::getRootGroup(); }
+
    SimGroup* cleanup = nullptr;
+   SimObjectPtr<GameLink> link;
+   SimObjectPtr<GameLink> linkServer;
    LevelWater* water = nullptr;
    Probe* server = nullptr;
    Probe* client = nullptr;
@@ -150,7 +164,7 @@ TEST_F(ShapeBlowUp, TheExplosionGoesOffAtTheCentreFacingTheDamageDirection)
 {
    makePair("BuHulk", Point3F(4, 5, 6));
    sendState(ShapeBase::Destroyed, Point3F(1, 0, 0));
-   const std::vector<Explosion*> explosions = explosionsIn(cleanup);
+   const std::vector<Explosion*> explosions = explosionsIn(owner());
    ASSERT_EQ(explosions.size(), 1u);
    const Explosion* explosion = explosions[0];
    EXPECT_EQ(explosion->getExplosionData()->getName(), StringTable::insert("BuBoom"));
@@ -163,7 +177,7 @@ TEST_F(ShapeBlowUp, TheExplosionGoesOffAtTheCentreFacingTheDamageDirection)
 
    // Only the change into Destroyed blows up, once.
    sendState(ShapeBase::Destroyed);
-   EXPECT_EQ(explosionsIn(cleanup).size(), 1u);
+   EXPECT_EQ(explosionsIn(owner()).size(), 1u);
 }
 
 TEST_F(ShapeBlowUp, UnderWaterTheUnderwaterExplosionGoesOff)
@@ -172,8 +186,8 @@ TEST_F(ShapeBlowUp, UnderWaterTheUnderwaterExplosionGoesOff)
    water = new LevelWater(Box3F(Point3F(-10, -10, -10), Point3F(10, 10, 1.5f)), 1.5f);
    gClientContainer.addObject(water);
    sendState(ShapeBase::Destroyed);
-   ASSERT_EQ(explosionsIn(cleanup).size(), 1u);
-   EXPECT_EQ(explosionsIn(cleanup)[0]->getExplosionData()->getName(), StringTable::insert("BuFizz"))
+   ASSERT_EQ(explosionsIn(owner()).size(), 1u);
+   EXPECT_EQ(explosionsIn(owner())[0]->getExplosionData()->getName(), StringTable::insert("BuFizz"))
       << "the centre at 1 lies under the surface at 1.5";
 
    // Above the surface the ordinary explosion goes off.
@@ -182,9 +196,9 @@ TEST_F(ShapeBlowUp, UnderWaterTheUnderwaterExplosionGoesOff)
    client->setTransform(higher);
    sendState(ShapeBase::Enabled);
    sendState(ShapeBase::Destroyed);
-   ASSERT_EQ(explosionsIn(cleanup).size(), 2u);
+   ASSERT_EQ(explosionsIn(owner()).size(), 2u);
    bool ordinary = false;
-   for (Explosion* explosion : explosionsIn(cleanup))
+   for (Explosion* explosion : explosionsIn(owner()))
       ordinary = ordinary || explosion->getExplosionData()->getName() == StringTable::insert("BuBoom");
    EXPECT_TRUE(ordinary);
 }
@@ -201,8 +215,8 @@ TEST_F(ShapeBlowUp, OnePiecePerPartWithinFiftyDegreesSharingOneInstance)
       {
          MathUtils::getRandomDirGenerator().setSeed(seed);
          sendState(ShapeBase::Destroyed, aim);
-         const Point3F sent = explosionsIn(cleanup).back()->getInitialNormal();
-         std::vector<Debris*> pieces = piecesIn(Sim::getRootGroup());
+         const Point3F sent = explosionsIn(owner()).back()->getInitialNormal();
+         std::vector<Debris*> pieces = piecesIn(owner());
          ASSERT_EQ(pieces.size(), parts);
          std::weak_ptr<TSShapeInstance> shared = pieces[0]->getPartSource();
          for (Debris* piece : pieces)
@@ -236,8 +250,8 @@ TEST_F(ShapeBlowUp, WithoutADebrisDatablockThePiecesGetADefaultOne)
    EXPECT_EQ(data->debris, nullptr);
    sendState(ShapeBase::Destroyed);
    ASSERT_NE(data->debris, nullptr);
-   EXPECT_TRUE(explosionsIn(cleanup).empty()) << "no explosion is set";
-   const std::vector<Debris*> pieces = piecesIn(Sim::getRootGroup());
+   EXPECT_TRUE(explosionsIn(owner()).empty()) << "no explosion is set";
+   const std::vector<Debris*> pieces = piecesIn(owner());
    ASSERT_FALSE(pieces.empty());
    for (Debris* piece : pieces)
    {
@@ -250,10 +264,9 @@ TEST_F(ShapeBlowUp, WithoutADebrisDatablockThePiecesGetADefaultOne)
 TEST_F(ShapeBlowUp, AnExplosionThatCannotRegisterIsReportedAndThePiecesStillFly)
 {
    makePair("BuHulk", Point3F(0, 0, 0));
-   cleanup->deleteObject();
-   cleanup = nullptr;
+   link->deleteObject(); // explosions need a connection to a server
    ConsoleCapture capture;
    sendState(ShapeBase::Destroyed);
    EXPECT_TRUE(capture.contains("ShapeBase(BuHulk)::explode: couldn't register explosion")) << capture.text();
-   EXPECT_FALSE(piecesIn(Sim::getRootGroup()).empty());
+   EXPECT_FALSE(piecesIn(owner()).empty());
 }

@@ -97,13 +97,14 @@ namespace particleTest
    typedef std::map<std::string, std::string> Fields;
 
    /// The wire reader's answer to each "<kind> <hex>" request.
-   inline std::vector<Fields> readWire(const std::vector<std::pair<std::string, std::vector<U8>>>& packets)
+   inline std::vector<Fields> readWire(const std::vector<std::pair<std::string, std::vector<U8>>>& packets,
+                                       const char* script = WireScript)
    {
       std::string requests;
       for (const auto& packet : packets)
          requests += packet.first + " " + reference::hex(packet.second.data(), packet.second.size()) + "\n";
       std::vector<Fields> out;
-      for (const std::string& line : reference::run(WireScript, requests))
+      for (const std::string& line : reference::run(script, requests))
       {
          Fields fields;
          std::istringstream in(line);
