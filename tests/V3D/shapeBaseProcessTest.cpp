@@ -71,8 +71,8 @@ TEST(ShapeProcesses, AClientBlowsUpTheShapeTheServerDestroysIntoPiecesItsConnect
 
    const std::vector<std::string> seen = keep(clientRun.output, "client: ");
    ASSERT_GE(seen.size(), 2u) << clientRun.output << "\n--- server\n" << serverRun.output;
-   // One piece per object of the debris shape, all held by the connection; the explosion in the cleanup group.
-   EXPECT_EQ(seen.front(), "client: pieces=3 cleanup=1") << clientRun.output;
+   // One piece per object of the debris shape and the explosion, all held by the connection.
+   EXPECT_EQ(seen.front(), "client: pieces=3 explosions=1") << clientRun.output;
    const std::vector<std::string> starts = keep(clientRun.output, "client: piece at ");
    ASSERT_EQ(starts.size(), 3u);
    // A frame after the blow-up: near the centre of the shape's box, moving off within 50 degrees of the

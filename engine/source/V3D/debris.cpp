@@ -89,19 +89,8 @@ bool Debris::onAdd()
    const DebrisData* data = mDebrisData;
 
    for (S32 i = 0; i < DebrisData::NumEmitters; i++)
-   {
-      if (!data->emitterList[i])
-         continue;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(data->emitterList[i]);
-      if (!emitter->registerObject())
-      {
-         Con::warnf("Could not register emitter for particle of class: %s", data->getName() ? data->getName() : "");
-         delete emitter;
-         continue;
-      }
-      mEmitterList[i] = emitter;
-   }
+      if (data->emitterList[i])
+         mEmitterList[i] = ParticleEmitter::createRegistered(data->emitterList[i], data);
    if (ParticleEmitter* emitter = mEmitterList[0].getObject())
       emitter->setSizes(mSize * 0.5f, mSize, mSize * 1.5f);
    if (ParticleEmitter* emitter = mEmitterList[1].getObject())

@@ -342,9 +342,11 @@ TEST_F(SplashTest, ValuesTheRingsCannotRunWithAreCorrectedWithAWarning)
       for (S32 frame = 0; frame < 20; frame++)
          made->advanceTime(0.05f);
       for (const SplashRing& ring : made->getRings())
-         EXPECT_TRUE(ring.points.size() == 0 || odd->numSegments >= 0);
+         EXPECT_EQ(ring.points.size(), size_t(odd->numSegments + 1)) << c.body;
       if (odd->ejectionFreq <= 0)
+      {
          EXPECT_TRUE(made->getRings().empty()) << c.body;
+      }
       // Every splash ends: at most twice its lifetime plus the ring lifetime.
       for (S32 tick = 0; tick < 100 && made; tick++)
          made->processTick(nullptr);

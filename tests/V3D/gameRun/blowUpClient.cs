@@ -1,6 +1,6 @@
 // A game client whose game root is <root> (which holds the server's shapes): once the shape it controls is
-// Destroyed it prints the debris pieces its server connection holds, where they start and what the mission
-// cleanup group holds; then, once the pieces' three seconds have passed, how many are left, and leaves.
+// Destroyed it prints the debris pieces and explosions its server connection holds and where the pieces start;
+// then, once the pieces' three seconds have passed, how many are left, and leaves.
 //   skelmore_test_launcher blowUpClient.cs <port> <root>
 enableWinConsole(true);
 $Pref::Net::BindAddress = "127.0.0.1";
@@ -9,13 +9,18 @@ if (!mountGameRoot($Game::argv3))
 setNetPort(0);
 new SimGroup(ClientMissionCleanup);
 
-function pieces()
+function held(%class)
 {
    %count = 0;
    for (%i = 0; %i < ServerConnection.getCount(); %i++)
-      if (ServerConnection.getObject(%i).getClassName() $= "Debris")
+      if (ServerConnection.getObject(%i).getClassName() $= %class)
          %count++;
    return %count;
+}
+
+function pieces()
+{
+   return held("Debris");
 }
 
 function look()
@@ -23,7 +28,7 @@ function look()
    %shape = ServerConnection.getControlObject();
    if (isObject(%shape) && %shape.getDamageState() $= "Destroyed")
    {
-      echo("client: pieces=" @ pieces() @ " cleanup=" @ ClientMissionCleanup.getCount());
+      echo("client: pieces=" @ pieces() @ " explosions=" @ held("Explosion"));
       for (%i = 0; %i < ServerConnection.getCount(); %i++)
       {
          %object = ServerConnection.getObject(%i);

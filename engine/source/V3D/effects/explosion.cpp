@@ -226,19 +226,8 @@ bool Explosion::explode()
    }
 
    for (S32 i = 0; i < ExplosionData::EC_NUM_EMITTERS; i++)
-   {
-      if (!data->emitterList[i])
-         continue;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(data->emitterList[i]);
-      if (!emitter->registerObject())
-      {
-         Con::warnf("Could not register emitter for particle of class: %s", nameOf(data));
-         delete emitter;
-         continue;
-      }
-      mEmitterList[i] = emitter;
-   }
+      if (data->emitterList[i])
+         mEmitterList[i] = ParticleEmitter::createRegistered(data->emitterList[i], data);
    return true;
 }
 

@@ -119,6 +119,18 @@ bool ParticleEmitter::onAdd()
    return true;
 }
 
+ParticleEmitter* ParticleEmitter::createRegistered(ParticleEmitterData* data, const SimObject* owner)
+{
+   auto* emitter = new ParticleEmitter;
+   emitter->setDataBlock(data);
+   if (emitter->registerObject())
+      return emitter;
+   Con::warnf("Could not register emitter for particle of class: %s",
+              owner && owner->getName() ? owner->getName() : "");
+   delete emitter;
+   return nullptr;
+}
+
 void ParticleEmitter::deleteWhenEmpty()
 {
    if (!isProperlyAdded() || isRemoved() || mDead)

@@ -122,6 +122,9 @@ public:
    void setColors(const ColorF colors[PDC_NUM_KEYS]);
    /// Releases the emitter: it deletes itself once its last particle has died (at once when it has none).
    void deleteWhenEmpty();
+   /// An effect owner's emitter of the datablock, registered; when it does not register the warning names
+   /// the owner's datablock and null is returned.
+   static ParticleEmitter* createRegistered(ParticleEmitterData* data, const SimObject* owner);
 
    // --- the names the shape objects use for the same operations
    void emitAlong(const Point3F& start, const Point3F& end, const Point3F& axis, const Point3F& velocity,

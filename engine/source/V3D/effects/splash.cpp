@@ -78,19 +78,8 @@ bool Splash::onAdd()
    mTimeSinceLastRing = data->ejectionFreq > 0.0f ? 1.0f / data->ejectionFreq : 0.0f;
 
    for (S32 i = 0; i < SplashData::NUM_EMITTERS; i++)
-   {
-      if (!data->emitterList[i])
-         continue;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(data->emitterList[i]);
-      if (!emitter->registerObject())
-      {
-         Con::warnf("Could not register emitter for particle of class: %s", data->getName() ? data->getName() : "");
-         delete emitter;
-         continue;
-      }
-      mEmitterList[i] = emitter;
-   }
+      if (data->emitterList[i])
+         mEmitterList[i] = ParticleEmitter::createRegistered(data->emitterList[i], data);
 
    spawnExplosion();
 
