@@ -22,6 +22,15 @@
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneGraph.h"
 #include "ts/tsShapeInstance.h"
+#include "gfx/D3D9/d3d9TestDevice.h"
+#include "gfx/D3D9/recording/recordingSession.h"
+#include "gfx/gfxDevice.h"
+#include "materials/textureTestDevice.h"
+#include "math/mFrustum.h"
+#include "sceneGraph/renderInstance/renderBinManager.h"
+#include "sceneGraph/renderInstance/renderInst.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneState.h"
 
 #include <cmath>
 #include <sstream>
@@ -641,4 +650,61 @@ TEST_F(ExplosionShapeTest, TheSoundPlaysOnceAtTheTransform)
       if (SimObject* object = Sim::findObject(name))
          object->deleteObject();
    SFXSystem::destroy();
+}
+
+namespace
+{
+   /// Counts the mesh instances a pass receives.
+   class CountingBin : public RenderBinManager
+   {
+   public:
+      CountingBin() : RenderBinManager(RenderPassManager::RIT_Mesh, 1.0f, 1.0f) {}
+      S32 addElement(RenderInst* inst) override
+      {
+         meshes += inst->kind == RenderInstKind::Mesh;
+         return NotTaken;
+      }
+      U32 meshes = 0;
+   };
+}
+
+TEST_F(ExplosionShapeTest, TheShapeIsDrawnOnceExplodedAndTheDeviceIsLeftAsItWas)
+{
+   RecordingSession::get().reset();
+   ASSERT_NE(D3D9TestDevice::createRecording<TextureTestDevice>(), nullptr);
+   TestLightManager lights("test", "TEST");
+   {
+      SceneGraph graph(true);
+      ASSERT_TRUE(graph.setLightManager(&lights));
+      auto* pass = new RenderPassManager;
+      auto* bin = new CountingBin;
+      pass->addManager(bin);
+      graph.pushRenderPass(pass);
+      MatrixF view(true);
+      view.setPosition(Point3F(0, -10, 0));
+      SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, Frustum(false, -1, 1, 1, -1, 1, 500, view),
+                       RectI(0, 0, 640, 480), true, false);
+      state.setRenderEverything(true);
+
+      Explosion* waiting = blast(shaped("ExDrawn", "delayMS = 200;"), Point3F(0, 0, 0));
+      ASSERT_NE(waiting, nullptr);
+      const MatrixF world = GFX->getWorldMatrix();
+      const MatrixF projection = GFX->getProjectionMatrix();
+      EXPECT_FALSE(waiting->prepRenderImage(&state, 1, 0, false));
+      EXPECT_EQ(bin->meshes, 0u) << "nothing to draw before it explodes";
+      for (S32 tick = 0; tick < 8 && !waiting->isActive(); tick++)
+         waiting->processTick(nullptr);
+      ASSERT_TRUE(waiting->isActive());
+      waiting->prepRenderImage(&state, 2, 0, false);
+      const U32 drawn = bin->meshes;
+      EXPECT_GT(drawn, 0u);
+      waiting->prepRenderImage(&state, 2, 0, false);
+      EXPECT_EQ(bin->meshes, drawn) << "once per state and key";
+      EXPECT_EQ(GFX->getWorldMatrix(), world);
+      EXPECT_EQ(GFX->getProjectionMatrix(), projection);
+      waiting->deleteObject();
+      graph.popRenderPass();
+      pass->deleteObject();
+   }
+   GFXDevice::destroy();
 }
