@@ -9,28 +9,13 @@ The phase offsets are x 0 and y, z the generator's next two integers times 2^-31
 1 / (falloff t + 1)^2 with t the elapsed share of the duration (at most 1); each axis' offset is
 sin((phase + elapsed) 2 pi f) times its damped amplitude, turning 10 degrees per unit about its axis.
 """
+import os
 import sys
 
 import numpy as np
 
-
-def park_miller(state):
-    """The minimal standard generator's step as the engine's 32-bit code computes it."""
-    if state > 127773:
-        state = 16807 * (state % 127773) - 2836 * (state // 127773)
-        return state + 2147483647 if state <= 0 else state
-    product = (16807 * (state & 0xFFFFFFFF)) & 0xFFFFFFFF
-    if product >= 1 << 31:
-        product -= 1 << 32
-    rest = abs(product) % 2147483647
-    return rest if product >= 0 else -rest
-
-
-def rotation(axis, angle):
-    """The engine's rotation: positive angles turn clockwise seen from the tip of the axis."""
-    axis = np.asarray(axis, dtype=np.float64)
-    k = np.array([[0, -axis[2], axis[1]], [axis[2], 0, -axis[0]], [-axis[1], axis[0], 0]])
-    return np.eye(3) + np.sin(-angle) * k + (1 - np.cos(-angle)) * (k @ k)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from effectMath import park_miller, rotation  # noqa: E402
 
 
 def euler(x, y, z):

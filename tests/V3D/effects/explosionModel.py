@@ -16,22 +16,15 @@ lifetime as randI(-variance, +variance) and, with an offset above 0.001, three r
 half sphere facing the normal; exploding draws the piece count, then for each piece a direction from the
 direction generator (two randF: tilt, spin) and a speed randF.
 """
+import os
 import sys
 
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from effectMath import park_miller, rotation  # noqa: E402
+
 F = np.float32
-
-
-def park_miller(state):
-    if state > 127773:
-        state = 16807 * (state % 127773) - 2836 * (state // 127773)
-        return state + 2147483647 if state <= 0 else state
-    product = (16807 * (state & 0xFFFFFFFF)) & 0xFFFFFFFF
-    if product >= 1 << 31:
-        product -= 1 << 32
-    rest = abs(product) % 2147483647
-    return rest if product >= 0 else -rest
 
 
 class Generator:
@@ -47,13 +40,6 @@ class Generator:
 
     def rand_range(self, a, b):
         return a + self.rand_i() % (b - a + 1)
-
-
-def rotation(axis, angle):
-    """The engine's rotation: positive angles turn clockwise seen from the tip of the axis."""
-    axis = np.asarray(axis, dtype=np.float64)
-    k = np.array([[0, -axis[2], axis[1]], [axis[2], 0, -axis[0]], [-axis[1], axis[0], 0]])
-    return np.eye(3) + np.sin(-angle) * k + (1 - np.cos(-angle)) * (k @ k)
 
 
 def orient(direction):
