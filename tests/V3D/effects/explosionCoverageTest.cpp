@@ -34,7 +34,9 @@ namespace
       {
          auto* made = new BoxObstacle(StaticShapeObjectType, box);
          if (registered)
+         {
             EXPECT_TRUE(made->registerObject());
+         }
          gServerContainer.addObject(made);
          boxes.push_back(made);
          return made;

@@ -74,8 +74,7 @@ namespace
          EXPECT_TRUE(made->setDataBlock(datablock));
          MatrixF place(true);
          place.setPosition(at);
-         made->setTransform(place);
-         made->setInitialState(at, Point3F(0, 0, 1), 1.0f);
+         made->setPlacement(place, at, Point3F(0, 0, 1));
          if (made->registerObject())
             return made;
          delete made;

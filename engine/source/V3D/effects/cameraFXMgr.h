@@ -64,14 +64,18 @@ public:
    U32 getCount() const { return U32(mEffects.size()); }
    const std::list<CameraFX*>& getEffects() const { return mEffects; }
 
-   // The names the game framework first called these by.
+   // The names the game framework and the shape objects call these by.
    void advanceTime(F32 dt) { update(dt); }
    const MatrixF& getTrans() const { return mTransform; }
+   void add(CameraFX* effect) { addFX(effect); }
 
 private:
    MatrixF mTransform = MatrixF(true);
    std::list<CameraFX*> mEffects;
 };
+
+/// The client's set of camera effects, as the shape objects name it.
+using CameraFXSet = CameraFXManager;
 
 /// The client's one manager.
 CameraFXManager& getCameraFXManager();

@@ -132,6 +132,12 @@ public:
 
    /// Where it goes off, the normal of the surface it faces and its fade (which scales the burst).
    void setInitialState(const Point3F& point, const Point3F& normal, F32 fade = 1.0f);
+   /// The transform and the initial state at once.
+   void setPlacement(const MatrixF& transform, const Point3F& point, const Point3F& normal, F32 fade = 1.0f)
+   {
+      setTransform(transform);
+      setInitialState(point, normal, fade);
+   }
    /// How many explosions this one was started inside (0 for one a game object made).
    void setNesting(U32 depth) { mNesting = depth; }
 
@@ -160,8 +166,9 @@ public:
    static void initPersistFields();
    DECLARE_CONOBJECT(Explosion);
 
-   /// The object that was hit; the explosion does not read it.
+   /// The object that was hit and its type bits, stored by the projectile; the explosion does not read them.
    SceneObject* collideObject = nullptr;
+   U32 collideType = 0;
 
 private:
    bool explode();

@@ -106,6 +106,12 @@ public:
 
    /// Where the splash is, the normal its emitters spray along, and its fade; fog starts at 0.
    void setInitialState(const Point3F& point, const Point3F& normal, F32 fade = 1.0f);
+   /// The transform and the initial state (fade 1) at once.
+   void setPlacement(const MatrixF& transform, const Point3F& point, const Point3F& normal)
+   {
+      setTransform(transform);
+      setInitialState(point, normal, 1.0f);
+   }
 
    SplashData* getSplashData() const { return mSplashData; }
    const std::list<SplashRing>& getRings() const { return mRingList; }
