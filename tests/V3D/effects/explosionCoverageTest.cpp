@@ -30,13 +30,10 @@ namespace
             delete box;
          }
       }
-      BoxObstacle* add(const Box3F& box, bool registered = true)
+      BoxObstacle* add(const Box3F& box)
       {
          auto* made = new BoxObstacle(StaticShapeObjectType, box);
-         if (registered)
-         {
-            EXPECT_TRUE(made->registerObject());
-         }
+         EXPECT_TRUE(made->registerObject());
          gServerContainer.addObject(made);
          boxes.push_back(made);
          return made;
