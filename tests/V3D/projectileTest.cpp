@@ -356,7 +356,7 @@ TEST_F(Projectiles, AClientHitOnAPlayerUsesThePlayerExplosionOrNone)
          auto* boom = dynamic_cast<Explosion*>((*cleanup)[cleanup->size() - 1]);
          ASSERT_NE(boom, nullptr);
          EXPECT_STREQ(boom->getExplosionData()->getName(), "ShotBoomP");
-         EXPECT_EQ(boom->getCollisionType(), U32(PlayerObjectType));
+         EXPECT_EQ(boom->collideType, U32(PlayerObjectType));
       }
    }
    Con::evaluate("FlightShot.explosion = \"\"; FlightShot.playerExplosion = \"\";");

@@ -418,7 +418,7 @@ void Projectile::explode(const Point3F& position, const Point3F& normal, U32 col
       at.setPosition(position);
       explosion->setTransform(at);
       explosion->setInitialState(position, normal, 1.0f);
-      explosion->setCollisionType(collideType);
+      explosion->collideType = collideType;
       if (!explosion->registerObject())
       {
          Con::errorf("Projectile(%s)::explode: couldn't register explosion", data->getName() ? data->getName() : "");
