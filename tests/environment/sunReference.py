@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Reference for the time of day and the sun, written from their descriptions with plain python.
+
+Each input line is a request; each answer is one line of numbers or name=value tokens:
+  orbit TILT OVERRIDE TIME            -> elevation azimuth (radians)
+  clock DAYLEN DAYSCALE NIGHTSCALE DT STEPS TIME0
+                                      -> the time after each of STEPS frames of DT seconds
+  todpacket HEX                       -> name=value tokens of a TimeOfDay update
+  sundir AZ EL                        -> the light direction x y z from the clamped angles
+"""
+import math
+import struct
+import sys
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def orbit(tilt, override, time):
+    dec = tilt * math.pi / 180.0
+    mer = time * 6.283185307179586
+    elevation = math.asin(math.cos(dec) * math.cos(mer))
+    azimuth = math.atan2(math.sin(mer), -math.tan(dec)) + math.pi
+    if override != 0.0:
+        elevation = f32(time * 360.0) * math.pi / 180.0
+        azimuth = override
+    return f32(elevation), f32(azimuth)
+
+
+def clock(day_length, day_scale, night_scale, dt, steps, time):
+    """The clock in single precision as a frame loop runs it, with the simple orbit."""
+    day_length, day_scale, night_scale, dt, time = map(f32, (day_length, day_scale, night_scale, dt, time))
+    elevation = 0.0
+    out = []
+    for _ in range(steps):
+        degrees = f32(elevation * 180.0 / math.pi)
+        rate = day_scale if degrees > 350.0 or 0.0 <= degrees < 190.0 else night_scale
+        time = f32(time + f32(f32(rate * dt) / day_length))
+        while time > 1.0:
+            time = f32(time - 1.0)
+        elevation, _ = orbit(23.44, 1.0, time)
+        out.append(time)
+    return out
+
+
+class Bits:
+    """Reads a stream whose bit i is bit (i % 8) of byte i // 8."""
+
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def bit(self):
+        byte = self.data[self.pos >> 3] if (self.pos >> 3) < len(self.data) else 0
+        value = (byte >> (self.pos & 7)) & 1
+        self.pos += 1
+        return value
+
+    def uint(self, count):
+        value = 0
+        for i in range(count):
+            value |= self.bit() << i
+        return value
+
+    def f32(self):
+        return struct.unpack("<f", struct.pack("<I", self.uint(32)))[0]
+
+
+def tod_packet(data):
+    bits = Bits(data)
+    tokens = []
+    if bits.bit():
+        for name in ("startTime", "dayLength", "time", "axisTilt", "azimuthOverride", "dayScale", "nightScale"):
+            tokens.append("%s=%.9g" % (name, bits.f32()))
+        tokens.append("play=%d" % bits.bit())
+    else:
+        tokens.append("empty=1")
+    tokens.append("bits=%d" % bits.pos)
+    return " ".join(tokens)
+
+
+def sun_direction(az, el):
+    az = min(az, 359.0) if az > 0.0 else 0.0
+    el = max(-360.0, min(360.0, el))
+    yaw = az * math.pi / 180.0
+    pitch = el * math.pi / 180.0
+    # yaw 0 along +Y turning towards +X, pitch towards +Z
+    v = (math.sin(yaw) * math.cos(pitch), math.cos(yaw) * math.cos(pitch), math.sin(pitch))
+    n = math.sqrt(sum(c * c for c in v))
+    return [-c / n for c in v]
+
+
+def main():
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        kind, args = words[0], words[1:]
+        if kind == "orbit":
+            print("%.9g %.9g" % orbit(*map(float, args)))
+        elif kind == "clock":
+            values = clock(float(args[0]), float(args[1]), float(args[2]), float(args[3]), int(args[4]), float(args[5]))
+            print(" ".join("%.9g" % v for v in values))
+        elif kind == "todpacket":
+            print(tod_packet(bytes.fromhex(args[0])))
+        elif kind == "sundir":
+            print(" ".join("%.9g" % v for v in sun_direction(float(args[0]), float(args[1]))))
+        else:
+            print("unknown request " + kind)
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()

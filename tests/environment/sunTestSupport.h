@@ -1,0 +1,146 @@
+// What the time-of-day and sun tests share: both scene graphs, objects made on the server from script or
+// as client ghosts (deleted when the test ends), update bits packed and unpacked, a listener that records
+// the time-of-day signal, and the answers of sunReference.py.
+#pragma once
+
+#include "support/runTool.h"
+
+#include "console/console.h"
+#include "console/objects/sim.h"
+#include "core/stream/bitStream.h"
+#include "environment/timeOfDay.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sim/netConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace suntest
+{
+   /// The reference's answer line to each request line.
+   inline std::vector<std::string> reference(const std::string& requests)
+   {
+      const ToolResult result =
+         runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/sunReference.py"}, requests);
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+      std::vector<std::string> lines;
+      std::istringstream in(result.output);
+      for (std::string line; std::getline(in, line);)
+         lines.push_back(line);
+      return lines;
+   }
+
+   inline std::vector<double> numbers(const std::string& line)
+   {
+      std::vector<double> out;
+      std::istringstream in(line);
+      for (double v; in >> v;)
+         out.push_back(v);
+      return out;
+   }
+
+   inline std::string hex(const std::vector<U8>& bytes)
+   {
+      static const char digits[] = "0123456789abcdef";
+      std::string out;
+      for (U8 b : bytes)
+      {
+         out += digits[b >> 4];
+         out += digits[b & 15];
+      }
+      return out;
+   }
+
+   /// Keeps every trigger of the time-of-day signal it hears while subscribed.
+   struct SignalRecorder
+   {
+      struct Heard
+      {
+         TimeOfDay* object;
+         F32 time;
+         int listener;
+      };
+      explicit SignalRecorder(int id, std::vector<Heard>* sink, F32 order = 0.5f) : id(id), sink(sink)
+      {
+         TimeOfDay::getTimeOfDaySignal().notify(this, &SignalRecorder::heard, order);
+      }
+      ~SignalRecorder() { TimeOfDay::getTimeOfDaySignal().remove(this, &SignalRecorder::heard); }
+      SignalRecorder(const SignalRecorder&) = delete;
+      SignalRecorder& operator=(const SignalRecorder&) = delete;
+      void heard(TimeOfDay* object, F32 time) { sink->push_back({object, time, id}); }
+      int id;
+      std::vector<Heard>* sink;
+   };
+
+   class SunTest : public ::testing::Test
+   {
+   protected:
+      void SetUp() override
+      {
+         SceneGraph::createGameSceneGraphs();
+         NetConnection::setLastError("%s", "");
+      }
+      void TearDown() override
+      {
+         for (auto it = made.rbegin(); it != made.rend(); ++it)
+            if (*it)
+               (*it)->deleteObject();
+         made.clear();
+         NetConnection::setLastError("%s", "");
+         SceneGraph::destroyGameSceneGraphs();
+      }
+
+      /// A registered server object of the class and fields (null when its add fails).
+      template <class T>
+      T* serverObject(const char* className, const std::string& fields)
+      {
+         static U32 sCounter = 0;
+         const std::string name = std::string("SunTestObject") + std::to_string(++sCounter);
+         Con::evaluate(("new " + std::string(className) + "(" + name + ") { " + fields + " };").c_str());
+         T* object = nullptr;
+         Sim::findObject(name.c_str(), object);
+         if (object)
+            made.push_back(object);
+         return object;
+      }
+
+      static std::vector<U8> pack(NetObject* object, U32 mask)
+      {
+         std::vector<U8> buffer(4096, 0);
+         BitStream out(buffer.data(), S32(buffer.size()));
+         object->packUpdate(nullptr, mask, &out);
+         buffer.resize(out.getPosition());
+         return buffer;
+      }
+
+      static void unpack(NetObject* ghost, std::vector<U8> bits, NetConnection* conn = nullptr)
+      {
+         const S32 size = S32(bits.size());
+         bits.resize(bits.size() + 16, 0);
+         BitStream in(bits.data(), size);
+         ghost->unpackUpdate(conn, &in);
+      }
+
+      /// A client ghost made from the update bits; null when its add fails.
+      template <class T>
+      T* ghostFrom(const std::vector<U8>& bits)
+      {
+         auto* ghost = new T;
+         static U32 sGhostIndex = 300;
+         ghost->markAsGhost(++sGhostIndex);
+         unpack(ghost, bits);
+         if (!ghost->registerObject())
+         {
+            delete ghost;
+            return nullptr;
+         }
+         made.push_back(ghost);
+         return ghost;
+      }
+
+      std::vector<SimObjectPtr<SimObject>> made;
+   };
+}
