@@ -7,6 +7,8 @@ Each input line is a request; each answer is one line of numbers or name=value t
                                       -> the time after each of STEPS frames of DT seconds
   todpacket HEX                       -> name=value tokens of a TimeOfDay update
   sundir AZ EL                        -> the light direction x y z from the clamped angles
+  sunpacket EXTBITS HEX               -> name=value tokens of a Sun update whose light extension data
+                                         takes EXTBITS bits
 """
 import math
 import struct
@@ -80,6 +82,42 @@ def tod_packet(data):
     return " ".join(tokens)
 
 
+def color_bytes(bits):
+    return ",".join(str(bits.uint(8)) for _ in range(4))
+
+
+def long_string(bits):
+    length = bits.uint(8)
+    if length == 255:
+        length = bits.uint(16)
+    return bytes(bits.uint(8) for _ in range(length)).decode("utf-8")
+
+
+def sun_packet(extension_bits, data):
+    bits = Bits(data)
+    tokens = []
+    if bits.bit():
+        tokens.append("azimuth=%.9g" % bits.f32())
+        tokens.append("elevation=%.9g" % bits.f32())
+        tokens.append("color=" + color_bytes(bits))
+        tokens.append("ambient=" + color_bytes(bits))
+        tokens.append("brightness=%.9g" % bits.f32())
+        tokens.append("castShadows=%d" % bits.bit())
+        tokens.append("flareScale=%.9g" % bits.f32())
+        # a datablock id in the range 3..1026 takes 10 bits
+        tokens.append("flare=%d" % (bits.uint(10) + 3 if bits.bit() else 0))
+        tokens.append("coronaEnabled=%d" % bits.bit())
+        tokens.append("coronaTexture=" + (long_string(bits) or "-"))
+        tokens.append("coronaScale=%.9g" % bits.f32())
+        tokens.append("coronaTint=" + color_bytes(bits))
+        tokens.append("coronaUseLightColor=%d" % bits.bit())
+        bits.pos += extension_bits
+    else:
+        tokens.append("empty=1")
+    tokens.append("bits=%d" % bits.pos)
+    return " ".join(tokens)
+
+
 def sun_direction(az, el):
     az = min(az, 359.0) if az > 0.0 else 0.0
     el = max(-360.0, min(360.0, el))
@@ -104,6 +142,8 @@ def main():
             print(" ".join("%.9g" % v for v in values))
         elif kind == "todpacket":
             print(tod_packet(bytes.fromhex(args[0])))
+        elif kind == "sunpacket":
+            print(sun_packet(int(args[0]), bytes.fromhex(args[1])))
         elif kind == "sundir":
             print(" ".join("%.9g" % v for v in sun_direction(float(args[0]), float(args[1]))))
         else:
