@@ -97,8 +97,7 @@ namespace suntest
       template <class T>
       T* serverObject(const char* className, const std::string& fields)
       {
-         static U32 sCounter = 0;
-         const std::string name = std::string("SunTestObject") + std::to_string(++sCounter);
+         const std::string name = std::string("SunTest") + className + std::to_string(++sObjectCounter);
          Con::evaluate(("new " + std::string(className) + "(" + name + ") { " + fields + " };").c_str());
          T* object = nullptr;
          Sim::findObject(name.c_str(), object);
@@ -142,5 +141,6 @@ namespace suntest
       }
 
       std::vector<SimObjectPtr<SimObject>> made;
+      static inline U32 sObjectCounter = 0;
    };
 }
