@@ -1,4 +1,4 @@
-// The saved inputs of the time-of-day and sun fuzz targets, replayed through the entry functions.
+// The saved inputs of the time-of-day, sun and scattering-sky fuzz targets, replayed through the entry functions.
 #include "../../fuzz/sunTargets.h"
 #include "support/fuzzReplay.h"
 
@@ -12,4 +12,9 @@ TEST(SunFuzzReplay, TimeOfDayUpdates)
 TEST(SunFuzzReplay, SunUpdates)
 {
    fuzzReplay::replay("sun", fuzzSunTarget, 4);
+}
+
+TEST(SunFuzzReplay, ScatterSkyUpdates)
+{
+   fuzzReplay::replay("scattersky", fuzzScatterSkyTarget, 3);
 }
