@@ -24,14 +24,6 @@ namespace
 {
    constexpr F32 DegToRad = 3.14159265358979f / 180.0f;
    constexpr F32 RadToDeg = 180.0f / 3.14159265358979f;
-
-   void clampChannels(ColorF& color)
-   {
-      color.red = std::clamp(color.red, 0.0f, 1.0f);
-      color.green = std::clamp(color.green, 0.0f, 1.0f);
-      color.blue = std::clamp(color.blue, 0.0f, 1.0f);
-      color.alpha = std::clamp(color.alpha, 0.0f, 1.0f);
-   }
 }
 
 Sun::Sun()
@@ -119,8 +111,8 @@ void Sun::updateLighting()
    mLight->setDirection(-towardsSun);
    mLight->brightness = mBrightness;
 
-   clampChannels(mLightColor);
-   clampChannels(mLightAmbient);
+   mLightColor.clamp();
+   mLightAmbient.clamp();
    mLight->color = mLightColor;
    mLight->ambient = mLightAmbient;
    // A light as bright as its ambient would give shadows of the same colour as the lit side.
