@@ -2,6 +2,7 @@
 #include "environment/environmentRender.h"
 
 #include "gfx/gfxDevice.h"
+#include "gfx/primBuilder.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneObject.h"
@@ -67,5 +68,55 @@ GFXStateBlockDesc EnvironmentRender::cloudStateDesc()
    desc.samplersDefined = true;
    desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
    desc.samplers[0].textureColorOp = GFXTextureOp(3);
+   return desc;
+}
+
+void EnvironmentRender::drawFacingQuad(GFXDevice* device, const SceneState* state, const Point3F& centre, F32 s,
+                                       const ColorF& colour, GFXTextureObject* texture, GFXStateBlock* stateBlock)
+{
+   const SavedMatrices saved(device);
+   if (state->isReflectPass() && gClientSceneGraph)
+      device->setProjectionMatrix(gClientSceneGraph->getViewProjection());
+   device->setStateBlock(stateBlock);
+
+   // The square lies in the camera's view plane: the world matrix's inverse rotation turns it to face us.
+   MatrixF facing = device->getWorldMatrix();
+   facing.inverse();
+   facing.setPosition(Point3F(0.0f, 0.0f, 0.0f));
+   Point3F corners[4] = {Point3F(-s, 0.0f, -s), Point3F(s, 0.0f, -s), Point3F(s, 0.0f, s), Point3F(-s, 0.0f, s)};
+   for (Point3F& corner : corners)
+   {
+      facing.mulV(corner);
+      corner += centre;
+   }
+
+   PrimBuild::color(colour);
+   device->setTexture(0, texture);
+   device->useGenericShaders(2);
+   static const F32 uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+   PrimBuild::begin(GFXTriangleFan, 4);
+   for (U32 i = 0; i < 4; ++i)
+   {
+      PrimBuild::texCoord2f(uv[i][0], uv[i][1]);
+      PrimBuild::vertex3fv(corners[i]);
+   }
+   PrimBuild::end(false);
+}
+
+GFXStateBlockDesc EnvironmentRender::billboardStateDesc(GFXBlend source, GFXBlend destination)
+{
+   GFXStateBlockDesc desc;
+   desc.setCullMode(GFXCullNone);
+   desc.setAlphaTest(true, GFXCmpGreaterEqual, 1);
+   desc.setZReadWrite(false, false);
+   desc.setBlend(true, source, destination, GFXBlendOpAdd);
+   desc.samplersDefined = true;
+   desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
+   desc.samplers[0].textureColorOp = GFXTOPModulate;
+   desc.samplers[0].colorArg1 = GFXTATexture;
+   desc.samplers[0].colorArg2 = GFXTADiffuse;
+   desc.samplers[0].alphaOp = GFXTOPModulate;
+   desc.samplers[0].alphaArg1 = GFXTATexture;
+   desc.samplers[0].alphaArg2 = GFXTADiffuse;
    return desc;
 }

@@ -8,6 +8,8 @@
 #include "sceneGraph/renderInstance/renderInst.h"
 
 class GFXDevice;
+class GFXStateBlock;
+class GFXTextureObject;
 class SceneObject;
 class SceneState;
 
@@ -33,6 +35,15 @@ namespace EnvironmentRender
    void centreOnCamera(GFXDevice* device, const SceneState* state);
    /// Projection x view x world of the device.
    MatrixF modelView(const GFXDevice* device);
+
+   /// A textured square of half size s around centre, turned to face the camera by the inverse rotation of
+   /// the device's world matrix, drawn as one immediate-mode fan in the colour; in a reflection pass the
+   /// client scene graph's stored projection is used. The device matrices are restored.
+   void drawFacingQuad(GFXDevice* device, const SceneState* state, const Point3F& centre, F32 s, const ColorF& colour,
+                       GFXTextureObject* texture, GFXStateBlock* stateBlock);
+   /// The billboards' state: no culling, alpha test from 1, no depth, the blend given, sampler 0 wrapped
+   /// and linear with colour and alpha both texture times diffuse.
+   GFXStateBlockDesc billboardStateDesc(GFXBlend source, GFXBlend destination);
 
    /// The clouds' blend, without depth, with a wrapped linear sampler and texture colour operation 3.
    GFXStateBlockDesc cloudStateDesc();

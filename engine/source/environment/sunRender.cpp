@@ -5,7 +5,6 @@
 #include "environment/environmentRender.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
-#include "gfx/primBuilder.h"
 #include "lighting/lightInfo.h"
 #include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
@@ -33,20 +32,8 @@ void Sun::initCorona()
    GFXDevice* device = GFX;
    if (!mCoronaStateBlock.isNull() || !device)
       return;
-   GFXStateBlockDesc desc;
-   desc.setCullMode(GFXCullNone);
-   desc.setAlphaTest(true, GFXCmpGreaterEqual, 1);
-   desc.setZReadWrite(false, false);
-   desc.setBlend(true, GFXBlendSrcColor, GFXBlendOne, GFXBlendOpAdd);
-   desc.samplersDefined = true;
-   desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
-   desc.samplers[0].textureColorOp = GFXTOPModulate;
-   desc.samplers[0].colorArg1 = GFXTATexture;
-   desc.samplers[0].colorArg2 = GFXTADiffuse;
-   desc.samplers[0].alphaOp = GFXTOPModulate;
-   desc.samplers[0].alphaArg1 = GFXTATexture;
-   desc.samplers[0].alphaArg2 = GFXTADiffuse;
-   mCoronaStateBlock = device->createStateBlock(desc);
+   mCoronaStateBlock =
+      device->createStateBlock(EnvironmentRender::billboardStateDesc(GFXBlendSrcColor, GFXBlendOne));
 }
 
 bool Sun::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
@@ -89,31 +76,6 @@ void Sun::renderCorona(ObjectRenderInst*, SceneState* state, BaseMatInstance*)
    const F32 distance = (centre - state->getCameraPosition()).len();
    const F32 s = coronaHalfSize(distance, F32(device->getViewport().extent.x));
 
-   const EnvironmentRender::SavedMatrices saved(device);
-   if (state->isReflectPass() && gClientSceneGraph)
-      device->setProjectionMatrix(gClientSceneGraph->getViewProjection());
-   device->setStateBlock(mCoronaStateBlock);
-
-   // The quad lies in the camera's view plane: the world matrix's inverse rotation turns it to face us.
-   MatrixF facing = device->getWorldMatrix();
-   facing.inverse();
-   facing.setPosition(Point3F(0.0f, 0.0f, 0.0f));
-   Point3F corners[4] = {Point3F(-s, 0.0f, -s), Point3F(s, 0.0f, -s), Point3F(s, 0.0f, s), Point3F(-s, 0.0f, s)};
-   for (Point3F& corner : corners)
-   {
-      facing.mulV(corner);
-      corner += centre;
-   }
-
-   PrimBuild::color(mCoronaUseLightColor ? mLightColor : mCoronaTint);
-   device->setTexture(0, mCoronaTex);
-   device->useGenericShaders(2);
-   static const F32 uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-   PrimBuild::begin(GFXTriangleFan, 4);
-   for (U32 i = 0; i < 4; ++i)
-   {
-      PrimBuild::texCoord2f(uv[i][0], uv[i][1]);
-      PrimBuild::vertex3fv(corners[i]);
-   }
-   PrimBuild::end(false);
+   EnvironmentRender::drawFacingQuad(device, state, centre, s, mCoronaUseLightColor ? mLightColor : mCoronaTint,
+                                     mCoronaTex, mCoronaStateBlock);
 }
