@@ -1,5 +1,6 @@
 // ScatterSky: fields and console methods, the day phase and response curves, the light, the scattering
-// model that gives the sun, ambient and fog colours on the processor, and the ghost update.
+// model that gives the sun, ambient and fog colours on the processor, and the ghost update. The flare and
+// moon are drawn in scatterSkyRender.cpp.
 #include "environment/scatterSky.h"
 
 #include "V3D/dataBlockNet.h"
@@ -170,6 +171,7 @@ bool ScatterSky::onAdd()
    setGlobalBounds();
    resetWorldBox();
    addToScene();
+   initMoon();
    return true;
 }
 
@@ -549,7 +551,10 @@ void ScatterSky::unpackUpdate(NetConnection* conn, BitStream* stream)
    mLight->unpackExtended(stream);
 
    if (isProperlyAdded())
+   {
       mDirty = true;
+      initMoon();
+   }
 }
 
 ConsoleMethod(ScatterSky, applyChanges, void, 2, 2, "Apply a full network update of all fields to all clients.")

@@ -7,12 +7,17 @@
 #include "core/color.h"
 #include "core/util/str.h"
 #include "core/util/tVector.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTextureHandle.h"
 #include "lighting/iSceneLight.h"
 #include "math/mResponseCurve.h"
 #include "sceneGraph/sceneObject.h"
 
+class BaseMatInstance;
 class LightInfo;
+class SceneState;
 class TimeOfDay;
+struct ObjectRenderInst;
 
 class ScatterSky : public SceneObject, public ISceneLight
 {
@@ -37,6 +42,15 @@ public:
    void inspectPostApply() override;
    U32 packUpdate(NetConnection* conn, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* conn, BitStream* stream) override;
+   /// The flare and, at night, the moon (the dome itself is not drawn yet).
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+
+   /// The moon's texture and state block (client).
+   void initMoon();
+   /// Draws the moon facing the camera, due north at 45 degrees, fading in with the night.
+   void renderMoon(ObjectRenderInst* inst, SceneState* state, BaseMatInstance* overrideMat);
+   GFXTextureObject* getMoonTexture() const { return mMoonTex.getPointer(); }
+   LightFlareState& getFlareState() { return mFlareState; }
 
    // --- ISceneLight
    /// Recomputes the light and colours when something changed, then takes the manager's sun slot.
@@ -130,4 +144,7 @@ private:
    ResponseCurve<F32> mMoonCurve;
    Vector<Point3F> mSkySamplePoints;
    U32 mColorCalls = 0;
+
+   GFXTexHandle mMoonTex;
+   GFXStateBlockRef mMoonStateBlock;
 };
