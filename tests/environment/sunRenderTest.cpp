@@ -1,7 +1,10 @@
-// Sun corona on the recording device: the instance it offers each pass and the quad it draws, read back
-// from the vertices of the draw and the device calls.
+// The sun's corona and the scattering sky's moon on the recording device: the instances they offer each
+// pass and the quads they draw, read back from the vertices of the draw and the device calls.
 #include "skyTestSupport.h"
 
+#include "../lighting/testLightManager.h"
+
+#include "environment/scatterSky.h"
 #include "environment/sun.h"
 #include "gfx/gfxVertexColor.h"
 #include "lighting/lightInfo.h"
@@ -168,4 +171,79 @@ TEST_F(SunRenderTest, TheCoronaQuadFacesTheCameraFarTowardsTheSun)
                              "SetRenderState(DESTBLEND, 2)", "SetRenderState(ZENABLE, 0)",
                              "SetRenderState(ALPHATESTENABLE, 1)", "SetRenderState(ALPHAREF, 1)"})
       EXPECT_NE(calls.find(state), std::string::npos) << state;
+}
+
+TEST_F(SunRenderTest, TheMoonShowsOnlyAtNightDueNorthAndFadesWithTheNight)
+{
+   writePng("moon.png", 200, 200, 200);
+   Con::evaluate(("new ScatterSky(SunRenderSky) { moonTexture = \"" + game("moon.png") + "\"; moonScale = 0.5; };").c_str());
+   ScatterSky* server = nullptr;
+   ASSERT_TRUE(Sim::findObject("SunRenderSky", server));
+   std::vector<U8> bits(4096, 0);
+   BitStream out(bits.data(), S32(bits.size()));
+   server->packUpdate(nullptr, 0xFFFFFFFFu, &out);
+   bits.resize(out.getPosition() + 16);
+   auto* sky = new ScatterSky;
+   sky->markAsGhost(499);
+   BitStream in(bits.data(), S32(bits.size()));
+   sky->unpackUpdate(nullptr, &in);
+   ASSERT_TRUE(sky->registerObject());
+   struct Remove
+   {
+      SimObjectPtr<ScatterSky> server, client;
+      ~Remove()
+      {
+         if (client)
+            client->deleteObject();
+         if (server)
+            server->deleteObject();
+      }
+   } remove{server, sky};
+   ASSERT_NE(sky->getMoonTexture(), nullptr);
+
+   TestLightManager manager("Moon Test Lighting", "MTL");
+   U32 key = 1;
+   // Elevation 60: day; 190: the sun going down (part night); 270: full night.
+   for (const auto& [elevation, instances] : {std::pair{60.0f, 0u}, {190.0f, 1u}, {270.0f, 1u}})
+   {
+      sky->setElevation(elevation);
+      sky->submitLights(&manager, false);
+      CapturingPass capture;
+      SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0,
+                       Frustum(false, -1, 1, 1, -1, 1, 1000, MatrixF(true)), RectI(0, 0, 640, 480), true, false);
+      state.setRenderEverything(true);
+      sky->prepRenderImage(&state, key++, 0, false);
+      ASSERT_EQ(capture.taken().size(), size_t(instances)) << elevation;
+      if (instances)
+         EXPECT_EQ(capture.taken()[0].primaryKey, 5u);
+   }
+
+   const Point3F cameraAt(0.0f, 0.0f, 2.0f);
+   MatrixF camera(true);
+   camera.setPosition(cameraAt);
+   SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0, Frustum(false, -1, 1, 1, -1, 1, 1000, camera),
+                    RectI(0, 0, 640, 480), true, false);
+   MatrixF view = camera;
+   view.inverse();
+   device->setWorldMatrix(view);
+   device->setViewport(RectI(0, 0, 640, 480));
+   RecordingSession::get().takeDraws();
+   RecordingSession::get().keepDraws(true);
+   ASSERT_TRUE(device->beginScene());
+   sky->renderMoon(nullptr, &state, nullptr);
+   device->endScene();
+   RecordingSession::get().keepDraws(false);
+   const std::vector<std::vector<Vertex>> draws = takeDraws();
+   ASSERT_EQ(draws.size(), 1u);
+   ASSERT_EQ(draws[0].size(), 4u);
+   // Half the far distance towards the north at 45 degrees; half size 500 / (640 / 640) * 0.5 * 0.5.
+   const Point3F centre = cameraAt + Point3F(0.0f, 0.70710678f, 0.70710678f) * 500.0f;
+   const F32 s = 125.0f;
+   const std::pair<F32, F32> corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+   for (size_t i = 0; i < 4; ++i)
+   {
+      const Point3F expected = centre + Point3F(corners[i].first * s, 0.0f, corners[i].second * s);
+      EXPECT_LT((draws[0][i].p - expected).len(), 0.01f) << i;
+      EXPECT_EQ(draws[0][i].c, ColorI(255, 255, 255, 255)) << "full night: opaque";
+   }
 }
