@@ -1,7 +1,7 @@
 // README's first video, run as a newcomer runs it: the first window's lines and the video's, read from
 // README itself, beside an ffmpeg clip of two plain colours, given to the launcher on the program's Xvfb;
-// a "screenShot" in the middle of each colour shows it over the control as python's conversion of the
-// decoded frame gives it, within 1 per channel.
+// a "screenShot" in each colour, with the video paused there, shows it over the control as python's
+// conversion of the decoded frame gives it, within 1 per channel.
 #include "../guiTestFixture.h"
 #include "readmeLines.h"
 #include "support/launcherScript.h"
@@ -26,9 +26,18 @@ TEST(FirstVideo, READMEsLinesPlayBothColoursOfTheClipOverThePanel)
        "-pix_fmt", "yuv420p", "-c:v", "libtheora", "-q:v", "8", clip});
    ASSERT_EQ(made.exitCode, 0) << made.output;
    const std::string shots[2] = {dir / "first.png", dir / "second.png"};
-   fstest::writeHostFile(script, "enableWinConsole(true);\n" + window + video + "schedule(1000, 0, screenShot, \"" +
-                                    shots[0] + "\", \"PNG\");\nschedule(3000, 0, screenShot, \"" + shots[1] +
-                                    "\", \"PNG\");\nschedule(4200, 0, quit);\n");
+   // Each shot is taken with the video paused inside its colour's second half-window (from 1 s and from 3 s
+   // of playback), so that a slow frame on a loaded machine cannot carry the picture past its colour.
+   const std::string shooter =
+      "function shootAt(%from, %file, %then) {\n"
+      "   if (Video.getCurrentTime() < %from) { schedule(20, 0, shootAt, %from, %file, %then); return; }\n"
+      "   Video.pause();\n"
+      "   schedule(300, 0, screenShot, %file, \"PNG\");\n"
+      "   schedule(600, 0, %then);\n"
+      "}\n"
+      "function secondShot() { Video.play(); shootAt(3, \"" + shots[1] + "\", quit); }\n"
+      "shootAt(1, \"" + shots[0] + "\", secondShot);\n";
+   fstest::writeHostFile(script, "enableWinConsole(true);\n" + window + video + shooter);
    const ToolResult run = runTool({"/usr/bin/timeout", "60", launchertest::launcherPath(), script});
    EXPECT_EQ(run.exitCode, 0) << run.output;
    EXPECT_EQ(run.output.find("rror"), std::string::npos) << run.output;
