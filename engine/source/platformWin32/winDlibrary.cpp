@@ -99,8 +99,13 @@ String WinDlibrary::resolveLibraryName(const char* fileName)
       return String();
    for (const LibraryName& entry : sLibraryNames)
       if (matchesName(entry.windowsName, fileName))
-         return entry.besideEngine ? engineDirectory() + entry.hostName : String(entry.hostName);
+         return entry.besideEngine ? besideEngine(entry.hostName) : String(entry.hostName);
    return String(fileName);
+}
+
+String WinDlibrary::besideEngine(const char* fileName)
+{
+   return engineDirectory() + fileName;
 }
 
 DLibraryRef Platform::loadLibrary(const char* fileName)

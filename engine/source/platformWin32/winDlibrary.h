@@ -10,4 +10,7 @@ namespace WinDlibrary
    /// without case) a stand-in beside the engine library or a system library's name, else the name
    /// unchanged.
    String resolveLibraryName(const char* fileName);
+
+   /// The full path of a library of ours installed beside the engine library.
+   String besideEngine(const char* fileName);
 }
