@@ -3,7 +3,7 @@
 Tcl 8.6, checks that all three print the same, and prints one table of times with both ratios and whether
 each goal is met.
 
-    compare.py [--wall] [--before <older skelmore launcher>] <skelmore launcher> [runs]
+    compare.py [--wall] [--startup] [--before <older skelmore launcher>] <skelmore launcher> [runs]
 
 Each time is the median of `runs` whole-process runs (default 5) less the median time of that interpreter's
 empty script; the start-up row is the empty script's own time. Times are the processor time (user and
@@ -11,7 +11,8 @@ system) the process used, which a busy machine's waits for a processor do not in
 elapsed time instead. The object and array workloads also run at
 twice their size, to show that the time grows linearly. With --before, an older build of the launcher runs
 every workload in the same run and the table shows its times beside the current ones (its outputs are
-shown, not judged). Exits 1 when the current outputs differ.
+shown, not judged). With --startup, only the start-up row and the peak resident sizes are measured (take
+many runs: each is short). Exits 1 when the current outputs differ.
 """
 import os
 import resource
@@ -109,6 +110,9 @@ def main():
     if args and args[0] == "--wall":
         WALL_CLOCK = True
         args = args[1:]
+    startup_only = bool(args) and args[0] == "--startup"
+    if startup_only:
+        args = args[1:]
     launcher = {}
     if len(args) >= 2 and args[0] == "--before":
         launcher["before"] = os.path.abspath(args[1])
@@ -133,7 +137,7 @@ def main():
     rows.append(("start-up of an empty script", empty.get("before"), empty["varnok"], empty["lua"], empty["tcl"],
                  "<= %gx Tcl" % STARTUP_LIMIT, verdict(startup_ok), True))
     times = {}
-    for name, title, goal in WORKLOADS:
+    for name, title, goal in ([] if startup_only else WORKLOADS):
         outputs = {}
         measured = measure({language: command(language, launcher, name, None) for language in timed}, runs)
         for language in timed:
@@ -171,10 +175,11 @@ def main():
                "" if same else "  (outputs differ)"))
 
     print()
-    print("%-52s%s %9s %9s %9s  %-11s" % ("growth at twice the size",
-                                         " %9s %9s %9s" % ("before N", "before 2N", "2N / N") if before else "",
-                                         "N s", "2N s", "2N / N", "goal"))
-    for name in SCALED:
+    if not startup_only:
+        print("%-52s%s %9s %9s %9s  %-11s" % ("growth at twice the size",
+                                             " %9s %9s %9s" % ("before N", "before 2N", "2N / N") if before else "",
+                                             "N s", "2N s", "2N / N", "goal"))
+    for name in [] if startup_only else SCALED:
         scaled = (["before"] if before else []) + ["varnok"]
         measured = measure({language: command(language, launcher, name, 2 * SCALED_SIZE) for language in scaled},
                            runs)
