@@ -6,10 +6,10 @@
 #include "gfx/bitmap/loaders/imageFormats.h"
 
 #include "console/console.h"
+#include "gfx/bitmap/loaders/mngLibrary.h"
 #include "platform/platformMemory.h"
 
 #include <cstring>
-#include <libmng.h>
 #include <unordered_set>
 
 namespace
@@ -22,7 +22,10 @@ namespace
       bool failed = false;
    };
 
-   MngState* stateOf(mng_handle handle) { return static_cast<MngState*>(mng_get_userdata(handle)); }
+   /// The library, within a read (which starts only once it is bound).
+   const MngLibrary& mngLibrary() { return *MngLibrary::get(); }
+
+   MngState* stateOf(mng_handle handle) { return static_cast<MngState*>(mngLibrary().get_userdata(handle)); }
 
    // libmng loses a few blocks on some error paths; every block of a read is known here, and what the
    // library has not freed by the end of the read is freed then.
@@ -70,15 +73,15 @@ namespace
    mng_bool MNG_DECL mngProcessHeader(mng_handle handle, mng_uint32 width, mng_uint32 height)
    {
       MngState* state = stateOf(handle);
-      const mng_uint8 type = mng_get_colortype(handle);
-      const bool alphaDepth = mng_get_alphadepth(handle) != 0;
+      const mng_uint8 type = mngLibrary().get_colortype(handle);
+      const bool alphaDepth = mngLibrary().get_alphadepth(handle) != 0;
       bool rgba = false;
       // An MNG stream's header tells no colour type, only whether the images may be transparent: its
       // frames are drawn in colour, with alpha when they may need it.
-      if (mng_get_sigtype(handle) == mng_it_mng)
+      if (mngLibrary().get_sigtype(handle) == mng_it_mng)
       {
          rgba = alphaDepth;
-         mng_set_canvasstyle(handle, rgba ? MNG_CANVAS_RGBA8 : MNG_CANVAS_RGB8);
+         mngLibrary().set_canvasstyle(handle, rgba ? MNG_CANVAS_RGBA8 : MNG_CANVAS_RGB8);
          if (!state->bitmap->allocateBitmap(width, height, false, rgba ? GFXFormatR8G8B8A8 : GFXFormatR8G8B8))
          {
             state->failed = true;
@@ -106,7 +109,7 @@ namespace
             state->failed = true;
             return MNG_FALSE;
       }
-      mng_set_canvasstyle(handle, rgba ? MNG_CANVAS_RGBA8 : MNG_CANVAS_RGB8);
+      mngLibrary().set_canvasstyle(handle, rgba ? MNG_CANVAS_RGBA8 : MNG_CANVAS_RGB8);
       if (!state->bitmap->allocateBitmap(width, height, false, rgba ? GFXFormatR8G8B8A8 : GFXFormatR8G8B8))
       {
          state->failed = true;
@@ -144,6 +147,8 @@ namespace
 
    bool readMNG(Stream& stream, GBitmap* bitmap)
    {
+      if (!MngLibrary::get())
+         return false;
       MngState state;
       state.stream = &stream;
       state.bitmap = bitmap;
@@ -152,32 +157,32 @@ namespace
       std::unordered_set<void*> blocks;
       std::unordered_set<void*>* outer = tLiveBlocks;
       tLiveBlocks = &blocks;
-      mng_handle handle = mng_initialize(&state, mngAlloc, mngFree, MNG_NULL);
+      mng_handle handle = mngLibrary().initialize(&state, mngAlloc, mngFree, MNG_NULL);
       if (!handle)
       {
          tLiveBlocks = outer;
          return false;
       }
-      mng_setcb_openstream(handle, mngOpenStream);
-      mng_setcb_closestream(handle, mngCloseStream);
-      mng_setcb_readdata(handle, mngReadData);
-      mng_setcb_errorproc(handle, mngError);
-      mng_setcb_processheader(handle, mngProcessHeader);
-      mng_setcb_getcanvasline(handle, mngCanvasLine);
-      mng_setcb_refresh(handle, mngRefresh);
-      mng_setcb_gettickcount(handle, mngTickCount);
-      mng_setcb_settimer(handle, mngSetTimer);
+      mngLibrary().setcb_openstream(handle, mngOpenStream);
+      mngLibrary().setcb_closestream(handle, mngCloseStream);
+      mngLibrary().setcb_readdata(handle, mngReadData);
+      mngLibrary().setcb_errorproc(handle, mngError);
+      mngLibrary().setcb_processheader(handle, mngProcessHeader);
+      mngLibrary().setcb_getcanvasline(handle, mngCanvasLine);
+      mngLibrary().setcb_refresh(handle, mngRefresh);
+      mngLibrary().setcb_gettickcount(handle, mngTickCount);
+      mngLibrary().setcb_settimer(handle, mngSetTimer);
 
-      mng_retcode code = mng_read(handle);
+      mng_retcode code = mngLibrary().read(handle);
       if (!state.failed && code == MNG_NOERROR && bitmap->getBits())
       {
-         code = mng_display(handle);
+         code = mngLibrary().display(handle);
          if (code != MNG_NOERROR && code != MNG_NEEDTIMERWAIT)
             state.failed = true;
       }
       else
          state.failed = true;
-      mng_cleanup(&handle);
+      mngLibrary().cleanup(&handle);
       for (void* block : blocks)
          dFree(block);
       tLiveBlocks = outer;
