@@ -4,11 +4,9 @@
 #include "core/strings/unicode.h"
 #include "platform/platformString.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "platformWin32/fontLibraries.h"
+
 #include FT_OUTLINE_H
-#include FT_SYNTHESIS_H
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +19,15 @@ namespace
    std::mutex sLibraryMutex;
    FT_Library sLibrary = nullptr;
 
+   // The bound libraries, once library() and FontConfig::get() have found them.
+   const FreeTypeLibrary& freeType() { return *FreeTypeLibrary::get(); }
+   const FontConfigLibrary& fontConfig() { return *FontConfigLibrary::get(); }
+
    FT_Library library()
    {
-      if (!sLibrary && FT_Init_FreeType(&sLibrary) != 0)
+      if (!FreeTypeLibrary::get())
+         return nullptr;
+      if (!sLibrary && freeType().FT_Init_FreeType(&sLibrary) != 0)
          sLibrary = nullptr;
       return sLibrary;
    }
@@ -35,12 +39,12 @@ namespace
       ~FontConfig()
       {
          if (config)
-            FcConfigDestroy(config);
+            fontConfig().FcConfigDestroy(config);
       }
       FcConfig* get()
       {
-         if (!config)
-            config = FcInitLoadConfigAndFonts();
+         if (!config && FontConfigLibrary::get())
+            config = fontConfig().FcInitLoadConfigAndFonts();
          return config;
       }
    } sFontConfig;
@@ -88,7 +92,7 @@ WinFont::~WinFont()
    if (mFace)
    {
       std::lock_guard<std::mutex> lock(sLibraryMutex);
-      FT_Done_Face(mFace);
+      freeType().FT_Done_Face(mFace);
    }
 }
 
@@ -125,50 +129,50 @@ bool WinFont::open(const char* faceName, U32 size, U32 /*charset: the face decid
    if (!library() || !config)
       return false;
 
-   FcPattern* pattern = FcPatternCreate();
-   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(mFaceName.c_str()));
-   FcPatternAddInteger(pattern, FC_WEIGHT, mBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-   FcPatternAddInteger(pattern, FC_SLANT, mItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-   FcConfigSubstitute(config, pattern, FcMatchPattern);
-   FcDefaultSubstitute(pattern);
+   FcPattern* pattern = fontConfig().FcPatternCreate();
+   fontConfig().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(mFaceName.c_str()));
+   fontConfig().FcPatternAddInteger(pattern, FC_WEIGHT, mBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+   fontConfig().FcPatternAddInteger(pattern, FC_SLANT, mItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+   fontConfig().FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+   fontConfig().FcConfigSubstitute(config, pattern, FcMatchPattern);
+   fontConfig().FcDefaultSubstitute(pattern);
    FcResult result = FcResultNoMatch;
-   FcPattern* match = FcFontMatch(config, pattern, &result);
-   FcPatternDestroy(pattern);
+   FcPattern* match = fontConfig().FcFontMatch(config, pattern, &result);
+   fontConfig().FcPatternDestroy(pattern);
    if (!match)
       return false;
 
    // fontconfig always offers some face; only one of the family asked for counts as that face.
    bool sameFamily = false;
    FcChar8* family = nullptr;
-   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+   for (int i = 0; fontConfig().FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i)
       if (dStricmp(reinterpret_cast<const char*>(family), mFaceName.c_str()) == 0)
          sameFamily = true;
    FcChar8* file = nullptr;
    int index = 0;
    int weight = FC_WEIGHT_REGULAR;
-   FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-   FcPatternGetInteger(match, FC_INDEX, 0, &index);
-   const bool haveFile = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+   fontConfig().FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+   fontConfig().FcPatternGetInteger(match, FC_INDEX, 0, &index);
+   const bool haveFile = fontConfig().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
    if (haveFile)
       mFilePath = reinterpret_cast<const char*>(file);
    FcMatrix* matrix = nullptr;
-   const bool slanted = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch;
+   const bool slanted = fontConfig().FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch;
    FT_Matrix shear = {0x10000, 0, 0, 0x10000};
    if (slanted)
       shear = {FT_Fixed(matrix->xx * 0x10000), FT_Fixed(matrix->xy * 0x10000), FT_Fixed(matrix->yx * 0x10000),
                FT_Fixed(matrix->yy * 0x10000)};
-   FcPatternDestroy(match);
+   fontConfig().FcPatternDestroy(match);
    if (!sameFamily || !haveFile)
       return false;
    mEmbolden = mBold && weight < FC_WEIGHT_DEMIBOLD;
 
    FT_Face face = nullptr;
-   if (FT_New_Face(sLibrary, mFilePath.c_str(), index, &face) != 0)
+   if (freeType().FT_New_Face(sLibrary, mFilePath.c_str(), index, &face) != 0)
       return false;
-   if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+   if (!FT_IS_SCALABLE(face) || freeType().FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
    {
-      FT_Done_Face(face);
+      freeType().FT_Done_Face(face);
       return false;
    }
    // The cell height is ascent plus descent, so the em size is the cell height scaled by the share of the
@@ -177,15 +181,15 @@ bool WinFont::open(const char* faceName, U32 size, U32 /*charset: the face decid
    const S32 descender = face->descender < 0 ? -face->descender : face->descender;
    const S32 extent = ascender + descender > 0 ? ascender + descender : face->units_per_EM;
    const FT_F26Dot6 em = FT_F26Dot6(std::lround(double(size) * 64.0 * face->units_per_EM / extent));
-   if (FT_Set_Char_Size(face, 0, em > 0 ? em : 1, 72, 72) != 0)
+   if (freeType().FT_Set_Char_Size(face, 0, em > 0 ? em : 1, 72, 72) != 0)
    {
-      FT_Done_Face(face);
+      freeType().FT_Done_Face(face);
       return false;
    }
    if (slanted)
-      FT_Set_Transform(face, &shear, nullptr);
+      freeType().FT_Set_Transform(face, &shear, nullptr);
    if (mFace)
-      FT_Done_Face(mFace);
+      freeType().FT_Done_Face(mFace);
    mFace = face;
    mHeight = size;
    mBaseLine = U32(std::lround(double(size) * ascender / extent));
@@ -216,17 +220,17 @@ PlatformFont::CharInfo& WinFont::getCharInfo(UTF16 ch) const
       return sCharInfo;
 
    std::lock_guard<std::mutex> lock(sLibraryMutex);
-   const FT_UInt glyphIndex = FT_Get_Char_Index(mFace, ch);
+   const FT_UInt glyphIndex = freeType().FT_Get_Char_Index(mFace, ch);
    // A code unit the face does not map has neither pixels nor an advance.
-   if (glyphIndex == 0 || FT_Load_Glyph(mFace, glyphIndex, FT_LOAD_DEFAULT) != 0)
+   if (glyphIndex == 0 || freeType().FT_Load_Glyph(mFace, glyphIndex, FT_LOAD_DEFAULT) != 0)
       return sCharInfo;
    FT_GlyphSlot slot = mFace->glyph;
    if (mEmbolden && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-      FT_GlyphSlot_Embolden(slot);
+      freeType().FT_GlyphSlot_Embolden(slot);
    const S32 advance = S32(S16((slot->advance.x + 32) >> 6));
 
    const bool hasOutline = slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours > 0;
-   if (!hasOutline || FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.width == 0 ||
+   if (!hasOutline || freeType().FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0 || slot->bitmap.width == 0 ||
        slot->bitmap.rows == 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
    {
       // Measured only: the character takes room but draws nothing.
