@@ -1,8 +1,13 @@
 // Libraries loaded at their first use: a missing library or entry is reported once in the loader's words
-// and leaves the library unusable; the database client is not in the process until a MySQL object needs it.
+// and leaves the library unusable; the database client, the COLLADA DOM, libmng and the font libraries are
+// not in the process until their first use needs them.
 #include "app/net/mySQL.h"
 #include "console/console.h"
+#include "core/stream/memStream.h"
+#include "gfx/bitmap/gBitmap.h"
+#include "platform/platformFont.h"
 #include "platform/platformLazyLibrary.h"
+#include "ts/collada/colladaDom.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +88,32 @@ TEST(LazyLibrary, TheDatabaseClientLoadsWithTheFirstMySQLObject)
       EXPECT_TRUE(isMapped("libmariadb"));
    }
    EXPECT_TRUE(isMapped("libmariadb")); // loaded for good, as a linked library would be
+}
+
+TEST(LazyLibrary, ImportersImageCodecsAndFontsLoadWithTheirFirstUse)
+{
+   struct Case
+   {
+      const char* library; ///< a part of the mapped file's name
+      void (*firstUse)();
+   };
+   const Case cases[] = {
+      {"libSkelmoreCollada", [] { ColladaDom::Document::fromText("empty.dae", "<COLLADA/>"); }},
+      {"libxml2", [] {}}, // with the COLLADA module
+      {"libmng", [] {
+          char bytes[] = "\x8aMNG\r\n\x1a\n";
+          MemStream stream(sizeof(bytes), bytes, true, false);
+          GBitmap bitmap;
+          EXPECT_FALSE(GBitmap::readBitmap("mng", stream, &bitmap));
+       }},
+      // FreeType goes with it too, but this program links FreeType itself for the font tests.
+      {"libfontconfig", [] { delete PlatformFont::create("Arial", 16, 0); }},
+   };
+   for (const Case& c : cases)
+      EXPECT_FALSE(isMapped(c.library)) << c.library << " is loaded before its first use";
+   for (const Case& c : cases)
+   {
+      c.firstUse();
+      EXPECT_TRUE(isMapped(c.library)) << c.library;
+   }
 }
