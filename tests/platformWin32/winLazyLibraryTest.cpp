@@ -1,9 +1,10 @@
 // Libraries loaded at their first use: a missing library or entry is reported once in the loader's words
-// and leaves the library unusable; the database client, the COLLADA DOM, libmng and the font libraries are
-// not in the process until their first use needs them.
+// and leaves the library unusable; the database client, the COLLADA DOM, libmng, the font libraries and
+// the shader translator are not in the process until their first use needs them.
 #include "app/net/mySQL.h"
 #include "console/console.h"
 #include "core/stream/memStream.h"
+#include "gfx/D3D9/opengl/glShaders.h"
 #include "gfx/bitmap/gBitmap.h"
 #include "platform/platformFont.h"
 #include "platform/platformLazyLibrary.h"
@@ -90,7 +91,7 @@ TEST(LazyLibrary, TheDatabaseClientLoadsWithTheFirstMySQLObject)
    EXPECT_TRUE(isMapped("libmariadb")); // loaded for good, as a linked library would be
 }
 
-TEST(LazyLibrary, ImportersImageCodecsAndFontsLoadWithTheirFirstUse)
+TEST(LazyLibrary, ImportersImageCodecsFontsAndTheShaderTranslatorLoadWithTheirFirstUse)
 {
    struct Case
    {
@@ -105,6 +106,12 @@ TEST(LazyLibrary, ImportersImageCodecsAndFontsLoadWithTheirFirstUse)
           MemStream stream(sizeof(bytes), bytes, true, false);
           GBitmap bitmap;
           EXPECT_FALSE(GBitmap::readBitmap("mng", stream, &bitmap));
+       }},
+      {"libspirv-cross-c", [] {
+          const U32 words[5] = {0x07230203, 0x00010000, 0, 1, 0}; // a header with nothing after it
+          GLTranslatedShader shader;
+          std::string error;
+          EXPECT_FALSE(GLShaders::translate(words, sizeof(words), true, &shader, &error));
        }},
       // FreeType goes with it too, but this program links FreeType itself for the font tests.
       {"libfontconfig", [] { delete PlatformFont::create("Arial", 16, 0); }},

@@ -1,7 +1,7 @@
 // SPIR-V to GLSL for the OpenGL back end.
 #include "gfx/D3D9/opengl/glShaders.h"
 
-#include <spirv_cross/spirv_cross_c.h>
+#include "gfx/D3D9/opengl/spirvCrossLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +12,9 @@
 
 namespace
 {
+   /// The bound library, within a translation (which starts only once it is bound).
+   const SpirvCrossLibrary& spirvCross() { return *SpirvCrossLibrary::get(); }
+
    constexpr U32 SpirvMagic = 0x07230203;
 
    /// Owns one translator context for the length of a translation.
@@ -21,7 +24,7 @@ namespace
       ~Context()
       {
          if (context)
-            spvc_context_destroy(context);
+            spirvCross().spvc_context_destroy(context);
       }
    };
 
@@ -34,7 +37,7 @@ namespace
 
    std::string lastError(spvc_context context)
    {
-      const char* text = spvc_context_get_last_error_string(context);
+      const char* text = spirvCross().spvc_context_get_last_error_string(context);
       return text && *text ? text : "the shader translator refused the module";
    }
 }
@@ -194,20 +197,22 @@ bool GLShaders::translate(const void* code, size_t bytes, bool vertexStage, GLTr
    if (words[0] != SpirvMagic)
       return fail(error, "the byte code is no SPIR-V module");
 
+   if (!SpirvCrossLibrary::get())
+      return fail(error, "the shader translator cannot start");
    Context owner;
-   if (spvc_context_create(&owner.context) != SPVC_SUCCESS)
+   if (spirvCross().spvc_context_create(&owner.context) != SPVC_SUCCESS)
       return fail(error, "the shader translator cannot start");
    spvc_context context = owner.context;
    spvc_parsed_ir ir = nullptr;
-   if (spvc_context_parse_spirv(context, words.data(), words.size(), &ir) != SPVC_SUCCESS)
+   if (spirvCross().spvc_context_parse_spirv(context, words.data(), words.size(), &ir) != SPVC_SUCCESS)
       return fail(error, lastError(context));
    spvc_compiler compiler = nullptr;
-   if (spvc_context_create_compiler(context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) !=
+   if (spirvCross().spvc_context_create_compiler(context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) !=
        SPVC_SUCCESS)
       return fail(error, lastError(context));
 
    spvc_resources resources = nullptr;
-   if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
+   if (spirvCross().spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS)
       return fail(error, lastError(context));
 
    // Vertex inputs: renumbered in order, each remembered by its semantic.
@@ -216,12 +221,12 @@ bool GLShaders::translate(const void* code, size_t bytes, bool vertexStage, GLTr
    {
       const spvc_reflected_resource* list = nullptr;
       size_t count = 0;
-      spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
+      spirvCross().spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_INPUT, &list, &count);
       GLint maxAttributes = 16;
       glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxAttributes);
       for (size_t i = 0; i < count; ++i)
       {
-         const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
+         const char* semantic = spirvCross().spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
          GLShaderInput input;
          if (!parseSemantic(semantic, &input.usage, &input.usageIndex))
             return fail(error, std::string("the vertex input \"") + (list[i].name ? list[i].name : "?") +
@@ -229,7 +234,7 @@ bool GLShaders::translate(const void* code, size_t bytes, bool vertexStage, GLTr
          if (GLint(out->inputs.size()) >= maxAttributes)
             return fail(error, "the vertex shader reads more inputs than GL has attributes");
          input.location = GLuint(out->inputs.size());
-         spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, input.location);
+         spirvCross().spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, input.location);
          out->inputs.push_back(input);
       }
    }
@@ -239,36 +244,36 @@ bool GLShaders::translate(const void* code, size_t bytes, bool vertexStage, GLTr
    {
       const spvc_reflected_resource* list = nullptr;
       size_t count = 0;
-      spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
+      spirvCross().spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
       for (size_t i = 0; i < count; ++i)
       {
          const std::string name = std::string(vertexStage ? "VertexStage" : "PixelStage") + std::to_string(i);
-         spvc_compiler_set_name(compiler, list[i].base_type_id, name.c_str());
+         spirvCross().spvc_compiler_set_name(compiler, list[i].base_type_id, name.c_str());
       }
    }
 
    // Combined samplers keep the binding of the sampler register they came from.
-   if (spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS)
+   if (spirvCross().spvc_compiler_build_combined_image_samplers(compiler) != SPVC_SUCCESS)
       return fail(error, lastError(context));
    const spvc_combined_image_sampler* combined = nullptr;
    size_t combinedCount = 0;
-   spvc_compiler_get_combined_image_samplers(compiler, &combined, &combinedCount);
+   spirvCross().spvc_compiler_get_combined_image_samplers(compiler, &combined, &combinedCount);
    for (size_t i = 0; i < combinedCount; ++i)
    {
-      unsigned binding = spvc_compiler_get_decoration(compiler, combined[i].sampler_id, SpvDecorationBinding);
-      spvc_compiler_set_decoration(compiler, combined[i].combined_id, SpvDecorationBinding, binding);
+      unsigned binding = spirvCross().spvc_compiler_get_decoration(compiler, combined[i].sampler_id, SpvDecorationBinding);
+      spirvCross().spvc_compiler_set_decoration(compiler, combined[i].combined_id, SpvDecorationBinding, binding);
    }
 
    spvc_compiler_options options = nullptr;
-   spvc_compiler_create_compiler_options(compiler, &options);
-   spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
-   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
-   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
-   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SEPARATE_SHADER_OBJECTS, SPVC_TRUE);
-   spvc_compiler_install_compiler_options(compiler, options);
+   spirvCross().spvc_compiler_create_compiler_options(compiler, &options);
+   spirvCross().spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 450);
+   spirvCross().spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+   spirvCross().spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_VULKAN_SEMANTICS, SPVC_FALSE);
+   spirvCross().spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_SEPARATE_SHADER_OBJECTS, SPVC_TRUE);
+   spirvCross().spvc_compiler_install_compiler_options(compiler, options);
 
    const char* glsl = nullptr;
-   if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || !glsl)
+   if (spirvCross().spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || !glsl)
       return fail(error, lastError(context));
    out->glsl = orderBlockMembers(glsl);
 
