@@ -49,8 +49,8 @@ namespace
    daeElement* dom(void* element) { return static_cast<daeElement*>(element); }
    const daeElement* dom(const void* element) { return static_cast<const daeElement*>(element); }
 
-   /// A returned text's storage: each kind of text has its own, so that one call does not overwrite the
-   /// text of another kind the caller still holds.
+   /// A returned text's storage: each kind of text has its own on each thread, so that one call does not
+   /// overwrite the text of another kind the caller still holds.
    const char* kept(std::string& slot, std::string text)
    {
       slot = std::move(text);
@@ -228,7 +228,7 @@ COLLADA_EXPORT void* skelmoreCollada_documentRoot(void* element)
 
 COLLADA_EXPORT const char* skelmoreCollada_attribute(void* element, const char* name, int* isSet)
 {
-   static std::string slot;
+   thread_local std::string slot;
    *isSet = 0;
    if (!element || !dom(element)->hasAttribute(name))
       return nullptr;
@@ -238,7 +238,7 @@ COLLADA_EXPORT const char* skelmoreCollada_attribute(void* element, const char* 
 
 COLLADA_EXPORT const char* skelmoreCollada_charData(void* element)
 {
-   static std::string slot;
+   thread_local std::string slot;
    return element ? kept(slot, dom(element)->getCharData()) : "";
 }
 
@@ -263,7 +263,7 @@ COLLADA_EXPORT void* skelmoreCollada_resolveId(void* element, const char* id)
 
 COLLADA_EXPORT const char* skelmoreCollada_uriText(void* element)
 {
-   static std::string slot;
+   thread_local std::string slot;
    if (!isInitFrom(element))
       return "";
    const std::string& original =
@@ -277,7 +277,7 @@ COLLADA_EXPORT const char* skelmoreCollada_uriText(void* element)
 COLLADA_EXPORT int skelmoreCollada_uriParts(void* element, const char** scheme, const char** authority,
                                             const char** path)
 {
-   static std::string schemeSlot, authoritySlot, pathSlot;
+   thread_local std::string schemeSlot, authoritySlot, pathSlot;
    if (!isInitFrom(element))
       return 0;
    const daeURI& uri = static_cast<ColladaDOM141::domImage::domInit_from*>(dom(element))->getValue();
