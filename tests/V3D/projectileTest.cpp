@@ -3,6 +3,7 @@
 // the shooter left out for seven ticks, piercing and the lifetime; then the fade, the update's speeds and
 // shooter, and the client's choice of explosion.
 #include "debrisFixture.h"
+#include "gameLink.h"
 #include "pythonReference.h"
 
 #include "../console/consoleCapture.h"
@@ -334,8 +335,13 @@ TEST_F(Projectiles, TheUpdateSendsSpeedsInStepsOfAThirtySecondAndKeepsTheShooter
 
 TEST_F(Projectiles, AClientHitOnAPlayerUsesThePlayerExplosionOrNone)
 {
-   auto* cleanup = new SimGroup;
-   ASSERT_TRUE(cleanup->registerObjectNamed("ClientMissionCleanup"));
+   // Explosions and splashes join the client's connection to its server, the shot's emitters the mission's
+   // client clean-up group.
+   auto* missionCleanup = new SimGroup;
+   ASSERT_TRUE(missionCleanup->registerObjectNamed("ClientMissionCleanup"));
+   SimObjectPtr<GameLink> cleanup = new GameLink, server = new GameLink;
+   ASSERT_TRUE(cleanup->registerObject() && server->registerObject());
+   linkPair(cleanup, server);
    Con::evaluate("datablock ExplosionData(ShotBoomA) { category = \"test\"; }; datablock ExplosionData(ShotBoomP) { category = \"test\"; };"
                  "FlightShot.explosion = ShotBoomA;");
    for (const bool withPlayerExplosion : {true, false})
@@ -361,6 +367,8 @@ TEST_F(Projectiles, AClientHitOnAPlayerUsesThePlayerExplosionOrNone)
    }
    Con::evaluate("FlightShot.explosion = \"\"; FlightShot.playerExplosion = \"\";");
    cleanup->deleteObject();
+   server->deleteObject();
+   missionCleanup->deleteObject();
    Con::evaluate("ShotBoomA.delete(); ShotBoomP.delete();");
 }
 
@@ -392,8 +400,13 @@ namespace
 
 TEST_F(Projectiles, ATrailCrossingTheWaterSplashesThereOrIsSkippedWithoutASplash)
 {
-   auto* cleanup = new SimGroup;
-   ASSERT_TRUE(cleanup->registerObjectNamed("ClientMissionCleanup"));
+   // Explosions and splashes join the client's connection to its server, the shot's emitters the mission's
+   // client clean-up group.
+   auto* missionCleanup = new SimGroup;
+   ASSERT_TRUE(missionCleanup->registerObjectNamed("ClientMissionCleanup"));
+   SimObjectPtr<GameLink> cleanup = new GameLink, server = new GameLink;
+   ASSERT_TRUE(cleanup->registerObject() && server->registerObject());
+   linkPair(cleanup, server);
    Con::evaluate("datablock ParticleData(ShotSpark) { lifetimeMS = 1000; };"
                  "datablock ParticleEmitterData(ShotAir) { particles = ShotSpark; ejectionPeriodMS = 1; };"
                  "datablock ParticleEmitterData(ShotWet) { particles = ShotSpark; ejectionPeriodMS = 1; };"
@@ -460,4 +473,6 @@ TEST_F(Projectiles, ATrailCrossingTheWaterSplashesThereOrIsSkippedWithoutASplash
    Con::evaluate("FlightShot.particleEmitter = \"\"; FlightShot.particleWaterEmitter = \"\"; FlightShot.splash = \"\";"
                  "ShotAir.delete(); ShotWet.delete(); ShotSpark.delete(); ShotSplash.delete();");
    cleanup->deleteObject();
+   server->deleteObject();
+   missionCleanup->deleteObject();
 }
