@@ -7,6 +7,8 @@
 // (rays: hit or miss alike, and the same fraction within 1e-4; boxes: Bullet hands over every triangle whose
 // box meets the query box, a superset of ours, so the column counts queries where our triangles are exactly
 // those of Bullet's that really meet the box).
+#include "heightFieldShape.h"
+
 #include "V3D/tsStatic.h"
 #include "console/console.h"
 #include "console/objects/sim.h"
@@ -31,6 +33,8 @@
 #include <string>
 #include <vector>
 
+using namespace benchfield;
+
 namespace
 {
    using Clock = std::chrono::steady_clock;
@@ -42,55 +46,6 @@ namespace
       for (size_t i = 0; i < count; ++i)
          run(i);
       return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(count);
-   }
-
-   /// An n x n grid of unit squares with random heights, two triangles a square, their fronts facing up
-   /// (corners clockwise seen from above, as shapes have them).
-   struct Terrain
-   {
-      std::vector<Point3F> points;
-      std::vector<S32> triangles; ///< three point indices each, in the shape's order
-   };
-
-   Terrain makeTerrain(U32 n, std::mt19937& rng)
-   {
-      std::uniform_real_distribution<F32> height(0.0f, 3.0f);
-      Terrain t;
-      for (U32 y = 0; y <= n; ++y)
-         for (U32 x = 0; x <= n; ++x)
-            t.points.push_back(Point3F(F32(x), F32(y), height(rng)));
-      for (U32 y = 0; y < n; ++y)
-         for (U32 x = 0; x < n; ++x)
-         {
-            const S32 a = S32(y * (n + 1) + x), b = a + 1, c = a + S32(n) + 1, d = c + 1;
-            t.triangles.insert(t.triangles.end(), {a, c, b, b, c, d});
-         }
-      return t;
-   }
-
-   /// The terrain as a shape file with one collision detail; false when the writer fails.
-   bool writeShape(const Terrain& t, const std::string& dir, const std::string& name)
-   {
-      {
-         std::ofstream json(dir + "/shape.json");
-         json << "{\"details\":[{\"name\":\"Collision-1\",\"triangles\":[";
-         char buffer[64];
-         for (size_t i = 0; i < t.triangles.size(); i += 3)
-         {
-            json << (i ? ",[" : "[");
-            for (U32 k = 0; k < 3; ++k)
-            {
-               const Point3F& p = t.points[t.triangles[i + k]];
-               std::snprintf(buffer, sizeof(buffer), "%s%.9g,%.9g,%.9g", k ? "," : "", p.x, p.y, p.z);
-               json << buffer;
-            }
-            json << "]";
-         }
-         json << "]}]}";
-      }
-      const std::string command = std::string("/usr/bin/python3 ") + SKELMORE_BENCH_SHAPE_WRITER + " box-shape - < " +
-                                  dir + "/shape.json > " + dir + "/" + name;
-      return std::system(command.c_str()) == 0;
    }
 
    struct ClosestFront : btTriangleRaycastCallback
