@@ -1,10 +1,11 @@
 // loadColladaLights on documents of meshFixtures.py: each light kind made as its class with its colour and
 // attenuation, placed by the base object and the document's unit, named after its node, in its group.
-// Scene-object classes named PointLight and SpotLight stand for the game's lights.
 #include "../../console/scriptDirFixture.h"
 #include "../shapeTestSupport.h"
 #include "console/consoleCapture.h"
 #include "console/objects/simSet.h"
+#include "V3D/pointLight.h"
+#include "V3D/spotLight.h"
 #include "sceneGraph/sceneObject.h"
 #include "ts/collada/colladaShapeLoader.h"
 
@@ -12,24 +13,6 @@
 
 #include <algorithm>
 #include <string>
-
-class PointLight : public SceneObject
-{
-   typedef SceneObject Parent;
-
-public:
-   DECLARE_CONOBJECT(PointLight);
-};
-IMPLEMENT_CONOBJECT(PointLight);
-
-class SpotLight : public SceneObject
-{
-   typedef SceneObject Parent;
-
-public:
-   DECLARE_CONOBJECT(SpotLight);
-};
-IMPLEMENT_CONOBJECT(SpotLight);
 
 namespace
 {
