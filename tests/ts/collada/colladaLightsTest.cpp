@@ -59,13 +59,13 @@ TEST_F(ColladaLights, KindsColoursAndPlacementRelativeToTheBaseObject)
 
    SceneObject* lamp = light("Lamp01");
    ASSERT_TRUE(dynamic_cast<PointLight*>(lamp));
-   EXPECT_STREQ(lamp->getDataField(StringTable::insert("color"), nullptr), "1.000000 0.500000 0.000000 1.000000");
+   EXPECT_STREQ(lamp->getDataField(StringTable::insert("color"), nullptr), "1 0.5 0 1");
    EXPECT_STREQ(lamp->getDataField(StringTable::insert("attenuationRatio"), nullptr), "1.000000 1.000000 1.000000");
    EXPECT_EQ(position("Lamp01"), Point3F(11, 2, 3));
 
    SceneObject* sun = light("Sun");
    ASSERT_TRUE(dynamic_cast<SpotLight*>(sun));
-   EXPECT_STREQ(sun->getDataField(StringTable::insert("color"), nullptr), "0.000000 1.000000 1.000000 1.000000");
+   EXPECT_STREQ(sun->getDataField(StringTable::insert("color"), nullptr), "0 1 1 1");
    EXPECT_STREQ(sun->getDataField(StringTable::insert("attenuationRatio"), nullptr), "0.000000 1.000000 1.000000");
    EXPECT_EQ(position("Sun"), Point3F(110, 0, 0));
 
