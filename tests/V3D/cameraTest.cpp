@@ -249,6 +249,77 @@ TEST_F(CameraModeTest, ObservedShapeAnswersTheView)
    Con::evaluate("CamObservedData.delete();");
 }
 
+namespace
+{
+   /// A camera effect that holds one matrix for as long as it runs.
+   class FixedShake : public CameraFX
+   {
+   public:
+      explicit FixedShake(const MatrixF& fixed)
+      {
+         held = fixed;
+         duration = 1.0e6f;
+      }
+      void update(F32 dt) override
+      {
+         elapsedTime += dt;
+         transform = held;
+      }
+      MatrixF held;
+   };
+
+   /// Runs a FixedShake on the client's manager for the life of the scope.
+   struct ShakeInstalled
+   {
+      explicit ShakeInstalled(const MatrixF& fixed)
+      {
+         getCameraFXManager().clear();
+         getCameraFXManager().addFX(new FixedShake(fixed));
+         getCameraFXManager().update(0.032f);
+      }
+      ~ShakeInstalled()
+      {
+         getCameraFXManager().clear();
+         getCameraFXManager().update(0.0f);
+      }
+   };
+}
+
+TEST_F(CameraModeTest, TheCameraShakeIsMultipliedInOnce)
+{
+   // A quarter turn about z that also moves the eye by (1, 2, 3) in its own frame.
+   MatrixF shake(Point3F(0, 0, 1.5707963f));
+   shake.setPosition(Point3F(1, 2, 3));
+   ShakeInstalled installed(shake);
+
+   Con::evaluate("datablock ShapeBaseData(CamSeenData) { observeThroughObject = true; };");
+   ShapeBaseData* seenData = nullptr;
+   ASSERT_TRUE(Sim::findObject("CamSeenData", seenData));
+   ShapeBase* seen = make<ShapeBase>(false, seenData);
+   Camera* looking = make();
+   Camera* flying = make();
+   // Both eyes unturned at (5, 6, 7): shaken once, after the eye, they sit at (6, 8, 10) with the shake's
+   // quarter turn. Shaken twice they would be turned by a half and sit at z 13; shaken before the eye, the
+   // eye's position would be turned too.
+   MatrixF eye(true);
+   eye.setPosition(Point3F(5, 6, 7));
+   seen->setRenderTransform(eye);
+   flying->setRenderTransform(eye);
+   looking->setOrbit(seen, Point3F(0, 0, 0), Point3F(0, 0, 0), Point3F(0, 0, 0), 1, 2, 1, false, false);
+
+   for (Camera* camera : {flying, looking})
+   {
+      F32 pos = 0;
+      MatrixF out;
+      camera->getCameraTransform(&pos, &out);
+      const char* which = camera == flying ? "flying" : "looking through the shape";
+      EXPECT_TRUE(nearPoint(out.getPosition(), Point3F(6, 8, 10))) << which << ": " << text(out.getPosition());
+      for (S32 column = 0; column < 3; column++)
+         EXPECT_TRUE(nearPoint(out.getColumn3F(column), shake.getColumn3F(column))) << which << " column " << column;
+   }
+   Con::evaluate("CamSeenData.delete();");
+}
+
 TEST_F(CameraModeTest, LookAtTurnsTowardThePoint)
 {
    struct Case
