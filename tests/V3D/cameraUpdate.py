@@ -101,11 +101,16 @@ def control(r):
     return out
 
 
-for line in sys.stdin:
-    words = line.split()
-    if len(words) != 2:
-        continue
-    r = BitReader(bytes.fromhex(words[1]))
-    out = update(r) if words[0] == "update" else control(r)
-    out.append("bits=%d" % r.pos)
-    print(" ".join(out))
+def main():
+    for line in sys.stdin:
+        words = line.split()
+        if len(words) != 2:
+            continue
+        r = BitReader(bytes.fromhex(words[1]))
+        out = update(r) if words[0] == "update" else control(r)
+        out.append("bits=%d" % r.pos)
+        print(" ".join(out))
+
+
+if __name__ == "__main__":
+    main()

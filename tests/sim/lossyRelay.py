@@ -2,7 +2,7 @@
 """A UDP relay on 127.0.0.1 that loses, delays and duplicates connected packets by a seeded table.
 
   lossyRelay.py <listenPort> <serverPort> <seed> <lossPercent> <maxDelayMs> <seconds>
-                [--min-delay MS] [--duplicate PERCENT] [--stall AT_SECONDS:FOR_MS]
+                [--min-delay MS] [--duplicate PERCENT] [--stall AT_SECONDS:FOR_MS] [--dump FILE]
 
 Every client that sends to listenPort gets a socket of its own towards the server, so the server sees one
 address per client. Connected packets (bit 0 of the first byte set) in either direction are dropped with
@@ -14,7 +14,8 @@ dropped.
 With --min-delay every held packet waits at least that long (so minimum and maximum delay equal make a
 fixed delay); with --duplicate a forwarded packet is sent a second time, a little later, with that chance;
 with --stall every connected packet that arrives in that window (counted from the first packet) is held
-until it ends. The last line then also counts the duplicates.
+until it ends. The last line then also counts the duplicates. With --dump every connected packet forwarded
+towards a client is written to FILE as a line "server <hex>", in the order the relay sends them.
 """
 import heapq
 import random
@@ -35,6 +36,8 @@ def main():
     min_delay = int(option("--min-delay", "0"))
     duplicate = float(option("--duplicate", "0"))
     stall_at, stall_for = (float(x) for x in option("--stall", "0:0").split(":"))
+    dump_path = option("--dump", "")
+    dump = open(dump_path, "w") if dump_path else None
     chance = random.Random(seed)
     server = ("127.0.0.1", server_port)
     front = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -54,6 +57,8 @@ def main():
         while held and held[0][0] <= now:
             _, _, sock, data, to = heapq.heappop(held)
             sock.sendto(data, to)
+            if dump and sock is front:
+                dump.write("server " + data.hex() + "\n")
         timeout = min(0.005, max(0.0, end - now))
         if held:
             timeout = min(timeout, max(0.0, held[0][0] - now))
@@ -90,6 +95,8 @@ def main():
                 duplicated += 1
                 order += 1
                 heapq.heappush(held, (due + 0.005, order, via, data, to))
+    if dump:
+        dump.close()
     if duplicate:
         print("forwarded %d dropped %d duplicated %d" % (forwarded, dropped, duplicated))
     else:
