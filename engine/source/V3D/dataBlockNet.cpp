@@ -4,6 +4,7 @@
 #include "V3D/gameFrameworkHooks.h"
 #include "console/objects/simDatablock.h"
 #include "core/stream/bitStream.h"
+#include "core/util/str.h"
 #include "sim/netConnection.h"
 
 namespace DataBlockNet
@@ -26,5 +27,24 @@ namespace DataBlockNet
          return name;
       NetConnection::setLastError("Invalid packet. (shape file outside the game: %s)", name);
       return "";
+   }
+
+   bool readFileName(BitStream* stream, String& name, const char* what)
+   {
+      String read;
+      stream->read(read);
+      if (!GameFramework::isServerFileNameAllowed(read.utf8()))
+      {
+         NetConnection::setLastError("Invalid packet. (%s outside the game: %s)", what, read.utf8());
+         return false;
+      }
+      name = read;
+      return true;
+   }
+
+   void refusePacket(const char* error)
+   {
+      if (!NetConnection::getLastError()[0])
+         NetConnection::setLastError("%s", error);
    }
 }

@@ -12,23 +12,6 @@
 namespace
 {
    constexpr U32 GhostIndexBits = 12;
-
-   /// The datablock of class T the id names; a non-zero id that names none sets the packet error, unless
-   /// an earlier fault of the packet set one.
-   template <class T>
-   T* resolveDataBlock(U32 id, const char* error)
-   {
-      if (id == 0)
-         return nullptr;
-      T* found = nullptr;
-      if (!Sim::findObject(SimObjectId(id), found))
-      {
-         if (!NetConnection::getLastError()[0])
-            NetConnection::setLastError("%s", error);
-         return nullptr;
-      }
-      return found;
-   }
 }
 
 U32 LightBase::packUpdate(NetConnection* conn, U32 mask, BitStream* stream)
@@ -107,9 +90,9 @@ void LightBase::unpackUpdate(NetConnection* conn, BitStream* stream)
    if (stream->readFlag())
    {
       mAnimationData =
-         resolveDataBlock<LightAnimData>(DataBlockNet::readId(stream), "Light::unpackUpdate() - invalid LightAnimData!");
-      mFlareData = resolveDataBlock<LightFlareData>(DataBlockNet::readId(stream),
-                                                    "Light::unpackUpdate() - invalid LightCoronaData!");
+         DataBlockNet::readDataBlock<LightAnimData>(stream, "Light::unpackUpdate() - invalid LightAnimData!");
+      mFlareData =
+         DataBlockNet::readDataBlock<LightFlareData>(stream, "Light::unpackUpdate() - invalid LightCoronaData!");
    }
 
    if (stream->readFlag())

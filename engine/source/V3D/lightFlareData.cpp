@@ -2,7 +2,7 @@
 // shared index buffer and loads the texture. The drawing is in lightFlareRender.cpp.
 #include "V3D/lightFlareData.h"
 
-#include "V3D/gameFrameworkHooks.h"
+#include "V3D/dataBlockNet.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
@@ -135,13 +135,8 @@ void LightFlareData::unpackData(BitStream* stream)
 {
    Parent::unpackData(stream);
    flareEnabled = stream->readFlag();
-   String texture;
-   stream->read(texture);
-   if (GameFramework::isServerFileNameAllowed(texture.utf8()))
-      flareTexture = texture;
-   else
+   if (!DataBlockNet::readFileName(stream, flareTexture, "flare texture"))
    {
-      NetConnection::setLastError("Invalid packet. (flare texture outside the game: %s)", texture.utf8());
       flareTexture = String();
       return;
    }

@@ -4,10 +4,8 @@
 #include "environment/scatterSky.h"
 
 #include "V3D/dataBlockNet.h"
-#include "V3D/gameFrameworkHooks.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/objects/sim.h"
 #include "core/stream/bitStream.h"
 #include "environment/timeOfDay.h"
 #include "lighting/lightInfo.h"
@@ -526,22 +524,11 @@ void ScatterSky::unpackUpdate(NetConnection* conn, BitStream* stream)
    stream->read(&mBrightness);
    mCastShadows = stream->readFlag();
    stream->read(&mFlareScale);
-   mFlareData = nullptr;
-   if (const U32 id = DataBlockNet::readId(stream))
-      if (!Sim::findObject(SimObjectId(id), mFlareData))
-      {
-         mFlareData = nullptr;
-         NetConnection::setLastError("ScatterSky::unpackUpdate() - invalid LightFlareData!");
-      }
+   mFlareData =
+      DataBlockNet::readDataBlock<LightFlareData>(stream, "ScatterSky::unpackUpdate() - invalid LightFlareData!");
 
    mMoonEnabled = stream->readFlag();
-   String moonTexture;
-   stream->read(moonTexture);
-   // A server names only files of the game: anything else is a broken or hostile packet.
-   if (GameFramework::isServerFileNameAllowed(moonTexture.utf8()))
-      mMoonTextureName = moonTexture;
-   else
-      NetConnection::setLastError("Invalid packet. (moon texture outside the game: %s)", moonTexture.utf8());
+   DataBlockNet::readFileName(stream, mMoonTextureName, "moon texture");
    stream->read(&mMoonScale);
    stream->readColorF(mMoonTint);
 

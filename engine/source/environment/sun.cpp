@@ -3,10 +3,8 @@
 #include "environment/sun.h"
 
 #include "V3D/dataBlockNet.h"
-#include "V3D/gameFrameworkHooks.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
-#include "console/objects/sim.h"
 #include "core/stream/bitStream.h"
 #include "environment/timeOfDay.h"
 #include "lighting/lightInfo.h"
@@ -212,22 +210,10 @@ void Sun::unpackUpdate(NetConnection* conn, BitStream* stream)
       mCastShadows = stream->readFlag();
       stream->read(&mFlareScale);
 
-      mFlareData = nullptr;
-      if (const U32 id = DataBlockNet::readId(stream))
-         if (!Sim::findObject(SimObjectId(id), mFlareData))
-         {
-            mFlareData = nullptr;
-            NetConnection::setLastError("Sun::unpackUpdate() - invalid LightFlareData!");
-         }
+      mFlareData = DataBlockNet::readDataBlock<LightFlareData>(stream, "Sun::unpackUpdate() - invalid LightFlareData!");
 
       mCoronaEnabled = stream->readFlag();
-      String texture;
-      stream->read(texture);
-      // A server names only files of the game: anything else is a broken or hostile packet.
-      if (GameFramework::isServerFileNameAllowed(texture.utf8()))
-         mCoronaTextureName = texture;
-      else
-         NetConnection::setLastError("Invalid packet. (corona texture outside the game: %s)", texture.utf8());
+      DataBlockNet::readFileName(stream, mCoronaTextureName, "corona texture");
       stream->read(&mCoronaScale);
       stream->readColorF(mCoronaTint);
       mCoronaUseLightColor = stream->readFlag();
