@@ -2,6 +2,7 @@
 // snapping upright or running out of lifetime.
 #include "V3D/debris.h"
 
+#include "V3D/clientWorld.h"
 #include "V3D/decal/decalManager.h"
 #include "V3D/effects/explosion.h"
 #include "V3D/effects/particleEmitter.h"
@@ -152,12 +153,7 @@ bool Debris::onAdd()
       }
    }
 
-   if (!getContainer())
-      gClientContainer.addObject(this);
-   if (gClientSceneGraph)
-      gClientSceneGraph->addObjectToScene(this);
-   plUnlink();
-   ClientProcessList::get().addObject(this);
+   ClientWorld::enter(this);
    joinOwner();
    return true;
 }

@@ -3,6 +3,7 @@
 // nearby camera, then deletes itself when its life is over.
 #include "V3D/effects/explosion.h"
 
+#include "V3D/clientWorld.h"
 #include "V3D/debris.h"
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/effects/particleEmitter.h"
@@ -107,12 +108,7 @@ bool Explosion::onAdd()
    if (mDelayMS == 0 && !explode())
       return false;
 
-   if (!getContainer())
-      gClientContainer.addObject(this);
-   if (gClientSceneGraph)
-      gClientSceneGraph->addObjectToScene(this);
-   plUnlink();
-   ClientProcessList::get().addObject(this);
+   ClientWorld::enter(this);
    server->addObject(this);
 
    if (data->lightStartRadius != 0.0f || data->lightEndRadius != 0.0f)

@@ -2,6 +2,7 @@
 // ejection frequency, coloured by their age, thrown out and pulled down) and its removal.
 #include "V3D/effects/splash.h"
 
+#include "V3D/clientWorld.h"
 #include "V3D/effects/explosion.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
@@ -85,12 +86,7 @@ bool Splash::onAdd()
 
    mObjBox = Box3F(Point3F(-1.0f, -1.0f, -1.0f), Point3F(1.0f, 1.0f, 1.0f));
    resetWorldBox();
-   if (!getContainer())
-      gClientContainer.addObject(this);
-   if (gClientSceneGraph)
-      gClientSceneGraph->addObjectToScene(this);
-   plUnlink();
-   ClientProcessList::get().addObject(this);
+   ClientWorld::enter(this);
    server->addObject(this);
    return true;
 }
