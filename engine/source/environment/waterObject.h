@@ -139,6 +139,9 @@ public:
    // --- drawing (client)
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
    virtual void renderObject(ObjectRenderInst* ri, SceneState* state, BaseMatInstance* overrideMat);
+   /// The surface plane of the camera for the reflection and the fog, the underwater effect, then a water
+   /// render instance with the primary key into the state's render pass.
+   void submitWater(SceneState* state, U32 primaryKey);
    /// 1 under water, plus 2 under basic lighting.
    U32 getMaterialIndex(const Point3F& camPos) const;
    /// Makes the material instance of the index when it has none; false when there is none to be had.

@@ -124,6 +124,12 @@ bool WaterObject::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       mMatrixSet->setSceneView(device->getWorldMatrix());
       mMatrixSet->setSceneProjection(device->getProjectionMatrix());
    }
+   submitWater(state, 1); // the ordering value of the water bin
+   return false;
+}
+
+void WaterObject::submitWater(SceneState* state, U32 primaryKey)
+{
    getWaterPlane(state->getCameraPosition(), mWaterPlane, mWaterPos);
    mFogPlane = mWaterPlane;
    mPlaneReflector.refplane = mWaterPlane;
@@ -131,14 +137,13 @@ bool WaterObject::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
 
    RenderPassManager* pass = state->getRenderPass();
    if (!pass)
-      return false;
+      return;
    ObjectRenderInst* ri = pass->allocInst<ObjectRenderInst>();
    ri->clear();
    ri->type = RenderPassManager::RIT_Water.getHashCaseInsensitive();
    ri->renderDelegate = ObjectRenderDelegate(this, &WaterObject::renderObject);
-   ri->primaryKey = 1; // the ordering value of the water bin
+   ri->primaryKey = primaryKey;
    pass->addInst(ri);
-   return false;
 }
 
 void WaterObject::renderObject(ObjectRenderInst*, SceneState* state, BaseMatInstance* overrideMat)

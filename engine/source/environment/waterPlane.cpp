@@ -191,19 +191,7 @@ bool WaterPlane::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       mMatrixSet->setSceneProjection(projection);
    }
 
-   getWaterPlane(state->getCameraPosition(), mWaterPlane, mWaterPos);
-   mFogPlane = mWaterPlane;
-   mPlaneReflector.refplane = mWaterPlane;
-   updateUnderwaterEffect(state);
-
-   RenderPassManager* pass = state->getRenderPass();
-   if (!pass)
-      return false;
-   ObjectRenderInst* ri = pass->allocInst<ObjectRenderInst>();
-   ri->clear();
-   ri->type = RenderPassManager::RIT_Water.getHashCaseInsensitive();
-   ri->renderDelegate = ObjectRenderDelegate(this, &WaterPlane::renderObject);
-   pass->addInst(ri);
+   submitWater(state, 0);
    return false;
 }
 
