@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../console/consoleCapture.h"
+#include "environmentTestSupport.h"
 #include "../materials/textureTestDevice.h"
 #include "support/runTool.h"
 #include "support/tempDir.h"
@@ -56,55 +57,20 @@ namespace skytest
       std::vector<MatrixF> drawWorlds;
    };
 
-   /// A bin that keeps a copy of every object instance offered to it, whatever its type.
-   class ObjectBin : public RenderBinManager
+   /// A render pass that keeps the object instances offered to it while it lives.
+   class CapturingPass : public envtest::CapturingPass
    {
    public:
-      ObjectBin() : RenderBinManager(RenderPassManager::RIT_Sky, 1.0f, 1.0f) {}
-      S32 addElement(RenderInst* inst) override
-      {
-         if (inst->kind == RenderInstKind::Object)
-            taken.push_back(*static_cast<ObjectRenderInst*>(inst));
-         return NotTaken;
-      }
-      std::vector<ObjectRenderInst> taken;
+      CapturingPass() : envtest::CapturingPass(RenderPassManager::RIT_Sky) {}
    };
 
-   /// A render pass with an ObjectBin on top of the client scene graph's stack while it lives.
-   class CapturingPass
-   {
-   public:
-      CapturingPass() : pass(new RenderPassManager), bin(new ObjectBin)
-      {
-         pass->addManager(bin);
-         gClientSceneGraph->pushRenderPass(pass);
-      }
-      ~CapturingPass()
-      {
-         gClientSceneGraph->popRenderPass();
-         pass->deleteObject();
-      }
-      CapturingPass(const CapturingPass&) = delete;
-      CapturingPass& operator=(const CapturingPass&) = delete;
-      const std::vector<ObjectRenderInst>& taken() const { return bin->taken; }
-
-   private:
-      RenderPassManager* pass;
-      ObjectBin* bin;
-   };
-
-   inline std::string script(const char* name) { return std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/" + name; }
+   using envtest::hex;
+   using envtest::script;
 
    /// The reference's answer lines to the request lines, each as numbers (or, for "sky", as text).
    inline std::vector<std::string> referenceLines(const std::string& requests)
    {
-      const ToolResult result = runTool({"/usr/bin/python3", script("skyReference.py")}, requests);
-      EXPECT_EQ(result.exitCode, 0) << result.output;
-      std::vector<std::string> lines;
-      std::istringstream in(result.output);
-      for (std::string line; std::getline(in, line);)
-         lines.push_back(line);
-      return lines;
+      return envtest::referenceLines("skyReference.py", requests);
    }
 
    inline std::vector<double> referenceNumbers(const std::string& request)
@@ -128,18 +94,6 @@ namespace skytest
             return token.substr(name.size() + 1);
       ADD_FAILURE() << "no " << name << " in " << line;
       return "";
-   }
-
-   inline std::string hex(const std::vector<U8>& bytes)
-   {
-      static const char digits[] = "0123456789abcdef";
-      std::string out;
-      for (U8 b : bytes)
-      {
-         out += digits[b >> 4];
-         out += digits[b & 15];
-      }
-      return out;
    }
 
    class SkyTest : public ::testing::Test
@@ -239,22 +193,8 @@ namespace skytest
          return sky;
       }
 
-      static std::vector<U8> pack(Sky* sky, U32 mask)
-      {
-         std::vector<U8> buffer(4096, 0);
-         BitStream out(buffer.data(), S32(buffer.size()));
-         sky->packUpdate(nullptr, mask, &out);
-         buffer.resize(out.getPosition());
-         return buffer;
-      }
-
-      static void unpack(Sky* ghost, std::vector<U8> bits)
-      {
-         const S32 size = S32(bits.size());
-         bits.resize(bits.size() + 16, 0);
-         BitStream in(bits.data(), size);
-         ghost->unpackUpdate(nullptr, &in);
-      }
+      static std::vector<U8> pack(Sky* sky, U32 mask) { return envtest::packUpdate(sky, mask); }
+      static void unpack(Sky* ghost, std::vector<U8> bits) { envtest::unpackUpdate(ghost, std::move(bits)); }
 
       /// A client ghost made from the update bits; null when its add fails.
       Sky* ghostFrom(const std::vector<U8>& bits)

@@ -3,6 +3,7 @@
 // the time-of-day signal, and the answers of sunReference.py.
 #pragma once
 
+#include "environmentTestSupport.h"
 #include "support/runTool.h"
 
 #include "console/console.h"
@@ -23,14 +24,7 @@ namespace suntest
    /// The reference's answer line to each request line.
    inline std::vector<std::string> reference(const std::string& requests)
    {
-      const ToolResult result =
-         runTool({"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/sunReference.py"}, requests);
-      EXPECT_EQ(result.exitCode, 0) << result.output;
-      std::vector<std::string> lines;
-      std::istringstream in(result.output);
-      for (std::string line; std::getline(in, line);)
-         lines.push_back(line);
-      return lines;
+      return envtest::referenceLines("sunReference.py", requests);
    }
 
    inline std::vector<double> numbers(const std::string& line)
@@ -42,17 +36,7 @@ namespace suntest
       return out;
    }
 
-   inline std::string hex(const std::vector<U8>& bytes)
-   {
-      static const char digits[] = "0123456789abcdef";
-      std::string out;
-      for (U8 b : bytes)
-      {
-         out += digits[b >> 4];
-         out += digits[b & 15];
-      }
-      return out;
-   }
+   using envtest::hex;
 
    /// Keeps every trigger of the time-of-day signal it hears while subscribed.
    struct SignalRecorder
@@ -106,21 +90,10 @@ namespace suntest
          return object;
       }
 
-      static std::vector<U8> pack(NetObject* object, U32 mask)
-      {
-         std::vector<U8> buffer(4096, 0);
-         BitStream out(buffer.data(), S32(buffer.size()));
-         object->packUpdate(nullptr, mask, &out);
-         buffer.resize(out.getPosition());
-         return buffer;
-      }
-
+      static std::vector<U8> pack(NetObject* object, U32 mask) { return envtest::packUpdate(object, mask); }
       static void unpack(NetObject* ghost, std::vector<U8> bits, NetConnection* conn = nullptr)
       {
-         const S32 size = S32(bits.size());
-         bits.resize(bits.size() + 16, 0);
-         BitStream in(bits.data(), size);
-         ghost->unpackUpdate(conn, &in);
+         envtest::unpackUpdate(ghost, std::move(bits), conn);
       }
 
       /// A client ghost made from the update bits; null when its add fails.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../console/consoleCapture.h"
+#include "environmentTestSupport.h"
 #include "support/runTool.h"
 #include "support/stubMatInstance.h"
 
@@ -36,18 +37,13 @@
 
 namespace watertest
 {
-   inline std::string script(const char* name) { return std::string(SKELMORE_TEST_SOURCE_DIR) + "/environment/" + name; }
+   using envtest::hex;
+   using envtest::script;
 
    /// The reference's answer to each request line.
    inline std::vector<std::string> reference(const std::string& requests)
    {
-      const ToolResult result = runTool({"/usr/bin/python3", script("waterReference.py")}, requests);
-      EXPECT_EQ(result.exitCode, 0) << result.output;
-      std::vector<std::string> lines;
-      std::istringstream in(result.output);
-      for (std::string line; std::getline(in, line);)
-         lines.push_back(line);
-      return lines;
+      return envtest::referenceLines("waterReference.py", requests);
    }
 
    inline std::vector<double> numbers(const std::string& line)
@@ -60,18 +56,6 @@ namespace watertest
          const double v = std::strtod(word.c_str(), &end);
          if (end && *end == 0)
             out.push_back(v);
-      }
-      return out;
-   }
-
-   inline std::string hex(const std::vector<U8>& bytes)
-   {
-      static const char digits[] = "0123456789abcdef";
-      std::string out;
-      for (U8 b : bytes)
-      {
-         out += digits[b >> 4];
-         out += digits[b & 15];
       }
       return out;
    }
@@ -223,41 +207,11 @@ namespace watertest
       GFXCubemap* pendingCubemap(U32 stage) const { return mNewCubemap[stage]; }
    };
 
-   /// A bin that keeps a copy of every object instance offered to it.
-   class ObjectBin : public RenderBinManager
+   /// A render pass that keeps the object instances offered to it while it lives.
+   class CapturingPass : public envtest::CapturingPass
    {
    public:
-      ObjectBin() : RenderBinManager(RenderPassManager::RIT_Water, 1.0f, 1.0f) {}
-      S32 addElement(RenderInst* inst) override
-      {
-         if (inst->kind == RenderInstKind::Object)
-            taken.push_back(*static_cast<ObjectRenderInst*>(inst));
-         return NotTaken;
-      }
-      std::vector<ObjectRenderInst> taken;
-   };
-
-   /// A render pass with an ObjectBin on top of the client scene graph's stack while it lives.
-   class CapturingPass
-   {
-   public:
-      CapturingPass() : pass(new RenderPassManager), bin(new ObjectBin)
-      {
-         pass->addManager(bin);
-         gClientSceneGraph->pushRenderPass(pass);
-      }
-      ~CapturingPass()
-      {
-         gClientSceneGraph->popRenderPass();
-         pass->deleteObject();
-      }
-      CapturingPass(const CapturingPass&) = delete;
-      CapturingPass& operator=(const CapturingPass&) = delete;
-      const std::vector<ObjectRenderInst>& taken() const { return bin->taken; }
-
-   private:
-      RenderPassManager* pass;
-      ObjectBin* bin;
+      CapturingPass() : envtest::CapturingPass(RenderPassManager::RIT_Water) {}
    };
 
    /// One count for every class of object the tests make, so that their names never meet.
@@ -301,22 +255,8 @@ namespace watertest
          return made;
       }
 
-      static std::vector<U8> pack(NetObject* object, U32 mask)
-      {
-         std::vector<U8> buffer(1 << 20, 0);
-         BitStream out(buffer.data(), S32(buffer.size()));
-         object->packUpdate(nullptr, mask, &out);
-         buffer.resize(out.getPosition());
-         return buffer;
-      }
-
-      static void unpack(NetObject* ghost, std::vector<U8> bits)
-      {
-         const S32 size = S32(bits.size());
-         bits.resize(bits.size() + 16, 0);
-         BitStream in(bits.data(), size);
-         ghost->unpackUpdate(nullptr, &in);
-      }
+      static std::vector<U8> pack(NetObject* object, U32 mask) { return envtest::packUpdate(object, mask, 1 << 20); }
+      static void unpack(NetObject* ghost, std::vector<U8> bits) { envtest::unpackUpdate(ghost, std::move(bits)); }
 
       /// A client ghost of the server object, made from its whole update; null when its add fails.
       template <class T>
