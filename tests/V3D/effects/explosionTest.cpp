@@ -108,22 +108,8 @@ namespace
 
    Modelled model(const std::string& request)
    {
-      Modelled out;
-      const std::vector<std::string> lines = reference::run("effects/explosionModel.py", request + "\n");
-      if (lines.empty())
-         return out;
-      std::istringstream first(lines[0]);
-      for (std::string token; first >> token;)
-         out.fields[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
-      for (size_t i = 1; i < lines.size(); i++)
-      {
-         std::istringstream in(lines[i]);
-         std::vector<double> row;
-         for (double v; in >> v;)
-            row.push_back(v);
-         out.pieces.push_back(row);
-      }
-      return out;
+      ModelAnswer answer = askModel("effects/explosionModel.py", request);
+      return {std::move(answer.fields), std::move(answer.rows)};
    }
 
    std::string seeds()

@@ -125,4 +125,31 @@ namespace particleTest
       EXPECT_NE(it, fields.end()) << key;
       return it == fields.end() ? -12345.0 : std::stod(it->second);
    }
+
+   /// A model's answer to one request: its first line as name -> value, then one row of numbers a line.
+   struct ModelAnswer
+   {
+      Fields fields;
+      std::vector<std::vector<double>> rows;
+   };
+
+   inline ModelAnswer askModel(const char* script, const std::string& request)
+   {
+      ModelAnswer out;
+      const std::vector<std::string> lines = reference::run(script, request + "\n");
+      if (lines.empty())
+         return out;
+      std::istringstream first(lines[0]);
+      for (std::string token; first >> token;)
+         out.fields[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
+      for (size_t i = 1; i < lines.size(); i++)
+      {
+         std::istringstream in(lines[i]);
+         std::vector<double> row;
+         for (double v; in >> v;)
+            row.push_back(v);
+         out.rows.push_back(row);
+      }
+      return out;
+   }
 }
