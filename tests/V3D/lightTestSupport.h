@@ -4,6 +4,7 @@
 
 #include "../lighting/testLightManager.h"
 #include "pythonReference.h"
+#include "support/sceneObjectsTest.h"
 
 #include "console/console.h"
 #include "console/objects/sim.h"
@@ -31,24 +32,9 @@ public:
    std::vector<std::pair<LightInfo*, SimObject*>> registered;
 };
 
-class LightTest : public ::testing::Test
+class LightTest : public SceneObjectsTest
 {
 protected:
-   void SetUp() override
-   {
-      SceneGraph::createGameSceneGraphs();
-      NetConnection::setLastError("%s", "");
-   }
-   void TearDown() override
-   {
-      for (auto it = made.rbegin(); it != made.rend(); ++it)
-         if (*it)
-            (*it)->deleteObject();
-      made.clear();
-      NetConnection::setLastError("%s", "");
-      SceneGraph::destroyGameSceneGraphs();
-   }
-
    /// Runs a declaration; the object it names is deleted after the test.
    template <class T = SimObject>
    T* declare(const std::string& name, const std::string& script)
@@ -82,6 +68,4 @@ protected:
       BitStream in(bytes.data(), S32(bytes.size()));
       ghost->unpackUpdate(conn, &in);
    }
-
-   std::vector<SimObjectPtr<SimObject>> made;
 };

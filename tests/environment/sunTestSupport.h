@@ -5,6 +5,7 @@
 
 #include "environmentTestSupport.h"
 #include "support/runTool.h"
+#include "support/sceneObjectsTest.h"
 
 #include "console/console.h"
 #include "console/objects/sim.h"
@@ -59,24 +60,9 @@ namespace suntest
       std::vector<Heard>* sink;
    };
 
-   class SunTest : public ::testing::Test
+   class SunTest : public SceneObjectsTest
    {
    protected:
-      void SetUp() override
-      {
-         SceneGraph::createGameSceneGraphs();
-         NetConnection::setLastError("%s", "");
-      }
-      void TearDown() override
-      {
-         for (auto it = made.rbegin(); it != made.rend(); ++it)
-            if (*it)
-               (*it)->deleteObject();
-         made.clear();
-         NetConnection::setLastError("%s", "");
-         SceneGraph::destroyGameSceneGraphs();
-      }
-
       /// A registered server object of the class and fields (null when its add fails).
       template <class T>
       T* serverObject(const char* className, const std::string& fields)
@@ -113,7 +99,6 @@ namespace suntest
          return ghost;
       }
 
-      std::vector<SimObjectPtr<SimObject>> made;
       static inline U32 sObjectCounter = 0;
    };
 }
