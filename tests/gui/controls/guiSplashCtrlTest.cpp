@@ -71,7 +71,7 @@ namespace
          return true;
       }
 
-      guiSplashMgrCtrl* manager() { return object<guiSplashMgrCtrl>("Splash"); }
+      guiSplashMgrCtrl* manager() { return object<guiSplashMgrCtrl>("Intro"); }
       /// The name of the manager's current item, "" for none.
       std::string current()
       {
@@ -82,12 +82,12 @@ namespace
       /// A manager of quick items (no picture: each draws its outline, holds 10 ms and ends).
       void makeQuickItems(const char* mode, std::initializer_list<const char*> names)
       {
-         std::string script = "new guiSplashMgrCtrl(Splash) { profile = Bare; RenderMode = " + std::string(mode) + ";";
+         std::string script = "new guiSplashMgrCtrl(Intro) { profile = Bare; RenderMode = " + std::string(mode) + ";";
          for (const char* name : names)
             script += std::string("new guiSplashBitmapCtrl(") + name +
                       ") { profile = Bare; extent = \"20 20\"; fadeinTime = 0; waitTime = 10; fadeoutTime = 0; };";
-         eval(script + "}; function Splash::onSplashCompleted(%this) { $log = $log @ \"completed \"; }"
-                       "Content.add(Splash);");
+         eval(script + "}; function Intro::onSplashCompleted(%this) { $log = $log @ \"completed \"; }"
+                       "Content.add(Intro);");
       }
 
       std::string mWhite;
@@ -96,10 +96,10 @@ namespace
 
 TEST_F(SplashTest, APictureFadesInHoldsFadesOutAndALoneItemReplays)
 {
-   eval("new guiSplashMgrCtrl(Splash) { profile = Bare;"
+   eval("new guiSplashMgrCtrl(Intro) { profile = Bare;"
         "   new guiSplashBitmapCtrl(Logo) { profile = Bare; bitmap = \"" + mWhite + "\"; }; };"
-        "function Splash::onSplashCompleted(%this) { $log = $log @ \"completed \"; }"
-        "Content.add(Splash);");
+        "function Intro::onSplashCompleted(%this) { $log = $log @ \"completed \"; }"
+        "Content.add(Intro);");
    // Milliseconds since the start and the picture's alpha then (255 minus the fade).
    const struct
    {
@@ -147,8 +147,8 @@ TEST_F(SplashTest, ItemsPlayInTurnThenTheManagerIsToldAfterTheFrameIsDrawn)
    // A script that ends the splash by deleting it and what is drawn after it does so once the frame's
    // layers are drawn, not under the controls being drawn.
    eval("Content.add(new GuiControl(Overlay) { profile = Bare; extent = \"10 10\"; });"
-        "function Splash::onSplashCompleted(%this) { $log = $log @ \"gone \"; %this.delete(); Overlay.delete(); }"
-        "Splash.startSplash();");
+        "function Intro::onSplashCompleted(%this) { $log = $log @ \"gone \"; %this.delete(); Overlay.delete(); }"
+        "Intro.startSplash();");
    SteppedClock::advance(10);
    frame();
    SteppedClock::advance(10);
@@ -177,10 +177,10 @@ TEST_F(SplashTest, RandomOrderShowsEachItemOncePerArrangement)
       EXPECT_EQ(shown, inOrder) << round;
       std::sort(shown.begin(), shown.end());
       EXPECT_EQ(shown, (std::vector<std::string>{"One", "Three", "Two"})) << round;
-      eval("Splash.startSplash();");
+      eval("Intro.startSplash();");
    }
    // Back to child order.
-   eval("Splash.RenderMode = Sequential; Splash.startSplash();");
+   eval("Intro.RenderMode = Sequential; Intro.startSplash();");
    EXPECT_EQ(current(), "One");
    EXPECT_EQ(manager()->getItems()[1]->getName(), std::string("Two"));
 }
@@ -188,7 +188,7 @@ TEST_F(SplashTest, RandomOrderShowsEachItemOncePerArrangement)
 TEST_F(SplashTest, ShowSplashAtIndexTakesATruncatedIndexInsideTheItems)
 {
    makeQuickItems("Sequential", {"One", "Two", "Three"});
-   eval("Splash.stopSplash();");
+   eval("Intro.stopSplash();");
    const struct
    {
       const char* index;
@@ -196,8 +196,8 @@ TEST_F(SplashTest, ShowSplashAtIndexTakesATruncatedIndexInsideTheItems)
    } cases[] = {{"3", ""}, {"1.9", "Two"}, {"-1", ""}, {"1e30", ""}, {"nan", ""}, {"0", "One"}};
    for (const auto& c : cases)
    {
-      eval("Splash.stopSplash();");
-      eval(std::string("Splash.showSplashAtIndex(\"") + c.index + "\");");
+      eval("Intro.stopSplash();");
+      eval(std::string("Intro.showSplashAtIndex(\"") + c.index + "\");");
       EXPECT_EQ(current(), c.started) << c.index;
       for (const char* name : {"One", "Two", "Three"})
          EXPECT_EQ(object<guiSplashBitmapCtrl>(name)->isStarted(), std::string(name) == c.started)
@@ -209,19 +209,19 @@ TEST_F(SplashTest, OnlySplashItemsStayAndClicksAndKeysReachTheScript)
 {
    makeQuickItems("Sequential", {"One"});
    ConsoleCapture console;
-   eval("Splash.add(new GuiControl(Stray) { extent = \"10 10\"; });");
+   eval("Intro.add(new GuiControl(Stray) { extent = \"10 10\"; });");
    EXPECT_TRUE(console.contains("guiSplashMgrCtrl::onChildAdded - attempting to add NON guiSplashItemCtrl as child"))
       << console.text();
    EXPECT_EQ(eval("return Stray.getGroup().getName();"), "Content");
    EXPECT_EQ(manager()->getItems().size(), 1u);
 
-   eval("function Splash::click(%this) { $log = $log @ \"click \"; }");
+   eval("function Intro::click(%this) { $log = $log @ \"click \"; }");
    frame();
    moveTo(320, 240); // on the item
    click();
    moveTo(5, 5); // on the manager only
    click();
-   eval("Splash.setFirstResponder();");
+   eval("Intro.setFirstResponder();");
    EXPECT_TRUE(key(EngineKey::Space));
    EXPECT_EQ(takeLog(), "click click click ");
 
@@ -249,11 +249,11 @@ TEST_F(SplashTest, AFlipBookTakesItsFramesAndDelaysFromAFrameList)
    };
    for (const auto& c : cases)
    {
-      eval("if (isObject(Splash)) Splash.delete();"
-           "new guiSplashMgrCtrl(Splash) { profile = Bare;"
+      eval("if (isObject(Intro)) Intro.delete();"
+           "new guiSplashMgrCtrl(Intro) { profile = Bare;"
            "   new guiSplashAnimBitmapCtrl(Book) { profile = Bare; fadeinTime = 0; waitTime = 100000;"
            "      animationRate = 50; loop = " + std::to_string(c.loop) + "; reverse = " + std::to_string(c.reverse) +
-           "; bitmap = \"" + list + "\"; }; }; Content.add(Splash);");
+           "; bitmap = \"" + list + "\"; }; }; Content.add(Intro);");
       auto* book = object<guiSplashAnimBitmapCtrl>("Book");
       ASSERT_NE(book, nullptr);
       ASSERT_EQ(book->getFrameCount(), 3);
@@ -273,11 +273,11 @@ TEST_F(SplashTest, AFlipBookTakesItsFramesAndDelaysFromAFrameList)
 TEST_F(SplashTest, AFlipBookWithoutFadeOutEndsOnItsLastFrame)
 {
    const std::string list = frameList("frames.lst", "a.png\ntitle_ar120.png\nc.png\n");
-   eval("new guiSplashMgrCtrl(Splash) { profile = Bare;"
+   eval("new guiSplashMgrCtrl(Intro) { profile = Bare;"
         "   new guiSplashAnimBitmapCtrl(Book) { profile = Bare; fadeinTime = 0; waitTime = 10; fadeoutTime = 0;"
         "      animationRate = 50; bitmap = \"" + list + "\"; };"
         "   new guiSplashBitmapCtrl(Next) { profile = Bare; bitmap = \"" + mWhite + "\"; }; };"
-        "Content.add(Splash);");
+        "Content.add(Intro);");
    frame();
    SteppedClock::advance(1000); // the hold is long over, the flip-book is not
    frame();
@@ -315,10 +315,10 @@ TEST_F(SplashTest, AListOfMoreThanThirtyFramesIsCutWithAWarning)
 
 TEST_F(SplashTest, UnderTheEditorTheControlsTakeBackTheirBoundsAndDrawLabels)
 {
-   eval("new guiSplashMgrCtrl(Splash) { profile = Bare; position = \"5 5\"; extent = \"300 300\";"
+   eval("new guiSplashMgrCtrl(Intro) { profile = Bare; position = \"5 5\"; extent = \"300 300\";"
         "   new guiSplashBitmapCtrl(Logo) { profile = Bare; position = \"10 10\"; extent = \"200 20\";"
         "      bitmap = \"" + mWhite + "\"; }; };"
-        "Content.add(Splash);");
+        "Content.add(Intro);");
    frame();
    EXPECT_EQ(manager()->getBounds(), RectI(0, 0, 640, 480));
    EXPECT_EQ(object<guiSplashBitmapCtrl>("Logo")->getBounds(), RectI(312, 232, 16, 16));
