@@ -37,6 +37,31 @@ namespace
       return v;
    }
 
+   /// (u, v) of p under the bilinear map of a, b, c, d, polished by Newton's method from a first guess.
+   /// The closed-form inverse loses most of its digits in single precision when the quadrilateral is
+   /// nearly a parallelogram (its quadratic term nearly vanishes), and divides zero by zero when the corner
+   /// fix has collapsed a side to a point; a few steps on the map itself restore the coordinates.
+   Point2F polishInverse(const Point2F& a, const Point2F& b, const Point2F& c, const Point2F& d, const Point2F& p,
+                         Point2F guess)
+   {
+      if (!(std::fabs(guess.x) <= 2.0f && std::fabs(guess.y) <= 2.0f))
+         guess.set(0.5f, 0.5f);
+      F32 u = guess.x, v = guess.y;
+      for (U32 i = 0; i < 8; ++i)
+      {
+         const Point2F q = a * ((1 - u) * (1 - v)) + b * (u * (1 - v)) + c * (u * v) + d * ((1 - u) * v);
+         const Point2F du = (b - a) * (1 - v) + (c - d) * v;
+         const Point2F dv = (d - a) * (1 - u) + (c - b) * u;
+         const F32 det = du.x * dv.y - du.y * dv.x;
+         if (!(std::fabs(det) > 1e-12f))
+            break;
+         const Point2F r = p - q;
+         u += (r.x * dv.y - r.y * dv.x) / det;
+         v += (du.x * r.y - du.y * r.x) / det;
+      }
+      return std::isfinite(u) && std::isfinite(v) ? Point2F(u, v) : guess;
+   }
+
    /// What a retained segment keeps of its clipper, with the edge pair (k, k + 1) it was clipped from.
    struct ClippedSegment
    {
@@ -261,8 +286,9 @@ void DecalRoad::captureVerts()
       const F32 len = f.len();
       f.normalize();
       const F32 vEnd = vStart + len / mTextureLength;
-      const QuadTransform quad(Point2F(e.leftPoint.x, e.leftPoint.y), Point2F(e.rightPoint.x, e.rightPoint.y),
-                               Point2F(n.rightPoint.x, n.rightPoint.y), Point2F(n.leftPoint.x, n.leftPoint.y));
+      const Point2F corners[4] = {Point2F(e.leftPoint.x, e.leftPoint.y), Point2F(e.rightPoint.x, e.rightPoint.y),
+                                  Point2F(n.rightPoint.x, n.rightPoint.y), Point2F(n.leftPoint.x, n.leftPoint.y)};
+      const QuadTransform quad(corners[0], corners[1], corners[2], corners[3]);
       if (m % mSegmentsPerBatch == 0)
       {
          DecalRoadBatch batch;
@@ -276,7 +302,8 @@ void DecalRoad::captureVerts()
          GFXVertexPNTBT v;
          v.point = segment.points[i];
          v.normal = i < segment.normals.size() ? segment.normals[i] : Point3F(0.0f, 0.0f, 1.0f);
-         const Point2F uv = quad.inverse(Point2F(v.point.x, v.point.y));
+         const Point2F at(v.point.x, v.point.y);
+         const Point2F uv = polishInverse(corners[0], corners[1], corners[2], corners[3], at, quad.inverse(at));
          v.texCoord.set(uv.x, -(vStart + uv.y * (vEnd - vStart)));
          v.T = mCross(f, v.normal);
          v.B = f;
