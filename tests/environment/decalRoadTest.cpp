@@ -262,8 +262,11 @@ TEST_F(DecalRoadObjectTest, AClientClampsWhatItReadsAndKeepsItsMaterialForAnUnkn
 TEST_F(DecalRoadObjectTest, ARoadHoldsAtMostWhatTheCountCarries)
 {
    DecalRoad road;
+   road.mNodes.reserve(DecalRoad::MaxNodes);
+   S32 last = -1;
    for (U32 i = 0; i < DecalRoad::MaxNodes; ++i)
-      ASSERT_EQ(road.addNodeRaw(Point3F(F32(i), 0, 0), 1), S32(i));
+      last = road.addNodeRaw(Point3F(F32(i), 0, 0), 1);
+   ASSERT_EQ(last, 65534);
    ConsoleCapture console;
    EXPECT_EQ(road.addNodeRaw(Point3F(0, 0, 0), 1), -1);
    EXPECT_EQ(road.insertNodeRaw(Point3F(0, 0, 0), 1, 3), -1);

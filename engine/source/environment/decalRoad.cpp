@@ -449,6 +449,7 @@ void DecalRoad::unpackUpdate(NetConnection* connection, BitStream* stream)
          return;
       }
       mNodes.clear();
+      mNodes.reserve(count);
       for (U32 i = 0; i < count; ++i)
       {
          DecalRoadNode node;
