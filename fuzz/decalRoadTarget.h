@@ -4,10 +4,10 @@
 
 #include "environment/decalRoad.h"
 #include "ghostUpdateTarget.h"
+#include "nodeTextTarget.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 // Inputs beyond one packet's size say nothing new.
 constexpr size_t DecalRoadUpdateLimit = 4096;
@@ -28,21 +28,6 @@ inline int fuzzDecalRoadNodeTarget(const uint8_t* data, size_t size)
    if (size > DecalRoadUpdateLimit)
       return 0;
    DecalRoad road;
-   const std::string text(reinterpret_cast<const char*>(data), size);
-   U32 lines = 0;
-   size_t start = 0;
-   while (start <= text.size())
-   {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-         end = text.size();
-      const std::string line = text.substr(start, end - start);
-      if (line.find('\0') == std::string::npos)
-      {
-         road.setDataField(StringTable::insert("node"), nullptr, line.c_str());
-         ++lines;
-      }
-      start = end + 1;
-   }
+   const U32 lines = setNodeLines(road, "node", data, size);
    return road.getNodeCount() <= lines ? 0 : 1;
 }
