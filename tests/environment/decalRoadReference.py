@@ -9,6 +9,7 @@ answers one line each:
       the clipper of every consecutive edge pair over the terrain: retained segments in order with their
       area, and per engine vertex of each batch (one segment a batch) its expected texture coordinate,
       normal, tangent and binormal and whether it lies inside the segment's planes
+  {"cmd": "strip", "nodes", "breakAngle", "terrain", "size"}  the pixels of the road seen from above
   {"cmd": "packet", "hex"}                            the decal road's ghost update read bit by bit
 """
 import json
@@ -74,7 +75,8 @@ def lerp(a, b, s):
 
 # --- edges -----------------------------------------------------------------------------------------------------
 
-def cmd_edges(req):
+def model_edges(req):
+    """The draped nodes and the edges of the road, each {"c", "l", "r", "w", "parent"}."""
     terrain = req["terrain"]
     nodes = [list(n) for n in req["nodes"]]
     for n in nodes:
@@ -113,15 +115,22 @@ def cmd_edges(req):
             e["r"] = norm(cross(e["f"], [0, 0, 1]))
         else:
             e["f"], e["r"] = edges[k - 1]["f"], edges[k - 1]["r"]
-    out = ["nodes " + " ".join("%.6f" % n[2] for n in nodes)]
     for e in edges:
         half = [x * e["w"] / 2 for x in e["r"]]
-        left = [a - b for a, b in zip(e["c"], half)]
-        right = [a + b for a, b in zip(e["c"], half)]
-        for p in (left, right):
+        e["l"] = [a - b for a, b in zip(e["c"], half)]
+        e["r"] = [a + b for a, b in zip(e["c"], half)]
+        for p in (e["l"], e["r"]):
             h = height(terrain, p[0], p[1])
             if h is not None:
                 p[2] = h
+    return nodes, edges
+
+
+def cmd_edges(req):
+    nodes, edges = model_edges(req)
+    out = ["nodes " + " ".join("%.6f" % n[2] for n in nodes)]
+    for e in edges:
+        left, right = e["l"], e["r"]
         out.append("edge %s %s %s %.6f %d" % (" ".join("%.6f" % v for v in e["c"]), " ".join("%.6f" % v for v in left),
                                                " ".join("%.6f" % v for v in right), e["w"], e["parent"]))
     return " | ".join(out)
@@ -265,6 +274,38 @@ def cmd_clip(req):
     return " | ".join(out)
 
 
+def side(a, b, p):
+    """Signed distance of p from the line a-b in (x, y), positive to the left of a to b."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dy)
+    return ((p[0] - a[0]) * dy - (p[1] - a[1]) * dx) / length if length > 0 else float("inf")
+
+
+def cmd_strip(req):
+    """The pixels of a size x size top view of x, y in [0, size) covered by the road's quadrilaterals (row 0
+    at the top): '#' inside, '.' outside, '?' within 0.02 of a border."""
+    _, edges = model_edges(req)
+    n = req["size"]
+    rows = []
+    for j in range(n):
+        row = ""
+        for i in range(n):
+            p = (i + 0.5, n - (j + 0.5))
+            mark = "."
+            for k in range(len(edges) - 1):
+                e, nx = edges[k], edges[k + 1]
+                quad = [e["l"], e["r"], nx["r"], nx["l"]]
+                d = [side(quad[q], quad[(q + 1) % 4], p) for q in range(4)]
+                if all(x <= 0.02 for x in d) or all(x >= -0.02 for x in d):
+                    if all(x < -0.02 for x in d) or all(x > 0.02 for x in d):
+                        mark = "#"
+                        break
+                    mark = "?"
+            row += mark
+        rows.append(row)
+    return " ".join(rows)
+
+
 # --- the ghost update ------------------------------------------------------------------------------------------
 
 def cmd_packet(req):
@@ -286,7 +327,7 @@ def cmd_packet(req):
 
 
 def main():
-    commands = {"terrain": cmd_terrain, "edges": cmd_edges, "clip": cmd_clip, "packet": cmd_packet}
+    commands = {"terrain": cmd_terrain, "edges": cmd_edges, "strip": cmd_strip, "clip": cmd_clip, "packet": cmd_packet}
     for line in sys.stdin:
         if not line.strip():
             continue
