@@ -136,7 +136,8 @@ TEST_F(DecalRoadObjectTest, EditsWithinTheDelayPostOneEventWithTheUnionOfTheirBi
    EXPECT_EQ(road->getDirtyMask(), 34u);
 
    // "breakAngle" schedules 2, 8 and 16; $DecalRoad::updateDelay sets the delay.
-   DecalRoad::smUpdateDelay = 40;
+   Con::evaluate("$DecalRoad::updateDelay = 40;");
+   ASSERT_EQ(DecalRoad::smUpdateDelay, 40);
    road->setDataField(StringTable::insert("breakAngle"), nullptr, "7.5");
    EXPECT_EQ(road->mBreakAngle, 7.5f);
    ASSERT_NE(pending(road), nullptr);
