@@ -70,7 +70,8 @@ void DecalRoadUpdateEvent::process(SimObject* object)
 DecalRoad::DecalRoad() : mTerrainUpdateRect(emptyRect())
 {
    mTypeMask |= StaticObjectType | StaticTSObjectType | StaticRenderedObjectType;
-   mNetFlags |= Ghostable;
+   // Like every environment object, always in scope: each client builds its own geometry.
+   mNetFlags |= Ghostable | ScopeAlways;
 }
 
 DecalRoad::~DecalRoad()
