@@ -3,6 +3,9 @@
 // drawn with, its poly list and convex, and its script methods.
 #include "itemFixture.h"
 
+#include "../../fuzz/itemTargets.h"
+#include "support/fuzzReplay.h"
+
 #include "math/mAngAxis.h"
 #include "sceneGraph/collision/concretePolyList.h"
 #include "sceneGraph/objectTypes.h"
@@ -415,4 +418,14 @@ TEST_F(ItemTest, ScriptMethodsAndTheTypeBits)
    EXPECT_FALSE(server->isAtRest());
    server->deleteObject();
    Con::evaluate("ItDamagable.delete();");
+}
+
+TEST(FuzzReplay, ItemDatablocks)
+{
+   fuzzReplay::replay("itemdata", fuzzItemDataTarget, 3);
+}
+
+TEST(FuzzReplay, ItemUpdates)
+{
+   fuzzReplay::replay("itemupdate", fuzzItemUpdateTarget, 4);
 }
