@@ -4,9 +4,11 @@ description, for items over one flat floor (the top face of a wide slab) in a wo
 
 Input lines, each a command and a JSON object:
   fly {"pos": [x,y,z], "vel": [..], "ticks": n, "gravityMod": g, "maxVelocity": m, "friction": f,
-       "elasticity": e, "drag": d, "boxZ": [minZ, maxZ], "floor": z or null}
+       "elasticity": e, "drag": d, "boxZ": [minZ, maxZ], "floor": z or null,
+       "water": null or {"top": z, "density": D, "viscosity": V}, "density": item density}
      prints one line per tick: "x y z vx vy vz atRest woke", floats with %.9g. The floor is static and
-     terrain-like; the item starts awake.
+     terrain-like; the water fills the box from (-10, -10, -10) to (10, 10, top). The item's box is 0.5
+     wide in x and y; it starts awake, and each tick's water (drag, buoyancy) takes effect the next tick.
   warp {"deltaPos": [..], "posVec": [..], "dt": t, "oldVel": [..], "pos": [..], "vel": [..], "atRest": 0|1,
         "mayWarp": 0|1, "added": 0|1, "minWarp": a, "maxWarp": b}
      prints "warpTicks offset(x,y,z) posVec(x,y,z) dt deltaPos(x,y,z) moved", moved 1 when the transform
@@ -38,7 +40,8 @@ def fly(p):
     fric, elast, data_drag = f32(p["friction"]), f32(p["elasticity"]), f32(p["drag"])
     minz, maxz = f32(p["boxZ"][0]), f32(p["boxZ"][1])
     floor = None if p["floor"] is None else f32(p["floor"])
-    drag = data_drag
+    drag, buoyancy = data_drag, f32(0.0)
+    water = p.get("water")
     at_rest, counter = False, 0
     out = []
     for _ in range(p["ticks"]):
@@ -58,7 +61,7 @@ def fly(p):
             if speed > maxv * f32(1.05):
                 k = f32(1.0) - maxv / speed
                 vel = [c - c * k * f32(0.1) for c in vel]
-        vel[2] = vel[2] - dt * gm * GRAVITY * f32(1.0) * f32(0.0)
+        vel[2] = vel[2] - dt * gm * GRAVITY * f32(1.0) * buoyancy
         vel = [c - dt * drag * c for c in vel]
         # the ray from the top now to the bottom at the end of the step
         contact = False
@@ -79,11 +82,31 @@ def fly(p):
                 contact = True
         # moving up or clear of the floor, the sweep meets nothing
         pos = [pos[i] + vel[i] * dt for i in range(3)]
+        if water is not None:
+            drag, buoyancy = in_water(pos, minz, maxz, water, data_drag, f32(p["density"]))
         if contact and length(vel) < f32(0.15):
             at_rest, counter = True, 0
             vel = [f32(0.0)] * 3
         out.append(line(pos, vel, at_rest, woke))
     return out
+
+
+def in_water(pos, minz, maxz, water, data_drag, density):
+    """The drag and buoyancy of the part of the item's box under the water's top."""
+    half = f32(0.25)
+    lo = [pos[0] - half, pos[1] - half, pos[2] + minz]
+    hi = [pos[0] + half, pos[1] + half, pos[2] + maxz]
+    wlo = [f32(-10.0)] * 3
+    whi = [f32(10.0), f32(10.0), f32(water["top"])]
+    inside, whole = f32(1.0), f32(1.0)
+    for k in range(3):
+        inside = inside * max(f32(0.0), min(hi[k], whi[k]) - max(lo[k], wlo[k]))
+        whole = whole * (hi[k] - lo[k])
+    coverage = inside / whole
+    if coverage < f32(0.25):
+        return data_drag, f32(0.0)
+    drag = (f32(1.0) - coverage) * data_drag + coverage * f32(water["viscosity"])
+    return drag, coverage * f32(water["density"]) / density
 
 
 def line(pos, vel, at_rest, woke):

@@ -4,6 +4,7 @@
 // tick, and the collision time-out.
 #include "itemFixture.h"
 
+#include "environment/waterObject.h"
 #include "sceneGraph/objectTypes.h"
 
 #include <cmath>
@@ -54,9 +55,41 @@ namespace
       return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
    }
 
+   /// Water filling an axis-aligned box up to its top: a box's coverage is the part of its volume inside.
+   class BoxWater : public shapecollision::InScene<WaterObject>
+   {
+   public:
+      BoxWater(const Box3F& box, F32 density, F32 viscosity, const char* liquid)
+      {
+         mObjBox = box;
+         mDensity = density;
+         mViscosity = viscosity;
+         mLiquidType = liquid;
+      }
+      F32 getWaterCoverage(const Box3F& box) const override
+      {
+         F32 inside = 1.0f, whole = 1.0f;
+         for (U32 k = 0; k < 3; ++k)
+         {
+            inside *= getMax(0.0f, getMin(box.maxExtents[k], mWorldBox.maxExtents[k]) -
+                                      getMax(box.minExtents[k], mWorldBox.minExtents[k]));
+            whole *= box.maxExtents[k] - box.minExtents[k];
+         }
+         return whole > 0.0f ? inside / whole : 0.0f;
+      }
+      F32 getSurfaceHeight(const Point2F&) const override { return mWorldBox.maxExtents.z; }
+      bool isUnderwater(const Point3F& p) const override { return mWorldBox.isContained(p); }
+   };
+
    class ItemPhysics : public ItemTest
    {
    protected:
+      void water(F32 top, F32 density, F32 viscosity, const char* liquid)
+      {
+         auto* made = new BoxWater(Box3F(-10, -10, -10, 10, 10, top), density, viscosity, liquid);
+         EXPECT_TRUE(made->registerObject());
+         this->made.push_back(made);
+      }
       /// A datablock made from ItData (with its callbacks) and then given the fields.
       ItemData* datablock(const std::string& name, F32 friction, F32 elasticity, F32 gravityMod = 1.0f,
                           F32 maxVelocity = -1.0f, bool sticky = false)
@@ -241,4 +274,41 @@ TEST_F(ItemPhysics, TheCollisionTimeoutLastsFifteenTicks)
       item->processTick(nullptr);
       EXPECT_EQ(item->getCollisionObject() != nullptr, t < Item::CollisionTimeoutTicks) << t;
    }
+}
+
+TEST_F(ItemPhysics, InWaterTheItemFloatsAsTheModelSaysAndHearsOfEnteringAndLeaving)
+{
+   Con::evaluate("function ItWet::onEnterLiquid(%db, %obj, %coverage, %type) { $itLog = $itLog @ \"enter \" @ %type @ \";\"; }"
+                 "function ItWet::onLeaveLiquid(%db, %obj, %type) { $itLog = $itLog @ \"leave \" @ %type @ \";\"; }");
+   ItemData* wet = datablock("ItWet", 0.0f, 0.0f);
+   ASSERT_TRUE(wet);
+   water(0.0f, 3.0f, 5.0f, "Water");
+   constexpr int Ticks = 120;
+   const auto lines = reference::run(
+      "itemMotion.py", "fly {\"pos\": [0, 0, 1], \"vel\": [0, 0, 0], \"ticks\": " + std::to_string(Ticks) +
+                          ", \"gravityMod\": 1, \"maxVelocity\": -1, \"friction\": 0, \"elasticity\": 0, \"drag\": 0.5,"
+                          " \"boxZ\": [0, 0.4], \"floor\": null, \"water\": {\"top\": 0, \"density\": 3, \"viscosity\": 5},"
+                          " \"density\": 2}\n");
+   ASSERT_EQ(lines.size(), size_t(Ticks));
+
+   Item* item = make(false, Point3F(0, 0, 1), wet);
+   item->setVelocity(Point3F(0, 0, 0));
+   for (int t = 0; t < Ticks; t++)
+   {
+      SCOPED_TRACE(t);
+      item->processTick(nullptr);
+      const Tick expected = parse(lines[size_t(t)]);
+      ASSERT_TRUE(near(item->getPosition(), expected.pos)) << lines[size_t(t)];
+      ASSERT_TRUE(near(item->getVelocity(), expected.vel)) << lines[size_t(t)];
+   }
+   EXPECT_TRUE(item->isInLiquid());
+   EXPECT_LT(item->getPosition().z, 0.0f) << "it floats partly under";
+   EXPECT_GT(item->getPosition().z, -0.4f);
+   EXPECT_EQ(log(), "enter Water;") << "once";
+
+   item->setVelocity(Point3F(0, 0, 30));
+   for (int t = 0; t < 5; t++)
+      item->processTick(nullptr);
+   EXPECT_FALSE(item->isInLiquid());
+   EXPECT_EQ(log(), "leave Water;");
 }

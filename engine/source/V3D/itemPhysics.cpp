@@ -261,6 +261,8 @@ void Item::updatePos(U32 mask, F32 dt)
       mDelta.dt = 1.0f;
    }
    placeAt(start);
+   // The container update forgets the liquid once out of it; leaving still names what was left.
+   const String lastLiquid = mLiquidType;
    updateContainer();
 
    if (contact && !touchedNonStatic && mVelocity.len() < RestSpeed)
@@ -295,6 +297,6 @@ void Item::updatePos(U32 mask, F32 dt)
    else if (mInLiquid && mWaterCoverage == 0.0f)
    {
       mInLiquid = false;
-      Con::executef4(data, "onLeaveLiquid", getIdString(), mLiquidType.utf8());
+      Con::executef4(data, "onLeaveLiquid", getIdString(), lastLiquid.utf8());
    }
 }
