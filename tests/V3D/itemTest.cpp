@@ -1,6 +1,7 @@
 // Items: the datablock's network form and the ghost update (both read back by an outside reader), the
 // client's reading of positions against a float32 model, the transform an item keeps, the spin it is
 // drawn with, its poly list and convex, and its script methods.
+#include "gameLink.h"
 #include "itemFixture.h"
 
 #include "../../fuzz/itemTargets.h"
@@ -418,6 +419,37 @@ TEST_F(ItemTest, ScriptMethodsAndTheTypeBits)
    EXPECT_FALSE(server->isAtRest());
    server->deleteObject();
    Con::evaluate("ItDamagable.delete();");
+}
+
+TEST_F(ItemTest, TheCollisionObjectReachesTheClientAsItsGhost)
+{
+   MoveManager::init();
+   Item* dropper = make(false, Point3F(4, 0, 0));
+   Item* item = make(false, Point3F(0, 0, 0));
+   dropper->setScopeAlways();
+   item->setScopeAlways();
+   SimObjectPtr<GameLink> client = new GameLink;
+   SimObjectPtr<GameLink> server = new GameLink;
+   ASSERT_TRUE(client->registerObject());
+   ASSERT_TRUE(server->registerObject());
+   linkPair(client, server);
+   server->activateGhosting();
+   auto ghostOf = [&](Item* object) {
+      const S32 index = server->getGhostIndex(object);
+      return index < 0 ? nullptr : dynamic_cast<Item*>(client->resolveGhost(index));
+   };
+   for (int i = 0; i < 20 && !(ghostOf(dropper) && ghostOf(item)); i++)
+      exchangePackets(client, server);
+   ASSERT_TRUE(ghostOf(dropper) && ghostOf(item));
+   EXPECT_EQ(ghostOf(item)->getCollisionObject(), nullptr);
+
+   item->setCollisionTimeout(dropper);
+   NetObject::collapseDirtyList(); // as the network interface does before it sends
+   exchangePackets(client, server);
+   EXPECT_EQ(ghostOf(item)->getCollisionObject(), ghostOf(dropper));
+   EXPECT_EQ(ghostOf(item)->getCollisionTimeoutTicks(), Item::CollisionTimeoutTicks);
+   client->deleteObject();
+   server->deleteObject();
 }
 
 TEST(FuzzReplay, ItemDatablocks)
