@@ -1,10 +1,10 @@
 // Item motion: thrown items against a float32 model tick by tick (gravity, speed cap, drag, bounces with
 // friction and elasticity, rest and the wake of resting items), the same flight predicted on a client from
 // the datablock it received, sticking to terrain and bouncing off players, three collision rounds in one
-// tick, and the collision time-out.
+// tick, floating in water, and the collision time-out.
+#include "boxWater.h"
 #include "itemFixture.h"
 
-#include "environment/waterObject.h"
 #include "sceneGraph/objectTypes.h"
 
 #include <cmath>
@@ -54,32 +54,6 @@ namespace
    {
       return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
    }
-
-   /// Water filling an axis-aligned box up to its top: a box's coverage is the part of its volume inside.
-   class BoxWater : public shapecollision::InScene<WaterObject>
-   {
-   public:
-      BoxWater(const Box3F& box, F32 density, F32 viscosity, const char* liquid)
-      {
-         mObjBox = box;
-         mDensity = density;
-         mViscosity = viscosity;
-         mLiquidType = liquid;
-      }
-      F32 getWaterCoverage(const Box3F& box) const override
-      {
-         F32 inside = 1.0f, whole = 1.0f;
-         for (U32 k = 0; k < 3; ++k)
-         {
-            inside *= getMax(0.0f, getMin(box.maxExtents[k], mWorldBox.maxExtents[k]) -
-                                      getMax(box.minExtents[k], mWorldBox.minExtents[k]));
-            whole *= box.maxExtents[k] - box.minExtents[k];
-         }
-         return whole > 0.0f ? inside / whole : 0.0f;
-      }
-      F32 getSurfaceHeight(const Point2F&) const override { return mWorldBox.maxExtents.z; }
-      bool isUnderwater(const Point3F& p) const override { return mWorldBox.isContained(p); }
-   };
 
    class ItemPhysics : public ItemTest
    {
