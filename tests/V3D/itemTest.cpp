@@ -179,6 +179,8 @@ TEST_F(ItemTest, TheGhostUpdateCarriesFlagsScaleYawAndMotionAndTheClientTakesThe
    EXPECT_FALSE(client->isStatic());
    EXPECT_EQ(client->getScale(), Point3F(2.0f, 2.0f, 3.0f));
    EXPECT_TRUE(near(client->getTransform(), server->getTransform())) << "the yaw about -z and the position";
+   client->interpolateTick(0.0f);
+   EXPECT_TRUE(near(client->getRenderTransform(), server->getTransform())) << "it is drawn turned as well";
    EXPECT_EQ(client->getVelocity(), Point3F(0.5f, 0.0f, -4.0f));
    EXPECT_FALSE(client->isAtRest());
 

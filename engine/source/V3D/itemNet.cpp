@@ -108,6 +108,9 @@ void Item::unpackUpdate(NetConnection* connection, BitStream* stream)
          AngAxisF(Point3F(0.0f, 0.0f, down ? -1.0f : 1.0f), angle).setMatrix(&mat);
          mat.setPosition(getPosition());
          Parent::setTransform(mat);
+         // Interpolation moves only the drawn position, so the drawn rotation is taken here.
+         mat.setPosition(getRenderPosition());
+         setRenderTransform(mat);
       }
       else
          valid = false;
