@@ -175,16 +175,7 @@ void TSStatic::buildConvex(const Box3F& box, Convex* convex)
 
    if (mCollisionType == Bounds)
    {
-      ConvexWorkLink& working = convex->getWorkingList();
-      for (ConvexWorkLink* link = working.workNext; link != &working; link = link->workNext)
-         if (link->convex->getType() == BoxConvexType && link->convex->getObject() == this)
-            return;
-      BoxConvex* piece = new BoxConvex;
-      piece->setObject(this);
-      piece->mCenter = mObjBox.getCenter();
-      piece->mHalfSize = (mObjBox.maxExtents - mObjBox.minExtents) * 0.5f;
-      mConvexList.linkConvex(piece);
-      convex->addToWorkingList(piece);
+      BoxConvex::addObjectBox(this, mConvexList, convex);
       return;
    }
 

@@ -18,15 +18,5 @@ void VolumeCollision::buildBoxConvex(SceneObject* owner, Convex& convexList, con
    if (!realBox.isOverlapped(objBox))
       return;
 
-   ConvexWorkLink& working = convex->getWorkingList();
-   for (ConvexWorkLink* link = working.workNext; link != &working; link = link->workNext)
-      if (link->convex->getType() == BoxConvexType && link->convex->getObject() == owner)
-         return;
-
-   BoxConvex* piece = new BoxConvex;
-   piece->setObject(owner);
-   convexList.linkConvex(piece);
-   convex->addToWorkingList(piece);
-   piece->mCenter = objBox.getCenter();
-   piece->mHalfSize = (objBox.maxExtents - objBox.minExtents) * 0.5f;
+   BoxConvex::addObjectBox(owner, convexList, convex);
 }

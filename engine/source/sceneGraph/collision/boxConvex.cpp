@@ -20,6 +20,21 @@ const BoxConvex::CornerInfo BoxConvex::smCorners[8] = {
 
 BoxConvex::BoxConvex() { mType = BoxConvexType; }
 
+void BoxConvex::addObjectBox(SceneObject* owner, Convex& ownerList, Convex* query)
+{
+   ConvexWorkLink& working = query->getWorkingList();
+   for (ConvexWorkLink* link = working.workNext; link != &working; link = link->workNext)
+      if (link->convex->getType() == BoxConvexType && link->convex->getObject() == owner)
+         return;
+   BoxConvex* piece = new BoxConvex;
+   piece->setObject(owner);
+   const Box3F& box = owner->getObjBox();
+   piece->mCenter = box.getCenter();
+   piece->mHalfSize = (box.maxExtents - box.minExtents) * 0.5f;
+   ownerList.linkConvex(piece);
+   query->addToWorkingList(piece);
+}
+
 Point3F BoxConvex::getCorner(U32 k) const
 {
    return Point3F(mCenter.x + ((k & 1) ? mHalfSize.x : -mHalfSize.x),

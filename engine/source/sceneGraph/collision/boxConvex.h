@@ -22,6 +22,10 @@ public:
 
    Point3F getCorner(U32 k) const;
 
+   /// Names in the query's working list one box convex of the owner's object box, made in ownerList (which
+   /// owns it), unless the list already holds a box convex of the owner's.
+   static void addObjectBox(SceneObject* owner, Convex& ownerList, Convex* query);
+
    Point3F mCenter = Point3F(0.0f, 0.0f, 0.0f);
    Point3F mHalfSize = Point3F(0.0f, 0.0f, 0.0f);
 
