@@ -1,0 +1,393 @@
+// The scattering sky's dome on the recording device: its buffers against the python dome, the draw and
+// the eleven constants it sets, the wireframe copy of its state block, the night cube map, the instances
+// each pass gets, the missing-content warnings and the debug ring.
+#include "recordedDraws.h"
+#include "skyTestSupport.h"
+
+#include "../lighting/gameContent.h"
+#include "../lighting/testLightManager.h"
+
+#include "environment/scatterSky.h"
+#include "gfx/D3D9/gfxD3D9Cubemap.h"
+#include "gfx/D3D9/pc/d3dxLoader.h"
+#include "gfx/gfxVertexColor.h"
+#include "sceneGraph/sceneState.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace skytest;
+using namespace recorded;
+
+class ScatterSkyRenderTest : public SkyTest
+{
+protected:
+   void SetUp() override
+   {
+      SkyTest::SetUp();
+      D3DXLoader::setLibraryName(nullptr);
+      D3DXLoader::bind();
+      ASSERT_TRUE(D3DXLoader::isLoaded());
+      device->setPixelShaderVersion(3.0f);
+      content = std::make_unique<GameContent>("scatterGame");
+      ASSERT_TRUE(content->run("scripts/scatterSky.cs"));
+      GFXDevice::smWireframe = false;
+      Con::setBoolVariable("$ScatterSky::debug", false);
+   }
+   void TearDown() override
+   {
+      for (SimObjectPtr<SimObject>& made : objects)
+         if (made)
+            made->deleteObject();
+      objects.clear();
+      for (const char* name : {"ScatterSkyShaderData", "ScatterSkySBData", "ScatterSkySampler"})
+         while (SimObject* object = Sim::findObject(name))
+            object->deleteObject();
+      GFXDevice::smWireframe = false;
+      Con::setBoolVariable("$ScatterSky::debug", false);
+      content.reset();
+      SkyTest::TearDown();
+   }
+
+   /// A client sky made from a server sky's full update.
+   ScatterSky* clientSky(const std::string& fields = "")
+   {
+      static U32 sCounter = 0;
+      const std::string name = "ScatterRender" + std::to_string(++sCounter);
+      Con::evaluate(("new ScatterSky(" + name + ") { " + fields + " };").c_str());
+      ScatterSky* server = nullptr;
+      if (!Sim::findObject(name.c_str(), server))
+         return nullptr;
+      objects.push_back(server);
+      auto* sky = new ScatterSky;
+      static U32 sGhost = 600;
+      sky->markAsGhost(++sGhost);
+      envtest::unpackUpdate(sky, envtest::packUpdate(server, 0xFFFFFFFFu));
+      if (!sky->registerObject())
+      {
+         delete sky;
+         return nullptr;
+      }
+      objects.push_back(sky);
+      return sky;
+   }
+
+   /// The device calls of one renderSky in a scene.
+   std::vector<std::string> drawSky(ScatterSky* sky, SceneState* state)
+   {
+      RecordingSession::get().takeCalls();
+      EXPECT_TRUE(device->beginScene());
+      sky->renderSky(nullptr, state, nullptr);
+      device->endScene();
+      return RecordingSession::get().takeCalls();
+   }
+
+   static size_t count(const std::vector<std::string>& calls, const std::string& prefix)
+   {
+      size_t n = 0;
+      for (const std::string& call : calls)
+         n += call.rfind(prefix, 0) == 0;
+      return n;
+   }
+
+   std::unique_ptr<GameContent> content;
+   std::vector<SimObjectPtr<SimObject>> objects;
+};
+
+TEST_F(ScatterSkyRenderTest, TheDomeBuffersMatchThePythonDome)
+{
+   ScatterSky* sky = clientSky();
+   ASSERT_NE(sky, nullptr);
+   sky->initVertexBuffers();
+   EXPECT_EQ(sky->mVertexCount, 1281u);
+   EXPECT_EQ(sky->mPrimitiveCount, 630u) << "the first 15 bands only";
+   EXPECT_EQ(sizeof(ScatterSky::DomeVertex), 40u);
+
+   const std::vector<std::string> want = envtest::referenceLines("scatterReference.py", "dome\n");
+   ASSERT_EQ(want.size(), 2u);
+   const std::vector<ScatterSky::DomeVertex> vertices = records<ScatterSky::DomeVertex>(sky->mVertexBuffer);
+   ASSERT_EQ(vertices.size(), 1281u);
+   std::istringstream positions(want[0]);
+   for (size_t i = 0; i < vertices.size(); ++i)
+   {
+      for (U32 k = 0; k < 3; ++k)
+      {
+         double w = 0;
+         positions >> w;
+         // Single-precision sines and cosines may differ from python's by an ulp of the angle.
+         ASSERT_NEAR(vertices[i].point[k], w, 4.0) << i << " " << k;
+      }
+      const U8* rest = reinterpret_cast<const U8*>(&vertices[i]) + 12;
+      ASSERT_EQ(std::count(rest, rest + 28, U8(0)), 28) << "only the position is written, " << i;
+   }
+   // The top ring is one point; the horizon ring (about 14.2 degrees down) lies level with the viewer.
+   EXPECT_NEAR(vertices[0].point.z, 200000.0f, 1.0f);
+   EXPECT_NEAR(vertices[20].point.x, vertices[0].point.x, 1.0f);
+
+   const std::vector<U16> indices = indexRecords(sky->mPrimitiveBuffer);
+   ASSERT_EQ(indices.size(), 2520u);
+   std::istringstream strip(want[1]);
+   for (size_t i = 0; i < indices.size(); ++i)
+   {
+      U32 w = 0;
+      strip >> w;
+      ASSERT_EQ(indices[i], w) << i;
+   }
+}
+
+TEST_F(ScatterSkyRenderTest, OneStripWithTheElevenConstants)
+{
+   ScatterSky* sky = clientSky("azimuth = 30; elevation = -10; exposure = 1.5; skyBrightness = 20; "
+                               "nightColor = \"0.2 0.4 0.6 1\";");
+   ASSERT_NE(sky, nullptr);
+   TestLightManager manager("Scatter Render Lighting", "SRLT");
+   sky->submitLights(&manager, false);
+
+   MatrixF camera(Point3F(0.3f, 0.0f, 1.1f));
+   camera.setPosition(Point3F(100.0f, -50.0f, 30.0f));
+   const Frustum frustum(false, -0.8f, 0.8f, 0.6f, -0.6f, 0.5f, 2000.0f, camera);
+   SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0, frustum, RectI(0, 0, 640, 480), true,
+                    false);
+   const MatrixF world(Point3F(0.1f, 0.2f, 0.3f));
+   device->setWorldMatrix(world);
+   const std::vector<std::string> calls = drawSky(sky, &state);
+   EXPECT_EQ(count(calls, "DrawIndexedPrimitive("), 1u);
+   EXPECT_EQ(count(calls, "DrawIndexedPrimitive(TRIANGLESTRIP, 0, 0, 1281, 0, 630)"), 1u);
+   EXPECT_EQ(device->getWorldMatrix(), world) << "the matrices are restored";
+
+   // The projection out to the top of the atmosphere, times the view turned but not moved.
+   Frustum far = frustum;
+   far.setFarDist(6578000.0f);
+   MatrixF modelView;
+   far.getProjectionMatrix(modelView);
+   MatrixF view = camera;
+   view.inverse();
+   view.setPosition(Point3F(0.0f, 0.0f, 0.0f));
+   modelView.mul(view);
+
+   const std::vector<Registers> vs = registersAtDraws(calls);
+   const std::vector<Registers> ps = registersAtDraws(calls, true);
+   ASSERT_EQ(vs.size(), 1u);
+   ASSERT_EQ(ps.size(), 1u);
+   // The shader's matrices are column-major: one register per column.
+   const U32 mv = registerOf(sky->mModelViewProjSC);
+   for (U32 row = 0; row < 4; ++row)
+      for (U32 column = 0; column < 4; ++column)
+         EXPECT_NEAR(vs[0].at(mv + column)[row], modelView(row, column), 1e-5 * (1 + std::fabs(modelView(row, column))))
+            << row << " " << column;
+
+   const F32 scale = 1.0f / (1.025f - 1.0f);
+   const F32 r4pi = 0.0035f * 4.0f * 3.14159265358979f, m4pi = 0.0045f * 4.0f * 3.14159265358979f;
+   const F32* w4 = sky->getWavelength4();
+   const Point3F& l = sky->getLightDirection();
+   struct Want
+   {
+      GFXShaderConstHandle* handle;
+      bool pixel;
+      std::array<F32, 4> value;
+      U32 used;
+   };
+   const Want wants[] = {
+      {sky->mMiscSC, false, {1.0f, 1.0f, scale, scale / 0.25f}, 4},
+      {sky->mSphereRadiiSC, false, {1.025f, 1.025f * 1.025f, 1.0f, 1.0f}, 4},
+      {sky->mScatteringCoefficientsSC, false, {0.0035f * 20.0f, r4pi, 0.0045f * 20.0f, m4pi}, 4},
+      {sky->mCamPosSC, false, {0.0f, 0.0f, 1.0f, 0.0f}, 3},
+      {sky->mLightDirSC, false, {l.x, l.y, l.z, 0.0f}, 3},
+      {sky->mInverseWavelengthSC, false, {1.0f / w4[0], 1.0f / w4[1], 1.0f / w4[2], 1.0f}, 4},
+      {sky->mPixLightDirSC, true, {l.x, l.y, l.z, 0.0f}, 3},
+      {sky->mNightColorSC, true, {0.2f, 0.4f, 0.6f, 1.0f}, 4},
+      {sky->mNightInterpolantAndExposureSC, true, {1.5f, sky->getNightBlend(), 0.0f, 0.0f}, 2},
+      {sky->mUseCubemapSC, true, {0.0f, 0.0f, 0.0f, 0.0f}, 1},
+   };
+   for (const Want& want : wants)
+   {
+      ASSERT_NE(want.handle, nullptr);
+      const Registers& r = want.pixel ? ps[0] : vs[0];
+      const U32 at = registerOf(want.handle, want.pixel);
+      ASSERT_TRUE(r.count(at)) << want.handle->getName().utf8();
+      for (U32 k = 0; k < want.used; ++k)
+         EXPECT_NEAR(r.at(at)[k], want.value[k], 1e-5 * (1 + std::fabs(want.value[k]))) // the log keeps 6 digits
+            << want.handle->getName().utf8() << " " << k;
+   }
+   EXPECT_GT(sky->getNightBlend(), 0.5f) << "at -10 the night has mostly fallen";
+   EXPECT_LT(sky->getNightBlend(), 1.0f);
+   EXPECT_EQ(count(calls, "SetRenderState(FILLMODE, 2)"), 0u);
+
+   // With the device's wireframe switch on, a copy of the state block draws lines.
+   GFXDevice::smWireframe = true;
+   const std::vector<std::string> wire = drawSky(sky, &state);
+   EXPECT_EQ(count(wire, "SetRenderState(FILLMODE, 2)"), 1u);
+   EXPECT_EQ(count(wire, "DrawIndexedPrimitive(TRIANGLESTRIP, 0, 0, 1281, 0, 630)"), 1u);
+   GFXDevice::smWireframe = false;
+   const std::vector<std::string> solid = drawSky(sky, &state);
+   EXPECT_EQ(count(solid, "SetRenderState(FILLMODE, 2)"), 0u);
+   EXPECT_EQ(count(solid, "SetRenderState(FILLMODE, 3)"), 1u) << "back to solid";
+   // An override material draws nothing.
+   RecordingSession::get().takeCalls();
+   sky->renderSky(nullptr, &state, reinterpret_cast<BaseMatInstance*>(sky));
+   EXPECT_EQ(count(RecordingSession::get().takeCalls(), "DrawIndexedPrimitive("), 0u);
+}
+
+TEST_F(ScatterSkyRenderTest, TheNightCubemapGoesOnStageZeroOnlyWhenAsked)
+{
+   for (int face = 0; face < 6; ++face)
+      writePng("night" + std::to_string(face) + ".png", 10 * face, 20, 30);
+   std::string faces;
+   for (int face = 0; face < 6; ++face)
+      faces += "cubeFace[" + std::to_string(face) + "] = \"" + game("night" + std::to_string(face) + ".png") + "\"; ";
+   Con::evaluate(("new CubemapData(ScatterNightCube) { " + faces + "};").c_str());
+   CubemapData* cube = nullptr;
+   ASSERT_TRUE(Sim::findObject("ScatterNightCube", cube));
+   objects.push_back(cube);
+
+   SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0,
+                    Frustum(false, -1, 1, 1, -1, 1, 1000, MatrixF(true)), RectI(0, 0, 640, 480), true, false);
+   const struct
+   {
+      const char* fields;
+      F32 useCubemap;
+   } cases[] = {
+      {"useNightCubemap = 1; nightCubemap = ScatterNightCube;", 1.0f},
+      {"useNightCubemap = 0; nightCubemap = ScatterNightCube;", 0.0f},
+      {"useNightCubemap = 1; nightCubemap = NoSuchCube;", 0.0f},
+   };
+   std::vector<std::string> history;
+   for (const auto& c : cases)
+   {
+      ScatterSky* sky = clientSky(c.fields);
+      ASSERT_NE(sky, nullptr) << c.fields;
+      EXPECT_EQ(sky->getNightCubemap() != nullptr, std::string(c.fields).find("ScatterNightCube") != std::string::npos)
+         << c.fields;
+      const std::vector<std::string> calls = drawSky(sky, &state);
+      // The device sends only registers that changed, so they are followed across the draws.
+      history.insert(history.end(), calls.begin(), calls.end());
+      const std::vector<Registers> ps = registersAtDraws(history, true);
+      ASSERT_FALSE(ps.empty()) << c.fields;
+      EXPECT_EQ(ps.back().at(registerOf(sky->mUseCubemapSC, true))[0], c.useCubemap) << c.fields;
+      std::string stageZero;
+      for (const std::string& call : calls)
+      {
+         if (call.rfind("SetTexture(", 0) == 0 && call.rfind("SetTexture(0, ", 0) != 0)
+            ADD_FAILURE() << "only stage 0: " << call;
+         if (call.rfind("SetTexture(0, ", 0) == 0)
+            stageZero = call;
+      }
+      if (c.useCubemap == 1.0f)
+      {
+         ASSERT_NE(cube->getCubemap(), nullptr) << "made on first use";
+         auto* d3d = dynamic_cast<GFXD3D9Cubemap*>(cube->getCubemap());
+         auto* recordedCube = d3d ? dynamic_cast<RecordingObject*>(d3d->getTex()) : nullptr;
+         ASSERT_NE(recordedCube, nullptr);
+         EXPECT_EQ(stageZero, "SetTexture(0, " + recordedCube->name() + ")");
+      }
+      else
+         EXPECT_TRUE(stageZero.empty() || stageZero == "SetTexture(0, null)") << stageZero;
+   }
+}
+
+TEST_F(ScatterSkyRenderTest, EachPassGetsTheDomeAndTheDebugRingWhenAsked)
+{
+   ScatterSky* sky = clientSky();
+   ASSERT_NE(sky, nullptr);
+   CapturingPass capture;
+   const U32 skyType = RenderPassManager::RIT_Sky.getHashCaseInsensitive();
+   const U32 objectType = RenderPassManager::RIT_Object.getHashCaseInsensitive();
+   const struct
+   {
+      S32 passType;
+      bool debug;
+      size_t sky, object;
+   } cases[] = {{SceneState::DiffusePass, false, 1, 0}, {SceneState::ReflectPass, false, 1, 0},
+                {2, false, 0, 0},                       {SceneState::DiffusePass, true, 1, 1}};
+   U32 key = 1;
+   size_t seen = 0;
+   for (const auto& c : cases)
+   {
+      Con::setBoolVariable("$ScatterSky::debug", c.debug);
+      SceneState state(nullptr, gClientSceneGraph, c.passType, 0, Frustum(false, -1, 1, 1, -1, 1, 1000, MatrixF(true)),
+                       RectI(0, 0, 640, 480), true, false);
+      state.setRenderEverything(true);
+      EXPECT_FALSE(sky->prepRenderImage(&state, key, 0, false));
+      sky->prepRenderImage(&state, key++, 0, false); // the same state and key: nothing more
+      size_t skies = 0, objects = 0;
+      for (; seen < capture.taken().size(); ++seen)
+      {
+         const ObjectRenderInst& inst = capture.taken()[seen];
+         if (inst.type == skyType)
+         {
+            ++skies;
+            EXPECT_EQ(inst.primaryKey, 10u);
+            EXPECT_EQ(inst.secondaryKey, 0u);
+         }
+         objects += inst.type == objectType;
+      }
+      EXPECT_EQ(skies, c.sky) << c.passType << " " << c.debug;
+      EXPECT_EQ(objects, c.object) << c.passType << " " << c.debug;
+   }
+}
+
+TEST_F(ScatterSkyRenderTest, MissingContentWarnsAndIsTriedAgainNextFrame)
+{
+   ScatterSky* sky = clientSky();
+   ASSERT_NE(sky, nullptr);
+   SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0,
+                    Frustum(false, -1, 1, 1, -1, 1, 1000, MatrixF(true)), RectI(0, 0, 640, 480), true, false);
+   const struct
+   {
+      const char* remove;
+      const char* warning;
+   } cases[] = {{"ScatterSkyShaderData", "ScatterSky::_initShader - failed to locate shader ScatterSkyShaderData!"},
+                {"ScatterSkySBData", "ScatterSky::_initShader - failed to locate ScatterSkySBData!"}};
+   for (const auto& c : cases)
+   {
+      Sim::findObject(c.remove)->deleteObject();
+      {
+         ConsoleCapture capture;
+         EXPECT_EQ(count(drawSky(sky, &state), "DrawIndexedPrimitive("), 0u) << c.remove;
+         ASSERT_FALSE(capture.warnings().empty()) << c.remove;
+         EXPECT_EQ(capture.warnings().back(), c.warning);
+      }
+      ASSERT_TRUE(content->run("scripts/scatterSky.cs"));
+      EXPECT_EQ(count(drawSky(sky, &state), "DrawIndexedPrimitive("), 1u) << "drawn once it is there, " << c.remove;
+      for (const char* name : {"ScatterSkyShaderData", "ScatterSkySBData", "ScatterSkySampler"})
+         while (SimObject* object = Sim::findObject(name))
+            object->deleteObject();
+      ASSERT_TRUE(content->run("scripts/scatterSky.cs"));
+      // The state block is kept once made; only a fresh sky looks the state block data up again.
+      sky = clientSky();
+      ASSERT_NE(sky, nullptr);
+   }
+}
+
+TEST_F(ScatterSkyRenderTest, TheDebugRingCirclesTheCamera)
+{
+   ScatterSky* sky = clientSky();
+   ASSERT_NE(sky, nullptr);
+   MatrixF camera(true);
+   camera.setPosition(Point3F(5.0f, 6.0f, 7.0f));
+   SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0, Frustum(false, -1, 1, 1, -1, 1, 1000, camera),
+                    RectI(0, 0, 640, 480), true, false);
+   RecordingSession::get().takeDraws();
+   RecordingSession::get().keepDraws(true);
+   ASSERT_TRUE(device->beginScene());
+   sky->debugRender(nullptr, &state, nullptr);
+   device->endScene();
+   RecordingSession::get().keepDraws(false);
+   const std::vector<RecordingSession::Draw> draws = RecordingSession::get().takeDraws();
+   ASSERT_EQ(draws.size(), 1u);
+   EXPECT_EQ(draws[0].type, D3DPT_LINESTRIP);
+   const size_t stride = draws[0].vertices.size() / 21;
+   ASSERT_EQ(draws[0].vertices.size(), stride * 21);
+   for (size_t i = 0; i < 21; ++i)
+   {
+      Point3F p;
+      std::memcpy(&p, &draws[0].vertices[i * stride], 12);
+      Point3F want = sky->getSkySamplePoints()[i];
+      want.normalize();
+      want = want * 500.0f + Point3F(5.0f, 6.0f, 7.0f);
+      EXPECT_LT((p - want).len(), 1e-3f) << i;
+      U32 colour;
+      std::memcpy(&colour, &draws[0].vertices[i * stride + 12], 4);
+      EXPECT_EQ(unpackVertexColor(colour), ColorI(255, 0, 255, 255)) << i;
+   }
+}
