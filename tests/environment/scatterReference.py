@@ -241,7 +241,7 @@ def dome_hit(d, verts, idx):
     """The drawn strip triangle the ray meets, with its weights; None where the dome is not drawn."""
     # The ray meets the atmosphere's sphere near the triangles that span it: only those few are tried.
     dc = d[2] * -PLANET
-    t = -dc + math.sqrt(dc * dc - PLANET * PLANET + OUTER_UNITS * OUTER_UNITS)
+    t = dc + math.sqrt(dc * dc - PLANET * PLANET + OUTER_UNITS * OUTER_UNITS)
     p = [c * t for c in d]
     phi = math.acos(max(-1.0, min(1.0, (p[2] + PLANET) / OUTER_UNITS)))
     theta = math.atan2(p[0], p[1]) % (2 * math.pi)

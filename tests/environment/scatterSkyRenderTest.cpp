@@ -1,9 +1,11 @@
 // The scattering sky's dome on the recording device: its buffers against the python dome, the draw and
 // the eleven constants it sets, the wireframe copy of its state block, the night cube map, the instances
-// each pass gets, the missing-content warnings and the debug ring.
+// each pass gets, the missing-content warnings and the debug ring. On the OpenGL back end: the game's
+// scatter shader draws the colours python's model gives for each view direction.
 #include "recordedDraws.h"
 #include "skyTestSupport.h"
 
+#include "../gfx/D3D9/openglTestSupport.h"
 #include "../lighting/gameContent.h"
 #include "../lighting/testLightManager.h"
 
@@ -14,6 +16,7 @@
 #include "sceneGraph/sceneState.h"
 
 #include <cmath>
+#include <iomanip>
 #include <memory>
 
 using namespace skytest;
@@ -389,5 +392,98 @@ TEST_F(ScatterSkyRenderTest, TheDebugRingCirclesTheCamera)
       U32 colour;
       std::memcpy(&colour, &draws[0].vertices[i * stride + 12], 4);
       EXPECT_EQ(unpackVertexColor(colour), ColorI(255, 0, 255, 255)) << i;
+   }
+}
+
+class ScatterSkyPixelsTest : public ScatterSkyRenderTest
+{
+protected:
+   static constexpr U32 Size = 64;
+
+   void SetUp() override
+   {
+      ScatterSkyRenderTest::SetUp();
+      if (HasFatalFailure())
+         return;
+      GFXDevice::destroy();
+      device = D3D9TestDevice::createOpenGL<SkyTestDevice>(Size, Size);
+      if (!device)
+         GTEST_SKIP() << "no OpenGL back end here";
+      device->setPixelShaderVersion(3.0f);
+   }
+
+   /// The dome seen through a 90 degree frustum with the camera; the back buffer as B, G, R, A.
+   std::vector<U8> drawDome(ScatterSky* sky, const MatrixF& camera)
+   {
+      device->setViewport(RectI(0, 0, Size, Size));
+      SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0,
+                       Frustum(false, -1, 1, 1, -1, 1, 1000, camera), RectI(0, 0, Size, Size), true, false);
+      IDirect3DDevice9* d3d = device->getDevice();
+      EXPECT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+      EXPECT_TRUE(device->beginScene());
+      sky->renderSky(nullptr, &state, nullptr);
+      device->endScene();
+      IDirect3DSurface9* back = nullptr;
+      EXPECT_EQ(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+      if (!back)
+         return {};
+      std::vector<U8> pixels = OpenGLTest::readTarget(d3d, back);
+      back->Release();
+      return pixels;
+   }
+};
+
+TEST_F(ScatterSkyPixelsTest, TheDomeShowsPythonsColourInEveryDirection)
+{
+   constexpr U32 Step = 4;
+   const struct
+   {
+      F32 azimuth, elevation, exposure;
+      Point3F euler; // the camera's turn
+   } cases[] = {
+      {30.0f, 35.0f, 1.0f, Point3F(0.5f, 0.0f, 0.3f)},
+      {30.0f, -10.0f, 1.0f, Point3F(0.5f, 0.0f, 0.3f)},
+      {200.0f, 35.0f, 2.0f, Point3F(-0.2f, 0.0f, 3.3f)},
+   };
+   TestLightManager manager("Scatter Pixel Lighting", "SPLT");
+   for (const auto& c : cases)
+   {
+      std::ostringstream fields;
+      fields << "azimuth = " << c.azimuth << "; elevation = " << c.elevation << "; exposure = " << c.exposure << ";";
+      ScatterSky* sky = clientSky(fields.str());
+      ASSERT_NE(sky, nullptr);
+      sky->submitLights(&manager, false);
+      const MatrixF camera(c.euler);
+      const std::vector<U8> pixels = drawDome(sky, camera);
+      ASSERT_EQ(pixels.size(), size_t(Size * Size * 4));
+
+      std::ostringstream request;
+      request << std::setprecision(9) << "view " << c.azimuth << " " << c.elevation << " " << c.exposure << " " << Size;
+      for (const Point3F& axis : {camera.getRightVector(), camera.getForwardVector(), camera.getUpVector()})
+         request << " " << axis.x << " " << axis.y << " " << axis.z;
+      request << " " << Step;
+      const std::vector<std::string> answer = envtest::referenceLines("scatterReference.py", request.str() + "\n");
+      ASSERT_EQ(answer.size(), 1u);
+      std::vector<double> want;
+      std::istringstream numbers(answer[0]);
+      for (double v; numbers >> v;)
+         want.push_back(v);
+      ASSERT_EQ(want.size(), size_t(Size / Step) * (Size / Step) * 3);
+
+      U32 sampled = 0;
+      for (U32 row = 0; row < Size; row += Step)
+         for (U32 column = 0; column < Size; column += Step)
+         {
+            const double* w = &want[((row / Step) * (Size / Step) + column / Step) * 3];
+            const U8* p = &pixels[(row * Size + column) * 4]; // B, G, R, A
+            const int got[3] = {p[2], p[1], p[0]};
+            for (U32 k = 0; k < 3; ++k)
+               if (w[0] < 0)
+                  EXPECT_EQ(got[k], 0) << "no dome below its last band: row " << row << " column " << column;
+               else
+                  EXPECT_NEAR(got[k], w[k], 2.0) << c.elevation << " row " << row << " column " << column << " " << k;
+            sampled += w[0] >= 0;
+         }
+      EXPECT_GT(sampled, Size) << c.elevation;
    }
 }
