@@ -7,11 +7,16 @@ Each input line "sky AZIMUTH ELEVATION" answers with
   phase=… night=… dir=x,y,z sun=r,g,b,a ambient=r,g,b,a fog=r,g,b,a brightness=… shadows=0|1
 for the default fields. "dome" answers with two lines: the dome's 1281 positions (x y z each) and its
 2520 strip indices. "view AZIMUTH ELEVATION EXPOSURE SIZE RIGHT(3) FORWARD(3) UP(3) STEP" answers with
-the dome's expected colour bytes at every STEP-th pixel of the view, row by row.
+the dome's expected colour bytes at every STEP-th pixel of the view, row by row. "packet EXTBITS INDEX HEX" reads
+a connection's data packet whose ghost updates are all of the ghost INDEX: the fields of the last one.
 """
 import math
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ghostPacket import ghost_packet, text  # noqa: E402
 
 
 def f32(x):
@@ -291,11 +296,59 @@ def view(azimuth, elevation, exposure, size, basis, step):
     return " ".join("%.4f" % c for c in out)
 
 
+def update_fields(r, extension_bits):
+    """The fields of one ScatterSky ghost update, name=value; colours as the bytes over 255. The light's
+    extension data at the end of the full group is skipped."""
+    out = {}
+
+    def string():
+        length = r.read(8)
+        if length == 255:
+            length = r.read(16)
+        return bytes(r.read(8) for _ in range(length)).decode("utf-8") or "-"
+
+    def colour():
+        return ",".join("%.9g" % (r.read(8) / 255.0) for _ in range(4))
+
+    out["orbit"] = int(r.flag())
+    if out["orbit"]:
+        out["azimuth"] = "%.9g" % r.f32()
+        out["elevation"] = "%.9g" % r.f32()
+    out["full"] = int(r.flag())
+    if out["full"]:
+        for name in ("rayleigh", "rayleigh4Pi", "mie", "mie4Pi", "skyBrightness", "mieAsymmetry", "innerRadius",
+                     "outerRadius", "scale"):
+            out[name] = "%.9g" % r.f32()
+        out["wavelength"] = colour()
+        out["wavelength4"] = ",".join("%.9g" % r.f32() for _ in range(3))
+        out["rayleighScaleDepth"] = "%.9g" % r.f32()
+        out["mieScaleDepth"] = "%.9g" % r.f32()
+        for name in ("nightColor", "ambientScale", "sunScale"):
+            out[name] = colour()
+        out["exposure"] = "%.9g" % r.f32()
+        out["brightness"] = "%.9g" % r.f32()
+        out["castShadows"] = int(r.flag())
+        out["flareScale"] = "%.9g" % r.f32()
+        # a datablock id in the range 3..1026 takes 10 bits
+        out["flare"] = r.read(10) + 3 if r.flag() else 0
+        out["moonEnabled"] = int(r.flag())
+        out["moonTexture"] = string()
+        out["moonScale"] = "%.9g" % r.f32()
+        out["moonTint"] = colour()
+        out["useNightCubemap"] = int(r.flag())
+        out["nightCubemap"] = string()
+        r.read(extension_bits)
+    return out
+
+
 def main():
     for line in sys.stdin:
         words = line.split()
         if words and words[0] == "sky":
             print(sky(float(words[1]), float(words[2])))
+        elif words and words[0] == "packet":
+            ext = int(words[1])
+            print(ghost_packet(int(words[2]), bytes.fromhex(words[3]), lambda r: update_fields(r, ext)))
         elif words and words[0] == "dome":
             print(" ".join("%.9g" % c for v in dome_vertices() for c in v))
             print(" ".join(str(i) for i in dome_indices()))
