@@ -1,9 +1,11 @@
-// The scattering sky's ghost update in the packets of a server and client connection joined in one
-// process, read back by scatterReference.py: the orbit group alone, the full group with its quantised
-// colours, and the moon and night cube map set up again on the client after a full update.
+// The scattering sky's and the sun's ghost updates in the packets of a server and client connection
+// joined in one process, read back by the python references: the sky's orbit group alone, its full group
+// with the quantised colours, the moon and night cube map set up again on the client after a full
+// update, and the sun's one group.
 #include "skyWire.h"
 
 #include "environment/scatterSky.h"
+#include "environment/sun.h"
 #include "lighting/lightInfo.h"
 
 #include <cmath>
@@ -128,4 +130,34 @@ TEST_F(ScatterSkyWireTest, TheOrbitAndFullGroupsTravelInTheConnectionsPackets)
    ASSERT_NE(ghost->getMoonTexture(), nullptr);
    EXPECT_NE(ghost->getMoonTexture(), firstMoon);
    EXPECT_NE(String(ghost->getMoonTexture()->mPath).find("moonB"), -1);
+}
+
+TEST_F(ScatterSkyWireTest, TheSunsOneGroupTravelsInTheConnectionsPackets)
+{
+   auto* sun = dynamic_cast<Sun*>(make("new Sun(WireSun) { azimuth = 10; elevation = 30; color = \"1 0.5 0 1\"; "
+                                       "coronaTexture = \"\"; };",
+                                       "WireSun"));
+   ASSERT_NE(sun, nullptr);
+   connect();
+   ASSERT_TRUE(client && server && server->isGhosting());
+   auto* ghost = dynamic_cast<Sun*>(sun->getClientObject());
+   ASSERT_NE(ghost, nullptr);
+
+   server->sent.clear();
+   const std::string id = std::to_string(sun->getId());
+   Con::evaluate((id + ".brightness = 0.75; " + id + ".ambient = \"0.2 0.4 0.6 1\"; " + id + ".apply();").c_str());
+   deliver();
+   const std::string update =
+      updatePacket(sun, "sunReference.py", "sunghost " + std::to_string(extensionBits(sun->getLight())));
+   EXPECT_EQ(field(update, "azimuth"), "10");
+   EXPECT_EQ(field(update, "elevation"), "30");
+   EXPECT_EQ(field(update, "color"), "255,128,0,255");
+   EXPECT_EQ(field(update, "ambient"), "51,102,153,255");
+   EXPECT_EQ(field(update, "brightness"), "0.75");
+   EXPECT_EQ(field(update, "coronaTexture"), "-");
+   EXPECT_EQ(field(update, "end"), "1");
+   EXPECT_LT(std::stoi(field(update, "rest")), 8) << "nothing follows the ghost section";
+   EXPECT_EQ(client->errorCount, 0u) << client->lastError;
+   EXPECT_FLOAT_EQ(ghost->getLight()->brightness, 0.75f);
+   EXPECT_NEAR(ghost->getLight()->ambient.green, 0.4f, 1.0f / 255.0f);
 }

@@ -9,10 +9,17 @@ Each input line is a request; each answer is one line of numbers or name=value t
   sundir AZ EL                        -> the light direction x y z from the clamped angles
   sunpacket EXTBITS HEX               -> name=value tokens of a Sun update whose light extension data
                                          takes EXTBITS bits
+  sunghost EXTBITS INDEX HEX          -> the same for the last update in a connection's data packet whose
+                                         ghost updates are all of the ghost INDEX, with "updates=N",
+                                         "end=1" and the padding "rest" (see ghostPacket.py)
 """
 import math
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ghostPacket import ghost_packet  # noqa: E402
 
 
 def f32(x):
@@ -93,8 +100,8 @@ def long_string(bits):
     return bytes(bits.uint(8) for _ in range(length)).decode("utf-8")
 
 
-def sun_packet(extension_bits, data):
-    bits = Bits(data)
+def sun_tokens(bits, extension_bits):
+    """The "name=value" tokens of a Sun update read from bits; the light's extension data is skipped."""
     tokens = []
     if bits.bit():
         tokens.append("azimuth=%.9g" % bits.f32())
@@ -114,8 +121,44 @@ def sun_packet(extension_bits, data):
         bits.pos += extension_bits
     else:
         tokens.append("empty=1")
+    return tokens
+
+
+def sun_packet(extension_bits, data):
+    bits = Bits(data)
+    tokens = sun_tokens(bits, extension_bits)
     tokens.append("bits=%d" % bits.pos)
     return " ".join(tokens)
+
+
+class ReaderBits:
+    """The connection packet reader seen through the Bits interface."""
+
+    def __init__(self, reader):
+        self.reader = reader
+
+    @property
+    def pos(self):
+        return self.reader.pos
+
+    @pos.setter
+    def pos(self, value):
+        self.reader.pos = value
+
+    def bit(self):
+        return int(self.reader.flag())
+
+    def uint(self, count):
+        return self.reader.read(count)
+
+    def f32(self):
+        return self.reader.f32()
+
+
+def sun_ghost(extension_bits, index, data):
+    """A connection's data packet whose ghost updates are all Sun updates of the ghost index."""
+    return ghost_packet(index, data,
+                        lambda r: dict(t.split("=", 1) for t in sun_tokens(ReaderBits(r), extension_bits)))
 
 
 def sun_direction(az, el):
@@ -142,6 +185,8 @@ def main():
             print(" ".join("%.9g" % v for v in values))
         elif kind == "todpacket":
             print(tod_packet(bytes.fromhex(args[0])))
+        elif kind == "sunghost":
+            print(sun_ghost(int(args[0]), int(args[1]), bytes.fromhex(args[2])))
         elif kind == "sunpacket":
             print(sun_packet(int(args[0]), bytes.fromhex(args[1])))
         elif kind == "sundir":
