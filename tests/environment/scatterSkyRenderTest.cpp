@@ -4,12 +4,15 @@
 // scatter shader draws the colours python's model gives for each view direction.
 #include "recordedDraws.h"
 #include "skyTestSupport.h"
+#include "sunTestSupport.h"
 
 #include "../gfx/D3D9/openglTestSupport.h"
 #include "../lighting/gameContent.h"
 #include "../lighting/testLightManager.h"
 
 #include "environment/scatterSky.h"
+#include "environment/sun.h"
+#include "lighting/lightInfo.h"
 #include "gfx/D3D9/gfxD3D9Cubemap.h"
 #include "gfx/D3D9/pc/d3dxLoader.h"
 #include "gfx/gfxVertexColor.h"
@@ -52,28 +55,36 @@ protected:
       SkyTest::TearDown();
    }
 
-   /// A client sky made from a server sky's full update.
-   ScatterSky* clientSky(const std::string& fields = "")
+   /// A client object made from a server object's full update.
+   template <class T>
+   T* clientOf(const char* className, const std::string& fields)
    {
       static U32 sCounter = 0;
-      const std::string name = "ScatterRender" + std::to_string(++sCounter);
-      Con::evaluate(("new ScatterSky(" + name + ") { " + fields + " };").c_str());
-      ScatterSky* server = nullptr;
+      const std::string name = std::string("ScatterRender") + className + std::to_string(++sCounter);
+      ConsoleCapture capture;
+      Con::evaluate(("new " + std::string(className) + "(" + name + ") { " + fields + " };").c_str());
+      T* server = nullptr;
       if (!Sim::findObject(name.c_str(), server))
-         return nullptr;
-      objects.push_back(server);
-      auto* sky = new ScatterSky;
-      static U32 sGhost = 600;
-      sky->markAsGhost(++sGhost);
-      envtest::unpackUpdate(sky, envtest::packUpdate(server, 0xFFFFFFFFu));
-      if (!sky->registerObject())
       {
-         delete sky;
+         ADD_FAILURE() << "no server " << className << ": " << (capture.errors().empty() ? "" : capture.errors().back());
          return nullptr;
       }
-      objects.push_back(sky);
-      return sky;
+      objects.push_back(server);
+      auto* made = new T;
+      static U32 sGhost = 600;
+      made->markAsGhost(++sGhost);
+      envtest::unpackUpdate(made, envtest::packUpdate(server, 0xFFFFFFFFu));
+      if (!made->registerObject())
+      {
+         ADD_FAILURE() << "no client " << className;
+         delete made;
+         return nullptr;
+      }
+      objects.push_back(made);
+      return made;
    }
+
+   ScatterSky* clientSky(const std::string& fields = "") { return clientOf<ScatterSky>("ScatterSky", fields); }
 
    /// The device calls of one renderSky in a scene.
    std::vector<std::string> drawSky(ScatterSky* sky, SceneState* state)
@@ -485,5 +496,89 @@ TEST_F(ScatterSkyPixelsTest, TheDomeShowsPythonsColourInEveryDirection)
             sampled += w[0] >= 0;
          }
       EXPECT_GT(sampled, Size) << c.elevation;
+   }
+}
+
+TEST_F(ScatterSkyPixelsTest, TheMoonAndTheCoronaCoverWherePythonProjectsThem)
+{
+   writePng("moon.png", 200, 150, 100);
+   writePng("corona.png", 255, 255, 255);
+   ScatterSky* sky = clientSky("elevation = 270; moonScale = 0.05; moonTexture = \"" + game("moon.png") + "\";");
+   ASSERT_NE(sky, nullptr);
+   Sun* sun = clientOf<Sun>("Sun", "azimuth = 20; elevation = 30; coronaScale = 0.04; coronaUseLightColor = 0; "
+                                   "coronaTint = \"0.2 0.4 0.6 1\"; coronaTexture = \"" + game("corona.png") + "\";");
+   ASSERT_NE(sun, nullptr);
+   TestLightManager manager("Billboard Pixel Lighting", "BPLT");
+   sky->submitLights(&manager, false);
+   ASSERT_EQ(sky->getNightBlend(), 1.0f);
+   ASSERT_NE(sky->getMoonTexture(), nullptr);
+   ASSERT_NE(sun->getCoronaTexture(), nullptr);
+
+   const struct
+   {
+      const char* what;
+      Point3F euler;
+      Point3F towards;
+      F32 scale;
+      int colour[3]; // over black
+   } cases[] = {
+      // The moon stands due north at 45 degrees, alpha-blended at full night.
+      {"moon", Point3F(-0.6f, 0.0f, 0.25f), -sky->getMoonDirection(), 0.05f, {200, 150, 100}},
+      // The corona is added as its tint times itself.
+      {"corona", Point3F(-0.4f, 0.0f, 0.55f), -sun->getLight()->getDirection(), 0.04f, {10, 41, 92}},
+   };
+   for (const auto& c : cases)
+   {
+      const MatrixF camera(c.euler);
+      const Frustum frustum(false, -1, 1, 1, -1, 1, 1000, camera);
+      SceneState state(nullptr, gClientSceneGraph, SceneState::DiffusePass, 0, frustum, RectI(0, 0, Size, Size), true,
+                       false);
+      MatrixF proj;
+      frustum.getProjectionMatrix(proj);
+      MatrixF view = camera;
+      view.inverse();
+      device->setViewport(RectI(0, 0, Size, Size));
+      device->setProjectionMatrix(proj);
+      device->setViewMatrix(MatrixF(true));
+      device->setWorldMatrix(view);
+      IDirect3DDevice9* d3d = device->getDevice();
+      ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+      ASSERT_TRUE(device->beginScene());
+      if (std::string(c.what) == "moon")
+         sky->renderMoon(nullptr, &state, nullptr);
+      else
+         sun->renderCorona(nullptr, &state, nullptr);
+      device->endScene();
+      IDirect3DSurface9* back = nullptr;
+      ASSERT_EQ(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+      const std::vector<U8> pixels = OpenGLTest::readTarget(d3d, back);
+      back->Release();
+      ASSERT_EQ(pixels.size(), size_t(Size * Size * 4));
+
+      Point3F towards = c.towards;
+      towards.normalize();
+      std::ostringstream request;
+      request << std::setprecision(9) << "billboard " << Size << " " << c.scale;
+      for (const Point3F& axis : {camera.getRightVector(), camera.getForwardVector(), camera.getUpVector(), towards})
+         request << " " << axis.x << " " << axis.y << " " << axis.z;
+      const std::vector<std::string> answer = suntest::reference(request.str() + "\n");
+      ASSERT_EQ(answer.size(), 1u);
+      const std::vector<double> cover = suntest::numbers(answer[0]);
+      ASSERT_EQ(cover.size(), size_t(Size * Size));
+      U32 inside = 0;
+      for (U32 i = 0; i < Size * Size; ++i)
+      {
+         if (cover[i] < 0)
+            continue;
+         const U8* p = &pixels[i * 4]; // B, G, R, A
+         const int got[3] = {p[2], p[1], p[0]};
+         for (U32 k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], cover[i] ? c.colour[k] : 0, 2) << c.what << " pixel " << i % Size << "," << i / Size;
+         inside += cover[i] == 1;
+      }
+      // Off the middle of the view, and of a size to see.
+      EXPECT_GT(inside, 40u) << c.what;
+      EXPECT_LT(inside, Size * Size / 4) << c.what;
+      EXPECT_NE(cover[(Size / 2) * Size + Size / 2], 1) << c.what << " is off the middle of the view";
    }
 }

@@ -9,6 +9,8 @@ Each input line is a request; each answer is one line of numbers or name=value t
   sundir AZ EL                        -> the light direction x y z from the clamped angles
   sunpacket EXTBITS HEX               -> name=value tokens of a Sun update whose light extension data
                                          takes EXTBITS bits
+  billboard SIZE SCALE RIGHT(3) FORWARD(3) UP(3) TOWARDS(3)
+                                      -> 1, 0 or -1 for each pixel: inside the billboard, outside, on its edge
   sunghost EXTBITS INDEX HEX          -> the same for the last update in a connection's data packet whose
                                          ghost updates are all of the ghost INDEX, with "updates=N",
                                          "end=1" and the padding "rest" (see ghostPacket.py)
@@ -172,6 +174,33 @@ def sun_direction(az, el):
     return [-c / n for c in v]
 
 
+def billboard(size, scale, right, forward, up, towards):
+    """Which pixels of a size x size view through a 90 degree frustum with the camera basis a billboard
+    covers: the square of half size dist / (size / 640) * 0.5 * scale at dist along towards, facing the
+    camera (spanned by its right and up axes). 1 inside, 0 outside, -1 within half a pixel of its edge;
+    pixel centres as Direct3D 9 puts them, row by row from the top."""
+    k = 0.5 * scale * 640.0 / size
+    corners = []
+    for sx, sz in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        p = [towards[i] + right[i] * sx * k + up[i] * sz * k for i in range(3)]
+        depth = sum(p[i] * forward[i] for i in range(3))
+        x = sum(p[i] * right[i] for i in range(3)) / depth
+        y = sum(p[i] * up[i] for i in range(3)) / depth
+        corners.append(((x + 1.0) * size / 2.0, (1.0 - y) * size / 2.0))  # in pixels
+    out = []
+    for row in range(size):
+        for col in range(size):
+            # Signed distances of the pixel centre from the edges, in pixels; the corners turn one way.
+            ds = []
+            for i in range(4):
+                (x0, y0), (x1, y1) = corners[i], corners[(i + 1) % 4]
+                ex, ey = x1 - x0, y1 - y0
+                ds.append((ex * (row - y0) - ey * (col - x0)) / math.hypot(ex, ey))
+            near = max(ds) > -0.5 and max(ds) < 0.5
+            out.append(-1 if near else int(max(ds) <= 0))
+    return out
+
+
 def main():
     for line in sys.stdin:
         words = line.split()
@@ -189,6 +218,10 @@ def main():
             print(sun_ghost(int(args[0]), int(args[1]), bytes.fromhex(args[2])))
         elif kind == "sunpacket":
             print(sun_packet(int(args[0]), bytes.fromhex(args[1])))
+        elif kind == "billboard":
+            values = [float(a) for a in args]
+            print(" ".join(str(v) for v in billboard(int(values[0]), values[1], values[2:5], values[5:8],
+                                                      values[8:11], values[11:14])))
         elif kind == "sundir":
             print(" ".join("%.9g" % v for v in sun_direction(float(args[0]), float(args[1]))))
         else:
