@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Reference for the scattering sky's processor-side colours, written from its description.
+"""Reference for the scattering sky, written from its description: its colours, its dome and what a view
+of it shows, and its ghost update.
 
-Plain python in double precision with every stored constant rounded to single precision, for a client
-sky (which holds the wavelengths quantised by the update).
+The colours are plain python in double precision with every stored constant rounded to single
+precision, for a client sky (which holds the wavelengths quantised by the update); the dome's positions
+are numpy float32.
 Each input line "sky AZIMUTH ELEVATION" answers with
   phase=… night=… dir=x,y,z sun=r,g,b,a ambient=r,g,b,a fog=r,g,b,a brightness=… shadows=0|1
 for the default fields. "dome" answers with two lines: the dome's 1281 positions (x y z each) and its
@@ -14,6 +16,8 @@ import math
 import os
 import struct
 import sys
+
+import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ghostPacket import ghost_packet, text  # noqa: E402
@@ -202,14 +206,20 @@ PLANET, OUTER_UNITS = 6378000.0, 6578000.0
 
 
 def dome_vertices():
-    """The dome's positions in single precision: rings 1.5 degrees apart from the top, 18 degree steps."""
+    """The dome's positions, each step in numpy float32 as the engine takes it: rings 1.5 degrees apart
+    from the top, 18 degree steps around, normalised by the reciprocal of the length."""
+    f = np.float32
     out = []
     for i in range(RINGS):
-        phi = f32(i * f32(0.02617993950843811))
+        phi = f(i) * f(0.02617993950843811)
         for j in range(RING_POINTS):
-            theta = f32(j * f32(0.3141592741012573))
-            v = norm((math.sin(theta) * math.sin(phi), math.cos(theta) * math.sin(phi), math.cos(phi)))
-            out.append((f32(v[0] * OUTER_UNITS), f32(v[1] * OUTER_UNITS), f32(f32(v[2] * OUTER_UNITS) - PLANET)))
+            theta = f(j) * f(0.3141592741012573)
+            v = [np.sin(theta) * np.sin(phi), np.cos(theta) * np.sin(phi), np.cos(phi)]
+            if np.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > f(0.0001):
+                k = f(1.0) / np.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])
+                v = [c * k for c in v]
+            out.append((float(v[0] * f(OUTER_UNITS)), float(v[1] * f(OUTER_UNITS)),
+                        float(v[2] * f(OUTER_UNITS) - f(PLANET))))
     return out
 
 

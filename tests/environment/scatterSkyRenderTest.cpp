@@ -128,7 +128,8 @@ TEST_F(ScatterSkyRenderTest, TheDomeBuffersMatchThePythonDome)
       {
          double w = 0;
          positions >> w;
-         // Single-precision sines and cosines may differ from python's by an ulp of the angle.
+         // The C library's single-precision sines and numpy's may differ by an ulp, which the radius
+         // of 6,578,000 turns into a few units.
          ASSERT_NEAR(vertices[i].point[k], w, 4.0) << i << " " << k;
       }
       const U8* rest = reinterpret_cast<const U8*>(&vertices[i]) + 12;
