@@ -11,6 +11,7 @@ echo("Platform: " @ $platform);
 echo("");
 
 exec("scripts/shaders.cs");
+exec("scripts/scatterSky.cs");
 exec("scripts/renderManager.cs");
 exec("materials/warningMaterial.cs");
 exec("materials/shadowMaterials.cs");

@@ -1,11 +1,16 @@
 // ScatterSky on the processor: the day phase, the curves, the light and the sun, ambient and fog colours
 // against scatterReference.py for a table of sun positions, the fog block, the cost of a change, the
-// orbit setters and the update's quantised wavelength and flare refusal.
+// orbit setters, the update's quantised wavelength and flare refusal, and the light manager's sun slot and best
+// light taken by the sky.
 #include "sunTestSupport.h"
 
 #include "../lighting/testLightManager.h"
 
 #include "environment/scatterSky.h"
+#include "environment/sun.h"
+#include "math/mFrustum.h"
+#include "sceneGraph/objectTypes.h"
+#include "sceneGraph/sceneContainer.h"
 #include "lighting/lightInfo.h"
 
 #include <cmath>
@@ -221,4 +226,44 @@ TEST_F(ScatterSkyTest, TheUpdateQuantisesTheWavelengthAndRefusesAnUnknownFlare)
    unpack(ghost, full);
    EXPECT_STREQ(NetConnection::getLastError(), "ScatterSky::unpackUpdate() - invalid LightFlareData!");
    EXPECT_EQ(ghost->mFlareData, nullptr);
+}
+
+TEST_F(ScatterSkyTest, TheManagersSunSlotAndBestLightAreTheSkysLight)
+{
+   TestLightManager manager("Scatter Slot Lighting", "SCSL");
+   manager.activate(gClientSceneGraph);
+   ScatterSky* sky = client("azimuth = 80; elevation = 25;");
+   ASSERT_NE(sky, nullptr);
+
+   MatrixF eye(true);
+   eye.setPosition(Point3F(5.0f, -3.0f, 2.0f));
+   const Frustum frustum(false, -1, 1, 1, -1, 1, 1000, eye);
+   manager.registerGlobalLights(&frustum, false);
+   LightInfo* slot = manager.getSpecialLight(0, false);
+   ASSERT_EQ(slot, sky->getLight());
+   EXPECT_NEAR((slot->getPosition() - (Point3F(5.0f, -3.0f, 2.0f) - slot->getDirection() * 10000.0f)).len(), 0.0f,
+               1e-2);
+   EXPECT_NEAR((slot->getDirection() + sky->getLightDirection()).len(), 0.0f, 1e-6);
+   // Basic lighting's four lights for any receiver begin with the sun.
+   manager.setupLights(nullptr, Point3F(100.0f, 50.0f, 0.0f), Point3F(0, 0, 0), 10.0f, 4);
+   LightInfo* best[4] = {};
+   manager.getBestLights(best, 4);
+   EXPECT_EQ(best[0], slot);
+   manager.unregisterAllLights();
+
+   // With a plain sun as well, the slot holds the light of the one the manager asked last.
+   auto* sun = ghostFrom<Sun>(pack(serverObject<Sun>("Sun", "azimuth = 10; elevation = 60;"), Sun::SunUpdateMask));
+   ASSERT_NE(sun, nullptr);
+   Vector<SceneObject*> asked;
+   gClientContainer.collectObjectsInFrustum(frustum, LightObjectType, &asked);
+   LightInfo* last = nullptr;
+   for (SceneObject* object : asked)
+      if (auto* light = dynamic_cast<ISceneLight*>(object))
+         last = light->getLight();
+   ASSERT_TRUE(last == sun->getLight() || last == sky->getLight());
+   manager.registerGlobalLights(&frustum, false);
+   EXPECT_EQ(manager.getSpecialLight(0, false), last);
+   manager.unregisterAllLights();
+   EXPECT_EQ(manager.getSpecialLight(0, false), nullptr);
+   manager.deactivate();
 }

@@ -38,8 +38,8 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from bitReader import BitReader  # noqa: E402
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "V3D"))
-from gamePacket import skip_header  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ghostPacket import ghost_packet, text  # noqa: E402
 
 EPS = 0.005
 
@@ -159,10 +159,6 @@ def sky_fields(r):
     return out
 
 
-def text(fields):
-    return " ".join("%s=%s" % kv for kv in fields.items())
-
-
 def sky(data):
     r = BitReader(data)
     out = sky_fields(r)
@@ -171,32 +167,7 @@ def sky(data):
 
 
 def sky_packet(index, data):
-    r = BitReader(data)
-    r.pos = 20  # past the connected flag, the connect sequence bit and the two 9-bit sequence numbers
-    out = {"kind": r.read(2)}
-    if out["kind"] != 0:
-        return text(out)
-    r.pos = 0
-    skip_header(r)
-    if r.flag() or r.flag():
-        out["events"] = 1
-        return text(out)
-    out["ghosting"] = int(r.flag())
-    out["updates"] = 0
-    if not out["ghosting"]:
-        return text(out)
-    width = r.read(4) + 3
-    while r.flag():
-        got = r.read(width)
-        if got != index or r.flag():
-            out["other"] = got
-            return text(out)
-        out["updates"] += 1
-        out.update(sky_fields(r))
-    out["end"] = 1
-    # The rest of the last byte is padding.
-    out["rest"] = len(data) * 8 - r.pos
-    return text(out)
+    return ghost_packet(index, data, sky_fields)
 
 
 def dome_points(height, extra=0):

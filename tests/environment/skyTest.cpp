@@ -3,8 +3,7 @@
 // bit reader, packed directly and in the packets of a server and client connection joined in one process.
 #include "skyTestSupport.h"
 
-#include "../../fuzz/connectionPair.h"
-#include "support/localGhosting.h"
+#include "skyWire.h"
 
 #include "sim/netConnection.h"
 #include "V3D/gameFrameworkHooks.h"
@@ -14,21 +13,6 @@
 using namespace skytest;
 
 IMPLEMENT_CONNECTION_PAIR_CLASSES;
-
-/// A connection of the in-process pair that keeps the bytes of every packet it sends.
-class SkyWire : public PairConnection
-{
-   typedef PairConnection Parent;
-
-public:
-   NetResult sendPacket(BitStream* stream) override
-   {
-      sent.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
-      return Parent::sendPacket(stream);
-   }
-   std::vector<std::vector<U8>> sent;
-   DECLARE_CONOBJECT(SkyWire);
-};
 
 IMPLEMENT_CONOBJECT(SkyWire);
 
@@ -293,60 +277,6 @@ TEST_F(SkyTest, FieldDefaults)
    EXPECT_EQ(sky.skyGlowColor, ColorF(0, 0, 0, 1));
 }
 
-class SkyWireTest : public SkyTest
-{
-protected:
-   void TearDown() override
-   {
-      for (SimObjectPtr<SkyWire>* side : {&server, &client})
-         if (*side)
-            (*side)->deleteObject();
-      SkyTest::TearDown();
-   }
-
-   void connect()
-   {
-      SkyWire *clientSide = nullptr, *serverSide = nullptr;
-      ASSERT_TRUE(makeLocalPair(&clientSide, &serverSide));
-      client = clientSide;
-      server = serverSide;
-      client->dropOnError = false;
-      startLocalGhosting(client, server);
-      deliver();
-   }
-
-   /// Half a second: the server sends a few packets.
-   void deliver() { runLocalPair(server, client, 500); }
-
-   /// The reader's answer for each packet the server sent since the last call; the one that carried an
-   /// update of the ghost (exactly one is expected).
-   std::string updatePacket(Sky* sky)
-   {
-      const S32 index = server->getGhostIndex(sky);
-      EXPECT_GE(index, 0);
-      std::string requests;
-      for (const std::vector<U8>& packet : server->sent)
-         requests += "skypacket " + std::to_string(index) + " " + hex(packet) + "\n";
-      server->sent.clear();
-      std::string found;
-      U32 carrying = 0;
-      for (const std::string& answer : referenceLines(requests))
-      {
-         EXPECT_EQ(answer.find("events="), std::string::npos) << answer;
-         EXPECT_EQ(answer.find("other="), std::string::npos) << answer;
-         if (answer.find("kind=0") == std::string::npos || answer.find("updates=0") != std::string::npos)
-            continue;
-         ++carrying;
-         found = answer;
-      }
-      EXPECT_EQ(carrying, 1u);
-      return found;
-   }
-
-   SimObjectPtr<SkyWire> client;
-   SimObjectPtr<SkyWire> server;
-};
-
 TEST_F(SkyWireTest, TheBlocksTravelInTheConnectionsPackets)
 {
    const std::string list = writeSky("wire.dml", 1);
@@ -368,7 +298,7 @@ TEST_F(SkyWireTest, TheBlocksTravelInTheConnectionsPackets)
    Con::evaluate((id + ".SkySolidColor = \"0.5 0.25 1 1\"; " + id + ".renderBanOffsetHeight = 30; " + id +
                   ".applySkyChanges();").c_str());
    deliver();
-   const std::string init = updatePacket(sky);
+   const std::string init = updatePacket(sky, "skyReference.py", "skypacket");
    EXPECT_EQ(field(init, "updates"), "1");
    EXPECT_EQ(field(init, "end"), "1");
    EXPECT_LT(std::stoi(field(init, "rest")), 8) << "nothing follows the ghost section";
@@ -394,7 +324,7 @@ TEST_F(SkyWireTest, TheBlocksTravelInTheConnectionsPackets)
    // A new wind travels alone and reaches the client's copy and the shared wind.
    Con::evaluate((id + ".setWindVelocity(-4, 0.5, 2);").c_str());
    deliver();
-   const std::string wind = updatePacket(sky);
+   const std::string wind = updatePacket(sky, "skyReference.py", "skypacket");
    EXPECT_EQ(field(wind, "init"), "0");
    EXPECT_EQ(field(wind, "wind"), "1");
    EXPECT_EQ(field(wind, "glow"), "0");

@@ -213,9 +213,11 @@ TEST_F(SunRenderTest, TheMoonShowsOnlyAtNightDueNorthAndFadesWithTheNight)
                        Frustum(false, -1, 1, 1, -1, 1, 1000, MatrixF(true)), RectI(0, 0, 640, 480), true, false);
       state.setRenderEverything(true);
       sky->prepRenderImage(&state, key++, 0, false);
-      ASSERT_EQ(capture.taken().size(), size_t(instances)) << elevation;
+      // The dome (key 10) comes every time; the moon (key 5) only while some night has fallen.
+      ASSERT_EQ(capture.taken().size(), size_t(instances) + 1) << elevation;
+      EXPECT_EQ(capture.taken()[0].primaryKey, 10u);
       if (instances)
-         EXPECT_EQ(capture.taken()[0].primaryKey, 5u);
+         EXPECT_EQ(capture.taken()[1].primaryKey, 5u);
    }
 
    const Point3F cameraAt(0.0f, 0.0f, 2.0f);

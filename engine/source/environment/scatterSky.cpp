@@ -1,6 +1,6 @@
 // ScatterSky: fields and console methods, the day phase and response curves, the light, the scattering
-// model that gives the sun, ambient and fog colours on the processor, and the ghost update. The flare and
-// moon are drawn in scatterSkyRender.cpp.
+// model that gives the sun, ambient and fog colours on the processor, and the ghost update. The dome,
+// flare and moon are drawn in scatterSkyRender.cpp.
 #include "environment/scatterSky.h"
 
 #include "V3D/dataBlockNet.h"
@@ -53,15 +53,14 @@ namespace
    {
       return ColorF(a.red * b.red, a.green * b.green, a.blue * b.blue, a.alpha * b.alpha);
    }
+}
 
-   /// The ring of directions 1.5 degrees below the top of the dome, as world points on the atmosphere.
-   Point3F domePoint(F32 phi, F32 theta)
-   {
-      Point3F v(std::sin(theta) * std::sin(phi), std::cos(theta) * std::sin(phi), std::cos(phi));
-      if (v.len() > 0.0001f)
-         v.normalize();
-      return Point3F(v.x * OuterRadiusUnits, v.y * OuterRadiusUnits, v.z * OuterRadiusUnits - PlanetRadiusUnits);
-   }
+Point3F ScatterSky::domePoint(F32 phi, F32 theta)
+{
+   Point3F v(std::sin(theta) * std::sin(phi), std::cos(theta) * std::sin(phi), std::cos(phi));
+   if (v.len() > 0.0001f)
+      v.normalize();
+   return Point3F(v.x * OuterRadiusUnits, v.y * OuterRadiusUnits, v.z * OuterRadiusUnits - PlanetRadiusUnits);
 }
 
 ScatterSky::ScatterSky()
@@ -169,7 +168,11 @@ bool ScatterSky::onAdd()
    setGlobalBounds();
    resetWorldBox();
    addToScene();
-   initMoon();
+   if (isClientObject())
+   {
+      initMoon();
+      findNightCubemap();
+   }
    return true;
 }
 
@@ -541,6 +544,7 @@ void ScatterSky::unpackUpdate(NetConnection* conn, BitStream* stream)
    {
       mDirty = true;
       initMoon();
+      findNightCubemap();
    }
 }
 

@@ -7,13 +7,19 @@
 #include "core/color.h"
 #include "core/util/str.h"
 #include "core/util/tVector.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxShaderConstBuffer.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureHandle.h"
+#include "gfx/sim/cubemapData.h"
+#include "gfx/gfxVertexBuffer.h"
 #include "lighting/iSceneLight.h"
 #include "math/mResponseCurve.h"
 #include "sceneGraph/sceneObject.h"
 
 class BaseMatInstance;
+class GFXShader;
+class GFXShaderConstHandle;
 class LightInfo;
 class SceneState;
 class TimeOfDay;
@@ -33,6 +39,23 @@ public:
    /// The number of points the ambient colour is averaged over.
    static constexpr U32 SkySamplePointCount = 21;
 
+   /// The dome: 61 rings 1.5 degrees apart from the top down, 21 points each (the last repeats the
+   /// first); one strip zig-zags between neighbouring rings, of which only the first 15 bands are drawn.
+   static constexpr U32 DomeRings = 61;
+   static constexpr U32 DomeRingPoints = 21;
+   static constexpr U32 DomeVertexCount = DomeRings * DomeRingPoints;
+   static constexpr U32 DomeIndexCount = (DomeRings - 1) * DomeRingPoints * 2;
+   static constexpr U32 DomePrimitiveCount = DomeIndexCount / 4;
+
+   /// A dome vertex as the layout declares it; only the position is filled.
+   struct DomeVertex
+   {
+      Point3F point;
+      Point3F normal;
+      U32 color;
+      U8 unused[12];
+   };
+
    ScatterSky();
    ~ScatterSky() override;
 
@@ -42,8 +65,24 @@ public:
    void inspectPostApply() override;
    U32 packUpdate(NetConnection* conn, U32 mask, BitStream* stream) override;
    void unpackUpdate(NetConnection* conn, BitStream* stream) override;
-   /// The flare and, at night, the moon (the dome itself is not drawn yet).
+   /// The dome, the debug view when asked for, the flare by day and the moon at night.
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+
+   /// The point on the top of the atmosphere, in world units relative to the viewer, seen phi from the
+   /// zenith and theta clockwise from +Y.
+   static Point3F domePoint(F32 phi, F32 theta);
+   /// The dome's static vertex and index buffers.
+   void initVertexBuffers();
+   /// Draws the dome with the scattering shader and its eleven constants.
+   void renderSky(ObjectRenderInst* inst, SceneState* state, BaseMatInstance* overrideMat);
+   /// The shader, the state block from "ScatterSkySBData" and the constant handles; false when the
+   /// shader data or the state block is missing.
+   bool _initShader();
+   /// The ambient sample ring as lines around the camera.
+   void debugRender(ObjectRenderInst* inst, SceneState* state, BaseMatInstance* overrideMat);
+   /// Looks the night cube map up by name; none when the name finds no CubemapData.
+   void findNightCubemap();
+   CubemapData* getNightCubemap() const { return mNightCubemapObject; }
 
    /// The moon's texture and state block (client).
    void initMoon();
@@ -147,4 +186,26 @@ private:
 
    GFXTexHandle mMoonTex;
    GFXStateBlockRef mMoonStateBlock;
+   SimObjectPtr<CubemapData> mNightCubemapObject;
+
+public:
+   // --- the dome, made on the client when first drawn
+   GFXVertexBufferHandleBase mVertexBuffer;
+   GFXPrimitiveBufferHandle mPrimitiveBuffer;
+   U32 mVertexCount = 0;
+   U32 mPrimitiveCount = 0;
+   GFXShader* mShader = nullptr;
+   GFXStateBlockRef mStateBlock;
+   GFXShaderConstBufferRef mShaderConsts;
+   GFXShaderConstHandle* mModelViewProjSC = nullptr;
+   GFXShaderConstHandle* mMiscSC = nullptr;
+   GFXShaderConstHandle* mSphereRadiiSC = nullptr;
+   GFXShaderConstHandle* mScatteringCoefficientsSC = nullptr;
+   GFXShaderConstHandle* mCamPosSC = nullptr;
+   GFXShaderConstHandle* mLightDirSC = nullptr;
+   GFXShaderConstHandle* mPixLightDirSC = nullptr;
+   GFXShaderConstHandle* mNightColorSC = nullptr;
+   GFXShaderConstHandle* mInverseWavelengthSC = nullptr;
+   GFXShaderConstHandle* mNightInterpolantAndExposureSC = nullptr;
+   GFXShaderConstHandle* mUseCubemapSC = nullptr;
 };

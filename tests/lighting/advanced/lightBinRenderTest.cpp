@@ -4,6 +4,9 @@
 // viewport and matrices as they were.
 #include "lightConstantsFixture.h"
 
+#include "environment/scatterSky.h"
+#include "environment/sun.h"
+#include "lighting/lightInfo.h"
 #include "lighting/lightMapParams.h"
 #include "lighting/shadowMap/shadowMapParams.h"
 #include "materials/baseMatInstance.h"
@@ -296,4 +299,63 @@ TEST_F(LightBinRenderTest, TheLightBufferCoversTheWholeViewItLights)
    GFXTextureObject* buffer = bin->getTargetTexture(0, -1);
    ASSERT_NE(buffer, nullptr);
    EXPECT_EQ(Point2I(S32(buffer->getWidth()), S32(buffer->getHeight())), view);
+}
+
+TEST_F(LightBinRenderTest, TheSceneSunsDrawTheSunWithTheirOwnLight)
+{
+   makeBin();
+   // The two scene objects that hold the sun slot, made as a client makes them (unregistered is enough:
+   // they fill their light when the manager asks).
+   ScatterSky sky;
+   sky.setAzimuth(40.0f);
+   sky.setElevation(30.0f);
+   Sun plain;
+   plain.mSunAzimuth = 200.0f;
+   plain.mSunElevation = 50.0f;
+   plain.mLightColor.set(0.9f, 0.6f, 0.3f, 1.0f);
+   plain.mLightAmbient.set(0.1f, 0.2f, 0.3f, 1.0f);
+   plain.updateLighting();
+   const struct
+   {
+      const char* what;
+      ISceneLight* object;
+   } cases[] = {{"ScatterSky", &sky}, {"Sun", &plain}};
+   for (const auto& c : cases)
+   {
+      meshes.setSpecialLight(0, nullptr);
+      c.object->submitLights(&meshes, false);
+      LightInfo* light = meshes.getSpecialLight(0, false);
+      ASSERT_EQ(light, c.object->getLight()) << c.what;
+      // The sun's fan of two over the view, once (its vertices may sit further on in the shared buffer).
+      U32 sunEvents = 0, fans = 0;
+      for (const std::string& call : drawing(renderFrame(diffuse.get())))
+      {
+         sunEvents += call == "D3DPERF_BeginEvent(0xffff0000, AdvancedLightBinManager_Render_Sunlight)";
+         fans += call.rfind("DrawPrimitive(TRIANGLEFAN, ", 0) == 0 && call.size() > 3 &&
+                 call.compare(call.size() - 3, 3, " 2)") == 0;
+      }
+      EXPECT_EQ(sunEvents, 1u) << c.what;
+      EXPECT_EQ(fans, 1u) << c.what;
+
+      // The sun's material gets the object's direction, colour, ambient and brightness.
+      auto values = parametersOf(light, MatrixF(true));
+      const Point3F direction = light->getDirection();
+      ASSERT_EQ(values["$lightDirection"].size(), 3u) << c.what;
+      for (U32 k = 0; k < 3; ++k)
+         EXPECT_NEAR(values["$lightDirection"][k], direction[k], 1e-5) << c.what << " " << k;
+      const F32 colour[4] = {light->color.red, light->color.green, light->color.blue, light->color.alpha};
+      const F32 ambient[3] = {light->ambient.red, light->ambient.green, light->ambient.blue};
+      ASSERT_EQ(values["$lightColor"].size(), 4u) << c.what;
+      for (U32 k = 0; k < 3; ++k)
+      {
+         EXPECT_NEAR(values["$lightColor"][k], colour[k], 1e-6) << c.what << " " << k;
+         EXPECT_NEAR(values["$lightAmbient"][k], ambient[k], 1e-6) << c.what << " " << k;
+      }
+      EXPECT_EQ(values["$lightBrightness"], std::vector<F32>{light->brightness}) << c.what;
+   }
+   // The scattering sky's colours are its own model's, not a default's.
+   EXPECT_NE(sky.getLight()->color, plain.getLight()->color);
+   EXPECT_NEAR(sky.getLight()->color.red, sky.getSunColorValue().red, 1e-7);
+   EXPECT_NEAR(plain.getLight()->color.green, 0.6f, 1e-7);
+   meshes.setSpecialLight(0, nullptr);
 }
