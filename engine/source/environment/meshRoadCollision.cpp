@@ -13,9 +13,10 @@
 
 namespace
 {
-   /// The tetrahedron's edges and faces by vertex: 0 to 2 the triangle, 3 the apex.
+   /// The tetrahedron's edges and faces by vertex: 0 to 2 the triangle, 3 the apex. Each face's plane
+   /// through its vertices in this order faces out of the tetrahedron.
    const U32 TetraEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 1}, {3, 2}};
-   const U32 TetraFaces[4][3] = {{2, 1, 0}, {1, 0, 3}, {2, 1, 3}, {0, 2, 3}};
+   const U32 TetraFaces[4][3] = {{0, 1, 2}, {1, 0, 3}, {2, 1, 3}, {0, 2, 3}};
 }
 
 MeshRoadConvex::MeshRoadConvex() : normal(0.0f, 0.0f, 0.0f, 0.0f), box(Point3F(0, 0, 0), Point3F(0, 0, 0))
@@ -154,7 +155,9 @@ void MeshRoad::buildConvex(const Box3F& box, Convex* convex)
             piece->verts[0] = a;
             piece->verts[1] = b;
             piece->verts[2] = c;
-            piece->verts[3] = (a + b + c) * 0.33333334f - piece->normal.getNormal() * ConvexApexDepth;
+            // The faces are wound so that this plane's normal points into the road: the apex goes that
+            // way, inside the solid, so that the pieces never stand out of the road's surface.
+            piece->verts[3] = (a + b + c) * 0.33333334f + piece->normal.getNormal() * ConvexApexDepth;
             piece->box = Box3F(a, a);
             for (U32 v = 1; v < 4; ++v)
                piece->box.extend(piece->verts[v]);
