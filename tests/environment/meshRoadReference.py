@@ -9,8 +9,8 @@ count" and then count nodes of eight numbers (x y z width depth nx ny nz). Reque
   verts ROAD              the three parts' vertex and triangle counts, then for each part its vertices
                           (position normal tangent u v) and its index triples, "|" between the groups
   pieces ROAD             per segment, applicable face and triangle: j i k and the four vertices
-  rays ROAD n RAYS        per ray (start end): the nearest face-triangle hit "t nx ny nz px py pz" or "miss",
-                          ";" between rays
+  rays ROAD n RAYS        per ray (start end): the nearest face-triangle hit "t nx ny nz px py pz tied" or
+                          "miss", ";" between rays; tied is 1 when another face meets the ray there too
   update hex              the mesh road's groups of a ghost update and the bits read
 """
 import math
@@ -256,16 +256,19 @@ def answer_rays(road, rest):
     for r in range(n):
         values = [float(x) for x in rest[1 + 6 * r:7 + 6 * r]]
         start, end = values[0:3], values[3:6]
-        best = None
+        found = []
         for _, _, _, a, b, c in triangles:
             t = segment_triangle(start, end, a, b, c)
-            if t is not None and t < 1 and (best is None or t < best[0]):
-                best = (t, plane_normal(a, b, c))
-        if best is None:
+            if t is not None and t < 1:
+                found.append((t, plane_normal(a, b, c)))
+        if not found:
             out.append("miss")
         else:
+            best = min(found)
             point = v_add(start, v_mul(v_sub(end, start), best[0]))
-            out.append(fmt([best[0]] + best[1] + point))
+            # Another face within a hair of the same time (an edge or a corner): either normal may win.
+            tied = any(abs(t - best[0]) < 1e-4 and length(v_sub(n, best[1])) > 1e-3 for t, n in found)
+            out.append(fmt([best[0]] + best[1] + point + [1 if tied else 0]))
     return " ; ".join(out)
 
 
