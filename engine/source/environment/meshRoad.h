@@ -177,6 +177,8 @@ public:
    static constexpr U32 MaxNodes = 65535;
    /// Indices are 16 bits: no part may reach this many vertices.
    static constexpr U32 MaxPartVertices = 65536;
+   /// Spline samples in one span at most (a span of 65 km).
+   static constexpr U32 MaxSpanSamples = 65536;
    static constexpr F32 MinMetersPerSegment = 1.0f;
    static constexpr F32 MinNodeSize = 0.25f;
    static constexpr F32 MaxNodeSize = 50.0f;

@@ -121,9 +121,10 @@ void MeshRoad::generateSlices()
    for (U32 i = 1; i < count && !truncated; ++i)
    {
       const F32 t0 = spline.getTime(i - 1), t1 = spline.getTime(i);
-      U32 segs = U32(std::ceil(spline.getLength(t0, t1)));
-      if (segs < 1)
-         segs = 1;
+      // One sample a metre; a span too long to sample (or of no measurable length, as NaN) is held to the
+      // bound, so that nodes from a packet or a file never stall the build.
+      const F32 metres = std::ceil(spline.getLength(t0, t1));
+      const U32 segs = metres >= 1.0f ? (metres < F32(MaxSpanSamples) ? U32(metres) : MaxSpanSamples) : 1;
       const F32 step = (t1 - t0) / F32(segs);
       const bool lastSpan = i == count - 1;
       const U32 samples = lastSpan ? segs + 1 : segs;
