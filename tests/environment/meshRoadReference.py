@@ -12,6 +12,8 @@ count" and then count nodes of eight numbers (x y z width depth nx ny nz). Reque
   rays ROAD n RAYS        per ray (start end): the nearest face-triangle hit "t nx ny nz px py pz tied" or
                           "miss", ";" between rays; tied is 1 when another face meets the ray there too
   update hex              the mesh road's groups of a ghost update and the bits read
+  packet INDEX hex        a connection's data packet whose ghost updates are all of the road of that
+                          index: "updates=N", the groups of the last one, and the bits left after it
 """
 import math
 import os
@@ -21,6 +23,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from bitReader import BitReader  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "V3D"))
+from gamePacket import skip_header  # noqa: E402
 from waterReference import evaluate, f32, get_length, spline  # noqa: E402
 
 # Face triangles by segment corner (0 left top, 1 right top, 2 left bottom, 3 right bottom of the first
@@ -274,6 +278,33 @@ def answer_rays(road, rest):
 
 def answer_update(data):
     r = BitReader(data)
+    out = road_fields(r)
+    out.append("end=%d" % r.pos)
+    return " ".join(out)
+
+
+def answer_packet(index, data):
+    """A data packet of a connection: the header, an empty event section, then ghost updates of the road of
+    that index only; the fields of the last one."""
+    r = BitReader(data)
+    skip_header(r)
+    if r.flag() or r.flag():
+        return "events=1"
+    if not r.flag():
+        return "updates=0"
+    width = r.read(4) + 3
+    updates = 0
+    out = []
+    while r.flag():
+        got = r.read(width)
+        if got != index or r.flag():
+            return "other=%d" % got
+        updates += 1
+        out = road_fields(r)
+    return " ".join(["updates=%d" % updates] + out + ["rest=%d" % (len(data) * 8 - r.pos)])
+
+
+def road_fields(r):
     out = []
 
     def string():
@@ -293,8 +324,7 @@ def answer_update(data):
         out.append("materials=" + ",".join(string() for _ in range(3)))
         out += ["textureLength=%r" % r.f32(), "breakAngle=%r" % r.f32(), "widthSubdivisions=%d" % r.read(32)]
     out.append("regen=%d" % r.flag())
-    out.append("end=%d" % r.pos)
-    return " ".join(out)
+    return out
 
 
 def main():
@@ -305,6 +335,8 @@ def main():
         kind, args = words[0], words[1:]
         if kind == "update":
             print(answer_update(bytes.fromhex(args[0])))
+        elif kind == "packet":
+            print(answer_packet(int(args[0]), bytes.fromhex(args[1])))
         else:
             road, rest = parse_road(args)
             if kind == "slices":

@@ -3,6 +3,8 @@
 // ghost update against a python bit reader, materials that are missing, and the box-collision warning.
 #include "meshRoadTestSupport.h"
 
+#include "../../fuzz/connectionPair.h"
+#include "support/localGhosting.h"
 #include "support/tempDir.h"
 
 #include "console/objects/simSet.h"
@@ -16,6 +18,36 @@
 #include <limits>
 
 using namespace meshroadtest;
+
+/// A connection of the in-process pair (its classes come with the sky tests) that keeps the bytes of
+/// every packet it sends.
+class MeshRoadWire : public PairConnection
+{
+   typedef PairConnection Parent;
+
+public:
+   NetResult sendPacket(BitStream* stream) override
+   {
+      sent.emplace_back(stream->getBuffer(), stream->getBuffer() + stream->getPosition());
+      return Parent::sendPacket(stream);
+   }
+   std::vector<std::vector<U8>> sent;
+   DECLARE_CONOBJECT(MeshRoadWire);
+};
+
+IMPLEMENT_CONOBJECT(MeshRoadWire);
+
+/// The server connection's scope object: it puts the one road in scope (a road is not ghosted always).
+class MeshRoadEye : public NetObject
+{
+public:
+   void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery*) override
+   {
+      if (road)
+         connection->objectInScope(road);
+   }
+   SimObjectPtr<MeshRoad> road;
+};
 
 namespace
 {
@@ -389,4 +421,96 @@ TEST_F(MeshRoadTest, BoxCollisionWarnsAndTestsTheObjectBox)
    EXPECT_TRUE(printed(console, "MeshRoad::collideBox() - not yet implemented!"));
    RayInfo base;
    EXPECT_EQ(hit, r->SceneObject::collideBox(Point3F(5, 0, 20), Point3F(5, 0, -20), &base));
+}
+
+class MeshRoadWireTest : public MeshRoadTest
+{
+protected:
+   void TearDown() override
+   {
+      for (SimObjectPtr<MeshRoadWire>* side : {&server, &client})
+         if (*side)
+            (*side)->deleteObject();
+      if (eye)
+         eye->deleteObject();
+      MeshRoadTest::TearDown();
+   }
+   void connect(MeshRoad* road)
+   {
+      eye = new MeshRoadEye;
+      eye->road = road;
+      ASSERT_TRUE(eye->registerObject());
+      MeshRoadWire *clientSide = nullptr, *serverSide = nullptr;
+      ASSERT_TRUE(makeLocalPair(&clientSide, &serverSide));
+      client = clientSide;
+      server = serverSide;
+      client->dropOnError = false;
+      server->setScopeObject(eye);
+      startLocalGhosting(client, server);
+      deliver();
+   }
+   void deliver() { runLocalPair(server, client, 500); }
+
+   /// The reader's answer for the one packet since the last call that carried an update of the road.
+   std::string updatePacket(MeshRoad* r)
+   {
+      const S32 index = server->getGhostIndex(r);
+      EXPECT_GE(index, 0);
+      std::string requests;
+      for (const std::vector<U8>& packet : server->sent)
+         requests += "packet " + std::to_string(index) + " " + envtest::hex(packet) + "\n";
+      server->sent.clear();
+      std::string found;
+      U32 carrying = 0;
+      for (const std::string& answer : reference(requests))
+      {
+         EXPECT_EQ(answer.find("other="), std::string::npos) << answer;
+         if (answer.rfind("updates=0", 0) == 0 || answer.rfind("events=", 0) == 0)
+            continue;
+         ++carrying;
+         found = answer;
+      }
+      EXPECT_EQ(carrying, 1u);
+      return found;
+   }
+
+   SimObjectPtr<MeshRoadWire> client;
+   SimObjectPtr<MeshRoadWire> server;
+   SimObjectPtr<MeshRoadEye> eye;
+};
+
+TEST_F(MeshRoadWireTest, EditsTravelInTheConnectionsPackets)
+{
+   MeshRoad* r = road(node(0, 0, 0, 10, 2) + node(10, 0, 0, 10, 2));
+   ASSERT_NE(r, nullptr);
+   connect(r);
+   ASSERT_TRUE(client && server && server->isGhosting());
+   auto* ghost = dynamic_cast<MeshRoad*>(r->getClientObject());
+   ASSERT_NE(ghost, nullptr);
+   EXPECT_EQ(client->errorCount, 0u) << client->lastError;
+   ASSERT_EQ(ghost->getNodeCount(), 2u);
+   EXPECT_EQ(ghost->mSlices.size(), 2u);
+
+   // A width travels with the nodes and the rebuild, without the properties.
+   server->sent.clear();
+   r->setNodeWidth(1, 7.5f);
+   deliver();
+   const std::string width = updatePacket(r);
+   EXPECT_EQ(width, "updates=1 nodes=2 node0=0.0,0.0,0.0,10.0,2.0,0.0,0.0,1.0 node1=10.0,0.0,0.0,7.5,2.0,0.0,0.0,1.0 "
+                    "regen=1 rest=" + width.substr(width.rfind('=') + 1));
+   EXPECT_LT(std::stoi(width.substr(width.rfind('=') + 1)), 8) << "nothing follows the ghost section";
+   EXPECT_EQ(ghost->getNodeWidth(1), 7.5f);
+   EXPECT_NEAR(ghost->mSlices.back().width, 7.5f, 1e-5f) << "the client rebuilt";
+
+   // A depth sends the properties too.
+   r->setNodeDepth(0, 3.0f);
+   deliver();
+   const std::string depth = updatePacket(r);
+   EXPECT_NE(depth.find("node0=0.0,0.0,0.0,10.0,3.0,"), std::string::npos) << depth;
+   EXPECT_NE(depth.find("position=0.0,0.0,0.0 rotation=0.0,0.0,0.0/0 materials=,, textureLength=5.0 "
+                        "breakAngle=3.0 widthSubdivisions=0 regen=1"),
+             std::string::npos)
+      << depth;
+   EXPECT_EQ(ghost->getNodeDepth(0), 3.0f);
+   EXPECT_EQ(client->errorCount, 0u) << client->lastError;
 }
