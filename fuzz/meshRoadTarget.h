@@ -4,8 +4,7 @@
 
 #include "environment/meshRoad.h"
 #include "ghostUpdateTarget.h"
-
-#include "core/stringTable.h"
+#include "nodeTextTarget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,22 +32,5 @@ inline int fuzzMeshRoadNodeTarget(const uint8_t* data, size_t size)
 {
    if (size > MeshRoadUpdateLimit)
       return 0;
-   MeshRoad road;
-   const std::string text(reinterpret_cast<const char*>(data), size);
-   U32 lines = 0;
-   size_t start = 0;
-   while (start <= text.size())
-   {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-         end = text.size();
-      const std::string line = text.substr(start, end - start);
-      if (line.find('\0') == std::string::npos)
-      {
-         road.setDataField(StringTable::insert("Node"), nullptr, line.c_str());
-         ++lines;
-      }
-      start = end + 1;
-   }
-   return road.getNodeCount() <= lines ? 0 : 1;
+   return fuzzNodeText<MeshRoad>(data, size);
 }

@@ -6,6 +6,7 @@
 #include "environment/waterBlock.h"
 #include "environment/waterPlane.h"
 #include "ghostUpdateTarget.h"
+#include "nodeTextTarget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,22 +47,5 @@ inline int fuzzRiverNodeTarget(const uint8_t* data, size_t size)
 {
    if (size > WaterUpdateLimit)
       return 0;
-   River river;
-   const std::string text(reinterpret_cast<const char*>(data), size);
-   U32 lines = 0;
-   size_t start = 0;
-   while (start <= text.size())
-   {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos)
-         end = text.size();
-      const std::string line = text.substr(start, end - start);
-      if (line.find('\0') == std::string::npos)
-      {
-         river.setDataField(StringTable::insert("Node"), nullptr, line.c_str());
-         ++lines;
-      }
-      start = end + 1;
-   }
-   return river.getNodeCount() <= lines ? 0 : 1;
+   return fuzzNodeText<River>(data, size);
 }

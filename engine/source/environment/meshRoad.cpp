@@ -8,6 +8,7 @@
 #include "console/objects/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/stream.h"
+#include "environment/serverSet.h"
 #include "environment/splineNodeLines.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
@@ -171,21 +172,7 @@ void MeshRoad::onRemove()
    Parent::onRemove();
 }
 
-SimSet* MeshRoad::getServerSet()
-{
-   SimSet* set = nullptr;
-   if (Sim::findObject("ServerMeshRoadSet", set))
-      return set;
-   set = new SimSet;
-   if (!set->registerObjectNamed("ServerMeshRoadSet"))
-   {
-      delete set;
-      return nullptr;
-   }
-   if (SimGroup* root = Sim::getRootGroup())
-      root->addObject(set);
-   return set;
-}
+SimSet* MeshRoad::getServerSet() { return findOrMakeServerSet("ServerMeshRoadSet"); }
 
 void MeshRoad::setTransform(const MatrixF& mat)
 {

@@ -4,9 +4,10 @@
 // caps) and the collision pieces that moving objects, poly lists and ray casts meet.
 #pragma once
 
+#include "console/objects/simObject.h"
 #include "core/util/str.h"
 #include "core/util/tVector.h"
-#include "console/objects/simObject.h"
+#include "environment/splineNode.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxStructs.h"
 #include "gfx/gfxVertexBuffer.h"
@@ -33,25 +34,7 @@ struct MeshRoadNode
 };
 
 /// The road node as the spline interpolates it: every float alike.
-struct MeshRoadSplineNode
-{
-   Point3F position = Point3F(0.0f, 0.0f, 0.0f);
-   F32 width = 0.0f;
-   F32 depth = 0.0f;
-   Point3F normal = Point3F(0.0f, 0.0f, 0.0f);
-
-   MeshRoadSplineNode operator+(const MeshRoadSplineNode& o) const
-   {
-      return {position + o.position, width + o.width, depth + o.depth, normal + o.normal};
-   }
-   MeshRoadSplineNode operator-(const MeshRoadSplineNode& o) const
-   {
-      return {position - o.position, width - o.width, depth - o.depth, normal - o.normal};
-   }
-   MeshRoadSplineNode operator*(F32 s) const { return {position * s, width * s, depth * s, normal * s}; }
-};
-
-inline const Point3F& splinePosition(const MeshRoadSplineNode& node) { return node.position; }
+using MeshRoadSplineNode = SplineNode;
 
 /// One cross-section of the road, world space.
 struct MeshRoadSlice

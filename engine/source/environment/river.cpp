@@ -8,6 +8,7 @@
 #include "console/objects/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/stream.h"
+#include "environment/serverSet.h"
 #include "math/mathUtils.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -197,21 +198,7 @@ void River::setScale(const Point3F&) {}
 
 bool River::collideBox(const Point3F&, const Point3F&, RayInfo*) { return false; }
 
-SimSet* River::getServerSet()
-{
-   SimSet* set = nullptr;
-   if (Sim::findObject("ServerRiverSet", set))
-      return set;
-   set = new SimSet;
-   if (!set->registerObjectNamed("ServerRiverSet"))
-   {
-      delete set;
-      return nullptr;
-   }
-   if (SimGroup* root = Sim::getRootGroup())
-      root->addObject(set);
-   return set;
-}
+SimSet* River::getServerSet() { return findOrMakeServerSet("ServerRiverSet"); }
 
 void River::regenerate()
 {
