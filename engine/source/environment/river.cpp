@@ -9,6 +9,7 @@
 #include "core/stream/bitStream.h"
 #include "core/stream/stream.h"
 #include "environment/serverSet.h"
+#include "environment/splineNodeLines.h"
 #include "math/mathUtils.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -133,12 +134,10 @@ void River::writeFields(Stream& stream, U32 tabStop)
    stream.writeText("\r\n");
    for (const RiverNode& node : mNodes)
    {
-      for (U32 i = 0; i < tabStop; ++i)
-         stream.writeText("   ");
-      char line[512];
-      dSprintf(line, sizeof(line), "Node = \"%f %f %f %f %f %f %f %f\";\r\n", node.point.x, node.point.y,
-               node.point.z, node.width, node.depth, node.normal.x, node.normal.y, node.normal.z);
-      stream.writeText(line);
+      char values[512];
+      dSprintf(values, sizeof(values), "%f %f %f %f %f %f %f %f", node.point.x, node.point.y, node.point.z,
+               node.width, node.depth, node.normal.x, node.normal.y, node.normal.z);
+      SplineNodeLines::write(stream, tabStop, values);
    }
 }
 
