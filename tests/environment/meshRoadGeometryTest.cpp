@@ -268,14 +268,21 @@ TEST_F(MeshRoadRenderTest, EachPassGetsOneMeshInstancePerPart)
    ghost->prepRenderImage(state.get(), 1, 0, false);
    EXPECT_EQ(keep.bin->meshes.size(), 3u);
 
+   // The switches as scripts see them.
+   EXPECT_FALSE(Con::getBoolVariable("$MeshRoad::EditorOpen", true));
+   EXPECT_TRUE(Con::getBoolVariable("$MeshRoad::wireframe"));
+   EXPECT_FALSE(Con::getBoolVariable("$MeshRoad::showBatches", true));
+   EXPECT_TRUE(Con::getBoolVariable("$MeshRoad::showSpline"));
+   EXPECT_TRUE(Con::getBoolVariable("$MeshRoad::showRoad"));
+
    // With the editor open the road also sends the editor's instance; hidden, only that.
-   MeshRoad::smEditorOpen = true;
+   Con::setBoolVariable("$MeshRoad::EditorOpen", true);
    ghost->prepRenderImage(state.get(), 2, 0, false);
    EXPECT_EQ(keep.bin->meshes.size(), 6u);
    ASSERT_EQ(keep.bin->others.size(), 1u);
    EXPECT_EQ(keep.bin->others[0].type, RenderPassManager::RIT_ObjectTranslucent.getHashCaseInsensitive());
    keep.bin->others[0].renderDelegate(&keep.bin->others[0], state.get(), nullptr);
-   MeshRoad::smShowRoad = false;
+   Con::setBoolVariable("$MeshRoad::showRoad", false);
    ghost->prepRenderImage(state.get(), 3, 0, false);
    EXPECT_EQ(keep.bin->meshes.size(), 6u);
    EXPECT_EQ(keep.bin->others.size(), 2u);
