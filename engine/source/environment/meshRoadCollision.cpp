@@ -2,6 +2,7 @@
 // list, ray casts against the face triangles, and the editor's picking on the top surface.
 #include "environment/meshRoad.h"
 
+#include "environment/segmentHits.h"
 #include "math/mathUtils.h"
 #include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/rayInfo.h"
@@ -224,28 +225,14 @@ bool MeshRoad::castRay(const Point3F& s, const Point3F& e, RayInfo* info)
    getTransform().mulP(start);
    getTransform().mulP(end);
 
-   struct Candidate
-   {
-      U32 segment;
-      F32 t;
-   };
-   Vector<Candidate> candidates;
-   for (U32 i = 0; i < mSegments.size(); ++i)
-   {
-      F32 t = 0.0f;
-      Point3F boxNormal;
-      if (mSegments[i].worldBox.collideLine(start, end, t, boxNormal))
-         candidates.push_back(Candidate{i, t});
-   }
-   // By box entry time: once a hit is nearer than the next box's entry, no later box can hold a nearer one.
-   std::stable_sort(candidates.begin(), candidates.end(),
-                    [](const Candidate& a, const Candidate& b) { return a.t < b.t; });
+   // Nearest box first: once the best hit comes before the next box's entry, no later box holds a nearer one.
+   const Vector<SegmentHit> candidates = segmentsOnLine(mSegments, start, end);
 
    const Point3F dir = end - start;
    const U32 segmentCount = mSegments.size();
    F32 best = 1.0f;
    Point3F bestNormal(0.0f, 0.0f, 0.0f);
-   for (const Candidate& candidate : candidates)
+   for (const SegmentHit& candidate : candidates)
    {
       if (candidate.t > best)
          break;

@@ -8,6 +8,7 @@
 #include "console/objects/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/stream.h"
+#include "environment/segmentHits.h"
 #include "environment/serverSet.h"
 #include "environment/splineNodeLines.h"
 #include "math/mathUtils.h"
@@ -516,27 +517,14 @@ bool River::castRay(const Point3F& s, const Point3F& e, RayInfo* info)
    getTransform().mulP(start);
    getTransform().mulP(end);
 
-   struct Candidate
-   {
-      U32 segment;
-      F32 t;
-   };
-   Vector<Candidate> hits;
-   for (U32 i = 0; i < mSegments.size(); ++i)
-   {
-      F32 t = 0.0f;
-      Point3F normal;
-      if (mSegments[i].worldBox.collideLine(start, end, t, normal))
-         hits.push_back(Candidate{i, t});
-   }
-   std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) { return a.t < b.t; });
+   const Vector<SegmentHit> hits = segmentsOnLine(mSegments, start, end);
 
    // Face triangles by corner: surface, bottom, left and right always; the caps only at the river's ends.
    static const U8 Always[8][3] = {{0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}, {2, 6, 4}, {2, 4, 0}, {1, 5, 7}, {1, 7, 3}};
    static const U8 StartCap[2][3] = {{0, 1, 3}, {0, 3, 2}};
    static const U8 EndCap[2][3] = {{4, 6, 7}, {4, 7, 5}};
    const Point3F dir = end - start;
-   for (const Candidate& candidate : hits)
+   for (const SegmentHit& candidate : hits)
    {
       const RiverSegment& segment = mSegments[candidate.segment];
       F32 bestT = 2.0f;
