@@ -27,7 +27,5 @@ inline int fuzzDecalRoadNodeTarget(const uint8_t* data, size_t size)
 {
    if (size > DecalRoadUpdateLimit)
       return 0;
-   DecalRoad road;
-   const U32 lines = setNodeLines(road, "node", data, size);
-   return road.getNodeCount() <= lines ? 0 : 1;
+   return fuzzNodeText<DecalRoad>(data, size);
 }

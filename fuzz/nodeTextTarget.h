@@ -1,18 +1,18 @@
-// What the fuzz targets of spline objects' node texts share: each line of the input set as one assignment
-// of the object's node field.
+// What the fuzz targets of spline objects' "Node" field text share: each line of the input is one "Node"
+// assignment to a fresh object, which must never hold more nodes than it was given lines.
 #pragma once
 
 #include "core/stringTable.h"
-#include "platform/types.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-/// Sets every line of the input (but those holding a NUL) as the named field of the object; how many it set.
+/// 0 when a new T given each line of the bytes as a "Node" value holds at most one node a line; 1 otherwise.
 template <class T>
-inline U32 setNodeLines(T& object, const char* fieldName, const uint8_t* data, size_t size)
+inline int fuzzNodeText(const uint8_t* data, size_t size)
 {
+   T object;
    const std::string text(reinterpret_cast<const char*>(data), size);
    U32 lines = 0;
    size_t start = 0;
@@ -24,10 +24,10 @@ inline U32 setNodeLines(T& object, const char* fieldName, const uint8_t* data, s
       const std::string line = text.substr(start, end - start);
       if (line.find('\0') == std::string::npos)
       {
-         object.setDataField(StringTable::insert(fieldName), nullptr, line.c_str());
+         object.setDataField(StringTable::insert("Node"), nullptr, line.c_str());
          ++lines;
       }
       start = end + 1;
    }
-   return lines;
+   return object.getNodeCount() <= lines ? 0 : 1;
 }

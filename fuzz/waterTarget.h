@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Inputs beyond one packet's size say nothing new.
 constexpr size_t WaterUpdateLimit = 4096;
@@ -46,7 +47,5 @@ inline int fuzzRiverNodeTarget(const uint8_t* data, size_t size)
 {
    if (size > WaterUpdateLimit)
       return 0;
-   River river;
-   const U32 lines = setNodeLines(river, "Node", data, size);
-   return river.getNodeCount() <= lines ? 0 : 1;
+   return fuzzNodeText<River>(data, size);
 }

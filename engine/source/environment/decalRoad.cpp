@@ -10,7 +10,8 @@
 #include "core/stream/stream.h"
 #include "core/stringTable.h"
 #include "environment/environmentApply.h"
-#include "environment/nodeLines.h"
+#include "environment/serverSet.h"
+#include "environment/splineNodeLines.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
 #include "math/mathUtils.h"
@@ -168,7 +169,7 @@ void DecalRoad::writeFields(Stream& stream, U32 tabStop)
       char numbers[256];
       dSprintf(numbers, sizeof(numbers), "%f %f %f %f", node.position.x, node.position.y, node.position.z,
                node.width);
-      writeNodeLine(stream, tabStop, numbers);
+      SplineNodeLines::write(stream, tabStop, numbers);
    }
 }
 
@@ -209,19 +210,7 @@ void DecalRoad::onRemove()
 
 SimSet* DecalRoad::getServerSet()
 {
-   static SimObjectPtr<SimSet> sSet;
-   if (sSet)
-      return sSet;
-   auto* set = new SimSet;
-   if (!set->registerObjectNamed("ServerDecalRoadSet"))
-   {
-      delete set;
-      return nullptr;
-   }
-   if (SimGroup* root = Sim::getRootGroup())
-      root->addObject(set);
-   sSet = set;
-   return set;
+   return findOrMakeServerSet("ServerDecalRoadSet");
 }
 
 void DecalRoad::clampProperties()

@@ -8,6 +8,9 @@
 #include "console/objects/simSet.h"
 #include "core/stream/bitStream.h"
 #include "core/stream/stream.h"
+#include "environment/segmentHits.h"
+#include "environment/serverSet.h"
+#include "environment/splineNodeLines.h"
 #include "math/mathUtils.h"
 #include "platform/platformString.h"
 #include "platform/profiler.h"
@@ -132,12 +135,10 @@ void River::writeFields(Stream& stream, U32 tabStop)
    stream.writeText("\r\n");
    for (const RiverNode& node : mNodes)
    {
-      for (U32 i = 0; i < tabStop; ++i)
-         stream.writeText("   ");
-      char line[512];
-      dSprintf(line, sizeof(line), "Node = \"%f %f %f %f %f %f %f %f\";\r\n", node.point.x, node.point.y,
-               node.point.z, node.width, node.depth, node.normal.x, node.normal.y, node.normal.z);
-      stream.writeText(line);
+      char values[512];
+      dSprintf(values, sizeof(values), "%f %f %f %f %f %f %f %f", node.point.x, node.point.y, node.point.z,
+               node.width, node.depth, node.normal.x, node.normal.y, node.normal.z);
+      SplineNodeLines::write(stream, tabStop, values);
    }
 }
 
@@ -197,21 +198,7 @@ void River::setScale(const Point3F&) {}
 
 bool River::collideBox(const Point3F&, const Point3F&, RayInfo*) { return false; }
 
-SimSet* River::getServerSet()
-{
-   SimSet* set = nullptr;
-   if (Sim::findObject("ServerRiverSet", set))
-      return set;
-   set = new SimSet;
-   if (!set->registerObjectNamed("ServerRiverSet"))
-   {
-      delete set;
-      return nullptr;
-   }
-   if (SimGroup* root = Sim::getRootGroup())
-      root->addObject(set);
-   return set;
-}
+SimSet* River::getServerSet() { return findOrMakeServerSet("ServerRiverSet"); }
 
 void River::regenerate()
 {
@@ -530,27 +517,14 @@ bool River::castRay(const Point3F& s, const Point3F& e, RayInfo* info)
    getTransform().mulP(start);
    getTransform().mulP(end);
 
-   struct Candidate
-   {
-      U32 segment;
-      F32 t;
-   };
-   Vector<Candidate> hits;
-   for (U32 i = 0; i < mSegments.size(); ++i)
-   {
-      F32 t = 0.0f;
-      Point3F normal;
-      if (mSegments[i].worldBox.collideLine(start, end, t, normal))
-         hits.push_back(Candidate{i, t});
-   }
-   std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) { return a.t < b.t; });
+   const Vector<SegmentHit> hits = segmentsOnLine(mSegments, start, end);
 
    // Face triangles by corner: surface, bottom, left and right always; the caps only at the river's ends.
    static const U8 Always[8][3] = {{0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}, {2, 6, 4}, {2, 4, 0}, {1, 5, 7}, {1, 7, 3}};
    static const U8 StartCap[2][3] = {{0, 1, 3}, {0, 3, 2}};
    static const U8 EndCap[2][3] = {{4, 6, 7}, {4, 7, 5}};
    const Point3F dir = end - start;
-   for (const Candidate& candidate : hits)
+   for (const SegmentHit& candidate : hits)
    {
       const RiverSegment& segment = mSegments[candidate.segment];
       F32 bestT = 2.0f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/util/tVector.h"
+#include "environment/splineNode.h"
 #include "environment/waterObject.h"
 #include "gfx/gfxPrimitiveBuffer.h"
 #include "gfx/gfxVertexBuffer.h"
@@ -21,25 +22,7 @@ struct RiverNode
 };
 
 /// The river node as the spline interpolates it: every float alike.
-struct RiverSplineNode
-{
-   Point3F position = Point3F(0.0f, 0.0f, 0.0f);
-   F32 width = 0.0f;
-   F32 depth = 0.0f;
-   Point3F normal = Point3F(0.0f, 0.0f, 0.0f);
-
-   RiverSplineNode operator+(const RiverSplineNode& o) const
-   {
-      return {position + o.position, width + o.width, depth + o.depth, normal + o.normal};
-   }
-   RiverSplineNode operator-(const RiverSplineNode& o) const
-   {
-      return {position - o.position, width - o.width, depth - o.depth, normal - o.normal};
-   }
-   RiverSplineNode operator*(F32 s) const { return {position * s, width * s, depth * s, normal * s}; }
-};
-
-inline const Point3F& splinePosition(const RiverSplineNode& node) { return node.position; }
+using RiverSplineNode = SplineNode;
 
 /// One cross-section of the river.
 struct RiverSlice
