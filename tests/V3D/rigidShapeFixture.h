@@ -7,9 +7,11 @@
 
 #include "../console/consoleCapture.h"
 #include "../console/scriptDirFixture.h"
+#include "V3D/gameConnection.h"
 #include "V3D/rigidShape.h"
 #include "V3D/staticShape.h"
 #include "console/console.h"
+#include "core/stream/bitStream.h"
 #include "sim/netConnection.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,21 @@ namespace rigidfixture
       }
 
       std::string file(const char* name) const { return root() + ":/" + name; }
+
+      /// The ghost update of from for the mask, as this test's connection writes it, read by to.
+      U32 sendUpdate(RigidShape* from, U32 mask, RigidShape* to)
+      {
+         std::vector<U8> bytes(2048);
+         BitStream out(bytes.data(), S32(bytes.size()));
+         from->packUpdate(&connection, mask, &out);
+         const U32 bits = out.getCurPos();
+         BitStream in(bytes.data(), S32(bytes.size()));
+         to->unpackUpdate(&connection, &in);
+         EXPECT_EQ(in.getCurPos(), bits) << "the reader took another length than the writer";
+         return bits;
+      }
+
+      GameConnection connection;
 
       std::vector<SimObject*> made;
    };

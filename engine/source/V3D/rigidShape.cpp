@@ -193,11 +193,12 @@ void RigidShape::processTick(const Move* move)
 {
    Parent::processTick(move);
 
-   // A client correction spreads over its ticks first; the body itself waits for it.
+   // A client correction spreads over its ticks first; the body itself waits for it. Each step goes on
+   // from the last one shown, so that the last step lands where the server put the body.
    if (mDelta.warpCount < mDelta.warpTicks)
    {
       mDelta.warpCount++;
-      mDelta.pos = getPosition() + mDelta.warpOffset;
+      mDelta.pos += mDelta.warpOffset;
       mDelta.rot[1] = mDelta.rot[0];
       mDelta.rot[0].interpolate(mDelta.warpRot[0], mDelta.warpRot[1], F32(mDelta.warpCount) / mDelta.warpTicks);
       setPosition(mDelta.pos, mDelta.rot[0]);
