@@ -29,6 +29,7 @@ namespace rigidfixture
       using RigidShape::mContacts;
       using RigidShape::mDelta;
       using RigidShape::mLastMove;
+      using RigidShape::mPredictionTicks;
    };
 
    inline std::vector<double> numbers(const std::string& line)
@@ -115,11 +116,13 @@ namespace rigidfixture
          return data;
       }
 
-      StaticShape* floor()
+      StaticShape* floor(bool client = false)
       {
          StaticShapeData* data = nullptr;
          EXPECT_TRUE(Sim::findObject("RsFloorData", data));
          auto* shape = new StaticShape;
+         if (client)
+            shape->markAsGhost(1);
          EXPECT_TRUE(shape->setDataBlock(data));
          EXPECT_TRUE(shape->registerObject());
          made.insert(made.begin(), shape);

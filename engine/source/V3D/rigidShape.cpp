@@ -464,13 +464,15 @@ void RigidShape::notifySubstep(bool collided, const VectorF& change)
    {
       char coverage[32];
       dSprintf(coverage, sizeof(coverage), "%g", mWaterCoverage);
+      mEnteredLiquid = mLiquidType;
       Con::executef5(const_cast<RigidShapeData*>(data), "onEnterLiquid", getIdString(), coverage,
-                     mLiquidType.utf8());
+                     mEnteredLiquid.utf8());
       mInLiquid = true;
    }
    else if (mInLiquid && mWaterCoverage == 0.0f)
    {
-      Con::executef4(const_cast<RigidShapeData*>(data), "onLeaveLiquid", getIdString(), mLiquidType.utf8());
+      // Out of the water the container query no longer names a liquid: script hears the one it left.
+      Con::executef4(const_cast<RigidShapeData*>(data), "onLeaveLiquid", getIdString(), mEnteredLiquid.utf8());
       mInLiquid = false;
    }
 }

@@ -213,6 +213,7 @@ protected:
    S32 mRestCount = 0;
    bool mFrozen = false;
    bool mInLiquid = false;
+   String mEnteredLiquid; ///< the liquid type as the shape entered it
    Move mLastMove;
    StateDelta mDelta;
    S32 mPredictionTicks = 0;
