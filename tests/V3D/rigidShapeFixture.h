@@ -1,9 +1,11 @@
 // Rigid shape tests' world: a crate shape (a unit box about its origin) and a floor of a static shape
-// whose top is z = 0, both shapes of boxes; crates made on the server or as client ghosts.
+// whose top is z = 0, both shapes of boxes wound as the engine's front faces; crates made on the server or
+// as client ghosts.
 #pragma once
 
 #include "boxShapes.h"
 #include "pythonReference.h"
+#include "shapeCollisionFixture.h"
 
 #include "../console/consoleCapture.h"
 #include "../console/scriptDirFixture.h"
@@ -41,44 +43,13 @@ namespace rigidfixture
       return out;
    }
 
-   /// A closed box as twelve triangles, each wound clockwise seen from outside (the engine's front faces),
-   /// for a detail's "triangles".
-   inline std::string boxTriangles(const Point3F& lo, const Point3F& hi)
-   {
-      auto corner = [&](U32 k) {
-         return Point3F(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
-      };
-      // Each face's corners counter-clockwise seen from outside.
-      const U32 faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-      std::ostringstream out;
-      out.precision(9);
-      out << '[';
-      bool first = true;
-      for (const auto& f : faces)
-      {
-         const U32 tris[2][3] = {{f[0], f[3], f[2]}, {f[0], f[2], f[1]}};
-         for (const auto& t : tris)
-         {
-            out << (first ? "[" : ", [");
-            first = false;
-            for (U32 k = 0; k < 3; ++k)
-            {
-               const Point3F c = corner(t[k]);
-               out << (k ? ", " : "") << c.x << ", " << c.y << ", " << c.z;
-            }
-            out << ']';
-         }
-      }
-      out << ']';
-      return out.str();
-   }
-
    class RigidShapeTest : public ScriptDirTest
    {
    protected:
       void SetUp() override
       {
          ScriptDirTest::SetUp();
+         using shapecollision::boxTriangles;
          const std::string crateBox = boxTriangles(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
          const std::string floorBox = boxTriangles(Point3F(-20.0f, -20.0f, -1.0f), Point3F(20.0f, 20.0f, 0.0f));
          write("crate.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" +

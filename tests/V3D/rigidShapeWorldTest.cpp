@@ -19,92 +19,8 @@ using namespace rigidfixture;
 
 namespace
 {
-   template <class Base>
-   class InScene : public Base
-   {
-   public:
-      bool onAdd() override
-      {
-         if (!Base::onAdd())
-            return false;
-         this->resetWorldBox();
-         this->addToScene();
-         return true;
-      }
-      void onRemove() override
-      {
-         this->removeFromScene();
-         Base::onRemove();
-      }
-   };
-
-   /// Water filling an axis-aligned box up to its top: a box's coverage is the part of its volume inside.
-   class BoxWater : public InScene<WaterObject>
-   {
-   public:
-      BoxWater(const Box3F& box, F32 density, F32 viscosity)
-      {
-         mObjBox = box;
-         mDensity = density;
-         mViscosity = viscosity;
-         mLiquidType = "Water";
-      }
-      F32 getWaterCoverage(const Box3F& box) const override
-      {
-         F32 inside = 1.0f, whole = 1.0f;
-         for (U32 k = 0; k < 3; ++k)
-         {
-            inside *= getMax(0.0f, getMin(box.maxExtents[k], mWorldBox.maxExtents[k]) -
-                                      getMax(box.minExtents[k], mWorldBox.minExtents[k]));
-            whole *= box.maxExtents[k] - box.minExtents[k];
-         }
-         return whole > 0.0f ? inside / whole : 0.0f;
-      }
-      F32 getSurfaceHeight(const Point2F&) const override { return mWorldBox.maxExtents.z; }
-      bool isUnderwater(const Point3F& p) const override { return mWorldBox.isContained(p); }
-   };
-
-   /// An axis-aligned box of the static type that rays meet where they enter it.
-   class Slab : public InScene<SceneObject>
-   {
-   public:
-      explicit Slab(const Box3F& box)
-      {
-         mTypeMask |= StaticObjectType;
-         mObjBox = box;
-      }
-      bool castRay(const Point3F& start, const Point3F& end, RayInfo* info) override
-      {
-         F32 enter = 0.0f, exit = 1.0f;
-         S32 axis = -1;
-         for (U32 k = 0; k < 3; ++k)
-         {
-            const F32 d = end[k] - start[k];
-            if (d == 0.0f)
-            {
-               if (start[k] < mObjBox.minExtents[k] || start[k] > mObjBox.maxExtents[k])
-                  return false;
-               continue;
-            }
-            F32 t0 = (mObjBox.minExtents[k] - start[k]) / d, t1 = (mObjBox.maxExtents[k] - start[k]) / d;
-            if (t0 > t1)
-               std::swap(t0, t1);
-            if (t0 > enter)
-            {
-               enter = t0;
-               axis = S32(k);
-            }
-            exit = getMin(exit, t1);
-         }
-         if (enter > exit || axis < 0)
-            return false;
-         info->t = enter;
-         info->normal.set(0, 0, 0);
-         info->normal[U32(axis)] = end[U32(axis)] > start[U32(axis)] ? -1.0f : 1.0f;
-         info->object = this;
-         return true;
-      }
-   };
+   using shapecollision::BoxWater;
+   using Slab = shapecollision::StaticSlab;
 
    class RigidShapeWorld : public RigidShapeTest
    {
@@ -130,7 +46,7 @@ namespace
 // 0.5 - d / 4.
 TEST_F(RigidShapeWorld, ACrateFloatsAtTheDepthOfItsDensity)
 {
-   add(new BoxWater(Box3F(-50, -50, -20, 50, 50, 0), 4.0f, 5.0f));
+   add(new BoxWater(Box3F(-50, -50, -20, 50, 50, 0), 4.0f, 5.0f, "Water"));
    Con::evaluate("$rsLiquid = \"\";"
                  "function RsCrateData::onEnterLiquid(%db, %obj, %cover, %type) { $rsLiquid = $rsLiquid @ \"enter \" @ %type @ \";\"; }"
                  "function RsCrateData::onLeaveLiquid(%db, %obj, %type) { $rsLiquid = $rsLiquid @ \"leave \" @ %type @ \";\"; }");
@@ -228,7 +144,7 @@ TEST_F(RigidShapeWorld, ClientsPlayImpactAndSplashSounds)
    for (SFXSource* source : SFXSystem::getSingleton()->getSources())
       source->deleteObject();
    {
-      BoxWater* water = new BoxWater(Box3F(-50, -50, -20, 50, 50, 50), 4.0f, 2.0f);
+      BoxWater* water = new BoxWater(Box3F(-50, -50, -20, 50, 50, 50), 4.0f, 2.0f, "Water");
       water->markAsGhost(1);
       add(water);
       RigidShapeData* data = crateData("impactWaterHard = RsSplash; impactWaterEasy = RsEasySplash;"

@@ -26,6 +26,13 @@ namespace
    /// What the server tells of the shape touching it.
    constexpr U32 NotifyMask = TriggerObjectType | CorpseObjectType;
 
+   /// Where the contact lies from the centre of mass, and how fast the body moves there.
+   void contactMotion(const Rigid& rigid, const Point3F& point, Point3F* r, Point3F* v)
+   {
+      rigid.getOriginVector(point, r);
+      rigid.getVelocity(*r, v);
+   }
+
    void playSound(SFXProfile* profile, const MatrixF& transform)
    {
       if (SFXSystem* system = SFXSystem::getSingleton(); profile && system)
@@ -342,8 +349,7 @@ bool RigidShape::resolveCollisions()
          if (!(c.distance < data->collisionTol))
             continue;
          Point3F r, v;
-         mRigid.getOriginVector(c.point, &r);
-         mRigid.getVelocity(r, &v);
+         contactMotion(mRigid, c.point, &r, &v);
          if (mDot(c.normal, v) >= -data->contactTol)
             continue;
          mRigid.resolveCollision(c.point, c.normal);
@@ -371,8 +377,7 @@ void RigidShape::resolveContacts(F32 dt)
       if (!(c.distance < data->collisionTol))
          continue;
       Point3F r, v;
-      mRigid.getOriginVector(c.point, &r);
-      mRigid.getVelocity(r, &v);
+      contactMotion(mRigid, c.point, &r, &v);
       const F32 vn = mDot(c.normal, v);
       if (!(mFabs(vn) < data->contactTol))
          continue;
