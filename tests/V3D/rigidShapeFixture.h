@@ -31,7 +31,9 @@ namespace rigidfixture
       using RigidShape::mContacts;
       using RigidShape::mDelta;
       using RigidShape::mLastMove;
+      using RigidShape::mDustEmitter;
       using RigidShape::mPredictionTicks;
+      using RigidShape::mSplashEmitter;
    };
 
    inline std::vector<double> numbers(const std::string& line)

@@ -3,6 +3,7 @@
 // null device), and the third-person camera with its spring, its roll and a wall behind it.
 #include "rigidShapeFixture.h"
 
+#include "V3D/effects/particleEmitter.h"
 #include "V3D/trigger.h"
 #include "environment/waterObject.h"
 #include "sceneGraph/objectTypes.h"
@@ -233,4 +234,43 @@ TEST_F(RigidShapeWorld, WithoutRollTheCameraStaysLevel)
       made.erase(made.begin());
       data->deleteObject();
    }
+}
+
+// A client makes its emitters from the datablock; the splash emitters emit for splashFreqMod x speed x dt
+// milliseconds, nothing below splashVelEpsilon; removing the shape hands them over to die out.
+TEST_F(RigidShapeWorld, SplashEmittersEmitWithTheSpeed)
+{
+   ConsoleCapture capture;
+   // Client emitters live in the client's mission cleanup group.
+   Con::evaluate("new SimGroup(ClientMissionCleanup);");
+   Con::evaluate("datablock ParticleData(RsDrop) { lifetimeMS = 5000; };"
+                 "datablock ParticleEmitterData(RsSpray) { particles = \"RsDrop\"; ejectionPeriodMS = 1;"
+                 " periodVarianceMS = 0; ejectionVelocity = 0; velocityVariance = 0; };");
+   RigidShapeData* data = crateData("splashEmitter[1] = RsSpray; dustEmitter = RsSpray; splashFreqMod = 100;"
+                                    "splashVelEpsilon = 0.5;");
+   ASSERT_NE(data, nullptr);
+   Crate* shape = crateAt(data, Point3F(0.0f, 0.0f, 50.0f), true);
+   ASSERT_FALSE(shape->mSplashEmitter[0]);
+   ASSERT_TRUE(shape->mSplashEmitter[1]) << capture.text();
+   ASSERT_TRUE(shape->mDustEmitter);
+   ParticleEmitter* spray = shape->mSplashEmitter[1];
+
+   shape->getRigid().linMomentum.set(0.4f, 0.0f, 0.0f); // slower than the epsilon: still
+   shape->getRigid().updateVelocity();
+   shape->advanceTime(0.1f);
+   EXPECT_EQ(spray->getParticleCount(), 0);
+
+   shape->getRigid().linMomentum.set(3.0f, 0.0f, -4.0f); // speed 5: 100 x 5 x 0.1 = 50 ms
+   shape->getRigid().updateVelocity();
+   shape->advanceTime(0.1f);
+   EXPECT_GT(spray->getParticleCount(), 0);
+   EXPECT_LE(spray->getParticleCount(), 51);
+   EXPECT_EQ(shape->mDustEmitter->getParticleCount(), 0); // dust is not the splash
+
+   const SimObjectId sprayId = spray->getId();
+   made.erase(std::find(made.begin(), made.end(), shape));
+   shape->deleteObject();
+   ParticleEmitter* left = nullptr;
+   EXPECT_TRUE(Sim::findObject(sprayId, left)) << "the emitter waits for its particles";
+   Con::evaluate("ClientMissionCleanup.delete(); RsDrop.delete(); RsSpray.delete();");
 }
