@@ -217,3 +217,35 @@ TEST_F(RigidShapeTest, AShapeWithoutACollisionDetailCollidesWithNothing)
       shape->processTick(nullptr);
    EXPECT_LT(shape->getRigid().linPosition.z, -1.0f);
 }
+
+// A crate wedged between two walls with full restitution bounces from one to the other in every resolve
+// pass; the passes stop at their bound and the tick ends.
+TEST_F(RigidShapeTest, AWedgedCrateStillFinishesItsTick)
+{
+   using shapecollision::boxTriangles;
+   const std::string left = boxTriangles(Point3F(-2.0f, -2.0f, -2.0f), Point3F(-0.52f, 2.0f, 2.0f));
+   const std::string right = boxTriangles(Point3F(0.52f, -2.0f, -2.0f), Point3F(2.0f, 2.0f, 2.0f));
+   write("vise.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" + left +
+                                      R"(}, {"name": "Collision-1", "size": -1, "triangles": )" + left +
+                                      R"(}, {"name": "Collision-2", "size": -1, "triangles": )" + right + "}]}"));
+   Con::evaluate(("datablock StaticShapeData(RsViseData) { shapeFile = \"" + file("vise.dts") + "\"; };").c_str());
+   StaticShapeData* viseData = nullptr;
+   ASSERT_TRUE(Sim::findObject("RsViseData", viseData));
+   auto* vise = new StaticShape;
+   ASSERT_TRUE(vise->setDataBlock(viseData));
+   ASSERT_TRUE(vise->registerObject());
+   made.push_back(vise);
+
+   RigidShapeData* data = crateData("bodyRestitution = 1; bodyFriction = 0;");
+   ASSERT_NE(data, nullptr);
+   Crate* shape = crateAt(data, Point3F(0.0f, 0.0f, 0.0f));
+   shape->getRigid().linMomentum.set(5.0f, 0.0f, 0.0f);
+   shape->getRigid().updateVelocity();
+   shape->processTick(nullptr);
+   EXPECT_EQ(shape->getCollisionList().size() >= 2, true);
+   EXPECT_LT(std::fabs(shape->getRigid().linPosition.x), 0.2f);
+   EXPECT_TRUE(std::isfinite(shape->getRigid().linVelocity.x));
+   made.erase(std::find(made.begin(), made.end(), vise));
+   vise->deleteObject();
+   viseData->deleteObject();
+}

@@ -149,16 +149,6 @@ void RigidShape::applyImpulse(const Point3F& point, const VectorF& impulse)
    mRigid.applyImpulse(r, impulse);
 }
 
-void RigidShape::disableCollision()
-{
-   Parent::disableCollision();
-}
-
-void RigidShape::enableCollision()
-{
-   Parent::enableCollision();
-}
-
 void RigidShape::setEnergyLevel(F32 energy)
 {
    Parent::setEnergyLevel(energy);
@@ -444,8 +434,10 @@ void RigidShape::notifySubstep(bool collided, const VectorF& change)
          {
             Vector<SceneObject*> objects;
          } found;
+         MatrixF at;
+         mRigid.getTransform(&at);
          container->findObjects(
-            mConvex.getBoundingBox(getTransform(), getScale()), NotifyMask,
+            mConvex.getBoundingBox(at, getScale()), NotifyMask,
             [](SceneObject* object, void* key) { static_cast<Found*>(key)->objects.push_back(object); }, &found);
          for (SceneObject* object : found.objects)
          {

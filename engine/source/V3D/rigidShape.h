@@ -134,8 +134,6 @@ public:
    Point3F getVelocity() const override { return mRigid.linVelocity; }
    /// The impulse at a world point.
    void applyImpulse(const Point3F& point, const VectorF& impulse) override;
-   void disableCollision() override;
-   void enableCollision() override;
    void setEnergyLevel(F32 energy) override;
 
    void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot) override;
