@@ -9,7 +9,6 @@
 #include "sceneGraph/sceneContainer.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSystem.h"
-#include "ts/tsShapeInstance.h"
 
 IMPLEMENT_CO_NETOBJECT_V1(RigidShape);
 
@@ -23,6 +22,10 @@ namespace
    constexpr S32 MaxResolvePasses = 64;
    /// Coverage from which the shape counts as in water for its splash sounds.
    constexpr F32 SplashCoverage = 0.8f;
+   /// What the body's contacts are searched among.
+   constexpr U32 CollisionMask = TerrainObjectType | InteriorObjectType | StaticShapeObjectType | PlayerObjectType |
+                                 VehicleObjectType | VehicleBlockerObjectType | StaticTSObjectType;
+   static_assert(CollisionMask == 0x106C00C);
    /// What the server tells of the shape touching it.
    constexpr U32 NotifyMask = TriggerObjectType | CorpseObjectType;
 
@@ -245,7 +248,6 @@ void RigidShape::updateWorkingCollisionSet()
    const F32 grow = ((mRigid.linVelocity.len() + 50.0f) * TickSec) * 1.1f + 0.1f;
    box.minExtents -= Point3F(grow, grow, grow);
    box.maxExtents += Point3F(grow, grow, grow);
-   mWorkingQueryBox = box;
    disableCollision();
    mConvex.updateWorkingList(box, CollisionMask);
    enableCollision();

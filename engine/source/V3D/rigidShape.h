@@ -110,8 +110,6 @@ public:
    static constexpr S32 MaxPredictionTicks = 30;
    /// Ticks of travel beyond which a correction is spread over the rest of a tick and three more.
    static constexpr F32 MaxWarpTicks = 3.0f;
-   /// What the body's contacts are searched among.
-   static constexpr U32 CollisionMask = 0x106C00C;
 
    RigidShape();
    ~RigidShape() override;
@@ -219,6 +217,4 @@ protected:
    SimObjectPtr<ParticleEmitter> mDustEmitter;
    SimObjectPtr<ParticleEmitter> mSplashEmitter[RigidShapeData::NumSplashEmitters];
    SimObjectPtr<ParticleEmitter> mDustTrailEmitter;
-   /// The world box the working list was last gathered for.
-   Box3F mWorkingQueryBox;
 };
