@@ -2,7 +2,6 @@
 // friction and elasticity, rest and the wake of resting items), the same flight predicted on a client from
 // the datablock it received, sticking to terrain and bouncing off players, three collision rounds in one
 // tick, floating in water, and the collision time-out.
-#include "boxWater.h"
 #include "itemFixture.h"
 
 #include "sceneGraph/objectTypes.h"
@@ -60,7 +59,7 @@ namespace
    protected:
       void water(F32 top, F32 density, F32 viscosity, const char* liquid)
       {
-         auto* made = new BoxWater(Box3F(-10, -10, -10, 10, 10, top), density, viscosity, liquid);
+         auto* made = new shapecollision::BoxWater(Box3F(-10, -10, -10, 10, 10, top), density, viscosity, liquid);
          EXPECT_TRUE(made->registerObject());
          this->made.push_back(made);
       }

@@ -1,7 +1,6 @@
 // What a shape learns from the world around it: drag and buoyancy from test water whose coverage comes
 // from an axis-aligned box, gravity and force from physical zones, the water object it is in (forgotten
 // when deleted, the mount's when riding), and dust kicked off ground whose material shows it.
-#include "boxWater.h"
 #include "shapeCollisionFixture.h"
 
 #include "../support/stubMatInstance.h"

@@ -8,6 +8,7 @@
 #include "../console/scriptDirFixture.h"
 #include "V3D/staticShape.h"
 #include "console/console.h"
+#include "environment/waterObject.h"
 #include "math/mAngAxis.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -135,6 +136,32 @@ namespace shapecollision
          this->removeFromScene();
          Base::onRemove();
       }
+   };
+
+   /// Water filling an axis-aligned box up to its top: a box's coverage is the part of its volume inside.
+   class BoxWater : public InScene<WaterObject>
+   {
+   public:
+      BoxWater(const Box3F& box, F32 density, F32 viscosity, const char* liquid)
+      {
+         mObjBox = box;
+         mDensity = density;
+         mViscosity = viscosity;
+         mLiquidType = liquid;
+      }
+      F32 getWaterCoverage(const Box3F& box) const override
+      {
+         F32 inside = 1.0f, whole = 1.0f;
+         for (U32 k = 0; k < 3; ++k)
+         {
+            inside *= getMax(0.0f, getMin(box.maxExtents[k], mWorldBox.maxExtents[k]) -
+                                      getMax(box.minExtents[k], mWorldBox.minExtents[k]));
+            whole *= box.maxExtents[k] - box.minExtents[k];
+         }
+         return whole > 0.0f ? inside / whole : 0.0f;
+      }
+      F32 getSurfaceHeight(const Point2F&) const override { return mWorldBox.maxExtents.z; }
+      bool isUnderwater(const Point3F& p) const override { return mWorldBox.isContained(p); }
    };
 
    /// An axis-aligned box of the static type (not a game object) that rays meet from outside (or hit at

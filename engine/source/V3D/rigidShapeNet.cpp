@@ -1,0 +1,290 @@
+// RigidShape on clients: the ghost update and control data, the correction toward the server's state
+// (warp), interpolation between ticks, the splash, and the third-person camera with its spring.
+#include "V3D/rigidShape.h"
+
+#include "V3D/effects/particleEmitter.h"
+#include "V3D/gameConnection.h"
+#include "core/stream/bitStream.h"
+#include "sceneGraph/objectTypes.h"
+#include "sceneGraph/rayInfo.h"
+#include "sceneGraph/sceneContainer.h"
+#include "ts/tsShapeInstance.h"
+
+namespace
+{
+   constexpr F32 PositionScale = 0.01f;
+   /// Everything but water and game objects stops the camera.
+   constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
+   /// How far before a hit the camera stays, as a share of its pull-back.
+   constexpr F32 HitCorrection = 0.1f;
+
+   void writeQuat(BitStream* stream, const QuatF& q)
+   {
+      stream->write(q.x);
+      stream->write(q.y);
+      stream->write(q.z);
+      stream->write(q.w);
+   }
+
+   void readQuat(BitStream* stream, QuatF* q)
+   {
+      stream->read(&q->x);
+      stream->read(&q->y);
+      stream->read(&q->z);
+      stream->read(&q->w);
+   }
+
+   void writeVector(BitStream* stream, const Point3F& p)
+   {
+      stream->write(p.x);
+      stream->write(p.y);
+      stream->write(p.z);
+   }
+
+   void readVector(BitStream* stream, Point3F* p)
+   {
+      stream->read(&p->x);
+      stream->read(&p->y);
+      stream->read(&p->z);
+   }
+}
+
+U32 RigidShape::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   const U32 retMask = Parent::packUpdate(connection, mask, stream);
+
+   // The controlling client has the state from the control data.
+   if (stream->writeFlag(getControllingClient() == connection && !(mask & InitialUpdateMask)))
+      return retMask;
+
+   mLastMove.pack(stream);
+   if (stream->writeFlag(mask & PositionMask))
+   {
+      stream->writeCompressedPoint(mRigid.linPosition, PositionScale);
+      writeQuat(stream, mRigid.angPosition);
+      writeVector(stream, mRigid.linMomentum);
+      writeVector(stream, mRigid.angMomentum);
+      stream->writeFlag(mRigid.atRest);
+   }
+   if (stream->writeFlag(mask & FreezeMask))
+      stream->writeFlag(mFrozen);
+   return retMask;
+}
+
+void RigidShape::unpackUpdate(NetConnection* connection, BitStream* stream)
+{
+   Parent::unpackUpdate(connection, stream);
+   if (stream->readFlag())
+      return;
+
+   mLastMove.unpack(stream);
+   if (stream->readFlag())
+   {
+      mDelta.warpRot[0] = mRigid.angPosition;
+      mPredictionTicks = MaxPredictionTicks;
+      const F32 oldSpeed = mRigid.linVelocity.len();
+
+      Point3F pos;
+      stream->readCompressedPoint(&pos, PositionScale);
+      readQuat(stream, &mRigid.angPosition);
+      readVector(stream, &mRigid.linMomentum);
+      readVector(stream, &mRigid.angMomentum);
+      mRigid.atRest = stream->readFlag();
+      mRigid.linPosition = pos;
+      mRigid.updateInertialTensor();
+      mRigid.updateVelocity();
+      mRigid.updateCenterOfMass();
+
+      if (isProperlyAdded())
+         startWarp(pos, oldSpeed);
+      else
+      {
+         mDelta.pos = pos;
+         mDelta.posVec.set(0.0f, 0.0f, 0.0f);
+         mDelta.rot[0] = mDelta.rot[1] = mRigid.angPosition;
+         mDelta.warpTicks = mDelta.warpCount = 0;
+         setPosition(pos, mRigid.angPosition);
+      }
+   }
+   if (stream->readFlag())
+      mFrozen = stream->readFlag();
+}
+
+void RigidShape::startWarp(const Point3F& pos, F32 oldSpeed)
+{
+   // The correction starts from where the shape is shown now.
+   const Point3F shownPos = mDelta.pos + mDelta.posVec * mDelta.dt;
+   mDelta.warpOffset = pos - shownPos;
+
+   const F32 travel = (mRigid.linVelocity.len() + oldSpeed) * 0.5f * TickSec;
+   const F32 distance = mDelta.warpOffset.len();
+   F32 ticks;
+   if (travel == 0.0f || distance / travel > MaxWarpTicks)
+      ticks = mDelta.dt + MaxWarpTicks;
+   else
+   {
+      ticks = distance / travel;
+      ticks = ticks > mDelta.dt ? mDelta.dt + mCeil(ticks - mDelta.dt) : mDelta.dt;
+   }
+
+   if (mDelta.dt != 0.0f)
+   {
+      // The rest of the current tick already moves a share of the way, ending where interpolation at
+      // the current point still shows the shape where it is.
+      const F32 share = mDelta.dt / ticks;
+      mDelta.pos = shownPos + mDelta.warpOffset * share;
+      mDelta.posVec = (shownPos - mDelta.pos) / mDelta.dt;
+      QuatF shownRot;
+      shownRot.interpolate(mDelta.rot[0], mDelta.rot[1], mDelta.dt);
+      mDelta.rot[0].interpolate(shownRot, mRigid.angPosition, share);
+      mDelta.rot[1].extrapolate(mDelta.rot[0], shownRot, mDelta.dt);
+   }
+
+   mDelta.warpCount = 0;
+   mDelta.warpTicks = S32(mFloor(ticks));
+   if (mDelta.warpTicks)
+   {
+      mDelta.warpOffset = (pos - mDelta.pos) / F32(mDelta.warpTicks);
+      mDelta.warpRot[0] = mDelta.rot[0];
+      mDelta.warpRot[1] = mRigid.angPosition;
+   }
+}
+
+void RigidShape::writePacketData(GameConnection* connection, BitStream* stream)
+{
+   Parent::writePacketData(connection, stream);
+   writeVector(stream, mRigid.linPosition);
+   writeQuat(stream, mRigid.angPosition);
+   writeVector(stream, mRigid.linMomentum);
+   writeVector(stream, mRigid.angMomentum);
+   stream->writeFlag(mRigid.atRest);
+   stream->writeFlag(mContacts.empty());
+   stream->writeFlag(mFrozen);
+   stream->setCompressionPoint(mRigid.linPosition);
+}
+
+void RigidShape::readPacketData(GameConnection* connection, BitStream* stream)
+{
+   Parent::readPacketData(connection, stream);
+   readVector(stream, &mRigid.linPosition);
+   readQuat(stream, &mRigid.angPosition);
+   readVector(stream, &mRigid.linMomentum);
+   readVector(stream, &mRigid.angMomentum);
+   mRigid.atRest = stream->readFlag();
+   if (stream->readFlag())
+      mContacts.clear();
+   mFrozen = stream->readFlag();
+   stream->setCompressionPoint(mRigid.linPosition);
+   mRigid.updateInertialTensor();
+   mRigid.updateVelocity();
+   mRigid.updateCenterOfMass();
+   setPosition(mRigid.linPosition, mRigid.angPosition);
+}
+
+void RigidShape::interpolateTick(F32 dt)
+{
+   Parent::interpolateTick(dt);
+   if (dt == 0.0f)
+      setRenderPosition(mDelta.pos, mDelta.rot[0]);
+   else
+   {
+      QuatF rot;
+      rot.interpolate(mDelta.rot[0], mDelta.rot[1], dt);
+      setRenderPosition(mDelta.pos + mDelta.posVec * dt, rot);
+   }
+   mDelta.dt = dt;
+}
+
+void RigidShape::advanceTime(F32 dt)
+{
+   Parent::advanceTime(dt);
+   updateSplash(dt);
+   const RigidShapeData* data = getRigidShapeData();
+   mCameraOffsetVec -= (mCameraOffsetVec * data->cameraDecay + mRigid.linVelocity * data->cameraLag) * dt;
+}
+
+void RigidShape::updateSplash(F32 dt)
+{
+   const RigidShapeData* data = getRigidShapeData();
+   F32 speed = mRigid.linVelocity.len();
+   if (speed < data->splashVelEpsilon)
+      speed = 0.0f;
+   // Splashes rise where the shape meets the water surface, or at the shape when it is out of water.
+   Point3F at = getRenderPosition();
+   if (mWaterCoverage > 0.0f)
+      at.z = mLiquidHeight;
+   const U32 ms = U32(S32(data->splashFreqMod * speed * dt));
+   for (SimObjectPtr<ParticleEmitter>& emitter : mSplashEmitter)
+      if (emitter)
+         emitter->emitParticles(at, true, Point3F(0.0f, 0.0f, 1.0f), mRigid.linVelocity, ms);
+}
+
+void RigidShape::getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot)
+{
+   const RigidShapeData* data = getRigidShapeData();
+   *min = data->cameraMinDist;
+   *max = data->cameraMaxDist;
+   offset->set(0.0f, 0.0f, data->cameraOffset);
+   rot->identity();
+}
+
+void RigidShape::getCameraTransform(F32* pos, MatrixF* mat)
+{
+   if (isServerObject() && mShapeInstance)
+      mShapeInstance->updateDirtyNodeTransforms(false);
+   if (*pos == 0.0f)
+   {
+      getRenderEyeTransform(mat);
+      return;
+   }
+
+   F32 min, max;
+   Point3F offset;
+   MatrixF eye, rot;
+   getCameraParameters(&min, &max, &offset, &rot);
+   getRenderEyeTransform(&eye);
+   const RigidShapeData* data = getRigidShapeData();
+   if (data->cameraRoll)
+      mat->mul(eye, rot);
+   else
+   {
+      // The eye's heading and pitch without its roll.
+      const Point3F forward = eye.getForwardVector();
+      Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
+      right.normalize();
+      Point3F up = mCross(right, forward);
+      up.normalize();
+      MatrixF level(true);
+      level.setColumn(0, right);
+      level.setColumn(1, forward);
+      level.setColumn(2, up);
+      mat->mul(level, rot);
+   }
+
+   const Point3F back = eye.getForwardVector() * (-(max - min) * *pos);
+   Point3F origin = eye.getPosition();
+   if (mShapeInstance && data->cameraNode >= 0 && data->cameraNode < S32(mShapeInstance->nodeTransforms.size()))
+   {
+      Point3F node = mShapeInstance->nodeTransforms[data->cameraNode].getPosition();
+      getRenderTransform().mulP(node, &origin);
+   }
+   Point3F end = origin + back + offset + mCameraOffsetVec;
+
+   disableCollision();
+   SceneObject* mount = getObjectMount();
+   if (mount)
+      mount->disableCollision();
+   RayInfo hit;
+   if (Container* container = getContainer(); container && container->castRay(origin, end, CameraStopMask, &hit))
+   {
+      // Without a pull-back (equal distances) there is nothing to step back by.
+      const F32 length = back.len();
+      const F32 correction = length > 0.0f ? -mDot(back, hit.normal) / length * HitCorrection : 0.0f;
+      const F32 t = hit.t - correction;
+      end = t > 0.0f ? origin + offset + mCameraOffsetVec + back * t : eye.getPosition();
+   }
+   if (mount)
+      mount->enableCollision();
+   enableCollision();
+   mat->setPosition(end);
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Reads the network form of rigid shape datablocks, written from the field list of the form.
+
+Each input line is the hexadecimal bytes of one packed datablock. Prints one line per line: the shape
+datablock's fields as shapeBaseData.py prints them (without its bit count), then the rigid shape's in the order
+they are sent as "name=value", floats with %.9g, datablock references as their id or "none", then
+"bits=<n>".
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bitReader import BitReader  # noqa: E402
+import shapeBaseData  # noqa: E402
+
+ID_FIRST = 3
+
+
+def short_id(r):
+    return str(r.read(10) + ID_FIRST) if r.flag() else "none"
+
+
+def decode(r):
+    out = [item for item in shapeBaseData.decode(r).split(" ") if not item.startswith("bits=")]
+    floats = lambda names: out.extend("%s=%.9g" % (n, r.f32()) for n in names)
+    ids = lambda names: out.extend("%s=%s" % (n, shapeBaseData.ranged_id(r)) for n in names)
+    floats(["bodyRestitution", "bodyFriction"])
+    ids(["softImpactSound", "hardImpactSound"])
+    floats(["minImpactSpeed", "softImpactSpeed", "hardImpactSpeed", "minRollSpeed", "maxDrag", "minDrag"])
+    value = r.read(32)
+    out.append("integration=%d" % (value - (1 << 32) if value & (1 << 31) else value))
+    floats(["collisionTol", "contactTol", "massCenter.x", "massCenter.y", "massCenter.z", "massBox.x", "massBox.y",
+            "massBox.z"])
+    out.append("cameraRoll=%d" % r.flag())
+    floats(["cameraLag", "cameraDecay", "cameraOffset"])
+    floats(["triggerDustHeight", "dustHeight", "exitSplashSoundVelocity", "softSplashSoundVelocity",
+            "mediumSplashSoundVelocity", "hardSplashSoundVelocity"])
+    ids(["exitingWater", "impactWaterEasy", "impactWaterMedium", "impactWaterHard", "waterWakeSound", "dustEmitter"])
+    out.append("splashEmitter0=" + short_id(r))
+    out.append("splashEmitter1=" + short_id(r))
+    floats(["splashFreqMod", "splashVelEpsilon", "dragForce", "vertFactor", "normalForce", "restorativeForce",
+            "rollForce", "pitchForce"])
+    floats(["dustTrailOffset.x", "dustTrailOffset.y", "dustTrailOffset.z", "triggerTrailHeight", "dustTrailFreqMod"])
+    out.append("dustTrailEmitter=" + short_id(r))
+    out.append("bits=%d" % r.pos)
+    return " ".join(out)
+
+
+def main():
+    for line in sys.stdin:
+        line = line.strip()
+        if line:
+            try:
+                print(decode(BitReader(bytes.fromhex(line))))
+            except EOFError:
+                print("cut short")
+
+
+if __name__ == "__main__":
+    main()
