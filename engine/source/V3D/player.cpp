@@ -130,8 +130,13 @@ void Player::setScaledBox()
 
 void Player::updateDamageLevel()
 {
-   if (isServerObject())
+   // The level decides the state only when it changed: a state set on its own (a script's "Destroyed")
+   // also passes through here and must stay.
+   if (isServerObject() && mDamage != mLastDamage)
+   {
+      mLastDamage = mDamage;
       setDamageState(mDamage >= mMaxDamage ? Disabled : Enabled);
+   }
    if (mDamageThread)
       mShapeInstance->setPos(mDamageThread, mDamage / getShapeData()->destroyedLevel);
 }

@@ -74,6 +74,9 @@ public:
    /// Moves the character along the displacement through the same collision; refused (and stopped) when
    /// too many are already nested.
    bool displaceObject(const Point3F& displacement);
+   /// Gathers what is near the character into its working list, when the cached box no longer covers
+   /// this tick's reach.
+   void updateWorkingCollisionSet();
    /// No move for a plain character; AI characters supply theirs.
    virtual bool buildAIMove(Move* move) { VARNOK_UNUSED(move); return false; }
 
@@ -208,14 +211,16 @@ protected:
    /// The contact search: the object and normal of the highest-facing polygon just under the box.
    void findContact(bool* run, bool* jump, VectorF* contactNormal);
    void findContactWithoutBody(SceneObject** contactObject, VectorF* contactNormal);
-   void updateWorkingCollisionSet();
    /// The sweep of one tick: the new position, and the collision of record in collision.
    /// The sweep of one tick: the new position; collided and collision (with the speed into its surface
    /// before the slide) tell of the collision of record.
    Point3F sweep(const Point3F& start, F32 time, ContactRecord* collision, F32* impactSpeed, bool* collided);
    bool step(Point3F* pos, F32* maxStep, F32 time);
+public:
    /// The six planes of a world box, facing out, as clip planes of a polygon list.
    static void addBoxPlanes(const Box3F& box, Vector<PlaneF>& planes);
+
+protected:
    void handleImpact(const ContactRecord& collision, F32 bd);
    void checkMissionArea();
    void setScaledBox();
@@ -232,10 +237,11 @@ protected:
    bool matchesMovingDir(U32 action, VectorF* dir) const;
    void pickActionAnimation();
    void setupThreads(PlayerData* oldData);
-   /// The recoil or reload sequence name for the recoil state, "" for none.
-   String recoilName(S32 recoil) const;
 
 public:
+   /// The recoil (states 1, 2) or reload (state 3) sequence name for the pose, stance and cover.
+   String recoilName(S32 recoil) const;
+
    // --- the state the Parts share (read by tests and AI characters)
    StateDelta mDelta;
    Point3F mHead = Point3F(0.0f, 0.0f, 0.0f); ///< pitch (x) and head yaw (z)
@@ -271,6 +277,7 @@ public:
    U32 mImpactSound = 0;
    S32 mMountPending = 0;
    bool mInMissionArea = true;
+   F32 mLastDamage = 0.0f; ///< the damage level the state was last derived from
    ShapeBase* mControlObject = nullptr;
 
    ActionAnimationState mActionAnimation;
