@@ -6,6 +6,7 @@
 #include "V3D/missionArea.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
+#include "ts/tsThread.h"
 
 #include <cmath>
 
@@ -340,4 +341,202 @@ TEST_F(PlayerTest, DismountingFailsThroughAWallAndUnderACeiling)
    from.setPosition(Point3F(-8, 0, 0.5f));
    to.setPosition(Point3F(-8, 6, 0.5f));
    EXPECT_FALSE(player->checkDismountPosition(from, to));
+}
+
+TEST_F(PlayerTest, TheStickFallsIntoEightSectorsAndACentredStickKeepsTheAngle)
+{
+   Player* player = makePlayer(Point3F(0, 0, 500));
+   struct Case
+   {
+      F32 degrees;
+      S32 angle, forward, right;
+   };
+   const Case cases[] = {{0, 0, 0, 1},        {22.4f, 0, 0, 1},      {22.6f, 45, 1, 1},   {67.6f, 90, 1, 0},
+                         {90, 90, 1, 0},      {135, 135, 1, -1},     {180, 180, 0, -1},   {200, 180, 0, -1},
+                         {225, 225, -1, -1},  {270, 270, -1, 0},     {292.6f, 315, -1, 1}, {337.4f, 315, -1, 1},
+                         {337.6f, 0, 0, 1}};
+   for (const Case& c : cases)
+   {
+      const F64 r = F64(c.degrees) * M_PI / 180.0;
+      const Move move = stick(F32(std::cos(r)), F32(std::sin(r)));
+      player->updateMove(&move);
+      EXPECT_EQ(player->mMoveAngle, c.angle) << c.degrees;
+      EXPECT_EQ(player->mMoveForward, c.forward) << c.degrees;
+      EXPECT_EQ(player->mMoveRight, c.right) << c.degrees;
+   }
+   player->updateMove(&NullMove);
+   EXPECT_EQ(player->mMoveAngle, 0);
+   EXPECT_EQ(player->mMoveForward, 0);
+   EXPECT_EQ(player->mMoveRight, 0);
+   const Move back = stick(0, -1);
+   player->updateMove(&back);
+   player->updateMove(&NullMove);
+   EXPECT_EQ(player->mMoveAngle, 270);
+}
+
+TEST_F(PlayerTest, JumpsAboveTheSpeedLimitSetOnlyTheFlag)
+{
+   makeBox({-20, -20, -1}, {20, 20, 0});
+   Player* player = makePlayer(Point3F(0, 0, 0));
+   tick(player, NullMove);
+   Move jump;
+   jump.trigger[2] = true;
+   player->setVelocity(VectorF(0, 0, 1200)); // above maxJumpSpeed 1000
+   player->updateWorkingCollisionSet();
+   player->updateMove(&jump);
+   EXPECT_TRUE(player->mJumping);
+   EXPECT_EQ(player->mJumpDelay, 0);
+   EXPECT_EQ(player->getActionAnim(), PlayerData::NullAction);
+}
+
+TEST_F(PlayerTest, AStillSniperJumpsStandingAndAirborneCharactersTakeOnlyStances)
+{
+   makeData("PlOther", "", "character.dts");
+   makeBox({-20, -20, -1}, {20, 20, 0});
+   Player* player = makePlayer(Point3F(0, 0, 0));
+   tick(player, NullMove);
+   // Standing still (speed below 0.5): the stand-jump group; the shape has "StandJump_0" only.
+   player->mAnimDir.set(1, 0, 0);
+   Move jump;
+   jump.trigger[2] = true;
+   player->updateWorkingCollisionSet();
+   player->updateMove(&jump);
+   EXPECT_EQ(player->getActionAnim(), 330u);
+   EXPECT_GT(player->getVelocity().z, 0.0f);
+   EXPECT_EQ(player->mJumpDelay, player->getPlayerData()->jumpDelay);
+
+   // In the air: crouch is refused, the shotgun stance taken.
+   Player* flyer = makePlayer(Point3F(50, 0, 300));
+   Move crouch;
+   crouch.trigger[3] = true;
+   tick(flyer, crouch);
+   EXPECT_EQ(flyer->getPose(), U32(PlayerData::StandPose));
+   Move shotgun;
+   shotgun.trigger[5] = true;
+   tick(flyer, shotgun);
+   EXPECT_EQ(flyer->getPose(), U32(PlayerData::ShotgunPose));
+}
+
+TEST_F(PlayerTest, AMoveSummingToZeroKeepsALandingPlaying)
+{
+   Player* player = makePlayer(Point3F(0, 0, 300));
+   player->mAnimDir.set(1, 0, 0);
+   player->setActionThread(338, true, false, true, true); // "Land_0"
+   ASSERT_EQ(player->getActionAnim(), 338u);
+   // Yaw 0: right is (1, 0, 0) and forward (0, 1, 0); x 1 and y -1 give (1, -1, 0), summing to 0.
+   Move sideways = stick(1, -1);
+   player->updateMove(&sideways);
+   EXPECT_EQ(player->getActionAnim(), 338u);
+   Move ahead = stick(0, 1);
+   player->updateMove(&ahead);
+   EXPECT_EQ(player->getActionAnim(), PlayerData::NullAction);
+}
+
+TEST_F(PlayerTest, ActionsOutsideTheListAreRefusedWithTheirNumber)
+{
+   Player* player = makePlayer();
+   player->setActionThread(2, true); // "Root_90"
+   for (U32 action : {1024u, 1023u, U32(player->getPlayerData()->actionCount)})
+   {
+      ConsoleCapture capture;
+      player->setActionThread(action, true);
+      EXPECT_TRUE(capture.contains("Player::setActionThread(" + std::to_string(action) +
+                                   "): Player action out of range"))
+         << capture.text();
+      EXPECT_EQ(player->getActionAnim(), 2u);
+   }
+   // An entry without a sequence leaves the playing one.
+   player->setActionThread(3, true);
+   EXPECT_EQ(player->getActionAnim(), 2u);
+   EXPECT_FALSE(player->setArmThread(5000u));
+}
+
+TEST_F(PlayerTest, RecoilAndReloadNamesFollowPoseJumpCoverAndMoveAngle)
+{
+   Player* player = makePlayer();
+   struct Case
+   {
+      U32 pose;
+      bool jumping, inCover;
+      S32 hold, angle, recoil;
+      const char* name;
+   };
+   const Case cases[] = {
+      {PlayerData::SniperPose, true, false, 0, 225, 1, "sniper_recoil_jump_225"},
+      {PlayerData::StandPose, true, false, 0, 90, 2, "stand_recoil_90"}, // no "_jump" outside the stances
+      {PlayerData::ShotgunPose, false, true, 2, 0, 1, "shotgun_recoil_cover_180"},
+      {PlayerData::RevolverPose, false, true, 0, 45, 2, "revolver_recoil"},
+      {PlayerData::CrouchPose, false, true, 1, 0, 3, "crouch_reload_cover"},
+      {PlayerData::SwimPose, true, false, 0, 0, 3, "swim_reload"},
+   };
+   for (const Case& c : cases)
+   {
+      player->mPose = c.pose;
+      player->mJumping = c.jumping;
+      player->mInCover = c.inCover;
+      player->mCoverHold = c.hold;
+      player->mMoveAngle = c.angle;
+      EXPECT_STREQ(player->recoilName(c.recoil).utf8(), c.name);
+   }
+   // The reload plays at 1.5 over the animation time scale.
+   player->setAnimTimeScale(1.0f);
+   player->mPose = PlayerData::CrouchPose;
+   player->mInCover = true;
+   player->onImageRecoil(0, 3);
+   ASSERT_NE(player->mRecoilThread, nullptr);
+   EXPECT_EQ(player->mRecoilThread->getTimeScale(), 1.5f);
+}
+
+TEST_F(PlayerTest, ChoosingAnActionFollowsPoseCoverAndTheGround)
+{
+   Player* player = makePlayer();
+   struct Case
+   {
+      U32 pose;
+      bool inCover, coverStanding;
+      S32 hold;
+      VectorF animDir;
+      U32 contactTimer;
+      U32 expected;
+   };
+   const Case cases[] = {
+      // Root_0 (the only root with its direction) plays; 8v for the random variant.
+      {PlayerData::StandPose, false, false, 0, {1, 0, 0}, 0, 0},
+      // Airborne 10 ticks: the plain Root group, no variant.
+      {PlayerData::StandPose, false, false, 0, {1, 0, 0}, 10, 0},
+      {PlayerData::StandPose, false, false, 0, {0, 1, 0}, 10, 2},
+      {PlayerData::CrouchPose, false, false, 0, {1, 0, 0}, 0, 48},
+      {PlayerData::CrouchPose, false, false, 0, {0, 1, 0}, 0, 0},
+      {PlayerData::ShotgunPose, false, false, 0, {1, 0, 0}, 0, 80},
+      {PlayerData::ShotgunPose, true, true, 3, {1, 0, 0}, 0, 93},
+      {PlayerData::SniperPose, false, false, 0, {1, 0, 0}, 0, 143},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.expected);
+      player->mPose = c.pose;
+      player->mInCover = c.inCover;
+      player->mCoverPose = c.coverStanding;
+      player->mCoverHold = c.hold;
+      player->mAnimDir = c.animDir;
+      player->mContactTimer = c.contactTimer;
+      player->mRootVariant = 0;
+      player->mActionAnimation.atEnd = false;
+      player->setActionThread(PlayerData::NullAction - 1, true); // out of the way: refused, keeps the last
+      player->mActionAnimation.action = PlayerData::NullAction;
+      player->chooseAction();
+      const U32 got = player->getActionAnim();
+      if (c.expected == 143)
+         EXPECT_EQ(got, PlayerData::NullAction); // the fallback has no sequence in this shape
+      else
+         EXPECT_EQ(got, c.expected);
+   }
+   // A root variant without a sequence of its own is not played: 8v + 2 for variant 1 is "Root2_90".
+   player->mPose = PlayerData::StandPose;
+   player->mAnimDir.set(0, 1, 0);
+   player->mContactTimer = 0;
+   player->mRootVariant = 0;
+   player->mActionAnimation.action = PlayerData::NullAction;
+   player->chooseAction();
+   EXPECT_EQ(player->getActionAnim(), 2u);
 }
