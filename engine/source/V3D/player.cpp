@@ -157,45 +157,36 @@ void Player::updateDamageState()
    Parent::updateDamageState();
 }
 
-void Player::setPosition(const Point3F& pos, const Point3F& rot)
+MatrixF Player::placement(const Point3F& pos, const Point3F& rot, bool render)
 {
    MatrixF mat;
+   mat.set(Point3F(0.0f, 0.0f, rot.z));
    if (isMounted())
    {
       // Mounted: under the mount point, turned by the yaw.
       MatrixF mount;
-      mMount.object->getMountTransform(mMount.node, &mount);
-      MatrixF yaw;
-      yaw.set(Point3F(0.0f, 0.0f, rot.z));
+      if (render)
+         mMount.object->getRenderMountTransform(mMount.node, &mount);
+      else
+         mMount.object->getMountTransform(mMount.node, &mount);
+      MatrixF yaw = mat;
       mat.mul(mount, yaw);
    }
    else
-   {
-      mat.set(Point3F(0.0f, 0.0f, rot.z));
       mat.setColumn(3, pos);
-   }
-   Parent::setTransform(mat);
+   return mat;
+}
+
+void Player::setPosition(const Point3F& pos, const Point3F& rot)
+{
+   Parent::setTransform(placement(pos, rot, false));
    mRot = rot;
 }
 
 void Player::setRenderPosition(const Point3F& pos, const Point3F& rot, F32 dt)
 {
    VARNOK_UNUSED(dt);
-   MatrixF mat;
-   if (isMounted())
-   {
-      MatrixF mount;
-      mMount.object->getRenderMountTransform(mMount.node, &mount);
-      MatrixF yaw;
-      yaw.set(Point3F(0.0f, 0.0f, rot.z));
-      mat.mul(mount, yaw);
-   }
-   else
-   {
-      mat.set(Point3F(0.0f, 0.0f, rot.z));
-      mat.setColumn(3, pos);
-   }
-   Parent::setRenderTransform(mat);
+   Parent::setRenderTransform(placement(pos, rot, true));
 }
 
 void Player::setTransform(const MatrixF& mat)

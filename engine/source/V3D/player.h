@@ -83,6 +83,8 @@ public:
    /// The transform from position and yaw (under the mount's while mounted).
    void setPosition(const Point3F& pos, const Point3F& rot);
    void setRenderPosition(const Point3F& pos, const Point3F& rot, F32 dt = -1.0f);
+   /// The transform of a position and yaw: upright, or under the mount point while mounted.
+   MatrixF placement(const Point3F& pos, const Point3F& rot, bool render);
    /// Keeps the position and the yaw of the matrix's forward axis.
    void setTransform(const MatrixF& mat) override;
 
