@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -95,11 +96,25 @@ namespace playerfixture
       /// A static box shape instance (floor, wall or step) from lo to hi.
       TSStatic* makeBox(const Point3F& lo, const Point3F& hi, bool allowStep = true)
       {
-         static int count = 0;
-         const std::string file = "box" + std::to_string(++count) + ".dts";
          // Faces wound so that their fronts look out of the box.
-         write(file, boxshapes::write(R"({"details":[{"name":"Collision-1","triangles":)" +
-                                      shapecollision::boxTriangles(lo, hi) + "}]}"));
+         return makeSolid(shapecollision::boxTriangles(lo, hi), allowStep);
+      }
+
+      /// A ramp rising along +y at the angle (degrees) from z = 0 at y = -50, 100 wide in x and y.
+      TSStatic* makeRamp(F32 degrees)
+      {
+         const F32 top = 100.0f * std::tan(degrees * F32(M_PI) / 180.0f);
+         return makeSolid(shapecollision::solidTriangles(
+            {{-50, -50, 0}, {-50, 50, 0}, {-50, 50, top}, {50, -50, 0}, {50, 50, 0}, {50, 50, top}},
+            {{0, 1, 2}, {3, 4, 5}, {0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {2, 0, 3}, {2, 3, 5}}));
+      }
+
+      /// A static shape instance of a convex solid's triangles.
+      TSStatic* makeSolid(const std::string& triangles, bool allowStep = true)
+      {
+         static int count = 0;
+         const std::string file = "solid" + std::to_string(++count) + ".dts";
+         write(file, boxshapes::write(R"({"details":[{"name":"Collision-1","triangles":)" + triangles + "}]}"));
          auto* object = new TSStatic;
          object->setDataField(StringTable::insert("shapeName"), nullptr, (root() + ":/" + file).c_str());
          object->setDataField(StringTable::insert("collisionType"), nullptr, "Collision Mesh");

@@ -159,6 +159,7 @@ namespace
       VectorF startVelocity;
       F32 energy;
       F32 triggerChance;       ///< of each trigger per tick
+      F32 slope = 0.0f;        ///< degrees of a ramp under the start instead of a floor
    };
 } // namespace
 
@@ -176,6 +177,8 @@ TEST_F(PlayerTest, UpdateMoveMatchesTheModelTickByTick)
       {"swimming", "", {0, 0, 50}, false, false, 0.8f, 1.2f, 0.5f, 0, {}, {}, 10, 0.0f},
       {"buoyancy and drag", "", {0, 0, 50}, false, false, 0.3f, 0.7f, 2.0f, 0, {40, 0, 90}, {1, 2, 3}, 0, 0.0f},
       {"tranquilized", "", {0, 0, 0}, true, true, 0, 0, 0, 0.4f, {}, {}, 0, 0.0f},
+      // Standing and running on a 30 degree ramp: the request is bent into the surface.
+      {"slope", "", {0, 0, 50 * 0.57735027f + 0.001f}, false, true, 0, 0, 0, 0, {}, {}, 0, 0.05f, 30.0f},
    };
    std::mt19937 random(79);
    for (const Scenario& sc : scenarios)
@@ -188,6 +191,8 @@ TEST_F(PlayerTest, UpdateMoveMatchesTheModelTickByTick)
       makeData("PlOther", sc.fields);
       if (sc.floor)
          makeBox({-200, -200, -1}, {200, 200, 0});
+      if (sc.slope > 0.0f)
+         makeRamp(sc.slope);
       // Plain characters take the container's values; the swimmer (a subclass, which never falls) the test's.
       Player* p = sc.exact ? makePlayer<Player>(sc.start, "PlOther") : makePlayer<Swimmer>(sc.start, "PlOther");
       p->setVelocity(sc.startVelocity);
@@ -196,6 +201,7 @@ TEST_F(PlayerTest, UpdateMoveMatchesTheModelTickByTick)
       std::string requests = dataJson(*p->getPlayerData(), p->getMass()) + "\n";
       std::vector<std::string> engine;
       std::uniform_real_distribution<F32> axis(-1.0f, 1.0f), turn(-0.1f, 0.1f), chance(0.0f, 1.0f);
+      int tilted = 0; // ticks run on a surface that is not level
       for (int tick = 0; tick < 60; tick++)
       {
          // Container values as the water and zones give them (reset by each position update).
@@ -225,12 +231,15 @@ TEST_F(PlayerTest, UpdateMoveMatchesTheModelTickByTick)
          p->updateMove(&move);
          const Player::ContactInfo& c = p->getContactInfo();
          const VectorF normal = c.contacted ? c.contactNormal : VectorF(0, 0, 0);
+         tilted += c.run && normal.z < 0.95f;
          state += std::string(",\"run\":") + (c.run ? "true" : "false") + ",\"jump\":" + (c.jump ? "true" : "false") +
                   ",\"normal\":" + vec(normal) + "}";
          requests += "{\"state\":" + state + ",\"move\":" + moveJson(move) + "}\n";
          engine.push_back(engineState(*p));
          p->updatePos();
       }
+      if (sc.slope > 0.0f)
+         EXPECT_GT(tilted, 40);
       const ToolResult model = runTool(
          {"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/V3D/playerModel.py", "move"}, requests);
       ASSERT_EQ(model.exitCode, 0) << model.output;
