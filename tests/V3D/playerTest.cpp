@@ -4,6 +4,7 @@
 
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/missionArea.h"
+#include "V3D/physicalZone.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
 #include "ts/tsThread.h"
@@ -539,4 +540,25 @@ TEST_F(PlayerTest, ChoosingAnActionFollowsPoseCoverAndTheGround)
    player->mActionAnimation.action = PlayerData::NullAction;
    player->chooseAction();
    EXPECT_EQ(player->getActionAnim(), 2u);
+}
+
+TEST_F(PlayerTest, EnteringAPhysicalZoneScalesTheVelocityByItsModifier)
+{
+   makeBox({-20, -20, -1}, {20, 20, 0});
+   auto* zone = new PhysicalZone;
+   zone->setDataField(StringTable::insert("polyhedron"), nullptr, "2 -5 -1 4 0 0 0 10 0 0 0 5");
+   zone->setDataField(StringTable::insert("velocityMod"), nullptr, "0.5");
+   ASSERT_TRUE(zone->registerObject());
+   made.push_back(zone);
+   Player* player = makePlayer(Point3F(0, 0, 0.001f));
+   F32 lowest = 10.0f;
+   for (int i = 0; i < 20; i++)
+   {
+      player->setVelocity(VectorF(4, 0, 0));
+      player->updateWorkingCollisionSet();
+      player->updatePos();
+      lowest = getMin(lowest, player->getVelocity().x);
+   }
+   // Entering the zone halves the speed for that tick; elsewhere it stays.
+   EXPECT_FLOAT_EQ(lowest, 2.0f);
 }
