@@ -79,9 +79,11 @@ namespace playerfixture
       }
 
       template <class T = Player>
-      T* makePlayer(const Point3F& at = Point3F(0, 0, 0), const char* data = "PlChar")
+      T* makePlayer(const Point3F& at = Point3F(0, 0, 0), const char* data = "PlChar", bool ghost = false)
       {
          auto* player = new T;
+         if (ghost)
+            player->markAsGhost(1);
          PlayerData* block = nullptr;
          EXPECT_TRUE(Sim::findObject(data, block));
          EXPECT_TRUE(player->setDataBlock(block));
@@ -94,10 +96,10 @@ namespace playerfixture
       }
 
       /// A static box shape instance (floor, wall or step) from lo to hi.
-      TSStatic* makeBox(const Point3F& lo, const Point3F& hi, bool allowStep = true)
+      TSStatic* makeBox(const Point3F& lo, const Point3F& hi, bool allowStep = true, bool ghost = false)
       {
          // Faces wound so that their fronts look out of the box.
-         return makeSolid(shapecollision::boxTriangles(lo, hi), allowStep);
+         return makeSolid(shapecollision::boxTriangles(lo, hi), allowStep, ghost);
       }
 
       /// A ramp rising along +y at the angle (degrees) from z = 0 at y = -50, 100 wide in x and y.
@@ -110,12 +112,14 @@ namespace playerfixture
       }
 
       /// A static shape instance of a convex solid's triangles.
-      TSStatic* makeSolid(const std::string& triangles, bool allowStep = true)
+      TSStatic* makeSolid(const std::string& triangles, bool allowStep = true, bool ghost = false)
       {
          static int count = 0;
          const std::string file = "solid" + std::to_string(++count) + ".dts";
          write(file, boxshapes::write(R"({"details":[{"name":"Collision-1","triangles":)" + triangles + "}]}"));
          auto* object = new TSStatic;
+         if (ghost)
+            object->markAsGhost(1);
          object->setDataField(StringTable::insert("shapeName"), nullptr, (root() + ":/" + file).c_str());
          object->setDataField(StringTable::insert("collisionType"), nullptr, "Collision Mesh");
          object->setDataField(StringTable::insert("allowPlayerStep"), nullptr, allowStep ? "1" : "0");

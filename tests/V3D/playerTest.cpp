@@ -5,6 +5,7 @@
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/missionArea.h"
 #include "V3D/physicalZone.h"
+#include "gameLink.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
 #include "ts/tsThread.h"
@@ -561,4 +562,46 @@ TEST_F(PlayerTest, EnteringAPhysicalZoneScalesTheVelocityByItsModifier)
    }
    // Entering the zone halves the speed for that tick; elsewhere it stays.
    EXPECT_FLOAT_EQ(lowest, 2.0f);
+}
+
+TEST_F(PlayerTest, AHardLandingOfTheLocalControlObjectShakesTheCamera)
+{
+   SimObjectPtr<GameLink> client = new GameLink;
+   SimObjectPtr<GameLink> server = new GameLink;
+   ASSERT_TRUE(client->registerObject() && server->registerObject());
+   linkPair(client, server);
+   makeBox({-20, -20, -1}, {20, 20, 0}, true, true);
+   Player* ghost = makePlayer(Point3F(0, 0, 0.05f), "PlChar", true);
+   Player* other = makePlayer(Point3F(5, 0, 0.05f), "PlChar", true);
+   client->setControlObject(ghost);
+   getCameraFXManager().clear();
+
+   struct Case
+   {
+      Player* who;
+      F32 speed;
+      U32 shakes;
+   };
+   // groundImpactMinSpeed 10: 30 shakes the controlled character's camera, 9 does not, nor anyone else's.
+   const Case cases[] = {{ghost, 9.0f, 0}, {other, 30.0f, 0}, {ghost, 30.0f, 1}};
+   for (const Case& c : cases)
+   {
+      MatrixF at(true);
+      at.setPosition(c.who->getPosition() + Point3F(0, 0, 0.05f));
+      c.who->setTransform(at);
+      c.who->setVelocity(VectorF(0, 0, -c.speed));
+      c.who->updateWorkingCollisionSet();
+      c.who->updatePos();
+      EXPECT_EQ(getCameraFXManager().getCount(), c.shakes) << c.speed;
+   }
+   ASSERT_EQ(getCameraFXManager().getCount(), 1u);
+   auto* shake = static_cast<CameraShake*>(getCameraFXManager().getEffects().front());
+   // Amplitude 20 x (30 - 10) / 25.
+   EXPECT_NEAR(shake->startAmplitude.x, 16.0f, 1e-3f);
+   EXPECT_NEAR(shake->startAmplitude.z, 16.0f, 1e-3f);
+   EXPECT_EQ(shake->frequency, Point3F(10, 10, 10));
+   getCameraFXManager().clear();
+   client->setControlObject(nullptr);
+   client->deleteObject();
+   server->deleteObject();
 }
