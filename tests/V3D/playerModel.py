@@ -320,5 +320,33 @@ if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "move":
     sys.exit(0)
 
 
+# --- the ground conform of a dying character ----------------------------------------------------------------
+
+def conform_main():
+    """Each input line: JSON {"slope": degrees, "height": h, "radius": r, "ticks": n} for a character on a ramp
+    rising along +y; prints the lean normal and the sink after n tick calls."""
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        r = json.loads(line)
+        a = np.radians(r["slope"])
+        target = vec([0, -np.sin(a), np.cos(a)])  # the ramp's plane, met by the three corner rays
+        normal, sink = vec([0, 0, 1]), f32(0)
+        step = f32(TICK * f32(0.25))
+        for _ in range(r["ticks"]):
+            normal = vec([min(n + step, t) if n < t else max(n - step, t) for n, t in zip(normal, target)])
+            if r["height"] < 2.2 and np.any(normal * normal > 0.0001) and target[2] > 0.01:
+                wanted = f32(r["radius"]) * f32(np.sqrt(target[0] ** 2 + target[1] ** 2)) / target[2] * f32(0.5)
+                s_step = f32(TICK * f32(0.15))
+                sink = min(f32(sink + s_step), wanted) if sink < wanted else max(f32(sink - s_step), wanted)
+        print("%.6f %.6f %.6f %.6f" % (normal[0], normal[1], normal[2], sink))
+
+
+if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "conform":
+    conform_main()
+    sys.exit(0)
+
+
 if __name__ == "__main__":
     main()

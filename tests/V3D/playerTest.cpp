@@ -11,6 +11,7 @@
 #include "ts/tsThread.h"
 
 #include <cmath>
+#include <cstdio>
 
 using playerfixture::PlayerTest;
 
@@ -604,4 +605,42 @@ TEST_F(PlayerTest, AHardLandingOfTheLocalControlObjectShakesTheCamera)
    client->setControlObject(nullptr);
    client->deleteObject();
    server->deleteObject();
+}
+
+TEST_F(PlayerTest, ADyingCharacterLeansOntoASlopeAndSinksIntoIt)
+{
+   makeRamp(30.0f);
+   // On the ramp at y = 0 (ground z = 50 tan 30), 0.05 above it.
+   const Point3F at(0, 0, 50 * 0.57735027f + 0.05f);
+   Player* player = makePlayer(at);
+   const PlayerData* data = player->getPlayerData();
+   S32 death = -1;
+   for (S32 i = PlayerData::NumTableActions; i < data->actionCount; i++)
+      if (data->actionList[i].death)
+         death = i;
+   ASSERT_NE(death, -1);
+   player->setActionThread(U32(death), true, true, false);
+   ASSERT_TRUE(player->inDeathAnim());
+   const int ticks = 40;
+   for (int i = 0; i < ticks; i++)
+      player->setRenderPosition(at, player->mRot, -1.0f);
+   const ToolResult model = runTool(
+      {"/usr/bin/python3", std::string(SKELMORE_TEST_SOURCE_DIR) + "/V3D/playerModel.py", "conform"},
+      "{\"slope\":30,\"height\":0.05,\"radius\":0.5,\"ticks\":" + std::to_string(ticks) + "}\n");
+   ASSERT_EQ(model.exitCode, 0);
+   F32 nx, ny, nz, sink;
+   ASSERT_EQ(std::sscanf(model.output.c_str(), "%f %f %f %f", &nx, &ny, &nz, &sink), 4) << model.output;
+   EXPECT_NEAR(player->mDeath.curNormal.x, nx, 1e-4f);
+   EXPECT_NEAR(player->mDeath.curNormal.y, ny, 1e-4f);
+   EXPECT_NEAR(player->mDeath.curNormal.z, nz, 1e-4f);
+   EXPECT_NEAR(player->mDeath.curSink, sink, 1e-4f);
+   // The drawn transform leans with the normal and is lowered by the sink; a render call keeps the state.
+   const VectorF kept = player->mDeath.curNormal;
+   player->setRenderPosition(at, player->mRot, 0.5f);
+   EXPECT_EQ(player->mDeath.curNormal, kept);
+   VectorF up;
+   player->getRenderTransform().getColumn(2, &up);
+   EXPECT_GT(up.len(), 0.99f);
+   EXPECT_LT(up.y, -0.1f);
+   EXPECT_LT(player->getRenderTransform().getPosition().z, at.z - 0.1f);
 }

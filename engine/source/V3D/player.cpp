@@ -185,8 +185,10 @@ void Player::setPosition(const Point3F& pos, const Point3F& rot)
 
 void Player::setRenderPosition(const Point3F& pos, const Point3F& rot, F32 dt)
 {
-   VARNOK_UNUSED(dt);
-   Parent::setRenderTransform(placement(pos, rot, true));
+   MatrixF mat = placement(pos, rot, true);
+   if (inDeathAnim() && !isMounted())
+      conformToGround(pos, rot, dt, &mat);
+   Parent::setRenderTransform(mat);
 }
 
 void Player::setTransform(const MatrixF& mat)

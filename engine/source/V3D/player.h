@@ -83,6 +83,9 @@ public:
    /// The transform from position and yaw (under the mount's while mounted).
    void setPosition(const Point3F& pos, const Point3F& rot);
    void setRenderPosition(const Point3F& pos, const Point3F& rot, F32 dt = -1.0f);
+   /// A dying character leans onto the ground beneath it and sinks into a slope; tick calls (dt -1) keep
+   /// the new lean, render calls only draw it.
+   void conformToGround(const Point3F& pos, const Point3F& rot, F32 dt, MatrixF* mat);
    /// The transform of a position and yaw: upright, or under the mount point while mounted.
    MatrixF placement(const Point3F& pos, const Point3F& rot, bool render);
    /// Keeps the position and the yaw of the matrix's forward axis.

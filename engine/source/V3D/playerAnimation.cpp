@@ -6,6 +6,8 @@
 #include "core/strings/stringFunctions.h"
 #include "math/mMathFn.h"
 #include "math/mRandom.h"
+#include "sceneGraph/rayInfo.h"
+#include "sceneGraph/sceneContainer.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -538,4 +540,88 @@ bool Player::inSittingAnim() const
       return false;
    const char* name = data->actionList[mActionAnimation.action].name;
    return dStricmp(name, "Sitting") == 0 || dStricmp(name, "Scoutroot") == 0;
+}
+
+void Player::conformToGround(const Point3F& pos, const Point3F& rot, F32 dt, MatrixF* mat)
+{
+   Container* container = getContainer();
+   const PlayerData* data = getPlayerData();
+   if (!container || !data)
+      return;
+   const F32 radius = data->boxSize[PlayerData::StandPose].x * 0.5f;
+   disableCollision();
+   RayInfo hit;
+   const bool ground =
+      container->castRay(pos + Point3F(0, 0, 0.1f), pos - Point3F(0, 0, 4.0f), sDeathConformMask, &hit);
+   VectorF target = hit.normal;
+   bool corners = false;
+   if (ground && hit.normal.z < 0.995f)
+   {
+      // On a slope the plane through three corners' ground points gives a steadier lean.
+      const Point3F offsets[3] = {{radius, radius, 0}, {-radius, radius, 0}, {radius, -radius, 0}};
+      Point3F points[3];
+      U32 found = 0;
+      for (const Point3F& offset : offsets)
+      {
+         RayInfo corner;
+         const Point3F at = pos + offset;
+         if (container->castRay(at + Point3F(0, 0, 1.0f), at - Point3F(0, 0, 4.0f), sDeathConformMask, &corner))
+            points[found++] = corner.point;
+      }
+      if (found == 3)
+      {
+         VectorF n;
+         mCross(points[1] - points[0], points[2] - points[0], &n);
+         if (n.z < 0.0f)
+            n = -n;
+         if (n.len() > 0.0f)
+         {
+            n.normalize();
+            target = n;
+            corners = true;
+         }
+      }
+   }
+   enableCollision();
+   if (!ground)
+      return;
+
+   const F32 rate = dt >= 0.0f ? dt * TickSec : TickSec;
+   const auto toward = [](F32 from, F32 to, F32 step) {
+      return from < to ? getMin(from + step, to) : getMax(from - step, to);
+   };
+   VectorF normal = mDeath.curNormal;
+   normal.x = toward(normal.x, target.x, rate * 0.25f);
+   normal.y = toward(normal.y, target.y, rate * 0.25f);
+   normal.z = toward(normal.z, target.z, rate * 0.25f);
+   F32 sink = mDeath.curSink;
+
+   const F32 height = pos.z - hit.point.z;
+   const bool leaning = normal.x * normal.x > 0.0001f || normal.y * normal.y > 0.0001f ||
+                        normal.z * normal.z > 0.0001f;
+   if (height < 2.2f && leaning && target.z > 0.01f)
+   {
+      VectorF up = normal;
+      up.normalize();
+      const VectorF heading(mSin(rot.z), mCos(rot.z), 0.0f);
+      VectorF right;
+      mCross(heading, up, &right);
+      right.normalize();
+      VectorF forward;
+      mCross(up, right, &forward);
+      F32 wanted = radius * mSqrt(target.x * target.x + target.y * target.y) / target.z;
+      if (corners)
+         wanted *= 0.5f;
+      sink = toward(sink, wanted, rate * 0.15f);
+      mat->identity();
+      mat->setColumn(0, right);
+      mat->setColumn(1, forward);
+      mat->setColumn(2, up);
+      mat->setColumn(3, pos - Point3F(0, 0, sink));
+   }
+   if (dt < 0.0f)
+   {
+      mDeath.curNormal = normal;
+      mDeath.curSink = sink;
+   }
 }
