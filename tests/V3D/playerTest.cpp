@@ -5,6 +5,7 @@
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/missionArea.h"
 #include "V3D/physicalZone.h"
+#include "V3D/trigger.h"
 #include "gameLink.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -643,4 +644,23 @@ TEST_F(PlayerTest, ADyingCharacterLeansOntoASlopeAndSinksIntoIt)
    EXPECT_GT(up.len(), 0.99f);
    EXPECT_LT(up.y, -0.1f);
    EXPECT_LT(player->getRenderTransform().getPosition().z, at.z - 0.1f);
+}
+
+TEST_F(PlayerTest, TriggersUnderfootAreOfferedTheCharacter)
+{
+   Con::evaluate("datablock TriggerData(PlTrigger) { tickPeriodMS = 100; }; $plTrigger = \"\";"
+                 "function PlTrigger::onEnterTrigger(%db, %t, %o) { $plTrigger = $plTrigger @ \"enter;\"; }");
+   TriggerData* data = nullptr;
+   ASSERT_TRUE(Sim::findObject("PlTrigger", data));
+   made.push_back(data); // deleted last, after the trigger that uses it
+   makeBox({-20, -20, -1}, {20, 20, 0});
+   auto* trigger = new Trigger;
+   trigger->setDataField(StringTable::insert("polyhedron"), nullptr, "-2 -2 -1 4 0 0 0 0 3 0 4 0");
+   ASSERT_TRUE(trigger->setDataBlock(data));
+   ASSERT_TRUE(trigger->registerObject());
+   made.push_back(trigger);
+   Player* player = makePlayer(Point3F(0, 0, 0));
+   tick(player, NullMove);
+   trigger->processTick(nullptr);
+   EXPECT_STREQ(Con::getVariable("$plTrigger"), "enter;");
 }
