@@ -664,3 +664,35 @@ TEST_F(PlayerTest, TriggersUnderfootAreOfferedTheCharacter)
    trigger->processTick(nullptr);
    EXPECT_STREQ(Con::getVariable("$plTrigger"), "enter;");
 }
+
+TEST_F(PlayerTest, ClientsRegisterAnEmitterForEachSplashEmitterSet)
+{
+   Con::evaluate("datablock ParticleData(PlDrop) { lifetimeMS = 500; };"
+                 "datablock ParticleEmitterData(PlSpray) { particles = \"PlDrop\"; };");
+   SimObject* drop = Sim::findObject("PlDrop");
+   SimObject* spray = Sim::findObject("PlSpray");
+   ASSERT_TRUE(drop && spray);
+   made.push_back(drop);
+   made.push_back(spray);
+   makeData("PlOther", "splashEmitter[0] = PlSpray; splashEmitter[2] = PlSpray;");
+   {
+      // Without the client's cleanup group an emitter cannot register: each one says so and is dropped.
+      ConsoleCapture capture;
+      Player* ghost = makePlayer(Point3F(0, 0, 0), "PlOther", true);
+      EXPECT_EQ(ghost->mSplashEmitter[0], nullptr);
+      EXPECT_EQ(ghost->mSplashEmitter[2], nullptr);
+      size_t said = 0;
+      for (const std::string& line : capture.warnings())
+         said += line == "Could not register splash emitter for class: PlOther";
+      EXPECT_EQ(said, 2u) << capture.text();
+   }
+   auto* cleanup = new SimGroup;
+   ASSERT_TRUE(cleanup->registerObjectNamed("ClientMissionCleanup"));
+   Player* ghost = makePlayer(Point3F(5, 0, 0), "PlOther", true);
+   EXPECT_NE(ghost->mSplashEmitter[0], nullptr);
+   EXPECT_EQ(ghost->mSplashEmitter[1], nullptr);
+   EXPECT_NE(ghost->mSplashEmitter[2], nullptr);
+   ghost->deleteObject();
+   made.pop_back();
+   cleanup->deleteObject();
+}
