@@ -696,3 +696,35 @@ TEST_F(PlayerTest, ClientsRegisterAnEmitterForEachSplashEmitterSet)
    made.pop_back();
    cleanup->deleteObject();
 }
+
+namespace
+{
+   /// A character whose water the test sets.
+   class Wader : public Player
+   {
+   public:
+      using ShapeBase::mLiquidType;
+      using ShapeBase::mWaterCoverage;
+   };
+} // namespace
+
+TEST_F(PlayerTest, WaterCoverageTellsScriptOfSwimmingAndOfTheLiquid)
+{
+   Con::evaluate("$plWater = \"\";"
+                 "function PlChar::onStartSwim(%d, %o) { $plWater = $plWater @ \"start \"; }"
+                 "function PlChar::onStopSwim(%d, %o) { $plWater = $plWater @ \"stop \"; }"
+                 "function PlChar::onEnterLiquid(%d, %o, %c, %t) { $plWater = $plWater @ \"enter:\" @ %c @ \":\" @ %t @ \" \"; }"
+                 "function PlChar::onLeaveLiquid(%d, %o, %t) { $plWater = $plWater @ \"leave:\" @ %t @ \" \"; }");
+   auto* player = makePlayer<Wader>(Point3F(0, 0, 100));
+   player->mLiquidType = "Water";
+   for (F32 coverage : {0.5f, 0.7f, 0.9f, 0.6f, 0.0f, 0.0f})
+   {
+      player->mWaterCoverage = coverage;
+      player->updateMove(&NullMove);
+   }
+   EXPECT_STREQ(Con::getVariable("$plWater"), "enter:0.5:Water start stop leave:Water ");
+   EXPECT_EQ(player->getPose(), U32(PlayerData::StandPose));
+   player->mWaterCoverage = 0.8f;
+   player->updateMove(&NullMove);
+   EXPECT_EQ(player->getPose(), U32(PlayerData::SwimPose));
+}
