@@ -1428,7 +1428,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(LoadImmString)
          {
             const U32 offset = code[ip++];
-            STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
+            const char* text = curStringTable ? curStringTable + offset : "";
+            STRING_OP(STR.setStringValue(text));
+            // An integer constant (a call's argument, mostly) travels as its number, as a computed one does.
+            S32 number;
+            if (ScriptNumbers::isIntegerText(text, &number))
+               STR.setCurrentNumber(number);
             goto stringReady;
          }
          OPCODE(DocBlockString)
