@@ -1505,8 +1505,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                entry = callSiteEntry(code[ip + 1]);
             else if (callIsMethod)
             {
-               STR.writeArgumentNumbers();
-               if (!CompiledEvalCalls::findMethod(this, currentIp, fnName, callArgc, callArgv, state, &method))
+               // An object named by its id number is found by that number: its text is neither written nor
+               // read back (the text would name the same object).
+               S32 objectId;
+               SimObject* object = nullptr;
+               if (callArgc > 1 && STR.getFrameArgumentNumber(0, &objectId) && objectId >= 0)
+                  object = Sim::findObjectById(SimObjectId(objectId));
+               if (!object)
+                  STR.writeArgumentNumbers();
+               if (!CompiledEvalCalls::findMethod(this, currentIp, fnName, callArgc, callArgv, state, &method, object))
                   goto callEnds;
                ns = method.ns;
                entry = method.entry;
