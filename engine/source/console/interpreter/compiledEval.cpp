@@ -1430,9 +1430,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             const U32 offset = code[ip++];
             const char* text = curStringTable ? curStringTable + offset : "";
             STRING_OP(STR.setStringValue(text));
-            // An integer constant (a call's argument, mostly) travels as its number, as a computed one does.
+            // An integer constant that is a call's argument or a return value travels as its number, as a
+            // computed one does (elsewhere the test would cost more than it spares).
             S32 number;
-            if (ScriptNumbers::isIntegerText(text, &number))
+            if ((code[ip] == Opcode::Push || code[ip] == Opcode::Return) && ScriptNumbers::isIntegerText(text, &number))
                STR.setCurrentNumber(number);
             goto stringReady;
          }
