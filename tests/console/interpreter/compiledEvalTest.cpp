@@ -178,6 +178,10 @@ TEST(Interpreter, ParametersAndLocalsGivenNumbersReadAsTheirTexts)
       {"2147483647", "2147483647|<2147483647>|10|1"},
       {"1 / 4", "0.25|<0.25>|4|1"},
       {"\"007\"", "007|<007>|3|1"},
+      {"12", "12|<12>|2|1"},
+      {"\"-0\"", "-0|<-0>|2|1"},
+      {"\"-2147483648\"", "-2147483648|<-2147483648>|11|1"},
+      {"\"2147483648\"", "2147483648|<2147483648>|10|1"},
    };
    for (const auto& c : cases)
    {
@@ -189,6 +193,37 @@ TEST(Interpreter, ParametersAndLocalsGivenNumbersReadAsTheirTexts)
    // A parameter given a number and then changed as text, and as a number.
    run("function evalTestChange(%v) { %w = %v; %v = %v @ \"x\"; %w++; return %v SPC %w; }");
    EXPECT_EQ(run("return evalTestChange(41);"), "41x 42");
+}
+
+TEST(Interpreter, AMethodCallOnAnIdNumberReachesTheObjectAndItsComponents)
+{
+   // The object is named by a computed id, a number that no text was written for.
+   run("new ScriptObject(EvalTestCounter) { class = EvalTestCounterClass; };"
+       "function EvalTestCounterClass::evalTestArgs(%this, %a, %b)"
+       "{ return %this SPC %this.getName() SPC %a SPC %b SPC evalTestWrap(%a); }");
+   const std::string id = run("return EvalTestCounter.getId();");
+   EXPECT_EQ(run("%id = EvalTestCounter.getId() + 0; %six = 6; return %id.evalTestArgs(%six * 1, %six + 1);"),
+             id + " EvalTestCounter 6 7 <6>");
+   // A native method reads the id and the arguments as texts.
+   EXPECT_EQ(run("%id = EvalTestCounter.getId() + 0; return %id.evalTestDouble(%id - %id + 21);"), "42");
+
+   // A method only the object's components have gets the argument texts too.
+   run("new DynamicConsoleMethodComponent(EvalTestPart) { class = EvalTestPartClass; };"
+       "new DynamicConsoleMethodComponent(EvalTestOwner, EvalTestPart);"
+       "function EvalTestPartClass::evalTestShow(%this, %a, %b) { echo(%this.getName() @ \":\" @ %a @ \",\" @ %b); }");
+   {
+      ConsoleCapture capture;
+      run("%id = EvalTestOwner.getId() + 0; %six = 6; %id.evalTestShow(%six * 1, %six + 1);");
+      EXPECT_EQ(capture.texts(), std::vector<std::string>{"EvalTestPart:6,7"});
+   }
+   // No object has the id: the warning names it as text.
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ(run("%id = 999999 + 0; return %id.evalTestArgs(1, 2);"), "");
+      EXPECT_TRUE(capture.mentions("Unable to find object: '999999' attempting to call function 'evalTestArgs'"))
+         << capture.text();
+   }
+   run("EvalTestCounter.delete(); EvalTestOwner.delete(); EvalTestPart.delete();");
 }
 
 TEST(Interpreter, ReturnBuffersAndNestedScriptsKeepTheirTexts)

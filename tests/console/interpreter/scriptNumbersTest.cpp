@@ -60,6 +60,25 @@ TEST(ScriptNumbers, BothValuesAtOnceAgreeWithEachConversion)
    }
 }
 
+TEST(ScriptNumbers, IntegerTextsAreExactlyThoseThatPrintfWritesBack)
+{
+   // A text counts as an integer's text only when "%d" of its value is that same text.
+   const char* texts[] = {"0",          "7",           "-7",          "42",          "2147483647", "-2147483648",
+                          "1000000003", "",            "-",           "-0",          "00",         "07",
+                          "+7",         " 7",          "7 ",          "7x",          "1.0",        "1e3",
+                          "0x10",       "2147483648",  "-2147483649", "99999999999", "12345678901"};
+   for (const char* text : texts)
+   {
+      S32 value = 12345;
+      const bool integer = isIntegerText(text, &value);
+      char printed[32];
+      std::snprintf(printed, sizeof(printed), "%d", textToS32(text));
+      EXPECT_EQ(integer, std::string(printed) == text) << text;
+      if (integer)
+         EXPECT_EQ(value, textToS32(text)) << text;
+   }
+}
+
 TEST(ScriptNumbers, FloatToIntegerSaturates)
 {
    EXPECT_EQ(floatToS64(2.9), 2);

@@ -1428,7 +1428,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          OPCODE(LoadImmString)
          {
             const U32 offset = code[ip++];
-            STRING_OP(STR.setStringValue(curStringTable ? curStringTable + offset : ""));
+            const char* text = curStringTable ? curStringTable + offset : "";
+            STRING_OP(STR.setStringValue(text));
+            // An integer constant that is a call's argument or a return value travels as its number, as a
+            // computed one does (elsewhere the test would cost more than it spares).
+            S32 number;
+            if ((code[ip] == Opcode::Push || code[ip] == Opcode::Return) && ScriptNumbers::isIntegerText(text, &number))
+               STR.setCurrentNumber(number);
             goto stringReady;
          }
          OPCODE(DocBlockString)
@@ -1500,8 +1506,15 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                entry = callSiteEntry(code[ip + 1]);
             else if (callIsMethod)
             {
-               STR.writeArgumentNumbers();
-               if (!CompiledEvalCalls::findMethod(this, currentIp, fnName, callArgc, callArgv, state, &method))
+               // An object named by its id number is found by that number: its text is neither written nor
+               // read back (the text would name the same object).
+               S32 objectId;
+               SimObject* object = nullptr;
+               if (callArgc > 1 && STR.getFrameArgumentNumber(0, &objectId) && objectId >= 0)
+                  object = Sim::findObjectById(SimObjectId(objectId));
+               if (!object)
+                  STR.writeArgumentNumbers();
+               if (!CompiledEvalCalls::findMethod(this, currentIp, fnName, callArgc, callArgv, state, &method, object))
                   goto callEnds;
                ns = method.ns;
                entry = method.entry;

@@ -4,6 +4,7 @@
 
 #include "console/iCallMethod.h"
 #include "console/interpreter/codeBlock.h"
+#include "console/interpreter/stringStack.h"
 #include "console/objects/simObject.h"
 
 namespace CompiledEvalCalls
@@ -50,10 +51,10 @@ namespace CompiledEvalCalls
    }
 
    bool findMethod(CodeBlock* block, U32 ip, StringTableEntry fnName, U32 argc, const char** argv,
-                   ExprEvalState& state, MethodTarget* target)
+                   ExprEvalState& state, MethodTarget* target, SimObject* found)
    {
       const char* objectText = argc > 1 ? argv[1] : "";
-      SimObject* object = Sim::findObject(objectText);
+      SimObject* object = found ? found : Sim::findObject(objectText);
       if (!object)
       {
          Con::warnfTyped(ConsoleLogEntry::Script, "%s: Unable to find object: '%s' attempting to call function '%s'",
@@ -66,6 +67,7 @@ namespace CompiledEvalCalls
       {
          if (ICallMethod* forwarder = dynamic_cast<ICallMethod*>(object))
          {
+            StringStack::instance().writeArgumentNumbers();
             SimObjectPtr<SimObject> held(object);
             target->routedResult = forwarder->callMethodArgList(argc, argv, false);
             target->routed = true;

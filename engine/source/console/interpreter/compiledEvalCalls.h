@@ -30,9 +30,11 @@ namespace CompiledEvalCalls
    /// A method call of fnName on the object argv[1] names: makes that object "this" in state, hands the call
    /// to the object's components when only they have the method (what they run may delete the object), and
    /// looks the method up in the object's namespace. False, after the warning "Unable to find object", when
-   /// no object has that name or id; state is then unchanged.
+   /// no object has that name or id; state is then unchanged. found: the object argv[1] names when the
+   /// caller found it already (argv may then hold unwritten number texts, written here before the
+   /// components read them).
    bool findMethod(CodeBlock* block, U32 ip, StringTableEntry fnName, U32 argc, const char** argv,
-                   ExprEvalState& state, MethodTarget* target);
+                   ExprEvalState& state, MethodTarget* target, SimObject* found = nullptr);
 
    /// A parent call: fnName in the parent of the namespace whose function runs; a null entry when there is
    /// none. *ns receives that parent.

@@ -98,6 +98,30 @@ namespace ScriptNumbers
       *floatValue = textToFloat(text);
    }
 
+   /// True when text is exactly the "%d" text of a 32-bit integer (no blanks, sign only for a negative
+   /// value, no leading zero, nothing after the digits); value receives it. Such a text may travel as its
+   /// number, since writing the number gives the same text back.
+   inline bool isIntegerText(const char* text, S32* value)
+   {
+      const char* p = text;
+      const bool negative = *p == '-';
+      if (negative)
+         ++p;
+      if (*p < '0' || *p > '9' || (*p == '0' && (negative || p[1])))
+         return false;
+      S64 magnitude = 0;
+      const char* digits = p;
+      while (*p >= '0' && *p <= '9' && p - digits < 10)
+         magnitude = magnitude * 10 + (*p++ - '0');
+      if (*p)
+         return false;
+      const S64 signedValue = negative ? -magnitude : magnitude;
+      if (signedValue < S32_MIN || signedValue > S32_MAX)
+         return false;
+      *value = S32(signedValue);
+      return true;
+   }
+
    /// Truncation to a 64-bit integer that saturates: NaN gives 0, values beyond the range give the limits.
    inline S64 floatToS64(F64 value)
    {
