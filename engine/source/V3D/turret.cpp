@@ -149,10 +149,19 @@ void Turret::onRemove()
 
 bool Turret::onNewDataBlock(GameBaseData* dataBlock)
 {
+   const bool reload = mDataBlock != nullptr;
+   if (!takeTurretDataBlock(dataBlock))
+      return false;
+   if (reload)
+      scriptOnNewDataBlock();
+   return true;
+}
+
+bool Turret::takeTurretDataBlock(GameBaseData* dataBlock)
+{
    auto* data = dynamic_cast<TurretData*>(dataBlock);
    if (!data)
       return false;
-   const bool reload = mDataBlock != nullptr;
    if (!Parent::onNewDataBlock(dataBlock))
       return false;
 
@@ -177,8 +186,6 @@ bool Turret::onNewDataBlock(GameBaseData* dataBlock)
 
    if (isServerObject())
       resetTurretOptions();
-   if (reload)
-      scriptOnNewDataBlock();
    return true;
 }
 

@@ -118,6 +118,8 @@ public:
    DECLARE_CONOBJECT(Turret);
 
 protected:
+   /// onNewDataBlock without the datablock's script call.
+   bool takeTurretDataBlock(GameBaseData* dataBlock);
    /// Whether the activation that started at activateStart is still running.
    bool activationRunning() const;
    /// Where the mount carries the turret now; false when it rides on nothing.
