@@ -5,6 +5,9 @@
 #include "shapeCollisionFixture.h"
 #include "turretFixture.h"
 
+#include "../../fuzz/turretTargets.h"
+#include "support/fuzzReplay.h"
+
 #include "V3D/aiTurret.h"
 #include "V3D/gameConnection.h"
 #include "V3D/shapeBaseImage.h"
@@ -587,4 +590,14 @@ TEST_F(AITurretTest, OptionsTravelWithTheUpdateAndTheDatablock)
    EXPECT_TRUE(received.projectileBallistic);
    EXPECT_TRUE(received.imageSeeks);
    EXPECT_EQ(received.maxYaw, 45.0f);
+}
+
+TEST(FuzzReplay, AITurretDatablocks)
+{
+   fuzzReplay::replay("aiturretdata", fuzzAITurretDataTarget, 2);
+}
+
+TEST(FuzzReplay, AITurretUpdates)
+{
+   fuzzReplay::replay("aiturretupdate", fuzzAITurretUpdateTarget, 3);
 }

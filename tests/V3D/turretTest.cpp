@@ -3,6 +3,9 @@
 // transforms, a shape without those nodes, and the network forms read back.
 #include "turretFixture.h"
 
+#include "../../fuzz/turretTargets.h"
+#include "support/fuzzReplay.h"
+
 #include "V3D/gameConnection.h"
 #include "core/stream/bitStream.h"
 #include "math/mConstants.h"
@@ -427,4 +430,36 @@ TEST_F(TurretTest, DatablockNetworkFormRoundTrips)
    EXPECT_EQ(received.maxPitch, 44.0f);
    EXPECT_EQ(received.minYaw, -55.0f);
    EXPECT_EQ(received.maxYaw, 66.0f);
+}
+
+TEST_F(TurretTest, UpdateWithATurnThatIsNotFiniteIsRefused)
+{
+   TurretProbe* server = make(data);
+   TurretProbe* client = make(data, true);
+   turnTo(client, 0.2f, 0.4f);
+   const Point3F before = client->getRotation();
+   server->mRot.x = std::numeric_limits<F32>::quiet_NaN();
+   GameConnection connection;
+   std::vector<U8> bytes(2048);
+   BitStream out(bytes.data(), S32(bytes.size()));
+   server->packUpdate(&connection, Turret::RotationMask, &out);
+   BitStream in(bytes.data(), S32(bytes.size()));
+   client->unpackUpdate(&connection, &in);
+   EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet from server.");
+   EXPECT_EQ(client->getRotation(), before);
+}
+
+TEST(FuzzReplay, TurretDatablocks)
+{
+   fuzzReplay::replay("turretdata", fuzzTurretDataTarget, 2);
+}
+
+TEST(FuzzReplay, TurretUpdates)
+{
+   fuzzReplay::replay("turretupdate", fuzzTurretUpdateTarget, 3);
+}
+
+TEST(FuzzReplay, TurretControlData)
+{
+   fuzzReplay::replay("turretcontrol", fuzzTurretControlTarget, 3);
 }

@@ -4,10 +4,9 @@
 // targets, on a ballistic arc if asked, and missing by a random error.
 #pragma once
 
+#include "V3D/trigger.h"
 #include "V3D/turret.h"
 #include "core/util/tVector.h"
-
-class Trigger;
 
 class AITurretData : public TurretData
 {

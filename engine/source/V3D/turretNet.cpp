@@ -7,6 +7,8 @@
 #include "core/stream/bitStream.h"
 #include "sim/netConnection.h"
 
+#include <cmath>
+
 U32 Turret::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
@@ -62,8 +64,21 @@ void Turret::unpackUpdate(NetConnection* connection, BitStream* stream)
    {
       MatrixF mat;
       stream->readAffineTransform(&mat);
-      stream->read(&mRot.x);
-      stream->read(&mRot.z);
+      F32 pitch = 0.0f, yaw = 0.0f;
+      stream->read(&pitch);
+      stream->read(&yaw);
+      // A transform that is not finite would poison the container's bins and every query against the
+      // turret; a server sends only what it holds.
+      bool finite = std::isfinite(pitch) && std::isfinite(yaw);
+      for (S32 i = 0; i < 16; i++)
+         finite = finite && std::isfinite(mat[i]);
+      if (!finite)
+      {
+         connection->setLastError("Invalid packet from server.");
+         return;
+      }
+      mRot.x = pitch;
+      mRot.z = yaw;
       Parent::setTransform(mat);
       setRenderTransform(mat);
       mRotStart = mRot;
