@@ -310,18 +310,6 @@ void Turret::updateAnimation()
    mShapeInstance->animate();
 }
 
-bool Turret::mountTransform(bool render, MatrixF* mat)
-{
-   SceneObject* mount = getObjectMount();
-   if (!mount)
-      return false;
-   if (render)
-      mount->getRenderMountTransform(getMountNode(), mat);
-   else
-      mount->getMountTransform(getMountNode(), mat);
-   return true;
-}
-
 void Turret::processTick(const Move* move)
 {
    Move own;
@@ -354,7 +342,7 @@ void Turret::processTick(const Move* move)
    }
 
    MatrixF mat;
-   if (mountTransform(false, &mat))
+   if (getCarriedTransform(false, &mat))
    {
       Parent::setTransform(mat);
       setRenderTransform(mat);
@@ -372,7 +360,7 @@ void Turret::interpolateTick(F32 delta)
    if (mControlObject)
       mControlObject->interpolateTick(delta);
    MatrixF mat;
-   if (mountTransform(true, &mat))
+   if (getCarriedTransform(true, &mat))
       setRenderTransform(mat);
    if (delta == 0.0f)
       mRot = mRotStart;

@@ -122,8 +122,6 @@ protected:
    bool takeTurretDataBlock(GameBaseData* dataBlock);
    /// Whether the activation that started at activateStart is still running.
    bool activationRunning() const;
-   /// Where the mount carries the turret now; false when it rides on nothing.
-   bool mountTransform(bool render, MatrixF* mat);
    void activeChanged(bool active);
 
    Point3F mRot = Point3F(0.0f, 0.0f, 0.0f);
