@@ -226,6 +226,9 @@ public:
    void getRenderMountTransform(S32 mountPoint, MatrixF* mat) override;
    /// The mount when it is a ShapeBase.
    ShapeBase* getMountedShape() const { return mMountedShape; }
+   /// Where the mount carries this object now, from its transform or its render transform; false when it
+   /// rides on nothing.
+   bool getCarriedTransform(bool render, MatrixF* mat);
 
    /// The ghost update: team, image tuning, damage, appearance state, shield, invincibility effect and
    /// the mount, each group behind its flag.

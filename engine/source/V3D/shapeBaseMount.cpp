@@ -97,6 +97,18 @@ void ShapeBase::onUnmount(SceneObject* mount, S32 node)
    tellMount(this, "onUnmount", mount, node);
 }
 
+bool ShapeBase::getCarriedTransform(bool render, MatrixF* mat)
+{
+   SceneObject* mount = getObjectMount();
+   if (!mount)
+      return false;
+   if (render)
+      mount->getRenderMountTransform(getMountNode(), mat);
+   else
+      mount->getMountTransform(getMountNode(), mat);
+   return true;
+}
+
 void ShapeBase::onDeleteNotify(SimObject* object)
 {
    if (object == getProcessAfter())

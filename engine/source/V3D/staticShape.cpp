@@ -104,18 +104,6 @@ void StaticShape::setTransform(const MatrixF& mat)
    setMaskBits(PositionMask);
 }
 
-bool StaticShape::mountTransform(bool render, MatrixF* mat)
-{
-   SceneObject* mount = getObjectMount();
-   if (!mount)
-      return false;
-   if (render)
-      mount->getRenderMountTransform(getMountNode(), mat);
-   else
-      mount->getMountTransform(getMountNode(), mat);
-   return true;
-}
-
 void StaticShape::processTick(const Move* move)
 {
    Parent::processTick(move);
@@ -126,7 +114,7 @@ void StaticShape::processTick(const Move* move)
       setImageTriggerState(1, move->trigger[1]);
    }
    MatrixF mat;
-   if (mountTransform(false, &mat))
+   if (getCarriedTransform(false, &mat))
    {
       // The scene object's setter: following the mount is not a move to send.
       SceneObject::setTransform(mat);
@@ -138,7 +126,7 @@ void StaticShape::interpolateTick(F32 delta)
 {
    Parent::interpolateTick(delta);
    MatrixF mat;
-   if (mountTransform(true, &mat))
+   if (getCarriedTransform(true, &mat))
       setRenderTransform(mat);
 }
 

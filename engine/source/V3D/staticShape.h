@@ -61,10 +61,6 @@ public:
    static void initPersistFields();
    DECLARE_CONOBJECT(StaticShape);
 
-private:
-   /// Where the mount carries this shape now, from its transform or its render transform.
-   bool mountTransform(bool render, MatrixF* mat);
-
 protected:
    bool mPowered = false;
 };

@@ -1,0 +1,18 @@
+// libFuzzer driver for turrets as clients receive them (fuzzTurretUpdateTarget).
+#include "quietEngine.h"
+#include "turretTargets.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+   startQuietEngine();
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   if (fuzzTurretUpdateTarget(data, size))
+      std::abort();
+   return 0;
+}
