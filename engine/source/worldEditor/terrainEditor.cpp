@@ -519,7 +519,7 @@ void TerrainEditor::resetSelWeights(bool clear)
       mDefaultSel.add(info);
 }
 
-void TerrainEditor::startStroke()
+void TerrainEditor::beginUndoSel()
 {
    mUndoSel = std::make_unique<Selection>();
    mUndoSel->mKeyTerrain = true;
@@ -564,7 +564,7 @@ void TerrainEditor::processAction(const char* name)
    }
    if (mCurrentSel->empty() && !mProcessUsesBrush)
       return;
-   startStroke();
+   beginUndoSel();
    Selection* sel = mProcessUsesBrush ? static_cast<Selection*>(mBrush.get()) : mCurrentSel;
    action->process(sel, MouseEvent3D(), true, TerrainAction::Process);
    finishUndoSel();
@@ -626,7 +626,7 @@ void TerrainEditor::on3DMouseDown(const MouseEvent3D& event)
    mBrushFrozen = false;
    mouseLock();
    ++mMouseDownSeq;
-   startStroke();
+   beginUndoSel();
    mCurrentAction->process(mBrush.get(), event, true, TerrainAction::Begin);
    Sim::postEvent(this, new TerrainProcessActionEvent(mMouseDownSeq), Sim::getCurrentTime() + 30);
 }

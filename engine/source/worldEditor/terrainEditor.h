@@ -99,6 +99,8 @@ public:
    void processAction(const char* name);
    /// Wraps the selection into an undo action on "EUndoManager".
    void submitUndo(Selection* sel);
+   /// Starts a stroke's undo selection, keyed on terrain and coordinates.
+   void beginUndoSel();
    /// Ends a stroke: submits the undo selection when it holds points.
    void finishUndoSel();
    /// The repeat step of the 30 ms event posted at each press.
@@ -147,7 +149,6 @@ private:
    void renderSelection(const Selection& sel, const ColorF& full, const ColorF& none, bool filled, bool framed);
    void renderBrush(const Brush& brush, const ColorF& full, const ColorF& none);
    void drawSquares(const Vector<OutlineVertex>& verts, S32 items, bool filled, bool framed);
-   void startStroke();
 
    Vector<TerrainBlock*> mTerrainBlocks;
    TerrainBlock* mActiveTerrain = nullptr;
