@@ -45,7 +45,7 @@ public:
    void attachTerrain(const char* name);
    void attachTerrain(TerrainBlock* terrain);
    /// Forgets the block: the editor no longer edits it.
-   void detachTerrain(TerrainBlock* block);
+   virtual void detachTerrain(TerrainBlock* block);
    const Vector<TerrainBlock*>& getAttachedTerrains() const { return mTerrainBlocks; }
    void setActiveTerrain(TerrainBlock* terrain);
 
