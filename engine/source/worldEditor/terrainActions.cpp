@@ -221,54 +221,43 @@ void ClearEmptyAction::process(Selection* sel, const MouseEvent3D&, bool selChan
 
 // --- height actions -----------------------------------------------------------------------------------------
 
+namespace
+{
+   /// "raiseHeight" and "lowerHeight": each point moves by step x weight, not past the brush centre's
+   /// height + step (raising) or that limit held at 0 (lowering); points already past it stay.
+   void stepHeights(TerrainEditor* editor, Selection* sel, F32 step, bool raising)
+   {
+      Brush* brush = dynamic_cast<Brush*>(sel);
+      if (!brush)
+         return;
+      Vector<GridInfo> centre;
+      editor->collectGridInfos(brush->getPosition(), centre);
+      if (centre.empty())
+         return;
+      const F32 limit = raising ? centre[0].mHeight + step : std::max(centre[0].mHeight + step, 0.0f);
+      for (GridInfo& info : *sel)
+      {
+         if (Selection* undo = editor->getUndoSel())
+            undo->add(info);
+         if (raising ? limit > info.mHeight : limit < info.mHeight)
+         {
+            info.mHeight += step * info.mWeight;
+            info.mHeight = raising ? std::min(info.mHeight, limit) : std::max(info.mHeight, limit);
+         }
+         editor->setGridInfo(info);
+      }
+      editor->raiseHeightsChanged();
+   }
+}
+
 void RaiseHeightAction::process(Selection* sel, const MouseEvent3D&, bool, Type)
 {
-   Brush* brush = dynamic_cast<Brush*>(sel);
-   if (!brush)
-      return;
-   Vector<GridInfo> centre;
-   mTerrainEditor->collectGridInfos(brush->getPosition(), centre);
-   if (centre.empty())
-      return;
-   const F32 step = mTerrainEditor->mAdjustHeightVal / 30.0f;
-   const F32 top = centre[0].mHeight + step;
-   for (GridInfo& info : *sel)
-   {
-      record(info);
-      if (top > info.mHeight)
-      {
-         info.mHeight += step * info.mWeight;
-         if (info.mHeight > top)
-            info.mHeight = top;
-      }
-      mTerrainEditor->setGridInfo(info);
-   }
-   mTerrainEditor->raiseHeightsChanged();
+   stepHeights(mTerrainEditor, sel, mTerrainEditor->mAdjustHeightVal / 30.0f, true);
 }
 
 void LowerHeightAction::process(Selection* sel, const MouseEvent3D&, bool, Type)
 {
-   Brush* brush = dynamic_cast<Brush*>(sel);
-   if (!brush)
-      return;
-   Vector<GridInfo> centre;
-   mTerrainEditor->collectGridInfos(brush->getPosition(), centre);
-   if (centre.empty())
-      return;
-   const F32 step = mTerrainEditor->mAdjustHeightVal / -30.0f;
-   const F32 floor = std::max(centre[0].mHeight + step, 0.0f);
-   for (GridInfo& info : *sel)
-   {
-      record(info);
-      if (floor < info.mHeight)
-      {
-         info.mHeight += step * info.mWeight;
-         if (info.mHeight < floor)
-            info.mHeight = floor;
-      }
-      mTerrainEditor->setGridInfo(info);
-   }
-   mTerrainEditor->raiseHeightsChanged();
+   stepHeights(mTerrainEditor, sel, mTerrainEditor->mAdjustHeightVal / -30.0f, false);
 }
 
 void SetHeightAction::process(Selection* sel, const MouseEvent3D&, bool selChanged, Type)

@@ -753,15 +753,8 @@ void TerrainEditor::renderSelection(const Selection& sel, const ColorF& full, co
    for (U32 i = 0; i < sel.size(); ++i)
    {
       const GridInfo& info = sel[i];
-      ColorF colour = full;
-      if (mRenderSolidBrush)
-         colour = none;
-      else if (info.mWeight >= 0.0f && info.mWeight <= 1.0f)
-      {
-         const F32 w = info.mWeight;
-         colour = ColorF(none.red * (1 - w) + full.red * w, none.green * (1 - w) + full.green * w,
-                         none.blue * (1 - w) + full.blue * w, none.alpha * (1 - w) + full.alpha * w);
-      }
+      // A solid selection takes the none colour; a solid brush takes the full one.
+      const ColorF colour = mRenderSolidBrush ? none : weightColour(info.mWeight, full, none, false);
       const Point2I offsets[5] = {Point2I(0, 0), Point2I(1, 0), Point2I(1, 1), Point2I(0, 1), Point2I(0, 0)};
       for (U32 c = 0; c < 5; ++c)
       {
@@ -784,11 +777,7 @@ void TerrainEditor::renderBrush(const Brush& brush, const ColorF& full, const Co
    {
       // A one-point brush has no squares: it is drawn as a cross through its point.
       const GridInfo& info = brush[0];
-      const F32 w = info.mWeight;
-      ColorF centre = full;
-      if (!mRenderSolidBrush && w >= 0.0f && w <= 1.0f)
-         centre = ColorF(none.red * (1 - w) + full.red * w, none.green * (1 - w) + full.green * w,
-                         none.blue * (1 - w) + full.blue * w, none.alpha * (1 - w) + full.alpha * w);
+      const ColorF centre = weightColour(info.mWeight, full, none, mRenderSolidBrush);
       auto corner = [&](S32 dx, S32 dy) {
          GridPoint p = info.mGridPoint;
          p.gridPos += Point2I(dx, dy);

@@ -127,24 +127,14 @@ F32 Selection::getAvgHeight() const
    return sum / F32(size());
 }
 
-F32 Selection::getMinHeight() const
+F32 Selection::extremeHeight(bool highest) const
 {
    if (empty())
       return 0.0f;
-   F32 low = (*this)[0].mHeight;
+   F32 found = (*this)[0].mHeight;
    for (const GridInfo& info : *this)
-      low = std::min(low, info.mHeight);
-   return low;
-}
-
-F32 Selection::getMaxHeight() const
-{
-   if (empty())
-      return 0.0f;
-   F32 high = (*this)[0].mHeight;
-   for (const GridInfo& info : *this)
-      high = std::max(high, info.mHeight);
-   return high;
+      found = highest ? std::max(found, info.mHeight) : std::min(found, info.mHeight);
+   return found;
 }
 
 // --- Brush --------------------------------------------------------------------------------------------------
@@ -175,9 +165,9 @@ F32 Brush::pointWeight(F32 t) const
    return (v * s + 1.0f * (1.0f - s)) * mTerrainEditor->getBrushPressure();
 }
 
-ColorF Brush::weightColour(F32 weight, const ColorF& full, const ColorF& none) const
+ColorF weightColour(F32 weight, const ColorF& full, const ColorF& none, bool solid)
 {
-   if (mTerrainEditor->mRenderSolidBrush || weight < 0.0f || weight > 1.0f)
+   if (solid || weight < 0.0f || weight > 1.0f)
       return full;
    return ColorF(none.red * (1.0f - weight) + full.red * weight, none.green * (1.0f - weight) + full.green * weight,
                  none.blue * (1.0f - weight) + full.blue * weight, none.alpha * (1.0f - weight) + full.alpha * weight);
@@ -191,7 +181,7 @@ void Brush::writeSquare(Vector<OutlineVertex>& verts, U32 at, const GridInfo* co
       const GridInfo& corner = *corners[c % 4];
       Point3F wPos;
       mTerrainEditor->gridToWorld(corner.mGridPoint, wPos);
-      verts[at + c] = OutlineVertex{wPos, weightColour(corner.mWeight, full, none)};
+      verts[at + c] = OutlineVertex{wPos, weightColour(corner.mWeight, full, none, mTerrainEditor->mRenderSolidBrush)};
    }
 }
 

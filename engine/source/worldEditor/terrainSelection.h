@@ -36,6 +36,9 @@ struct GridInfo
    S32 mPrev = -1;
 };
 
+/// The colour of a point of the weight between none (0) and full (1); full outside 0 .. 1 or when solid.
+ColorF weightColour(F32 weight, const ColorF& full, const ColorF& none, bool solid);
+
 class Selection : public Vector<GridInfo>
 {
 public:
@@ -56,14 +59,15 @@ public:
    bool setInfo(GridInfo& info);
 
    F32 getAvgHeight() const;
-   F32 getMinHeight() const;
-   F32 getMaxHeight() const;
+   F32 getMinHeight() const { return extremeHeight(false); }
+   F32 getMaxHeight() const { return extremeHeight(true); }
 
    /// Whether the terrain is part of the key. The editor's undo selection keys on it so that the same
    /// coordinates on two attached terrains are recorded and restored separately.
    bool mKeyTerrain = false;
 
 private:
+   F32 extremeHeight(bool highest) const;
    bool matches(const GridInfo& entry, const GridPoint& point) const;
    Vector<S32> mHashLists;
    U32 mHashListSize = HashBuckets;
@@ -93,8 +97,6 @@ public:
 protected:
    /// The point weight of curve position t (the editor's falloff, softness and pressure).
    F32 pointWeight(F32 t) const;
-   /// The colour of a corner of the given weight.
-   ColorF weightColour(F32 weight, const ColorF& full, const ColorF& none) const;
    void writeSquare(Vector<OutlineVertex>& verts, U32 at, const GridInfo* corners[4], const ColorF& full,
                     const ColorF& none) const;
 
