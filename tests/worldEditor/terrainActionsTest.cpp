@@ -391,3 +391,20 @@ TEST_F(TerrainActionsTest, SmoothingUndoneBeforeItRanOrAfterItsTerrainWentDoesNo
    action.redo();
    SUCCEED();
 }
+
+TEST_F(TerrainActionsTest, AStrokeWhoseTerrainWasDeletedUndoesTheRestAndTouchesNothingGone)
+{
+   TerrainBlock* doomed = flat("doomedStroke", 64, 10.0f + 20.0f / 4 + 20.0f / 8);
+   editor->attachTerrain(doomed);
+   editor->setActiveTerrain(block);
+   brushAt(20, 20, 1);
+   eval("ETerrainEditor.setHeightVal = 50;");
+   strokeOnBrush("setHeight");
+   ASSERT_EQ(editor->getAttachedTerrains().size(), 2u);
+   doomed->deleteObject();
+   EXPECT_EQ(editor->getAttachedTerrains().size(), 1u) << "the block let go of the editor";
+   undo->undo();
+   EXPECT_NE(editor->getGridHeight(at(block, 20, 20)), 50.0f);
+   undo->redo();
+   EXPECT_EQ(editor->getGridHeight(at(block, 20, 20)), 50.0f);
+}
