@@ -319,3 +319,45 @@ TEST_F(GuiDecalEditorCtrlTest, WithoutUndoManagerAPlacementStaysAndDeletesDoNoth
    eval("DecalEditor.deleteSelectedDecal(); DecalEditor.deleteDecalDatablock(Scorch);");
    EXPECT_NE(GuiDecalEditorCtrl::findInstance(0), nullptr);
 }
+
+TEST_F(GuiDecalEditorCtrlTest, AGizmoDragRewritesTheSelectedDecal)
+{
+   controlCamera() = MatrixF(true);
+   controlCamera().setPosition(Point3F(0, -20, 5));
+   ASSERT_EQ(place("Scorch", 1, 2), 0);
+   eval("DecalEditor.setMode(\"MoveDecalMode\");"
+        "function DecalEditor::prepGizmoTransform(%this, %id, %t) { $log = $log @ \"prep \" @ %id @ \";\"; }"
+        "function DecalEditor::syncNodeDetails(%this) { $log = $log @ \"sync;\"; }"
+        "function DecalEditor::completeGizmoTransform(%this, %id, %t) { $log = $log @ \"complete \" @ %id @ \" \" @ "
+        "%t @ \";\"; }");
+   takeLog();
+   editor->onRender(Point2I(0, 0), RectI(0, 0, 640, 480));
+   const F32 length = editor->getGizmo()->getWorldLength();
+   auto screenOf = [&](const Point3F& world) {
+      Point3F screen;
+      EXPECT_TRUE(editor->project(world, &screen));
+      GuiEvent event;
+      event.mousePoint.set(S32(std::lround(screen.x)), S32(std::lround(screen.y)));
+      event.mouseClickCount = 1;
+      return event;
+   };
+   const Point3F centre(1, 2, 0);
+   editor->onMouseMove(screenOf(centre + Point3F(0.6f * length, 0, 0)));
+   editor->onMouseDown(screenOf(centre + Point3F(0.6f * length, 0, 0)));
+   EXPECT_EQ(takeLog(), "prep 0;");
+   manager.take();
+   editor->onMouseDragged(screenOf(centre + Point3F(0.9f * length, 0, 0)));
+   EXPECT_EQ(takeLog(), "sync;");
+   EXPECT_EQ(manager.take(), "modified 0;");
+   DecalInstance* decal = GuiDecalEditorCtrl::findInstance(0);
+   ASSERT_NE(decal, nullptr);
+   EXPECT_NEAR(decal->position.x, 1.0f + 0.3f * length, 0.05f * length);
+   EXPECT_NEAR(decal->position.y, 2.0f, 1e-3);
+   EXPECT_EQ(decal->tangent, editor->getGizmo()->getTransform().getColumn3F(0));
+   EXPECT_EQ(decal->normal, editor->getGizmo()->getTransform().getColumn3F(2));
+   EXPECT_FLOAT_EQ(decal->size, (editor->getGizmo()->getScale().x + editor->getGizmo()->getScale().y) * 0.5f);
+   const std::string text = GuiDecalEditorCtrl::transformText(*decal).utf8();
+   editor->onMouseUp(screenOf(centre + Point3F(0.9f * length, 0, 0)));
+   EXPECT_EQ(takeLog(), "complete 0 " + text + ";");
+   EXPECT_FALSE(editor->getGizmo()->mDirty);
+}
