@@ -360,4 +360,7 @@ TEST_F(GuiDecalEditorCtrlTest, AGizmoDragRewritesTheSelectedDecal)
    editor->onMouseUp(screenOf(centre + Point3F(0.9f * length, 0, 0)));
    EXPECT_EQ(takeLog(), "complete 0 " + text + ";");
    EXPECT_FALSE(editor->getGizmo()->mDirty);
+   // Leaving the editor lets go of the selection.
+   editor->onEditorDisable();
+   EXPECT_EQ(editor->getSelectedDecal(), nullptr);
 }

@@ -280,3 +280,39 @@ TEST_F(MissionAreaEditorTest, WithoutTerrainDrawsTheDiagonals)
    eval("AreaEditor.updateTerrain();");
    EXPECT_TRUE(capture.contains("MissionAreaEditor::cUpdateTerrain: no terrain found!"));
 }
+
+TEST_F(MissionAreaEditorTest, CameraWedgeOpensThirtyDegreesEachSide)
+{
+   MissionAreaEditor* editor = makeEditor("512 512", "cameraColor = \"9 8 7 255\";");
+   ASSERT_NE(editor, nullptr);
+   // A camera at the world's origin turned 90 degrees about z.
+   controlCamera() = MatrixF(Point3F(0, 0, F32(M_PI / 2)));
+   device->draws.clear();
+   editor->onRender(Point2I(0, 0), RectI(0, 0, 512, 512));
+   const auto lines = drawsIn(ColorI(9, 8, 7, 255), GFXLineList);
+   ASSERT_EQ(lines.size(), 2u);
+   // 500 units at 30 degrees either side, a quarter pixel a unit, from the centre (256, 256).
+   for (U32 i = 0; i < 2; ++i)
+   {
+      const F32 theta = F32(i == 0 ? M_PI / 6 : -M_PI / 6);
+      const Point3F local(-500.0f * std::sin(theta), 500.0f * std::cos(theta), 0.0f);
+      Point3F world;
+      controlCamera().mulV(local, &world);
+      ASSERT_EQ(lines[i].points.size(), 2u);
+      EXPECT_NEAR(lines[i].points[0].x, 256.0f, 1e-3);
+      EXPECT_NEAR(lines[i].points[0].y, 256.0f, 1e-3);
+      EXPECT_NEAR(lines[i].points[1].x, 256.0f + world.x * 0.25f, 1e-2) << i;
+      EXPECT_NEAR(lines[i].points[1].y, 256.0f + world.y * 0.25f, 1e-2) << i;
+   }
+   // The two rays are 60 degrees apart and their bisector is the camera's forward axis.
+   const Point3F a = lines[0].points[1] - lines[0].points[0], b = lines[1].points[1] - lines[1].points[0];
+   EXPECT_NEAR(mDot(a, b) / (a.len() * b.len()), 0.5f, 1e-4);
+   Point3F bisector = a + b, forward = controlCamera().getColumn3F(1);
+   bisector.normalize();
+   EXPECT_NEAR(bisector.x, forward.x, 1e-4);
+   EXPECT_NEAR(bisector.y, forward.y, 1e-4);
+   hasControlCamera() = false;
+   device->draws.clear();
+   editor->onRender(Point2I(0, 0), RectI(0, 0, 512, 512));
+   EXPECT_TRUE(drawsIn(ColorI(9, 8, 7, 255), GFXLineList).empty());
+}

@@ -36,7 +36,7 @@ public:
    GuiDecalEditorCtrl();
    static void initPersistFields();
 
-   void onEditorDisable();
+   void onEditorDisable() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
