@@ -48,8 +48,10 @@ namespace
       std::vector<std::string> log;
    };
 
+   /// Only hears of detaching blocks: added without the view's cursor and gizmo profile.
    struct TestTerrainEditor : TerrainEditor
    {
+      bool onAdd() override { return SimObject::onAdd(); }
       void detachTerrain(TerrainBlock* block) override { detached.push_back(block); }
       std::vector<TerrainBlock*> detached;
    };

@@ -384,6 +384,11 @@ bool EditTSCtrl::onInputEvent(const InputEvent& event)
 
 TerrainBlock* EditTSCtrl::getActiveTerrain()
 {
+   return findGhostedTerrain();
+}
+
+TerrainBlock* EditTSCtrl::findGhostedTerrain()
+{
    SimSet* set = Sim::getGhostAlwaysSet();
    if (!set)
       return nullptr;

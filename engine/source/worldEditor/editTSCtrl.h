@@ -82,6 +82,8 @@ public:
    virtual void setDisplayType(S32 type) { mDisplayType = type; }
    /// The first terrain block among the always-ghosted objects, else null.
    virtual TerrainBlock* getActiveTerrain();
+   /// The first terrain block among the always-ghosted objects, else null (what the base view answers).
+   static TerrainBlock* findGhostedTerrain();
    /// Pans the orthographic views; in the isometric view ctrl orbits about the orbit centre.
    virtual void handleCameraDrag(F32 dx, F32 dy, U8 modifier);
 
