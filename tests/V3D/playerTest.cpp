@@ -3,6 +3,7 @@
 #include "playerFixture.h"
 
 #include "V3D/effects/cameraFXMgr.h"
+#include "V3D/item.h"
 #include "V3D/missionArea.h"
 #include "V3D/physicalZone.h"
 #include "V3D/trigger.h"
@@ -663,6 +664,43 @@ TEST_F(PlayerTest, TriggersUnderfootAreOfferedTheCharacter)
    tick(player, NullMove);
    trigger->processTick(nullptr);
    EXPECT_STREQ(Con::getVariable("$plTrigger"), "enter;");
+}
+
+TEST_F(PlayerTest, ItemsTouchedCollideUnlessTheyJustCollidedWithTheCharacter)
+{
+   write("item.dts", boxshapes::write(R"({"details":[{"name":"Collision-1","box":[-0.2,-0.2,0,0.2,0.2,0.4]}]})"));
+   Con::evaluate(("datablock ItemData(PlItem) { shapeFile = \"" + root() + ":/item.dts\"; }; $plHit = \"\";"
+                  "function PlChar::onCollision(%db, %obj, %other, %vec, %len) { $plHit = $plHit @ %other @ \";\"; }")
+                    .c_str());
+   ItemData* data = nullptr;
+   ASSERT_TRUE(Sim::findObject("PlItem", data));
+   String error;
+   ASSERT_TRUE(data->preload(true, error)) << error.utf8();
+   made.push_back(data); // deleted after the items
+   makeBox({-20, -20, -1}, {20, 20, 0});
+   Player* player = makePlayer(Point3F(0, 0, 0));
+   Item* items[2] = {};
+   for (Item*& item : items)
+   {
+      item = new Item;
+      ASSERT_TRUE(item->setDataBlock(data));
+      MatrixF at(true);
+      at.setPosition(Point3F(&item == &items[0] ? 0.3f : -0.3f, 0, 0));
+      item->setTransform(at);
+      ASSERT_TRUE(item->registerObject());
+      made.push_back(item);
+   }
+   items[0]->setCollisionTimeout(player); // as when the character has just thrown it
+   tick(player, NullMove);
+   player->notifyCollision();
+   EXPECT_EQ(std::string(Con::getVariable("$plHit")), std::to_string(items[1]->getId()) + ";");
+
+   // Once the item forgets the character, touching it collides again.
+   items[0]->setCollisionTimeout(nullptr);
+   Con::setVariable("$plHit", "");
+   tick(player, NullMove);
+   player->notifyCollision();
+   EXPECT_EQ(std::string(Con::getVariable("$plHit")), std::to_string(items[0]->getId()) + ";");
 }
 
 TEST_F(PlayerTest, ClientsRegisterAnEmitterForEachSplashEmitterSet)

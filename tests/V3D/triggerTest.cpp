@@ -419,6 +419,29 @@ TEST_F(TriggerTest, ADeletedObjectInsideLeavesWithTheCallbackButNotTheCommand)
    EXPECT_EQ(t->getNumObjects(), 0u);
 }
 
+TEST_F(TriggerTest, ADeletedDatablockLeavesTheTriggerWorkingWithoutCallbacks)
+{
+   Con::evaluate("datablock TriggerData(TrgGone) { tickPeriodMS = 0; };"
+                 "function TrgGone::onLeaveTrigger(%db, %t, %o) { $trgLog = $trgLog @ \"gone leave;\"; }");
+   TriggerData* gone = nullptr;
+   ASSERT_TRUE(Sim::findObject("TrgGone", gone));
+   Trigger* t = trigger(gone);
+   BoxMover* stays = mover(Point3F(0, 0, 0));
+   BoxMover* deleted = mover(Point3F(0.2f, 0, 0));
+   stays->offer();
+   deleted->offer();
+   ASSERT_EQ(t->getNumObjects(), 2u);
+   gone->deleteObject();
+   deleted->deleteObject();
+   EXPECT_EQ(t->getTriggerData(), nullptr);
+   t->processTick(nullptr);
+   EXPECT_EQ(t->getNumObjects(), 1u);
+   EXPECT_EQ(log(), "");
+   // A datablock set later is watched in the same way.
+   EXPECT_TRUE(t->setDataBlock(data));
+   EXPECT_EQ(t->getTriggerData(), data);
+}
+
 TEST_F(TriggerTest, GetObjectAndCountFromScript)
 {
    Trigger* t = trigger(data);

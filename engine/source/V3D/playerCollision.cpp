@@ -4,6 +4,7 @@
 
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/gameConnection.h"
+#include "V3D/item.h"
 #include "V3D/missionArea.h"
 #include "V3D/physicalZone.h"
 #include "V3D/trigger.h"
@@ -90,7 +91,8 @@ void Player::findContactWithoutBody(SceneObject** contactObject, VectorF* contac
       }
       if (type & ItemObjectType)
       {
-         if (overlaps && isServerObject())
+         // An item that has just collided with this character (thrown or dropped by it) is not touched again.
+         if (overlaps && isServerObject() && static_cast<Item*>(object)->getCollisionObject() != this)
             queueCollision(object, mVelocity - object->getVelocity());
          return;
       }

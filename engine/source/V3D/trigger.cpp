@@ -197,8 +197,12 @@ void Trigger::onRemove()
 
 bool Trigger::onNewDataBlock(GameBaseData* dataBlock)
 {
+   GameBaseData* previous = mDataBlock;
    if (!dynamic_cast<TriggerData*>(dataBlock) || !Parent::onNewDataBlock(dataBlock))
       return false;
+   // The callbacks go to the datablock, so the trigger is told when it is deleted (and forgets it).
+   clearNotify(previous);
+   deleteNotify(dataBlock);
    scriptOnNewDataBlock();
    return true;
 }
@@ -212,6 +216,8 @@ void Trigger::inspectPostApply()
 
 void Trigger::onDeleteNotify(SimObject* object)
 {
+   if (object == mDataBlock)
+      mDataBlock = nullptr;
    if (GameBase* gone = dynamic_cast<GameBase*>(object))
    {
       for (U32 i = 0; i < mOwners.size();)
