@@ -1,0 +1,139 @@
+// GuiRoadEditorCtrl: the editor view that draws and edits decal roads node by node on the terrain: named
+// modes switched by script, a selected and a highlighted road and node, node placement that follows the
+// cursor while a road is drawn, a snapshot of the whole node list before each change, and the drawing of
+// splines and node squares.
+#pragma once
+
+#include "core/util/str.h"
+#include "environment/decalRoad.h"
+#include "util/undo.h"
+#include "worldEditor/editTSCtrl.h"
+
+#include <vector>
+
+class GuiRoadEditorCtrl;
+class SimSet;
+
+/// The state of one road before a change: its nodes and the settings the rebuild reads. Undo and redo
+/// both swap it with the road's current state.
+class GuiRoadEditorUndoAction : public UndoAction
+{
+   typedef UndoAction Parent;
+
+public:
+   explicit GuiRoadEditorUndoAction(const char* actionName) : Parent(actionName) {}
+
+   void undo() override { swap(); }
+   void redo() override { swap(); }
+
+   SimObjectPtr<GuiRoadEditorCtrl> mEditor;
+   std::vector<DecalRoadNode> mNodes;
+   S32 mObjId = 0;
+   String mMaterialName;
+   F32 mBreakAngle = 0.0f;
+   F32 mTextureLength = 0.0f;
+   U32 mSegmentsPerBatch = 0;
+
+private:
+   void swap();
+};
+
+class GuiRoadEditorCtrl : public EditTSCtrl
+{
+   typedef EditTSCtrl Parent;
+
+public:
+   GuiRoadEditorCtrl();
+
+   static void initPersistFields();
+   bool onAdd() override;
+   void onRender(Point2I offset, const RectI& updateRect) override;
+   void onSleep() override;
+   bool onKeyDown(const GuiEvent& event) override;
+   void renderScene(const RectI& updateRect) override;
+   void on3DMouseUp(const MouseEvent3D& event) override;
+   void on3DMouseDown(const MouseEvent3D& event) override;
+   void on3DMouseMove(const MouseEvent3D& event) override;
+   void on3DMouseDragged(const MouseEvent3D& event) override;
+   void get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent3D& event) override;
+
+   void setMode(const String& mode, bool sync);
+   const String& getMode() const { return mMode; }
+   void setSelectedRoad(DecalRoad* road);
+   DecalRoad* getSelectedRoad() const { return mSelRoad; }
+   void setSelectedNode(S32 node);
+   S32 getSelectedNode() const { return mSelNode; }
+   /// Deletes the selected road, through "EUndoManager" when undoable.
+   void deleteSelectedRoad(bool undoable = true);
+   /// The node-deletion rule shared by the console method, the Enter key and the remove mode.
+   void deleteSelectedNode();
+   /// Records the selected road's state before a change on "EUndoManager".
+   void submitUndo(const char* name);
+
+   F32 getNodeWidth() const;
+   void setNodeWidth(F32 width);
+   Point3F getNodePosition() const;
+   void setNodePosition(const Point3F& position);
+
+   bool isDirty() const { return mIsDirty; }
+
+   DECLARE_CONOBJECT(GuiRoadEditorCtrl);
+   DECLARE_CATEGORY("Gui Editor");
+
+   // Mode names.
+   const String mSelectRoadMode = "RoadEditorSelectMode";
+   const String mAddRoadMode = "RoadEditorAddRoadMode";
+   const String mAddNodeMode = "RoadEditorAddNodeMode";
+   const String mInsertPointMode = "RoadEditorInsertPointMode";
+   const String mRemovePointMode = "RoadEditorRemovePointMode";
+   const String mMovePointMode = "RoadEditorMoveMode";
+   const String mScalePointMode = "RoadEditorScaleMode";
+
+protected:
+   friend class GuiRoadEditorUndoAction;
+
+   /// What a press hit: the ground point, the road and node, and the segment under the cursor.
+   struct Pick
+   {
+      Point3F ground;
+      DecalRoad* road = nullptr;
+      S32 node = -1;
+      S32 segment = 0;
+   };
+
+   /// The terrain under the event's ray (1000 units, the server container).
+   bool groundPoint(const MouseEvent3D& event, Point3F& point) const;
+   bool pickAt(const MouseEvent3D& event, Pick& pick);
+   /// Whether the mouse lies in the node's screen square.
+   bool nodeSquareHit(DecalRoad* road, U32 node, const Point2I& mouse);
+   void createRoad(const Point3F& at);
+   void deleteNodeAt(S32 node);
+   void renderSpline(DecalRoad* road, const ColorI& colour);
+   void renderNodes(DecalRoad* road, const ColorI& colour, bool selected);
+   void roadSelectedCallback();
+
+   String mMode;
+   bool mIsDirty = false;
+   bool mSavedDrag = false;
+   SimSet* mRoadSet = nullptr;
+   SimObjectPtr<DecalRoad> mSelRoad;
+   SimObjectPtr<DecalRoad> mHoverRoad;
+   S32 mSelNode = -1;
+   S32 mHoverNode = -1;
+   S32 mAddNodeIdx = -1;
+
+   F32 mDefaultWidth = 10.0f;
+   ColorI mHoverSplineColor = ColorI(255, 0, 0, 255);
+   ColorI mSelectedSplineColor = ColorI(0, 255, 0, 255);
+   ColorI mHoverNodeColor = ColorI(255, 255, 255, 255);
+   S32 mNodeHalfWidth = 4;
+   S32 mNodeHalfHeight = 4;
+
+   // The scale drag: start width (-1 while none is under way), mouse x and ground point.
+   F32 mStartWidth = -1.0f;
+   S32 mStartX = 0;
+   Point3F mStartWorld = Point3F(0.0f, 0.0f, 0.0f);
+
+   GFXStateBlockRef mZDisableSB;
+   GFXStateBlockRef mZEnableSB;
+};
