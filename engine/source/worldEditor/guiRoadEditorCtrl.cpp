@@ -16,6 +16,7 @@
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
 #include "gui/editor/inspector/guiInspector.h"
+#include "worldEditor/roadEditorDrawing.h"
 #include "worldEditor/undoActions.h"
 
 IMPLEMENT_CONOBJECT(GuiRoadEditorCtrl);
@@ -23,17 +24,7 @@ IMPLEMENT_CONOBJECT(GuiRoadEditorCtrl);
 namespace
 {
    constexpr F32 GroundRayLength = 1000.0f;
-
-   UndoManager* findUndoManager() { return dynamic_cast<UndoManager*>(Sim::findObject("EUndoManager")); }
-
-   void drawLineStrip(const Vector<DecalRoadEdge>& edges, Point3F DecalRoadEdge::*point, const ColorI& colour)
-   {
-      PrimBuild::color(colour);
-      PrimBuild::begin(GFXLineStrip, edges.size());
-      for (const DecalRoadEdge& edge : edges)
-         PrimBuild::vertex3fv(edge.*point);
-      PrimBuild::end();
-   }
+   using RoadEditor::findUndoManager;
 }
 
 // --- snapshot undo ------------------------------------------------------------------------------------------
@@ -572,52 +563,18 @@ void GuiRoadEditorCtrl::on3DMouseUp(const MouseEvent3D& event)
 
 void GuiRoadEditorCtrl::renderSpline(DecalRoad* road, const ColorI& colour)
 {
-   const Vector<DecalRoadEdge>& edges = road->mEdges;
-   if (edges.size() < 2)
-      return;
-   if (DecalRoad::smShowSpline)
-      drawLineStrip(edges, &DecalRoadEdge::centerPoint, colour);
-   if (DecalRoad::smWireframe)
-   {
-      const ColorI grey(100, 100, 100, 255);
-      drawLineStrip(edges, &DecalRoadEdge::leftPoint, grey);
-      drawLineStrip(edges, &DecalRoadEdge::rightPoint, grey);
-      PrimBuild::color(grey);
-      PrimBuild::begin(GFXLineList, edges.size() * 2);
-      for (const DecalRoadEdge& edge : edges)
-      {
-         PrimBuild::vertex3fv(edge.leftPoint);
-         PrimBuild::vertex3fv(edge.rightPoint);
-      }
-      PrimBuild::end();
-   }
+   RoadEditor::renderSpline(road->mEdges, &DecalRoadEdge::leftPoint, &DecalRoadEdge::centerPoint,
+                            &DecalRoadEdge::rightPoint, colour, DecalRoad::smShowSpline, DecalRoad::smWireframe);
 }
 
 void GuiRoadEditorCtrl::renderNodes(DecalRoad* road, const ColorI& colour, bool selected)
 {
    if (!DecalRoad::smShowSpline)
       return;
-   GFXDrawer* draw = GFXDevice::get()->getDrawer();
-   const bool hovered = road == mHoverRoad;
-   const U32 count = road->getNodeCount();
-   for (U32 i = 0; i < count; ++i)
-   {
-      Point3F screen;
-      project(road->getNodePosition(i), &screen);
-      const Point2I at(S32(screen.x), S32(screen.y));
-      if (screen.z > 1.0f || !getBounds().pointInRect(at))
-         continue;
-      ColorI fill = colour;
-      if (selected && S32(i) == mSelNode)
-         fill = ColorI(0, 0, 255, 255);
-      else if (selected && i == 0)
-         fill = ColorI(0, 255, 0, 255);
-      else if (selected && i == count - 1)
-         fill = ColorI(255, 0, 0, 255);
-      const S32 grow = hovered && S32(i) == mHoverNode ? 2 : 0;
-      draw->drawRectFill(Point2I(at.x - mNodeHalfWidth - grow, at.y - mNodeHalfHeight - grow),
-                         Point2I(at.x + mNodeHalfWidth + grow, at.y + mNodeHalfHeight + grow), fill);
-   }
+   RoadEditor::NodeSquares how{colour, selected, mSelNode, road == mHoverRoad ? mHoverNode : -1, mNodeHalfWidth,
+                               mNodeHalfHeight};
+   RoadEditor::renderNodeSquares(
+      *this, road->getNodeCount(), [road](U32 i) { return road->getNodePosition(i); }, how);
 }
 
 void GuiRoadEditorCtrl::renderScene(const RectI& updateRect)
@@ -673,21 +630,14 @@ ConsoleMethod(GuiRoadEditorCtrl, setNodeWidth, void, 3, 3, "")
 
 ConsoleMethod(GuiRoadEditorCtrl, getNodePosition, const char*, 2, 2, "")
 {
-   const Point3F p = object->getNodePosition();
-   char* buffer = Con::getReturnBuffer(96);
-   dSprintf(buffer, 96, "%f %f %f", p.x, p.y, p.z);
-   return buffer;
+   return RoadEditor::formatPoint(object->getNodePosition());
 }
 
 ConsoleMethod(GuiRoadEditorCtrl, setNodePosition, void, 3, 3, "")
 {
    Point3F p;
-   if (dSscanf(argv[2], "%f %f %f", &p.x, &p.y, &p.z) < 3)
-   {
-      Con::printf("Failed to parse node information \"px py pz\" from '%s'", argv[2]);
-      return;
-   }
-   object->setNodePosition(p);
+   if (RoadEditor::parsePoint(argv[2], p))
+      object->setNodePosition(p);
 }
 
 ConsoleMethod(GuiRoadEditorCtrl, setSelectedRoad, void, 2, 3, "")
