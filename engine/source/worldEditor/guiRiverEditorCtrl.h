@@ -1,0 +1,124 @@
+// GuiRiverEditorCtrl: the editor view that draws and edits rivers node by node: rivers are picked by their
+// water surface and nodes by screen distance, new rivers come from the script method "createRiver", and
+// nodes are moved, rotated and scaled with the view's gizmo.
+#pragma once
+
+#include "core/util/str.h"
+#include "environment/river.h"
+#include "util/undo.h"
+#include "worldEditor/editTSCtrl.h"
+
+#include <vector>
+
+class GuiRiverEditorCtrl;
+class SimSet;
+
+/// A river's nodes and segment length before a change; undo and redo both swap them with the river's.
+class GuiRiverEditorUndoAction : public UndoAction
+{
+   typedef UndoAction Parent;
+
+public:
+   explicit GuiRiverEditorUndoAction(const char* actionName) : Parent(actionName) {}
+
+   void undo() override { swap(); }
+   void redo() override { swap(); }
+
+   SimObjectPtr<GuiRiverEditorCtrl> mEditor;
+   std::vector<RiverNode> mNodes;
+   S32 mObjId = 0;
+   F32 mMetersPerSegment = 0.0f;
+
+private:
+   void swap();
+};
+
+class GuiRiverEditorCtrl : public EditTSCtrl
+{
+   typedef EditTSCtrl Parent;
+
+public:
+   GuiRiverEditorCtrl();
+
+   static void initPersistFields();
+   bool onAdd() override;
+   void onRender(Point2I offset, const RectI& updateRect) override;
+   void onSleep() override;
+   bool onKeyDown(const GuiEvent& event) override;
+   void renderScene(const RectI& updateRect) override;
+   void on3DMouseUp(const MouseEvent3D& event) override;
+   void on3DMouseDown(const MouseEvent3D& event) override;
+   void on3DMouseMove(const MouseEvent3D& event) override;
+   void on3DMouseDragged(const MouseEvent3D& event) override;
+   void get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent3D& event) override;
+
+   void setMode(const String& mode, bool sync);
+   const String& getMode() const { return mMode; }
+   void setSelectedRiver(River* river);
+   River* getSelectedRiver() const { return mSelRiver; }
+   void setSelectedNode(S32 node);
+   S32 getSelectedNode() const { return mSelNode; }
+   void deleteSelectedRiver(bool undoable = true);
+   void deleteSelectedNode();
+   void submitUndo(const char* name);
+
+   /// The selected node's record; false without a selected river and node.
+   bool getSelectedNodeRecord(RiverNode& out) const;
+   /// Applies a change to the selected node through the river and marks the editor dirty.
+   template <class Change> void changeSelectedNode(Change change);
+
+   DECLARE_CONOBJECT(GuiRiverEditorCtrl);
+   DECLARE_CATEGORY("Gui Editor");
+
+   const String mSelectRiverMode = "RiverEditorSelectMode";
+   const String mAddRiverMode = "RiverEditorAddRiverMode";
+   const String mAddNodeMode = "RiverEditorAddNodeMode";
+   const String mInsertPointMode = "RiverEditorInsertPointMode";
+   const String mRemovePointMode = "RiverEditorRemovePointMode";
+   const String mMovePointMode = "RiverEditorMoveMode";
+   const String mScalePointMode = "RiverEditorScaleMode";
+   const String mRotatePointMode = "RiverEditorRotateMode";
+
+protected:
+   friend class GuiRiverEditorUndoAction;
+
+   struct Pick
+   {
+      Point3F ground;
+      River* river = nullptr;
+      S32 node = -1;
+      S32 segment = 0;
+      Point3F surface = Point3F(0.0f, 0.0f, 0.0f);
+   };
+
+   bool groundPoint(const MouseEvent3D& event, Point3F& point) const;
+   void pickAt(const MouseEvent3D& event, Pick& pick);
+   /// The river's node nearest the mouse on the screen, below best (which it lowers); -1 when none.
+   S32 nearestNode(River* river, const Point2I& mouse, F32& best);
+   void placeGizmo(S32 node);
+   void createRiver(const Point3F& at);
+   void riverSelectedCallback();
+
+   String mMode;
+   bool mIsDirty = false;
+   bool mSavedDrag = false;
+   SimSet* mRiverSet = nullptr;
+   SimObjectPtr<River> mSelRiver;
+   SimObjectPtr<River> mHoverRiver;
+   S32 mSelNode = -1;
+   S32 mHoverNode = -1;
+   S32 mAddNodeIdx = -1;
+
+   F32 mDefaultWidth = 10.0f;
+   F32 mDefaultDepth = 5.0f;
+   Point3F mDefaultNormal = Point3F(0.0f, 0.0f, 1.0f);
+   ColorI mHoverSplineColor = ColorI(255, 0, 0, 255);
+   ColorI mSelectedSplineColor = ColorI(0, 255, 0, 255);
+   ColorI mHoverNodeColor = ColorI(255, 255, 255, 255);
+   F32 mNodePickTolerance = 15.0f;
+   S32 mNodeHalfWidth = 4;
+   S32 mNodeHalfHeight = 4;
+
+   GFXStateBlockRef mZDisableSB;
+   GFXStateBlockRef mZEnableSB;
+};
