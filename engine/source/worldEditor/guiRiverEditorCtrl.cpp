@@ -27,6 +27,14 @@ namespace
    constexpr F32 GroundRayLength = 1000.0f;
    using RoadEditor::findUndoManager;
 
+   /// River::insertNode refuses an index equal to the node count; inserting there is appending.
+   S32 insertNodeAt(River* river, const Point3F& pos, F32 width, F32 depth, const Point3F& normal, S32 index)
+   {
+      if (index >= S32(river->getNodeCount()))
+         index = -1;
+      return river->insertNode(pos, width, depth, normal, index);
+   }
+
    Point3F nodePosition(const River* river, U32 index)
    {
       Point3F p(0.0f, 0.0f, 0.0f);
@@ -345,8 +353,8 @@ void GuiRiverEditorCtrl::createRiver(const Point3F& at)
       Con::errorf("GuiRiverEditorCtrl - could not find MissionGroup to add new River");
 
    const Point3F raised = at + Point3F(0.0f, 0.0f, mDefaultDepth * 0.5f);
-   river->insertNode(raised, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0);
-   river->insertNode(raised, mDefaultWidth, mDefaultDepth, mDefaultNormal, 1);
+   insertNodeAt(river, raised, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0);
+   insertNodeAt(river, raised, mDefaultWidth, mDefaultDepth, mDefaultNormal, 1);
    setSelectedRiver(river);
    setSelectedNode(1);
    mAddNodeIdx = -1;
@@ -459,7 +467,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          Point3F normal = selected->getNodeNormal(i) + selected->getNodeNormal(j);
          normal.normalize();
          submitUndo("Insert Node");
-         const S32 added = selected->insertNode(pick.surface, width, depth, normal, S32(i) + 1);
+         const S32 added = insertNodeAt(selected, pick.surface, width, depth, normal, S32(i) + 1);
          mIsDirty = true;
          setSelectedNode(added);
       }
