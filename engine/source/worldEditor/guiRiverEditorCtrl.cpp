@@ -70,7 +70,9 @@ void GuiRiverEditorUndoAction::swap()
 
 // --- the control --------------------------------------------------------------------------------------------
 
-GuiRiverEditorCtrl::GuiRiverEditorCtrl() : mMode(mSelectRiverMode) {}
+GuiRiverEditorCtrl::GuiRiverEditorCtrl() : Parent({"RiverEditorSelectMode", "RiverEditorAddRiverMode", "RiverEditorAddNodeMode",
+                                                    "RiverEditorInsertPointMode", "RiverEditorRemovePointMode", "RiverEditorMoveMode",
+                                                    "RiverEditorScaleMode", "RiverEditorRotateMode"}) {}
 
 void GuiRiverEditorCtrl::initPersistFields()
 {
@@ -89,16 +91,6 @@ bool GuiRiverEditorCtrl::onAdd()
    if (!Parent::onAdd())
       return false;
    mRiverSet = River::getServerSet();
-   if (GFXDevice* device = GFXDevice::get())
-   {
-      GFXStateBlockDesc desc;
-      desc.setCullMode(GFXCullNone);
-      desc.setBlend(false);
-      desc.setZReadWrite(false, false);
-      mZDisableSB = device->createStateBlock(desc);
-      desc.setZReadWrite(true, true);
-      mZEnableSB = device->createStateBlock(desc);
-   }
    return true;
 }
 
@@ -108,40 +100,7 @@ void GuiRiverEditorCtrl::onRender(Point2I offset, const RectI& updateRect)
    Parent::onRender(offset, updateRect);
 }
 
-void GuiRiverEditorCtrl::onSleep()
-{
-   Parent::onSleep();
-   mMode = mSelectRiverMode;
-   mHoverNode = -1;
-   mHoverRiver = nullptr;
-   setSelectedNode(-1);
-}
-
-bool GuiRiverEditorCtrl::onKeyDown(const GuiEvent& event)
-{
-   if (event.keyCode == EngineKey::Return && mMode == mAddNodeMode)
-   {
-      deleteSelectedNode();
-      setMode(mAddRiverMode, false);
-      return true;
-   }
-   return false;
-}
-
-void GuiRiverEditorCtrl::get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent3D& event)
-{
-   VARNOK_UNUSED(event);
-   getDefaultCursor(cursor, visible);
-}
-
 // --- selection and modes -----------------------------------------------------------------------------------
-
-void GuiRiverEditorCtrl::setMode(const String& mode, bool sync)
-{
-   mMode = mode;
-   if (sync)
-      Con::executef3(this, "paletteSync", mode.utf8());
-}
 
 void GuiRiverEditorCtrl::riverSelectedCallback()
 {
@@ -230,10 +189,10 @@ void GuiRiverEditorCtrl::deleteSelectedNode()
       return;
    if (river->getNodeCount() <= 2)
    {
-      deleteSelectedRiver(mMode != mAddNodeMode);
+      deleteSelectedRiver(mMode != mModes.addNode);
       return;
    }
-   if (mMode != mAddNodeMode)
+   if (mMode != mModes.addNode)
       submitUndo("Delete Node");
    river->deleteNode(U32(mSelNode));
    mIsDirty = true;
@@ -358,7 +317,7 @@ void GuiRiverEditorCtrl::createRiver(const Point3F& at)
    setSelectedRiver(river);
    setSelectedNode(1);
    mAddNodeIdx = -1;
-   setMode(mAddNodeMode, false);
+   setMode(mModes.addNode, false);
    mHoverNode = -1;
    mIsDirty = true;
 
@@ -386,22 +345,22 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
 
    if (event.mouseClickCount > 1)
    {
-      if (mMode == mSelectRiverMode)
-         setMode(mAddRiverMode, true);
-      else if (mMode == mAddNodeMode)
+      if (mMode == mModes.select)
+         setMode(mModes.addRoad, true);
+      else if (mMode == mModes.addNode)
       {
          deleteSelectedNode();
-         setMode(mAddRiverMode, false);
+         setMode(mModes.addRoad, false);
       }
       return;
    }
 
    River* selected = mSelRiver;
-   if (mMode == mAddNodeMode && !selected)
-      mMode = mAddRiverMode;
+   if (mMode == mModes.addNode && !selected)
+      mMode = mModes.addRoad;
 
    const S32 clickedLast = pick.river ? S32(pick.river->getNodeCount()) - 1 : -1;
-   if (mMode == mSelectRiverMode)
+   if (mMode == mModes.select)
    {
       if (!pick.river)
       {
@@ -416,7 +375,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
       else if (pick.node != -1)
          setSelectedNode(pick.node);
    }
-   else if (mMode == mAddRiverMode)
+   else if (mMode == mModes.addRoad)
    {
       if (pick.river && pick.node != -1 && (pick.node == 0 || pick.node == clickedLast))
       {
@@ -424,7 +383,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          setSelectedRiver(pick.river);
          setSelectedNode(pick.node);
          mAddNodeIdx = atStart ? 0 : -1;
-         setMode(mAddNodeMode, false);
+         setMode(mModes.addNode, false);
          const S32 added = atStart ? pick.river->insertNode(pick.ground, mDefaultWidth, mDefaultDepth,
                                                             mDefaultNormal, 0)
                                    : pick.river->addNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal);
@@ -434,7 +393,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
       else
          createRiver(pick.ground);
    }
-   else if (mMode == mAddNodeMode)
+   else if (mMode == mModes.addNode)
    {
       bool atStart = mAddNodeIdx == 0;
       if (pick.node == 0)
@@ -456,7 +415,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
       mIsDirty = true;
       setSelectedNode(added);
    }
-   else if (mMode == mInsertPointMode)
+   else if (mMode == mModes.insertPoint)
    {
       if (selected && pick.river == selected)
       {
@@ -472,7 +431,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          setSelectedNode(added);
       }
    }
-   else if (mMode == mRemovePointMode)
+   else if (mMode == mModes.removePoint)
    {
       if (selected && pick.river == selected && pick.node != -1)
       {
@@ -480,7 +439,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          deleteSelectedNode();
       }
    }
-   else if (mMode == mMovePointMode || mMode == mScalePointMode || mMode == mRotatePointMode)
+   else if (mMode == mModes.move || mMode == mModes.scale || mMode == mModes.rotate)
    {
       if (selected && pick.river == selected && pick.node != -1)
          setSelectedNode(pick.node);
@@ -489,7 +448,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
 
 void GuiRiverEditorCtrl::on3DMouseMove(const MouseEvent3D& event)
 {
-   if (River* selected = mSelRiver; mMode == mAddNodeMode && selected)
+   if (River* selected = mSelRiver; mMode == mModes.addNode && selected)
    {
       Point3F ground;
       if (mSelNode != -1 && groundPoint(event, ground))
@@ -503,7 +462,7 @@ void GuiRiverEditorCtrl::on3DMouseMove(const MouseEvent3D& event)
    if (Gizmo* gizmo = getGizmo(); gizmo && mSelRiver && mSelNode != -1)
       gizmo->on3DMouseMove(event);
 
-   if (mMode == mSelectRiverMode)
+   if (mMode == mModes.select)
    {
       mHoverRiver = nullptr;
       for (U32 i = 0; mRiverSet && i < mRiverSet->size(); ++i)
@@ -527,7 +486,7 @@ void GuiRiverEditorCtrl::on3DMouseMove(const MouseEvent3D& event)
 void GuiRiverEditorCtrl::on3DMouseDragged(const MouseEvent3D& event)
 {
    River* river = mSelRiver;
-   if (!river || mSelNode == -1 || mMode == mAddNodeMode)
+   if (!river || mSelNode == -1 || mMode == mModes.addNode)
       return;
    if (!mSavedDrag)
    {
@@ -586,11 +545,11 @@ void GuiRiverEditorCtrl::renderScene(const RectI& updateRect)
    if (selected && mSelNode != -1 && gizmo && profile)
    {
       S32 mode = -1;
-      if (mMode == mMovePointMode)
+      if (mMode == mModes.move)
          mode = MoveMode;
-      else if (mMode == mScalePointMode)
+      else if (mMode == mModes.scale)
          mode = ScaleMode;
-      else if (mMode == mRotatePointMode)
+      else if (mMode == mModes.rotate)
          mode = RotateMode;
       if (mode != -1)
       {

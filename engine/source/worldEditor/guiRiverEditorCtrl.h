@@ -6,7 +6,7 @@
 #include "core/util/str.h"
 #include "environment/river.h"
 #include "util/undo.h"
-#include "worldEditor/editTSCtrl.h"
+#include "worldEditor/guiRoadEditorBase.h"
 
 #include <vector>
 
@@ -33,9 +33,9 @@ private:
    void swap();
 };
 
-class GuiRiverEditorCtrl : public EditTSCtrl
+class GuiRiverEditorCtrl : public GuiRoadEditorBase
 {
-   typedef EditTSCtrl Parent;
+   typedef GuiRoadEditorBase Parent;
 
 public:
    GuiRiverEditorCtrl();
@@ -43,23 +43,17 @@ public:
    static void initPersistFields();
    bool onAdd() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
-   void onSleep() override;
-   bool onKeyDown(const GuiEvent& event) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
    void on3DMouseDown(const MouseEvent3D& event) override;
    void on3DMouseMove(const MouseEvent3D& event) override;
    void on3DMouseDragged(const MouseEvent3D& event) override;
-   void get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent3D& event) override;
 
-   void setMode(const String& mode, bool sync);
-   const String& getMode() const { return mMode; }
    void setSelectedRiver(River* river);
    River* getSelectedRiver() const { return mSelRiver; }
-   void setSelectedNode(S32 node);
-   S32 getSelectedNode() const { return mSelNode; }
+   void setSelectedNode(S32 node) override;
    void deleteSelectedRiver(bool undoable = true);
-   void deleteSelectedNode();
+   void deleteSelectedNode() override;
    void submitUndo(const char* name);
 
    /// The selected node's record; false without a selected river and node.
@@ -69,15 +63,6 @@ public:
 
    DECLARE_CONOBJECT(GuiRiverEditorCtrl);
    DECLARE_CATEGORY("Gui Editor");
-
-   const String mSelectRiverMode = "RiverEditorSelectMode";
-   const String mAddRiverMode = "RiverEditorAddRiverMode";
-   const String mAddNodeMode = "RiverEditorAddNodeMode";
-   const String mInsertPointMode = "RiverEditorInsertPointMode";
-   const String mRemovePointMode = "RiverEditorRemovePointMode";
-   const String mMovePointMode = "RiverEditorMoveMode";
-   const String mScalePointMode = "RiverEditorScaleMode";
-   const String mRotatePointMode = "RiverEditorRotateMode";
 
 protected:
    friend class GuiRiverEditorUndoAction;
@@ -98,27 +83,13 @@ protected:
    void placeGizmo(S32 node);
    void createRiver(const Point3F& at);
    void riverSelectedCallback();
+   void clearHoverRoad() override { mHoverRiver = nullptr; }
 
-   String mMode;
-   bool mIsDirty = false;
-   bool mSavedDrag = false;
    SimSet* mRiverSet = nullptr;
    SimObjectPtr<River> mSelRiver;
    SimObjectPtr<River> mHoverRiver;
-   S32 mSelNode = -1;
-   S32 mHoverNode = -1;
-   S32 mAddNodeIdx = -1;
 
-   F32 mDefaultWidth = 10.0f;
    F32 mDefaultDepth = 5.0f;
    Point3F mDefaultNormal = Point3F(0.0f, 0.0f, 1.0f);
-   ColorI mHoverSplineColor = ColorI(255, 0, 0, 255);
-   ColorI mSelectedSplineColor = ColorI(0, 255, 0, 255);
-   ColorI mHoverNodeColor = ColorI(255, 255, 255, 255);
    F32 mNodePickTolerance = 15.0f;
-   S32 mNodeHalfWidth = 4;
-   S32 mNodeHalfHeight = 4;
-
-   GFXStateBlockRef mZDisableSB;
-   GFXStateBlockRef mZEnableSB;
 };

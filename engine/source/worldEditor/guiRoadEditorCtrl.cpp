@@ -64,7 +64,8 @@ void GuiRoadEditorUndoAction::swap()
 
 // --- the control --------------------------------------------------------------------------------------------
 
-GuiRoadEditorCtrl::GuiRoadEditorCtrl() : mMode(mSelectRoadMode) {}
+GuiRoadEditorCtrl::GuiRoadEditorCtrl() : Parent({"RoadEditorSelectMode", "RoadEditorAddRoadMode", "RoadEditorAddNodeMode", "RoadEditorInsertPointMode",
+                                                  "RoadEditorRemovePointMode", "RoadEditorMoveMode", "RoadEditorScaleMode", ""}) {}
 
 void GuiRoadEditorCtrl::initPersistFields()
 {
@@ -81,16 +82,6 @@ bool GuiRoadEditorCtrl::onAdd()
    if (!Parent::onAdd())
       return false;
    mRoadSet = DecalRoad::getServerSet();
-   if (GFXDevice* device = GFXDevice::get())
-   {
-      GFXStateBlockDesc desc;
-      desc.setCullMode(GFXCullNone);
-      desc.setBlend(false);
-      desc.setZReadWrite(false, false);
-      mZDisableSB = device->createStateBlock(desc);
-      desc.setZReadWrite(true, true);
-      mZEnableSB = device->createStateBlock(desc);
-   }
    return true;
 }
 
@@ -100,40 +91,7 @@ void GuiRoadEditorCtrl::onRender(Point2I offset, const RectI& updateRect)
    Parent::onRender(offset, updateRect);
 }
 
-void GuiRoadEditorCtrl::onSleep()
-{
-   Parent::onSleep();
-   mMode = mSelectRoadMode;
-   mHoverNode = -1;
-   mHoverRoad = nullptr;
-   setSelectedNode(-1);
-}
-
-bool GuiRoadEditorCtrl::onKeyDown(const GuiEvent& event)
-{
-   if (event.keyCode == EngineKey::Return && mMode == mAddNodeMode)
-   {
-      deleteSelectedNode();
-      setMode(mAddRoadMode, false);
-      return true;
-   }
-   return false;
-}
-
-void GuiRoadEditorCtrl::get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent3D& event)
-{
-   VARNOK_UNUSED(event);
-   getDefaultCursor(cursor, visible);
-}
-
 // --- selection and modes -----------------------------------------------------------------------------------
-
-void GuiRoadEditorCtrl::setMode(const String& mode, bool sync)
-{
-   mMode = mode;
-   if (sync)
-      Con::executef3(this, "paletteSync", mode.utf8());
-}
 
 void GuiRoadEditorCtrl::roadSelectedCallback()
 {
@@ -217,7 +175,7 @@ void GuiRoadEditorCtrl::deleteSelectedNode()
       deleteSelectedRoad(true);
       return;
    }
-   if (mMode != mAddNodeMode)
+   if (mMode != mModes.addNode)
       submitUndo("Delete Node");
    road->deleteNode(U32(mSelNode));
    mIsDirty = true;
@@ -351,7 +309,7 @@ void GuiRoadEditorCtrl::createRoad(const Point3F& at)
    setSelectedRoad(road);
    setSelectedNode(1);
    mAddNodeIdx = -1;
-   setMode(mAddNodeMode, false);
+   setMode(mModes.addNode, false);
    mHoverNode = -1;
    mIsDirty = true;
 
@@ -378,22 +336,22 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
 
    if (event.mouseClickCount > 1)
    {
-      if (mMode == mSelectRoadMode)
-         setMode(mAddRoadMode, true);
-      else if (mMode == mAddNodeMode)
+      if (mMode == mModes.select)
+         setMode(mModes.addRoad, true);
+      else if (mMode == mModes.addNode)
       {
          deleteSelectedNode();
-         setMode(mAddRoadMode, false);
+         setMode(mModes.addRoad, false);
       }
       return;
    }
 
    DecalRoad* selected = mSelRoad;
-   if (mMode == mAddNodeMode && !selected)
-      mMode = mAddRoadMode;
+   if (mMode == mModes.addNode && !selected)
+      mMode = mModes.addRoad;
 
    const S32 clickedLast = pick.road ? S32(pick.road->getNodeCount()) - 1 : -1;
-   if (mMode == mSelectRoadMode)
+   if (mMode == mModes.select)
    {
       if (!pick.road)
       {
@@ -408,7 +366,7 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
       else if (pick.node != -1)
          setSelectedNode(pick.node);
    }
-   else if (mMode == mAddRoadMode)
+   else if (mMode == mModes.addRoad)
    {
       if (pick.road && pick.node != -1 && (pick.node == 0 || pick.node == clickedLast))
       {
@@ -416,7 +374,7 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          setSelectedRoad(pick.road);
          setSelectedNode(pick.node);
          mAddNodeIdx = atStart ? 0 : -1;
-         setMode(mAddNodeMode, false);
+         setMode(mModes.addNode, false);
          const S32 added = pick.road->insertNode(pick.ground, mDefaultWidth, atStart ? 0 : -1);
          mIsDirty = true;
          setSelectedNode(added);
@@ -424,7 +382,7 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
       else
          createRoad(pick.ground);
    }
-   else if (mMode == mAddNodeMode)
+   else if (mMode == mModes.addNode)
    {
       S32 at = mAddNodeIdx == 0 ? 0 : -1;
       if (pick.node == 0)
@@ -443,7 +401,7 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
       mIsDirty = true;
       setSelectedNode(added);
    }
-   else if (mMode == mInsertPointMode)
+   else if (mMode == mModes.insertPoint)
    {
       if (selected && pick.road == selected)
       {
@@ -456,7 +414,7 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          setSelectedNode(added);
       }
    }
-   else if (mMode == mRemovePointMode)
+   else if (mMode == mModes.removePoint)
    {
       if (selected && pick.road == selected && pick.node != -1)
       {
@@ -464,7 +422,7 @@ void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          deleteSelectedNode();
       }
    }
-   else if (mMode == mMovePointMode || mMode == mScalePointMode)
+   else if (mMode == mModes.move || mMode == mModes.scale)
    {
       if (selected && pick.road == selected && pick.node != -1)
          setSelectedNode(pick.node);
@@ -475,7 +433,7 @@ void GuiRoadEditorCtrl::on3DMouseMove(const MouseEvent3D& event)
 {
    Point3F ground;
    const bool hit = groundPoint(event, ground);
-   if (DecalRoad* selected = mSelRoad; mMode == mAddNodeMode && selected)
+   if (DecalRoad* selected = mSelRoad; mMode == mModes.addNode && selected)
    {
       if (hit && mSelNode != -1)
       {
@@ -485,7 +443,7 @@ void GuiRoadEditorCtrl::on3DMouseMove(const MouseEvent3D& event)
       return;
    }
 
-   if (mMode == mSelectRoadMode)
+   if (mMode == mModes.select)
    {
       mHoverRoad = nullptr;
       for (U32 i = 0; hit && mRoadSet && i < mRoadSet->size(); ++i)
@@ -520,7 +478,7 @@ void GuiRoadEditorCtrl::on3DMouseMove(const MouseEvent3D& event)
 void GuiRoadEditorCtrl::on3DMouseDragged(const MouseEvent3D& event)
 {
    DecalRoad* road = mSelRoad;
-   if (!road || mSelNode == -1 || mMode == mAddNodeMode)
+   if (!road || mSelNode == -1 || mMode == mModes.addNode)
       return;
    if (!mSavedDrag)
    {
@@ -528,12 +486,12 @@ void GuiRoadEditorCtrl::on3DMouseDragged(const MouseEvent3D& event)
       mSavedDrag = true;
    }
 
-   if (mMode == mMovePointMode || mMode == mScalePointMode)
+   if (mMode == mModes.move || mMode == mModes.scale)
    {
       Point3F ground;
       if (!groundPoint(event, ground))
          return;
-      if (mMode == mMovePointMode)
+      if (mMode == mModes.move)
          road->setNodePosition(U32(mSelNode), ground);
       else
       {

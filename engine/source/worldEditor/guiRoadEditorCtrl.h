@@ -7,7 +7,7 @@
 #include "core/util/str.h"
 #include "environment/decalRoad.h"
 #include "util/undo.h"
-#include "worldEditor/editTSCtrl.h"
+#include "worldEditor/guiRoadEditorBase.h"
 
 #include <vector>
 
@@ -38,9 +38,9 @@ private:
    void swap();
 };
 
-class GuiRoadEditorCtrl : public EditTSCtrl
+class GuiRoadEditorCtrl : public GuiRoadEditorBase
 {
-   typedef EditTSCtrl Parent;
+   typedef GuiRoadEditorBase Parent;
 
 public:
    GuiRoadEditorCtrl();
@@ -48,25 +48,18 @@ public:
    static void initPersistFields();
    bool onAdd() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
-   void onSleep() override;
-   bool onKeyDown(const GuiEvent& event) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
    void on3DMouseDown(const MouseEvent3D& event) override;
    void on3DMouseMove(const MouseEvent3D& event) override;
    void on3DMouseDragged(const MouseEvent3D& event) override;
-   void get3DCursor(GuiCursor*& cursor, bool& visible, const MouseEvent3D& event) override;
 
-   void setMode(const String& mode, bool sync);
-   const String& getMode() const { return mMode; }
    void setSelectedRoad(DecalRoad* road);
    DecalRoad* getSelectedRoad() const { return mSelRoad; }
-   void setSelectedNode(S32 node);
-   S32 getSelectedNode() const { return mSelNode; }
+   void setSelectedNode(S32 node) override;
    /// Deletes the selected road, through "EUndoManager" when undoable.
    void deleteSelectedRoad(bool undoable = true);
-   /// The node-deletion rule shared by the console method, the Enter key and the remove mode.
-   void deleteSelectedNode();
+   void deleteSelectedNode() override;
    /// Records the selected road's state before a change on "EUndoManager".
    void submitUndo(const char* name);
 
@@ -75,19 +68,8 @@ public:
    Point3F getNodePosition() const;
    void setNodePosition(const Point3F& position);
 
-   bool isDirty() const { return mIsDirty; }
-
    DECLARE_CONOBJECT(GuiRoadEditorCtrl);
    DECLARE_CATEGORY("Gui Editor");
-
-   // Mode names.
-   const String mSelectRoadMode = "RoadEditorSelectMode";
-   const String mAddRoadMode = "RoadEditorAddRoadMode";
-   const String mAddNodeMode = "RoadEditorAddNodeMode";
-   const String mInsertPointMode = "RoadEditorInsertPointMode";
-   const String mRemovePointMode = "RoadEditorRemovePointMode";
-   const String mMovePointMode = "RoadEditorMoveMode";
-   const String mScalePointMode = "RoadEditorScaleMode";
 
 protected:
    friend class GuiRoadEditorUndoAction;
@@ -107,33 +89,17 @@ protected:
    /// Whether the mouse lies in the node's screen square.
    bool nodeSquareHit(DecalRoad* road, U32 node, const Point2I& mouse);
    void createRoad(const Point3F& at);
-   void deleteNodeAt(S32 node);
    void renderSpline(DecalRoad* road, const ColorI& colour);
    void renderNodes(DecalRoad* road, const ColorI& colour, bool selected);
    void roadSelectedCallback();
+   void clearHoverRoad() override { mHoverRoad = nullptr; }
 
-   String mMode;
-   bool mIsDirty = false;
-   bool mSavedDrag = false;
    SimSet* mRoadSet = nullptr;
    SimObjectPtr<DecalRoad> mSelRoad;
    SimObjectPtr<DecalRoad> mHoverRoad;
-   S32 mSelNode = -1;
-   S32 mHoverNode = -1;
-   S32 mAddNodeIdx = -1;
-
-   F32 mDefaultWidth = 10.0f;
-   ColorI mHoverSplineColor = ColorI(255, 0, 0, 255);
-   ColorI mSelectedSplineColor = ColorI(0, 255, 0, 255);
-   ColorI mHoverNodeColor = ColorI(255, 255, 255, 255);
-   S32 mNodeHalfWidth = 4;
-   S32 mNodeHalfHeight = 4;
 
    // The scale drag: start width (-1 while none is under way), mouse x and ground point.
    F32 mStartWidth = -1.0f;
    S32 mStartX = 0;
    Point3F mStartWorld = Point3F(0.0f, 0.0f, 0.0f);
-
-   GFXStateBlockRef mZDisableSB;
-   GFXStateBlockRef mZEnableSB;
 };
