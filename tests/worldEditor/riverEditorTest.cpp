@@ -3,6 +3,7 @@
 // method, and the node texts.
 #include "../console/consoleCapture.h"
 #include "worldEditorFixture.h"
+#include "gfx/gfxVertexColor.h"
 #include "platform/event.h"
 #include "util/undo.h"
 #include "worldEditor/guiRiverEditorCtrl.h"
@@ -176,4 +177,34 @@ TEST_F(RiverEditorTest, NodeTextsReadAndWriteTheSelectedNode)
    EXPECT_EQ(eval("return RiverEd.getNodePosition();"), "1.000000 2.000000 3.000000");
    EXPECT_EQ(eval("return RiverEd.isDirty;"), "1");
    EXPECT_EQ(undo()->getUndoCount(), 0u);
+}
+
+TEST_F(RiverEditorTest, TheOverlayDrawsTheBedGreenAndTheBanksRed)
+{
+   River* r = river("Rv", {-10, 10});
+   eval("RiverEd.setSelectedRiver(Rv); $River::EditorOpen = true; $River::showWalls = true;");
+   const Vector<RiverSlice>& slices = r->mSlices;
+   ASSERT_GE(slices.size(), 2u);
+   device->draws.clear();
+   view->renderOverlay(nullptr, nullptr, nullptr);
+   ASSERT_EQ(device->draws.size(), 1u);
+   const Draw& draw = device->draws[0];
+   EXPECT_EQ(draw.type, GFXTriangleList);
+   ASSERT_EQ(draw.points.size(), (slices.size() - 1) * 18);
+   const U32 green = packVertexColor(ColorI(0, 255, 0, 255)), red = packVertexColor(ColorI(255, 0, 0, 255));
+   for (size_t i = 0; i < draw.colours.size(); ++i)
+      EXPECT_EQ(draw.colours[i], i % 18 < 6 ? green : red) << i;
+   // The first bed quad spans the first two slices' bed points; the left bank rises to the surface.
+   const auto same = [](const Point3F& a, const Point3F& b) { return (a - b).len() < 1e-4f; };
+   EXPECT_TRUE(same(draw.points[0], slices[0].pb0));
+   EXPECT_TRUE(same(draw.points[1], slices[0].pb2));
+   EXPECT_TRUE(same(draw.points[2], slices[1].pb2));
+   EXPECT_TRUE(same(draw.points[6], slices[0].p0));
+   EXPECT_TRUE(same(draw.points[12], slices[0].p2));
+
+   eval("$River::showWalls = false;");
+   device->draws.clear();
+   view->renderOverlay(nullptr, nullptr, nullptr);
+   EXPECT_TRUE(device->draws.empty());
+   eval("$River::EditorOpen = false;");
 }

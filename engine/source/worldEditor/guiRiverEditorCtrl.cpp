@@ -13,6 +13,10 @@
 #include "platform/event.h"
 #include "platform/profiler.h"
 #include "sceneGraph/objectTypes.h"
+#include "sceneGraph/renderInstance/renderInst.h"
+#include "sceneGraph/renderInstance/renderPassManager.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
 #include "worldEditor/roadEditorDrawing.h"
@@ -91,7 +95,61 @@ bool GuiRiverEditorCtrl::onAdd()
    if (!Parent::onAdd())
       return false;
    mRiverSet = River::getServerSet();
+   SceneGraph::getPreRenderSignal().notify(this, &GuiRiverEditorCtrl::onPreRender, 0.5f);
    return true;
+}
+
+void GuiRiverEditorCtrl::onRemove()
+{
+   SceneGraph::getPreRenderSignal().remove(this, &GuiRiverEditorCtrl::onPreRender);
+   Parent::onRemove();
+}
+
+void GuiRiverEditorCtrl::onPreRender(SceneGraph* graph, const SceneState* state)
+{
+   VARNOK_UNUSED(graph);
+   RenderPassManager* pass = state ? state->getRenderPass() : nullptr;
+   if (!pass || !isAwake() || !River::smEditorOpen || !mSelRiver)
+      return;
+   ObjectRenderInst* inst = pass->allocInst<ObjectRenderInst>();
+   inst->type = RenderPassManager::RIT_Water.getHashCaseInsensitive();
+   inst->primaryKey = 100;
+   inst->renderDelegate = ObjectRenderDelegate(this, &GuiRiverEditorCtrl::renderOverlay);
+   pass->addInst(inst);
+}
+
+void GuiRiverEditorCtrl::renderOverlay(ObjectRenderInst* ri, SceneState* state, BaseMatInstance* overrideMat)
+{
+   VARNOK_UNUSED(ri);
+   VARNOK_UNUSED(state);
+   VARNOK_UNUSED(overrideMat);
+   River* river = mSelRiver;
+   GFXDevice* device = GFXDevice::get();
+   if (!river || !River::smEditorOpen || !device)
+      return;
+   const MatrixF world = device->getWorldMatrix();
+   device->setStateBlock(mZEnableSB);
+   const Vector<RiverSlice>& slices = river->mSlices;
+   if (River::smShowWalls && slices.size() > 1)
+   {
+      auto quad = [](const Point3F& a, const Point3F& b, const Point3F& c, const Point3F& d, const ColorI& colour) {
+         PrimBuild::color(colour);
+         for (const Point3F* p : {&a, &b, &c, &a, &c, &d})
+            PrimBuild::vertex3fv(*p);
+      };
+      const ColorI green(0, 255, 0, 255), red(255, 0, 0, 255);
+      PrimBuild::begin(GFXTriangleList, (slices.size() - 1) * 18);
+      for (U32 i = 0; i + 1 < slices.size(); ++i)
+      {
+         const RiverSlice& a = slices[i];
+         const RiverSlice& b = slices[i + 1];
+         quad(a.pb0, a.pb2, b.pb2, b.pb0, green);
+         quad(a.p0, a.pb0, b.pb0, b.p0, red);
+         quad(a.p2, a.pb2, b.pb2, b.p2, red);
+      }
+      PrimBuild::end();
+   }
+   device->setWorldMatrix(world);
 }
 
 void GuiRiverEditorCtrl::onRender(Point2I offset, const RectI& updateRect)

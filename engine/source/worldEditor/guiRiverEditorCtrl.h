@@ -10,8 +10,12 @@
 
 #include <vector>
 
+class BaseMatInstance;
 class GuiRiverEditorCtrl;
+class SceneGraph;
+class SceneState;
 class SimSet;
+struct ObjectRenderInst;
 
 /// A river's nodes and segment length before a change; undo and redo both swap them with the river's.
 class GuiRiverEditorUndoAction : public UndoAction
@@ -42,6 +46,7 @@ public:
 
    static void initPersistFields();
    bool onAdd() override;
+   void onRemove() override;
    void onRender(Point2I offset, const RectI& updateRect) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
@@ -60,6 +65,10 @@ public:
    bool getSelectedNodeRecord(RiverNode& out) const;
    /// Applies a change to the selected node through the river and marks the editor dirty.
    template <class Change> void changeSelectedNode(Change change);
+
+   /// The river's bed and banks: the bed quads green, the two banks red; nothing unless a river is
+   /// selected and "$River::EditorOpen" is on.
+   void renderOverlay(ObjectRenderInst* ri, SceneState* state, BaseMatInstance* overrideMat);
 
    DECLARE_CONOBJECT(GuiRiverEditorCtrl);
    DECLARE_CATEGORY("Gui Editor");
@@ -83,6 +92,8 @@ protected:
    void placeGizmo(S32 node);
    void createRiver(const Point3F& at);
    void riverSelectedCallback();
+   /// Adds the overlay to the frame's render pass while the editor is awake and a river is selected.
+   void onPreRender(SceneGraph* graph, const SceneState* state);
    void clearHoverRoad() override { mHoverRiver = nullptr; }
 
    SimSet* mRiverSet = nullptr;
