@@ -141,7 +141,10 @@ TEST_F(RiverEditorTest, CreateRiverMakesTwoRaisedNodesAndEnterDropsItWithoutUndo
 
 TEST_F(RiverEditorTest, WithoutAUsableCreateRiverNothingIsMade)
 {
-   eval("RiverEd.setMode(RiverEditorAddRiverMode);");
+   // A view of its own name: script methods outlive the tests that define them.
+   view = makeView<GuiRiverEditorCtrl>("GuiRiverEditorCtrl", "BareRiverEd");
+   ASSERT_NE(view, nullptr);
+   eval("BareRiverEd.setMode(RiverEditorAddRiverMode);");
    frame();
    {
       ConsoleCapture capture;
@@ -149,7 +152,7 @@ TEST_F(RiverEditorTest, WithoutAUsableCreateRiverNothingIsMade)
       EXPECT_EQ(capture.errors(),
                 (std::vector<std::string>{"GuiRiverEditorCtrl::on3DMouseDown - createRiver method does not exist."}));
    }
-   eval("function RiverEd::createRiver(%this) { return 0; }");
+   eval("function BareRiverEd::createRiver(%this) { return 0; }");
    {
       ConsoleCapture capture;
       clickAt(screen(Point3F(0, 20, 0)));
@@ -158,7 +161,7 @@ TEST_F(RiverEditorTest, WithoutAUsableCreateRiverNothingIsMade)
                                      "object."}));
    }
    EXPECT_EQ(view->getSelectedRiver(), nullptr);
-   EXPECT_EQ(eval("return RiverEd.getMode();"), "RiverEditorAddRiverMode");
+   EXPECT_EQ(eval("return BareRiverEd.getMode();"), "RiverEditorAddRiverMode");
 }
 
 TEST_F(RiverEditorTest, NodeTextsReadAndWriteTheSelectedNode)
