@@ -64,6 +64,14 @@ void Vehicle::initPersistFields()
 
 bool Vehicle::onNewDataBlock(GameBaseData* dataBlock)
 {
+   if (!takeDataBlock(dataBlock))
+      return false;
+   scriptOnNewDataBlock();
+   return true;
+}
+
+bool Vehicle::takeDataBlock(GameBaseData* dataBlock)
+{
    VehicleData* data = dynamic_cast<VehicleData*>(dataBlock);
    if (!data || !Parent::onNewDataBlock(dataBlock))
       return false;
@@ -82,7 +90,6 @@ bool Vehicle::onNewDataBlock(GameBaseData* dataBlock)
       if (SFXSystem* system = SFXSystem::getSingleton(); system && data->waterWakeSound)
          mWakeSound = system->createSource(data->waterWakeSound, &getTransform());
    }
-   scriptOnNewDataBlock();
    return true;
 }
 

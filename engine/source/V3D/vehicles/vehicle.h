@@ -192,6 +192,8 @@ public:
    DECLARE_CONOBJECT(Vehicle);
 
 protected:
+   /// onNewDataBlock without the script call, which each kind makes once its own set-up is done.
+   bool takeDataBlock(GameBaseData* dataBlock);
    /// One substep of dt seconds: forces, contacts, rest counting, integration, sounds and callbacks.
    void updatePos(F32 dt);
    /// Contacts of the convex at the body's transform, then their impulses and springs; true when an
