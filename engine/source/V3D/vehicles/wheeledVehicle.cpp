@@ -128,11 +128,6 @@ bool WheeledVehicle::onNewDataBlock(GameBaseData* dataBlock)
    return true;
 }
 
-bool WheeledVehicle::onAdd()
-{
-   return Parent::onAdd();
-}
-
 void WheeledVehicle::onRemove()
 {
    deleteWheelState();

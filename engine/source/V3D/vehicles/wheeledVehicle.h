@@ -142,7 +142,6 @@ public:
    WheeledVehicle();
    ~WheeledVehicle() override;
 
-   bool onAdd() override;
    void onRemove() override;
    bool onNewDataBlock(GameBaseData* dataBlock) override;
    WheeledVehicleData* getWheeledData() const { return static_cast<WheeledVehicleData*>(mDataBlock); }
