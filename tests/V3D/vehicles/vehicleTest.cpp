@@ -364,3 +364,39 @@ TEST_F(VehicleTest, ControlDataRoundTrip)
    client->updateMove(&(const Move&)yawMove(0.0f));
    EXPECT_EQ(client->getThrottle(), 0.0f);
 }
+
+// On the server a hard landing on a shape is told to script twice: the collision with the shape, and the
+// impact once the speed change passes minImpactSpeed, whether or not a sound would play.
+TEST_F(VehicleTest, AHardLandingOnAShapeReachesScript)
+{
+   StaticShape* ground = floor();
+   Con::evaluate("function VtCarData::onImpact(%db, %obj, %other, %vec, %len) { $vtImpacts = $vtImpacts @ %len @ \";\"; }"
+                 "function VtCarData::onCollision(%db, %obj, %other, %vec, %len) { $vtHit = %other; }");
+   struct Case
+   {
+      F32 minImpactSpeed;
+      bool heard;
+   };
+   for (const Case c : {Case{5.0f, true}, Case{40.0f, false}})
+   {
+      VehicleData* data = carData("mass = 1; bodyRestitution = 0.5; softImpactSpeed = 100; hardImpactSpeed = 200;"
+                                  "minImpactSpeed = " + std::to_string(c.minImpactSpeed) + ";");
+      ASSERT_NE(data, nullptr);
+      Con::evaluate("$vtImpacts = \"\"; $vtHit = \"\";");
+      Car* car = carAt(data, Point3F(0.0f, 0.0f, 1.0f));
+      car->getRigid().linMomentum.set(0.0f, 0.0f, -15.0f);
+      car->getRigid().updateVelocity();
+      for (S32 tick = 0; tick < 10; ++tick)
+         car->processTick(nullptr);
+      const std::string heard = Con::getVariable("$vtImpacts");
+      EXPECT_EQ(!heard.empty(), c.heard) << c.minImpactSpeed << " " << heard;
+      if (c.heard)
+      {
+         EXPECT_GT(std::stof(heard), c.minImpactSpeed) << heard;
+      }
+      EXPECT_EQ(std::string(Con::getVariable("$vtHit")), std::string(ground->getIdString()));
+      made.front()->deleteObject();
+      made.erase(made.begin());
+      data->deleteObject();
+   }
+}
