@@ -32,6 +32,9 @@ namespace hudtest
       ASSERT_TRUE(Sim::findObject("HudCrate", mCrate));
       String error;
       ASSERT_TRUE(mCrate->preload(true, error)) << error.utf8();
+      eval("datablock VehicleData(HudCar) { shapeFile = \"" + host("crate.dts") + "\"; };");
+      ASSERT_TRUE(Sim::findObject("HudCar", mCar));
+      ASSERT_TRUE(mCar->preload(true, error)) << error.utf8();
 
       Con::setVariable("$pref::Video::mode", "640 480 false 32 60 0");
       ASSERT_NE(makeCanvas(), nullptr);
@@ -60,7 +63,7 @@ namespace hudtest
          for (SimObjectPtr<GameLink>* link : {&client, &server})
             if (*link)
                (*link)->deleteObject();
-         eval("if (isObject(HudCrate)) HudCrate.delete();");
+         eval("if (isObject(HudCrate)) HudCrate.delete(); if (isObject(HudCar)) HudCar.delete();");
       }
       CanvasTest::TearDown();
       SceneGraph::destroyGameSceneGraphs();

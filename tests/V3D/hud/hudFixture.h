@@ -11,6 +11,7 @@
 #include "V3D/vehicles/vehicle.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace hudtest
@@ -43,6 +44,8 @@ namespace hudtest
       typedef CameraShape<Vehicle> Parent;
 
    public:
+      /// The speed the speedometer reads, as if the body moved so.
+      void setVelocity(const Point3F& velocity) override { mRigid.linVelocity = velocity; }
       DECLARE_CONOBJECT(HudVehicle);
    };
 
@@ -53,13 +56,13 @@ namespace hudtest
       void SetUp() override;
       void TearDown() override;
 
-      /// A shape on the crate datablock at a position, of a team, with type bits added; in the client's
-      /// group, so that HUDs visit it.
+      /// A shape on the crate datablock (the car's for a vehicle) at a position, of a team, with type bits
+      /// added; in the client's group, so that HUDs visit it.
       template <class T = HudShape>
       T* place(const Point3F& at, F32 team = 0.0f, U32 types = 0)
       {
          auto* shape = new T;
-         EXPECT_TRUE(shape->setDataBlock(mCrate));
+         EXPECT_TRUE(shape->setDataBlock(std::is_base_of_v<Vehicle, T> ? mCar : mCrate));
          MatrixF transform(true);
          transform.setPosition(at);
          shape->setTransform(transform);
@@ -84,6 +87,7 @@ namespace hudtest
       SimObjectPtr<GameLink> client;
       SimObjectPtr<GameLink> server;
       ShapeBaseData* mCrate = nullptr;
+      VehicleData* mCar = nullptr;
       std::vector<SimObjectPtr<SimObject>> mShapes;
    };
 }

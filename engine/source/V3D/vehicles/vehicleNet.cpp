@@ -1,0 +1,353 @@
+// Vehicle on clients: the ghost update and control data, the correction toward the server's state (warp),
+// interpolation between ticks, the chase camera, and the dust, damage smoke, froth and wake.
+#include "V3D/vehicles/vehicle.h"
+
+#include "V3D/effects/cameraFXMgr.h"
+#include "V3D/effects/particleEmitter.h"
+#include "V3D/gameConnection.h"
+#include "core/stream/bitStream.h"
+#include "sceneGraph/objectTypes.h"
+#include "sceneGraph/rayInfo.h"
+#include "sceneGraph/sceneContainer.h"
+#include "sfx/sfxSource.h"
+#include "ts/tsShapeInstance.h"
+
+namespace
+{
+   constexpr F32 PositionScale = 0.01f;
+   constexpr U32 SteeringBits = 9;
+   constexpr U32 EnergyBits = 8;
+   /// Everything but water and game objects stops the camera.
+   constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
+   /// How far before a hit the camera stays, as a share of its pull-back.
+   constexpr F32 HitCorrection = 0.1f;
+
+   void writeQuat(BitStream* stream, const QuatF& q)
+   {
+      stream->write(q.x);
+      stream->write(q.y);
+      stream->write(q.z);
+      stream->write(q.w);
+   }
+
+   void readQuat(BitStream* stream, QuatF* q)
+   {
+      stream->read(&q->x);
+      stream->read(&q->y);
+      stream->read(&q->z);
+      stream->read(&q->w);
+   }
+
+   void writeVector(BitStream* stream, const Point3F& p)
+   {
+      stream->write(p.x);
+      stream->write(p.y);
+      stream->write(p.z);
+   }
+
+   void readVector(BitStream* stream, Point3F* p)
+   {
+      stream->read(&p->x);
+      stream->read(&p->y);
+      stream->read(&p->z);
+   }
+}
+
+U32 Vehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
+{
+   const U32 retMask = Parent::packUpdate(connection, mask, stream);
+   stream->writeFlag(mJetting);
+
+   // The controlling client has the state from the control data.
+   if (stream->writeFlag(getControllingClient() == connection && !(mask & InitialUpdateMask)))
+      return retMask;
+
+   const F32 limit = getVehicleData()->maxSteeringAngle;
+   stream->writeFloat((mSteering.x + limit) / (2.0f * limit), SteeringBits);
+   stream->writeFloat((mSteering.y + limit) / (2.0f * limit), SteeringBits);
+   mDelta.move.pack(stream);
+   if (stream->writeFlag(mask & PositionMask))
+   {
+      stream->writeCompressedPoint(mRigid.linPosition, PositionScale);
+      writeQuat(stream, mRigid.angPosition);
+      writeVector(stream, mRigid.linMomentum);
+      writeVector(stream, mRigid.angMomentum);
+      stream->writeFlag(mRigid.atRest);
+   }
+   stream->writeFloat(mClampF(getEnergyValue(), 0.0f, 1.0f), EnergyBits);
+   return retMask;
+}
+
+void Vehicle::unpackUpdate(NetConnection* connection, BitStream* stream)
+{
+   Parent::unpackUpdate(connection, stream);
+   mJetting = stream->readFlag();
+   if (stream->readFlag())
+      return;
+
+   const F32 limit = getVehicleData() ? getVehicleData()->maxSteeringAngle : 0.0f;
+   mSteering.x = stream->readFloat(SteeringBits) * 2.0f * limit - limit;
+   mSteering.y = stream->readFloat(SteeringBits) * 2.0f * limit - limit;
+   mDelta.move.unpack(stream);
+   if (stream->readFlag())
+   {
+      mPredictionTicks = MaxPredictionTicks;
+      const F32 oldSpeed = mRigid.linVelocity.len();
+      mDelta.warpRot[0] = mRigid.angPosition;
+
+      Point3F pos;
+      stream->readCompressedPoint(&pos, PositionScale);
+      readQuat(stream, &mRigid.angPosition);
+      readVector(stream, &mRigid.linMomentum);
+      readVector(stream, &mRigid.angMomentum);
+      mRigid.atRest = stream->readFlag();
+      mRigid.linPosition = pos;
+      mRigid.updateVelocity();
+
+      if (isProperlyAdded())
+         startWarp(pos, oldSpeed);
+      else
+      {
+         mDelta.dt = 0.0f;
+         mDelta.pos = pos;
+         mDelta.posVec.set(0.0f, 0.0f, 0.0f);
+         mDelta.rot[0] = mDelta.rot[1] = mRigid.angPosition;
+         mDelta.warpTicks = mDelta.warpCount = 0;
+         setPosition(pos, mRigid.angPosition);
+      }
+      mRigid.updateCenterOfMass();
+   }
+   setEnergyLevel(stream->readFloat(EnergyBits) * getMaxEnergy());
+}
+
+F32 Vehicle::warpTicks(F32 distance, F32 travel, F32 dt)
+{
+   if (travel == 0.0f || distance / travel > MaxWarpTicks)
+      return dt + MaxWarpTicks;
+   const F32 quotient = distance / travel;
+   return quotient <= dt ? dt : mCeil(quotient - dt) + dt;
+}
+
+void Vehicle::startWarp(const Point3F& pos, F32 oldSpeed)
+{
+   // The correction starts from where the vehicle is shown now.
+   const Point3F shownPos = mDelta.pos + mDelta.posVec * mDelta.dt;
+   mDelta.warpOffset = pos - shownPos;
+   const F32 travel = (oldSpeed + mRigid.linVelocity.len()) * 0.5f * TickSec;
+   const F32 ticks = warpTicks(mDelta.warpOffset.len(), travel, mDelta.dt);
+
+   if (mDelta.dt != 0.0f)
+   {
+      // The rest of the current tick already moves a share of the way.
+      const F32 share = mDelta.dt / ticks;
+      mDelta.pos = shownPos + mDelta.warpOffset * share;
+      mDelta.posVec = (shownPos - mDelta.pos) / mDelta.dt;
+      QuatF shownRot;
+      shownRot.interpolate(mDelta.rot[0], mDelta.rot[1], mDelta.dt);
+      mDelta.rot[0].interpolate(shownRot, mRigid.angPosition, share);
+      mDelta.rot[1].extrapolate(mDelta.rot[0], shownRot, mDelta.dt);
+   }
+
+   mDelta.warpCount = 0;
+   mDelta.warpTicks = S32(mFloor(ticks));
+   if (mDelta.warpTicks)
+   {
+      mDelta.warpOffset = (pos - mDelta.pos) / F32(mDelta.warpTicks);
+      mDelta.warpRot[0] = mDelta.rot[0];
+      mDelta.warpRot[1] = mRigid.angPosition;
+   }
+}
+
+void Vehicle::writePacketData(GameConnection* connection, BitStream* stream)
+{
+   Parent::writePacketData(connection, stream);
+   stream->write(mSteering.x);
+   stream->write(mSteering.y);
+   writeVector(stream, mRigid.linPosition);
+   writeQuat(stream, mRigid.angPosition);
+   writeVector(stream, mRigid.linMomentum);
+   writeVector(stream, mRigid.angMomentum);
+   stream->writeFlag(mRigid.atRest);
+   stream->writeFlag(mContacts.empty());
+   stream->writeFlag(mDisableMove);
+   stream->setCompressionPoint(mRigid.linPosition);
+}
+
+void Vehicle::readPacketData(GameConnection* connection, BitStream* stream)
+{
+   Parent::readPacketData(connection, stream);
+   stream->read(&mSteering.x);
+   stream->read(&mSteering.y);
+   readVector(stream, &mRigid.linPosition);
+   readQuat(stream, &mRigid.angPosition);
+   readVector(stream, &mRigid.linMomentum);
+   readVector(stream, &mRigid.angMomentum);
+   mRigid.atRest = stream->readFlag();
+   if (stream->readFlag())
+      mContacts.clear();
+   mRigid.updateInertialTensor();
+   mRigid.updateVelocity();
+   mRigid.updateCenterOfMass();
+   mDisableMove = stream->readFlag();
+   stream->setCompressionPoint(mRigid.linPosition);
+}
+
+void Vehicle::interpolateTick(F32 dt)
+{
+   Parent::interpolateTick(dt);
+   if (dt == 0.0f)
+      setRenderPosition(mDelta.pos, mDelta.rot[0]);
+   else
+   {
+      QuatF rot;
+      rot.interpolate(mDelta.rot[0], mDelta.rot[1], dt);
+      setRenderPosition(mDelta.pos + mDelta.posVec * dt, rot);
+   }
+   mDelta.dt = dt;
+}
+
+//-----------------------------------------------------------------------------
+// Client effects
+
+void Vehicle::advanceTime(F32 dt)
+{
+   Parent::advanceTime(dt);
+   const VehicleData* data = getVehicleData();
+   const U32 ms = U32(S32(dt * 1000.0f));
+   if (mDustEmitter)
+      emitDust(mDustEmitter, data->triggerDustHeight, Point3F(0.0f, 0.0f, data->dustHeight), ms);
+   updateDamageSmoke(dt);
+   updateFroth(dt);
+   mCameraOffset -= (mCameraOffset * data->cameraDecay + mRigid.linVelocity * data->cameraLag) * dt;
+}
+
+void Vehicle::updateDamageSmoke(F32 dt)
+{
+   const VehicleData* data = getVehicleData();
+   const F32 fraction = mMaxDamage > 0.0f ? mDamage / mMaxDamage : 0.0f;
+   S32 level = -1;
+   for (S32 j = VehicleData::NumDamageLevels - 1; j >= 0; j--)
+      if (fraction >= data->damageLevelTolerance[j])
+      {
+         level = j;
+         break;
+      }
+   if (level < 0)
+      return;
+
+   const U32 ms = U32(S32(dt * 1000.0f));
+   // Only two offsets exist, whatever the area count says.
+   for (S32 i = 0; i < VehicleData::NumDamageLevels && F32(i) < data->numDmgEmitterAreas; i++)
+   {
+      Point3F point;
+      getTransform().mulP(data->damageEmitterOffset[i], &point);
+      ParticleEmitter* emitter =
+         pointInWater(point) ? mDamageEmitter[VehicleData::BubbleEmitter].getObject() : mDamageEmitter[level].getObject();
+      if (emitter)
+         emitter->emitParticles(point, point, Point3F(0.0f, 0.0f, 1.0f), getVelocity(), ms);
+   }
+}
+
+void Vehicle::updateFroth(F32 dt)
+{
+   const VehicleData* data = getVehicleData();
+   const Point3F pos = getPosition();
+   const Point3F top = pos + Point3F(0.0f, 0.0f, getObjBox().len_z());
+   RayInfo hit;
+   if (!gClientContainer.castRay(top, pos, WaterObjectType, &hit))
+   {
+      if (mWakeSound)
+         mWakeSound->stop();
+      return;
+   }
+
+   F32 speed = getVelocity().len();
+   if (speed < data->splashVelEpsilon)
+      speed = 0.0f;
+   const U32 ms = U32(S32(data->splashFreqMod * speed * dt));
+   if (mWakeSound)
+   {
+      if (mWakeSound->getLastStatus() != SFXStatusPlaying)
+         mWakeSound->play();
+      mWakeSound->setTransform(getTransform());
+      mWakeSound->setVelocity(getVelocity());
+   }
+   for (SimObjectPtr<ParticleEmitter>& emitter : mSplashEmitter)
+      if (emitter)
+         emitter->emitParticles(hit.point, hit.point, Point3F(0.0f, 0.0f, 1.0f), getVelocity(), ms);
+}
+
+//-----------------------------------------------------------------------------
+// Chase camera
+
+void Vehicle::getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot)
+{
+   const VehicleData* data = getVehicleData();
+   *min = data->cameraMinDist;
+   *max = data->cameraMaxDist;
+   offset->set(0.0f, 0.0f, data->cameraOffset);
+   rot->identity();
+}
+
+void Vehicle::getCameraTransform(F32* pos, MatrixF* mat)
+{
+   if (isServerObject() && mShapeInstance)
+      mShapeInstance->updateDirtyNodeTransforms(false);
+   if (*pos == 0.0f)
+   {
+      getRenderEyeTransform(mat);
+      return;
+   }
+
+   F32 min, max;
+   Point3F offset;
+   MatrixF eye, rot;
+   getCameraParameters(&min, &max, &offset, &rot);
+   getRenderEyeTransform(&eye);
+   const VehicleData* data = getVehicleData();
+   if (data->cameraRoll)
+      mat->mul(eye, rot);
+   else
+   {
+      // The eye's heading and pitch without its roll.
+      const Point3F forward = eye.getForwardVector();
+      Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
+      right.normalize();
+      Point3F up = mCross(right, forward);
+      up.normalize();
+      MatrixF level(true);
+      level.setColumn(0, right);
+      level.setColumn(1, forward);
+      level.setColumn(2, up);
+      mat->mul(level, rot);
+   }
+
+   Point3F back;
+   eye.mulV(Point3F(0.0f, -(max - min) * *pos, 0.0f), &back);
+   Point3F origin = eye.getPosition();
+   if (mShapeInstance && data->cameraNode >= 0 && data->cameraNode < S32(mShapeInstance->nodeTransforms.size()))
+   {
+      const Point3F node = mShapeInstance->nodeTransforms[data->cameraNode].getPosition();
+      getRenderTransform().mulP(node, &origin);
+   }
+   Point3F end = origin + back + offset + mCameraOffset;
+
+   disableCollision();
+   SceneObject* mount = getObjectMount();
+   if (mount)
+      mount->disableCollision();
+   RayInfo hit;
+   if (Container* container = getContainer(); container && container->castRay(origin, end, CameraStopMask, &hit))
+   {
+      // Without a pull-back (equal distances) there is nothing to step back by.
+      const F32 length = back.len();
+      const F32 correction = length > 0.0f ? -mDot(back, hit.normal) / length * HitCorrection : 0.0f;
+      const F32 t = hit.t - correction;
+      end = t > 0.0f ? origin + offset + mCameraOffset + back * t : eye.getPosition();
+   }
+   if (mount)
+      mount->enableCollision();
+   enableCollision();
+   mat->setPosition(end);
+   mat->mul(getCameraFXManager().getTrans());
+}

@@ -1,0 +1,144 @@
+// Vehicle tests' world: a box car (a unit box about its origin, its collision detail the same box) and a
+// floor of a static shape whose top is z = 0; cars made on the server or as client ghosts, driven by a
+// test vehicle whose only force is gravity.
+#pragma once
+
+#include "../boxShapes.h"
+#include "../pythonReference.h"
+#include "../shapeCollisionFixture.h"
+
+#include "../../console/consoleCapture.h"
+#include "../../console/scriptDirFixture.h"
+#include "V3D/gameConnection.h"
+#include "V3D/staticShape.h"
+#include "V3D/vehicles/vehicle.h"
+#include "console/console.h"
+#include "core/stream/bitStream.h"
+#include "sceneGraph/collision/convex.h"
+#include "sim/netConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vehiclefixture
+{
+   /// A vehicle pulled down by gravity that collides as a wheeled car does, opened for the tests.
+   class Car : public Vehicle
+   {
+   public:
+      using Vehicle::mCollisionList;
+      using Vehicle::mContacts;
+      using Vehicle::mConvex;
+      using Vehicle::mDelta;
+      using Vehicle::mPredictionTicks;
+      using Vehicle::resolveCollision;
+      using Vehicle::resolveContacts;
+      using Vehicle::updatePos;
+      using Vehicle::updateWorkingCollisionSet;
+
+      void updateForces(F32 dt) override
+      {
+         Vehicle::updateForces(dt);
+         mRigid.force += Point3F(0.0f, 0.0f, mRigid.mass * gravity);
+      }
+      U32 getCollisionMask() const override { return 0x2106c00c; }
+
+      /// How many convexes of the object the working list holds.
+      S32 workingConvexesOf(SceneObject* object)
+      {
+         S32 count = 0;
+         ConvexWorkLink& head = mConvex.getWorkingList();
+         for (ConvexWorkLink* link = head.workNext; link != &head; link = link->workNext)
+            count += link->convex && link->convex->getObject() == object;
+         return count;
+      }
+
+      F32 gravity = -20.0f;
+   };
+
+   class VehicleTest : public ScriptDirTest
+   {
+   protected:
+      void SetUp() override
+      {
+         ScriptDirTest::SetUp();
+         using shapecollision::boxTriangles;
+         const std::string carBox = boxTriangles(Point3F(-0.5f, -0.5f, -0.5f), Point3F(0.5f, 0.5f, 0.5f));
+         const std::string floorBox = boxTriangles(Point3F(-20.0f, -20.0f, -1.0f), Point3F(20.0f, 20.0f, 0.0f));
+         write("car.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" + carBox +
+                                           R"(}, {"name": "Collision-1", "size": -1, "triangles": )" + carBox +
+                                           "}]}"));
+         write("floor.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" +
+                                             floorBox + R"(}, {"name": "Collision-1", "size": -1, "triangles": )" +
+                                             floorBox + "}]}"));
+         Con::evaluate(("datablock StaticShapeData(VtFloorData) { shapeFile = \"" + file("floor.dts") + "\"; };")
+                          .c_str());
+         NetConnection::clearLastError();
+      }
+      void TearDown() override
+      {
+         for (SimObject* object : made)
+            object->deleteObject();
+         made.clear();
+         for (const char* name : {"VtCarData", "VtFloorData"})
+            if (SimObject* object = Sim::findObject(name))
+               object->deleteObject();
+         NetConnection::clearLastError();
+         ScriptDirTest::TearDown();
+      }
+
+      VehicleData* carData(const std::string& fields)
+      {
+         Con::evaluate(
+            ("datablock VehicleData(VtCarData) { shapeFile = \"" + file("car.dts") + "\"; " + fields + " };").c_str());
+         VehicleData* data = nullptr;
+         EXPECT_TRUE(Sim::findObject("VtCarData", data));
+         return data;
+      }
+
+      StaticShape* floor()
+      {
+         StaticShapeData* data = nullptr;
+         EXPECT_TRUE(Sim::findObject("VtFloorData", data));
+         auto* shape = new StaticShape;
+         EXPECT_TRUE(shape->setDataBlock(data));
+         EXPECT_TRUE(shape->registerObject());
+         made.insert(made.begin(), shape);
+         return shape;
+      }
+
+      Car* carAt(VehicleData* data, const Point3F& pos, bool client = false)
+      {
+         auto* car = new Car;
+         if (client)
+            car->markAsGhost(1);
+         EXPECT_TRUE(car->setDataBlock(data));
+         MatrixF at(true);
+         at.setPosition(pos);
+         car->setTransform(at);
+         EXPECT_TRUE(car->registerObject());
+         made.insert(made.begin(), car);
+         return car;
+      }
+
+      std::string file(const char* name) const { return root() + ":/" + name; }
+
+      /// The ghost update of from for the mask, as this test's connection writes it, read by to.
+      U32 sendUpdate(Vehicle* from, U32 mask, Vehicle* to)
+      {
+         std::vector<U8> bytes(2048);
+         BitStream out(bytes.data(), S32(bytes.size()));
+         from->packUpdate(&connection, mask, &out);
+         const U32 bits = out.getCurPos();
+         BitStream in(bytes.data(), S32(bytes.size()));
+         to->unpackUpdate(&connection, &in);
+         EXPECT_EQ(in.getCurPos(), bits) << "the reader took another length than the writer";
+         return bits;
+      }
+
+      GameConnection connection;
+      std::vector<SimObject*> made;
+   };
+}
