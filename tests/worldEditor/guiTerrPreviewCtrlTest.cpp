@@ -46,7 +46,8 @@ protected:
       EditorTest::SetUp();
       if (HasFatalFailure())
          return;
-      eval("new GuiCursor(EditorArrowCursor); new TerrainEditor(ETerrainEditor) { profile = EditorViewProfile; };");
+      eval("new GuiCursor(EditorArrowCursor);"
+           "new TerrainEditor(ETerrainEditor) { profile = EditorViewProfile; gizmoProfile = TestGizmoProfile; };");
       ASSERT_NE(Sim::findObject("ETerrainEditor"), nullptr);
       eval("new GuiTerrPreviewCtrl(Preview) { profile = EditorViewProfile; extent = \"256 256\"; };");
       ASSERT_NE(Sim::findObject("Preview"), nullptr);

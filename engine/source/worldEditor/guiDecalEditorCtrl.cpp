@@ -325,6 +325,12 @@ void GuiDecalEditorCtrl::deleteDecalDatablock(const char* name)
    mCurrentDecalData = nullptr;
 }
 
+bool GuiDecalEditorCtrl::detailsOfText(const char* text, Point3F& position, Point3F& tangent, F32& size)
+{
+   return std::sscanf(text, "%f %f %f %f %f %f %f", &position.x, &position.y, &position.z, &tangent.x, &tangent.y,
+                      &tangent.z, &size) == 7;
+}
+
 void GuiDecalEditorCtrl::editDecalDetails(S32 id, const char* text)
 {
    DecalInstance* instance = findInstance(id);
@@ -332,8 +338,7 @@ void GuiDecalEditorCtrl::editDecalDetails(S32 id, const char* text)
       return;
    Point3F position, tangent;
    F32 size;
-   if (std::sscanf(text, "%f %f %f %f %f %f %f", &position.x, &position.y, &position.z, &tangent.x, &tangent.y,
-                   &tangent.z, &size) < 7)
+   if (!detailsOfText(text, position, tangent, size))
    {
       Con::printf("Failed to parse decal information \"px py pz tx ty tz s\" from '%s'", text);
       return;

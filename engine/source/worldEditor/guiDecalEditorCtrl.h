@@ -60,6 +60,8 @@ public:
 
    void deleteSelectedDecal();
    void deleteDecalDatablock(const char* name);
+   /// Reads "px py pz tx ty tz s"; false, with the outputs unspecified, when it does not give all seven.
+   static bool detailsOfText(const char* text, Point3F& position, Point3F& tangent, F32& size);
    /// Sets position, tangent and size from "px py pz tx ty tz s".
    void editDecalDetails(S32 id, const char* text);
 

@@ -177,25 +177,28 @@ void GuiTerrPreviewCtrl::onRender(Point2I offset, const RectI& updateRect)
    renderChildControls(offset, updateRect);
 }
 
+const char* GuiTerrPreviewCtrl::textOfPoints(std::initializer_list<Point2F> points, U32 size)
+{
+   char* buffer = Con::getReturnBuffer(size);
+   U32 used = 0;
+   buffer[0] = 0;
+   for (const Point2F& p : points)
+   {
+      const int wrote = std::snprintf(buffer + used, size - used, used ? " %g %g" : "%g %g", p.x, p.y);
+      if (wrote < 0 || U32(wrote) >= size - used)
+         break;
+      used += U32(wrote);
+   }
+   return buffer;
+}
+
+void GuiTerrPreviewCtrl::valueOfText(const char* text, Point2F& root, Point2F& origin)
+{
+   std::sscanf(text, "%g %g %g %g", &root.x, &root.y, &origin.x, &origin.y);
+}
+
 // --- console ---------------------------------------------------------------------------------------------
 
-namespace
-{
-   const char* formatPoints(std::initializer_list<Point2F> points, U32 size)
-   {
-      char* buffer = Con::getReturnBuffer(size);
-      U32 used = 0;
-      buffer[0] = 0;
-      for (const Point2F& p : points)
-      {
-         const int wrote = std::snprintf(buffer + used, size - used, used ? " %g %g" : "%g %g", p.x, p.y);
-         if (wrote < 0 || U32(wrote) >= size - used)
-            break;
-         used += U32(wrote);
-      }
-      return buffer;
-   }
-}
 
 ConsoleMethod(GuiTerrPreviewCtrl, reset, void, 2, 2, "Reset the view of the terrain.")
 {
@@ -209,7 +212,7 @@ ConsoleMethod(GuiTerrPreviewCtrl, setRoot, void, 2, 2, "Add the origin to the ro
 
 ConsoleMethod(GuiTerrPreviewCtrl, getRoot, const char*, 2, 2, "Return a Point2F representing the position of the root.")
 {
-   return formatPoints({object->getRoot()}, 32);
+   return GuiTerrPreviewCtrl::textOfPoints({object->getRoot()}, 32);
 }
 
 ConsoleMethod(GuiTerrPreviewCtrl, setOrigin, void, 4, 4, "(float x, float y)Set the origin of the view.")
@@ -220,21 +223,20 @@ ConsoleMethod(GuiTerrPreviewCtrl, setOrigin, void, 4, 4, "(float x, float y)Set 
 ConsoleMethod(GuiTerrPreviewCtrl, getOrigin, const char*, 2, 2,
               "Return a Point2F containing the position of the origin.")
 {
-   return formatPoints({object->getOrigin()}, 32);
+   return GuiTerrPreviewCtrl::textOfPoints({object->getOrigin()}, 32);
 }
 
 ConsoleMethod(GuiTerrPreviewCtrl, getValue, const char*, 2, 2,
               "Returns a 4-tuple containing: root_x root_y origin_x origin_y")
 {
-   return formatPoints({object->getRoot(), object->getOrigin()}, 64);
+   return GuiTerrPreviewCtrl::textOfPoints({object->getRoot(), object->getOrigin()}, 64);
 }
 
 ConsoleMethod(GuiTerrPreviewCtrl, setValue, void, 3, 3,
               "Accepts a 4-tuple in the same form as getValue returns.\n\n@see GuiTerrPreviewCtrl::getValue()")
 {
-   // Values the text does not give keep what they were.
    Point2F root = object->getRoot(), origin = object->getOrigin();
-   std::sscanf(argv[2], "%g %g %g %g", &root.x, &root.y, &origin.x, &origin.y);
+   GuiTerrPreviewCtrl::valueOfText(argv[2], root, origin);
    object->setRootPoint(root);
    object->setOrigin(origin);
 }

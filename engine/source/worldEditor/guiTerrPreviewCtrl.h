@@ -11,6 +11,8 @@
 class TerrainBlock;
 #include "worldEditor/terrainEditor.h"
 
+#include <initializer_list>
+
 class GuiTerrPreviewCtrl : public GuiControl
 {
    typedef GuiControl Parent;
@@ -35,6 +37,10 @@ public:
    static F32 worldSizeOf(TerrainBlock* terrain);
    /// Each coordinate brought into [0, size] by whole sizes (a value equal to the size stays).
    static Point2F wrap(Point2F point, F32 size);
+   /// The points as "%g %g" pairs in a console buffer of the size (a longer text is cut there).
+   static const char* textOfPoints(std::initializer_list<Point2F> points, U32 size);
+   /// Reads "root_x root_y origin_x origin_y"; values the text does not give keep what they were.
+   static void valueOfText(const char* text, Point2F& root, Point2F& origin);
    /// Where a world point lies on the control, relative to the camera (before the draw origin is added).
    Point2F screenPosition(const Point2F& world) const;
 

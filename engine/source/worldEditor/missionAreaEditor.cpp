@@ -29,13 +29,6 @@ namespace
    /// Nearest integer, halves away from zero.
    S32 nearest(F32 value) { return S32(std::lround(value)); }
 
-   const char* areaText(const RectI& area)
-   {
-      char* buffer = Con::getReturnBuffer(64);
-      std::snprintf(buffer, 64, "%d %d %d %d", area.point.x, area.point.y, area.extent.x, area.extent.y);
-      return buffer;
-   }
-
    /// The terrain's world size along one side: its square size times its squares per side.
    /// One two-vertex line in screen space.
    void drawScreenLine(const Point2F& a, const Point2F& b, const ColorI& color)
@@ -157,7 +150,21 @@ void MissionAreaEditor::onSleep()
 void MissionAreaEditor::callOnUpdate()
 {
    if (mMissionArea)
-      Con::executef3(this, "onUpdate", areaText(mMissionArea->getArea()));
+      Con::executef3(this, "onUpdate", textOfArea(mMissionArea->getArea()));
+}
+
+RectI MissionAreaEditor::areaOfText(const char* text)
+{
+   RectI area(0, 0, 0, 0);
+   std::sscanf(text, "%d %d %d %d", &area.point.x, &area.point.y, &area.extent.x, &area.extent.y);
+   return area;
+}
+
+const char* MissionAreaEditor::textOfArea(const RectI& area)
+{
+   char* buffer = Con::getReturnBuffer(64);
+   std::snprintf(buffer, 64, "%d %d %d %d", area.point.x, area.point.y, area.extent.x, area.extent.y);
+   return buffer;
 }
 
 void MissionAreaEditor::setArea(const RectI& area)
@@ -515,7 +522,7 @@ ConsoleMethod(MissionAreaEditor, getArea, const char*, 2, 2, "Return a 4-tuple: 
       Con::errorf("MissionAreaEditor::cGetArea: no MissionArea obj!");
       return "";
    }
-   return areaText(object->getMissionArea()->getArea());
+   return MissionAreaEditor::textOfArea(object->getMissionArea()->getArea());
 }
 
 ConsoleMethod(MissionAreaEditor, setArea, void, 3, 6,
@@ -528,7 +535,7 @@ ConsoleMethod(MissionAreaEditor, setArea, void, 3, 6,
    }
    RectI area;
    if (argc == 3)
-      std::sscanf(argv[2], "%d %d %d %d", &area.point.x, &area.point.y, &area.extent.x, &area.extent.y);
+      area = MissionAreaEditor::areaOfText(argv[2]);
    else if (argc == 6)
       area.set(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
    else

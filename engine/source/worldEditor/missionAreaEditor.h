@@ -77,6 +77,9 @@ public:
    /// The hit code of a canvas point against the area on screen (0 while not editing or while mirroring).
    S32 hitTest(const Point2I& point) const;
    static S32 cursorForHit(S32 hit);
+   /// The area of "x y w h" (numbers the text does not give are 0) and its text.
+   static RectI areaOfText(const char* text);
+   static const char* textOfArea(const RectI& area);
    const ScreenTransform& getTransform() const { return mTransform; }
 
    DECLARE_CONOBJECT(MissionAreaEditor);
