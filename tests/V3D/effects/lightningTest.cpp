@@ -4,6 +4,8 @@
 #include "../gameLink.h"
 #include "../pythonReference.h"
 #include "../../console/consoleCapture.h"
+#include "../../../fuzz/weatherTargets.h"
+#include "support/fuzzReplay.h"
 
 #include "V3D/effects/lightning.h"
 #include "console/console.h"
@@ -425,4 +427,10 @@ TEST_F(LightningTargetTest, ChanceDrawDecidesTheHitAndApplyDamage)
                                    " 2.000000 -3.000000 40.000000 0.000000 0.000000 1.000000";
       EXPECT_EQ(std::string(Con::getVariable("$lightningHit")), c.hit ? expected : "");
    }
+}
+
+TEST(LightningFuzzReplay, SavedInputsKeepTheirPromises)
+{
+   fuzzReplay::replay("lightningupdate", fuzzLightningUpdateTarget, 3);
+   fuzzReplay::replay("lightningdata", fuzzLightningDataTarget, 2);
 }

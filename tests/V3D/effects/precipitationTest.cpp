@@ -3,6 +3,8 @@
 // floor, splashes, storm and turbulence fades, and the ghost update's groups read by the outside reader.
 #include "../pythonReference.h"
 #include "../../console/consoleCapture.h"
+#include "../../../fuzz/weatherTargets.h"
+#include "support/fuzzReplay.h"
 
 #include "V3D/effects/precipitation.h"
 #include "console/console.h"
@@ -446,4 +448,10 @@ TEST_F(PrecipitationTest, GhostGroupsAgainstTheReader)
    EXPECT_EQ(client->getPercentage(), 0.75f);
    EXPECT_EQ(client->getDrops().size(), 249u); // 333 x 0.75
    EXPECT_TRUE(client->useWind);
+}
+
+TEST(PrecipitationFuzzReplay, SavedInputsKeepTheirPromises)
+{
+   fuzzReplay::replay("precipitationupdate", fuzzPrecipitationUpdateTarget, 4);
+   fuzzReplay::replay("precipitationdata", fuzzPrecipitationDataTarget, 2);
 }

@@ -72,7 +72,7 @@ public:
    };
    static constexpr U32 BaseCollisionMask = 0x100401C;
    /// The most drops a client keeps; a larger count is refused.
-   static constexpr S32 MaxDrops = 1 << 22;
+   static constexpr S32 MaxDrops = 1 << 20;
    /// The smallest box size and drop mass the simulation runs with.
    static constexpr F32 MinBoxSize = 0.01f;
    static constexpr F32 MinMass = 0.001f;
