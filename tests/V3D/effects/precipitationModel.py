@@ -4,6 +4,8 @@
 Input lines:
   spawn seed count now minSpeed maxSpeed boxWidth minMass maxMass dropsPerSide dropAnimateMS
         answers "drops=n", then one row a drop: velocity x y animStart frame phase mass
+  axes px py pz cx cy cz vx vy vz speed mass rotateWithCamVel
+        answers the right and up axes of a stretched drop
   wire HEX
         a ghost update whose game-object part carries no scale, datablock or control; answers the groups it
         holds as "key=value" tokens and "bits=n"
@@ -94,8 +96,30 @@ def main():
             continue
         if words[0] == "spawn":
             spawn([float(w) for w in words[1:]])
+        elif words[0] == "axes":
+            axes([float(w) for w in words[1:]])
         else:
             wire(words[1])
+
+
+
+def axes(v):
+    """Right and up of a stretched drop: p camPos camVel speed mass rotateWithCamVel."""
+    p, cam, vel = np.array(v[0:3]), np.array(v[3:6]), np.array(v[6:9])
+    speed, mass, rotate = v[9], v[10], v[11]
+    to_cam = cam - p
+    dist = np.linalg.norm(to_cam)
+    to_cam = to_cam / dist if dist > 0 else np.array([0.0, 0.0, 1.0])
+    motion = np.zeros(3) / mass
+    if rotate:
+        motion = motion - vel * 0.3 / max(dist, 2.0)
+    motion[2] -= speed
+    motion = motion / np.linalg.norm(motion)
+    right = np.cross(-motion, to_cam)
+    right = right / np.linalg.norm(right)
+    up = 0.5 * np.cross(to_cam, right) - 0.5 * motion
+    up = up / np.linalg.norm(up)
+    print(" ".join("%.9g" % c for c in [*right, *up]))
 
 
 main()

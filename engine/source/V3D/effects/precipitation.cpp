@@ -121,6 +121,7 @@ bool Precipitation::onAdd()
    {
       updateCollisionMask();
       fillDropList();
+      initRenderObjects();
    }
    addToScene();
    return true;
@@ -152,6 +153,7 @@ bool Precipitation::onNewDataBlock(GameBaseData* dataBlock)
          if (SFXSystem* sfx = SFXSystem::getSingleton())
             if ((mAmbientSound = sfx->createSource(mPrecipData->soundProfile, &getTransform())))
                mAmbientSound->play();
+      initRenderObjects();
    }
    else
       scriptOnNewDataBlock();
@@ -635,7 +637,10 @@ void Precipitation::unpackUpdate(NetConnection* connection, BitStream* stream)
       modifyStorm(percentage, ms);
    }
    if (F32(numDrops) * mPercentage != oldCount && isProperlyAdded())
+   {
       fillDropList();
+      initRenderObjects();
+   }
    updateObjBox();
 }
 

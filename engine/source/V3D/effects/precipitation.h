@@ -5,12 +5,20 @@
 
 #include "V3D/gameBase.h"
 #include "core/color.h"
+#include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxStateBlock.h"
+#include "gfx/gfxTextureHandle.h"
+#include "gfx/gfxVertexBuffer.h"
+#include "math/mPoint2.h"
 
 #include <list>
 #include <vector>
 
+class BaseMatInstance;
 class SFXProfile;
 class SFXSource;
+class SceneState;
+struct ObjectRenderInst;
 
 class PrecipitationData : public GameBaseData
 {
@@ -114,6 +122,25 @@ public:
    bool isStormActive() const { return mStormActive; }
    PrecipitationData* getPrecipData() const { return mPrecipData; }
 
+   // --- drawing (precipitationRender.cpp)
+   /// Rebuilds the atlas frame tables and the quad buffers.
+   void initRenderObjects();
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+   void renderObject(ObjectRenderInst* ri, SceneState* state, BaseMatInstance* overrideMat);
+   /// Writes and draws the drops and then the splashes in batches, seen from the camera (object space when
+   /// the box does not follow it); billboard is the camera's right and up, used for splashes and for drops
+   /// drawn as true billboards.
+   void drawQuads(const Point3F& camPos, const Point3F& camVel, const Point3F& billboardRight,
+                  const Point3F& billboardUp);
+   /// A stretched drop's right and up axes (before scaling by dropSize).
+   void dropAxes(const PrecipDrop& drop, const Point3F& camPos, const Point3F& camVel, Point3F& right,
+                 Point3F& up) const;
+   U32 getQuadCapacity() const { return mQuadCapacity; }
+   const std::vector<Point2F>& getDropCoords() const { return mDropCoords; }
+   const std::vector<Point2F>& getSplashCoords() const { return mSplashCoords; }
+   GFXVertexBufferHandleBase& getVertexBuffer() { return mVertexBuffer; }
+   GFXPrimitiveBufferHandle& getIndexBuffer() { return mIndexBuffer; }
+
    static void initPersistFields();
    DECLARE_CONOBJECT(Precipitation);
 
@@ -174,4 +201,16 @@ private:
    std::list<PrecipDrop> mDrops;
    std::list<PrecipDrop*> mSplashes;
    SFXSource* mAmbientSound = nullptr;
+
+   std::vector<Point2F> mDropCoords;   ///< 4 corners a frame
+   std::vector<Point2F> mSplashCoords; ///< 4 corners a frame
+   U32 mQuadCapacity = 0;
+   GFXVertexBufferHandleBase mVertexBuffer;
+   GFXPrimitiveBufferHandle mIndexBuffer;
+   GFXStateBlockRef mBlendBlock;
+   GFXStateBlockRef mFixedFunctionBlock;
+   GFXTexHandle mDropHandle;
+   GFXTexHandle mSplashHandle;
+   SceneState* mLastState = nullptr;
+   U32 mLastStateKey = 0;
 };
