@@ -9,6 +9,8 @@
 #include "sceneGraph/collision/boxConvex.h"
 #include "sceneGraph/collision/collision.h"
 
+class BitStream;
+class GameConnection;
 class ParticleEmitter;
 class Polyhedron;
 struct RayInfo;
@@ -67,6 +69,24 @@ public:
    void processTick(const Move* move) override;
    void interpolateTick(F32 delta) override;
    void advanceTime(F32 dt) override;
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+
+   // --- the network half: ghost updates, control data, the warp toward a correction
+   static void consoleInit();
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
+   void writePacketData(GameConnection* connection, BitStream* stream) override;
+   void readPacketData(GameConnection* connection, BitStream* stream) override;
+   /// With a control object other than the mount, the query passes on to it.
+   void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query) override;
+
+   // --- the control object: something the character drives (a vehicle it rides, a turret)
+   /// Takes a ShapeBase or none (anything else clears it).
+   void setControlObject(GameBase* object) override;
+   GameBase* getControlObject() override { return mControlObject; }
+   ShapeBase* getControlShape() const { return mControlObject; }
+   /// Also hands the connection to the control object.
+   void setControllingClient(GameConnection* connection) override;
 
    // --- movement, collision and the contact record
    virtual void updateMove(const Move* move);
@@ -185,6 +205,7 @@ public:
       VectorF rotVec = VectorF(0.0f, 0.0f, 0.0f);
       VectorF headVec = VectorF(0.0f, 0.0f, 0.0f);
       S32 warpTicks = 0;
+      S32 predictionCount = 0; ///< ticks a ghost may still run its last move
       Point3F warpOffset = Point3F(0.0f, 0.0f, 0.0f);
       Point3F rotOffset = Point3F(0.0f, 0.0f, 0.0f);
    };
@@ -213,6 +234,12 @@ public:
    DECLARE_CONOBJECT(Player);
 
 protected:
+   /// Sets up the blend of a ghost toward a corrected position and yaw (a warp, or a changed
+   /// interpolation when the correction is small).
+   void startWarp(const Point3F& pos, F32 yaw, F32 oldSpeed);
+   /// The control object's relay of the tick; returns the move the character itself runs.
+   const Move* relayToControlObject(const Move* move, Move* own);
+
    /// The contact search: the object and normal of the highest-facing polygon just under the box.
    void findContact(bool* run, bool* jump, VectorF* contactNormal);
    void findContactWithoutBody(SceneObject** contactObject, VectorF* contactNormal);
@@ -283,7 +310,13 @@ public:
    S32 mMountPending = 0;
    bool mInMissionArea = true;
    F32 mLastDamage = 0.0f; ///< the damage level the state was last derived from
-   ShapeBase* mControlObject = nullptr;
+   SimObjectPtr<ShapeBase> mControlObject;
+   bool mRenderedLastFrame = false; ///< a ghost drawn in the last frame keeps predicting its moves
+
+   /// Script settings of the client-side warp and prediction.
+   static F32 smMinWarpTicks;
+   static S32 smMaxWarpTicks;
+   static S32 smMaxPredictionTicks;
 
    ActionAnimationState mActionAnimation;
    ArmAnimationState mArmAnimation;
