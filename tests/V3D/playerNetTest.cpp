@@ -4,6 +4,9 @@
 #include "playerFixture.h"
 #include "pythonReference.h"
 
+#include "../../fuzz/playerNetTargets.h"
+#include "support/fuzzReplay.h"
+
 #include "V3D/gameConnection.h"
 #include "core/stream/bitStream.h"
 #include "ts/tsThread.h"
@@ -356,4 +359,14 @@ TEST_F(PlayerNetTest, TheTickRelaysTheMoveToTheControlObject)
    EXPECT_EQ(car->getControllingObject(), nullptr);
    EXPECT_EQ(car->getControllingClient(), nullptr);
    rider->setControllingClient(nullptr);
+}
+
+TEST(PlayerNetFuzzReplay, GhostUpdates)
+{
+   fuzzReplay::replay("playerupdate", fuzzPlayerUpdateTarget, 3);
+}
+
+TEST(PlayerNetFuzzReplay, ControlData)
+{
+   fuzzReplay::replay("playercontrol", fuzzPlayerControlTarget, 2);
 }
