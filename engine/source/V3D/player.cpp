@@ -328,12 +328,10 @@ void Player::advanceTime(F32 dt)
    mLastWaterPos = getPosition();
    mRenderedLastFrame = false;
    GameConnection* connection = GameConnection::getConnectionToServer();
-   if (connection && connection->getControlObject() == this && mDamageState != Enabled)
-      getCameraFXManager().clear();
-}
-
-bool Player::prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState)
-{
-   mRenderedLastFrame = true;
-   return Parent::prepRenderImage(state, stateKey, startZone, modifyBaseZoneState);
+   if (connection && connection->getControlObject() == this)
+   {
+      if (mDamageState == Disabled || mDamageState == Destroyed)
+         getCameraFXManager().clear();
+      updateCameraOffset(dt);
+   }
 }

@@ -88,6 +88,23 @@ public:
    /// Also hands the connection to the control object.
    void setControllingClient(GameConnection* connection) override;
 
+   // --- the camera, aiming and what is drawn
+   /// The eye turned by the head's yaw and pitch; the render one with the interpolated head.
+   void getEyeTransform(MatrixF* mat) override;
+   void getRenderEyeTransform(MatrixF* mat) override;
+   /// A ridden control object supplies its own; otherwise the datablock's, scaled.
+   void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot) override;
+   void getCameraTransform(F32* pos, MatrixF* mat) override;
+   /// The third-person camera's spring toward the character.
+   void updateCameraOffset(F32 dt);
+   /// Aimed from the eye's pitch unless a script action plays; stopped at a wall before the barrel.
+   void getMuzzleTransform(U32 slot, MatrixF* mat) override;
+   void getRenderMuzzleTransform(U32 slot, MatrixF* mat) override;
+   using ShapeBase::getRenderImageTransform;
+   /// First person: slot 0 drawn from the eye and pulled back by the share its barrel is in a wall.
+   void getRenderImageTransform(U32 slot, MatrixF* mat, bool noEyeOffset = false) override;
+   void onRenderSubmitted() override;
+
    // --- movement, collision and the contact record
    virtual void updateMove(const Move* move);
    virtual bool updatePos(F32 dt = TickSec);
@@ -237,6 +254,10 @@ protected:
    /// Sets up the blend of a ghost toward a corrected position and yaw (a warp, or a changed
    /// interpolation when the correction is small).
    void startWarp(const Point3F& pos, F32 yaw, F32 oldSpeed);
+   /// The eye point in object space, scaled.
+   Point3F eyePoint() const;
+   /// The muzzle as aimed: itself under a script action, else the body turned by the pitch.
+   void aimFromEye(const MatrixF& muzzle, MatrixF* mat, const MatrixF& body) const;
    /// The control object's relay of the tick; returns the move the character itself runs.
    const Move* relayToControlObject(const Move* move, Move* own);
 
@@ -311,6 +332,8 @@ public:
    bool mInMissionArea = true;
    F32 mLastDamage = 0.0f; ///< the damage level the state was last derived from
    SimObjectPtr<ShapeBase> mControlObject;
+   VectorF mCameraOffset = VectorF(0.0f, 0.0f, 0.0f); ///< the third-person camera's lag
+   F32 mWeaponBackFraction = 0.0f; ///< how far the first-person weapon is pulled back (0 to 1)
    bool mRenderedLastFrame = false; ///< a ghost drawn in the last frame keeps predicting its moves
 
    /// Script settings of the client-side warp and prediction.

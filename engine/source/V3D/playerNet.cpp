@@ -372,7 +372,8 @@ void Player::readPacketData(GameConnection* connection, BitStream* stream)
 
 void Player::setControlObject(GameBase* object)
 {
-   auto* shape = dynamic_cast<ShapeBase*>(object);
+   // Controlling itself means controlling nothing else.
+   auto* shape = object == this ? nullptr : dynamic_cast<ShapeBase*>(object);
    if (shape == mControlObject)
       return;
    if (ShapeBase* old = mControlObject)
