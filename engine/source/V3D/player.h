@@ -162,6 +162,10 @@ public:
    // --- animation
    virtual void setActionThread(U32 action, bool forward, bool hold = false, bool wait = false,
                                 bool fsp = false, bool forceSet = false);
+   /// The first entry from 1 on with the name, played forward and sent to clients; false without one.
+   bool setActionThreadByName(const char* name, bool hold, bool wait, bool fsp);
+   /// "Dead", "Mounted", "Recover" or "Move".
+   const char* getStateName();
    virtual void chooseAction();
    virtual void tickAction();
    virtual bool setArmThread(U32 action);
@@ -340,6 +344,10 @@ public:
    static F32 smMinWarpTicks;
    static S32 smMaxWarpTicks;
    static S32 smMaxPredictionTicks;
+   /// The local player's own body and items in first person, and every character's collision box.
+   static bool smRenderMyPlayer;
+   static bool smRenderMyItems;
+   static bool smRenderCollision;
 
    ActionAnimationState mActionAnimation;
    ArmAnimationState mArmAnimation;

@@ -239,8 +239,8 @@ bool Player::prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, boo
    if (connection && connection->getControlObject() == this && connection->isFirstPerson())
    {
       renderSelf = (getPlayerData()->renderFirstPerson || !state->isDiffusePass()) &&
-                   Con::getBoolVariable("$pref::Player::renderMyPlayer", true);
-      renderItems = Con::getBoolVariable("$pref::Player::renderMyItems", true);
+                   smRenderMyPlayer;
+      renderItems = smRenderMyItems;
    }
    return prepShapeRenderImage(state, stateKey, renderSelf, renderItems);
 }

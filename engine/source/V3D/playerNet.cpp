@@ -15,6 +15,9 @@
 F32 Player::smMinWarpTicks = 0.5f;
 S32 Player::smMaxWarpTicks = 3;
 S32 Player::smMaxPredictionTicks = 30;
+bool Player::smRenderMyPlayer = true;
+bool Player::smRenderMyItems = true;
+bool Player::smRenderCollision = false;
 
 namespace
 {
@@ -45,6 +48,9 @@ void Player::consoleInit()
    Con::addVariable("Player::minWarpTicks", TypeF32, &smMinWarpTicks);
    Con::addVariable("Player::maxWarpTicks", TypeS32, &smMaxWarpTicks);
    Con::addVariable("Player::maxPredictionTicks", TypeS32, &smMaxPredictionTicks);
+   Con::addVariable("pref::Player::renderMyPlayer", TypeBool, &smRenderMyPlayer);
+   Con::addVariable("pref::Player::renderMyItems", TypeBool, &smRenderMyItems);
+   Con::addVariable("Player::renderCollision", TypeBool, &smRenderCollision);
 }
 
 U32 Player::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
