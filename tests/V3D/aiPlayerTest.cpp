@@ -100,3 +100,100 @@ TEST_F(AIPlayerTest, EveryMoveMatchesTheModelOverSeededWalks)
    EXPECT_GE(arrivals, 4);
    EXPECT_EQ(calls(), [&] { std::string s; for (int i = 0; i < arrivals; i++) s += "reach "; return s; }());
 }
+
+TEST_F(AIPlayerTest, StuckAtAWallAfterFiftyTicks)
+{
+   makeBox({-50, -50, -1}, {50, 50, 0});
+   makeBox({-50, 2, 0}, {50, 3, 6}); // between the character and its goal
+   AIPlayer* ai = makePlayer<AIPlayer>(Point3F(0, 0, 0));
+   ai->setMoveDestination(Point3F(0.0f, 20.0f, 0.0f), false);
+   ConsoleCapture capture;
+   int tick = 0;
+   while (ai->getMoveState() == AIPlayer::ModeMove && tick < 200)
+   {
+      step(ai);
+      tick++;
+   }
+   EXPECT_EQ(calls(), "stuck ");
+   EXPECT_NE(capture.text().find("+++++ onMoveStuck"), std::string::npos);
+   // The first check at tick 51 finds it still walking up; it is against the wall by the next.
+   EXPECT_EQ(tick % 50, 1) << tick;
+   EXPECT_LE(ai->getPosition().y, 1.6f);
+}
+
+TEST_F(AIPlayerTest, TurnsTheShortWayAndClampsItsSpeed)
+{
+   AIPlayer* ai = makePlayer<AIPlayer>(Point3F(0, 0, 0));
+   MatrixF eye;
+   ai->getEyeTransform(&eye);
+   // Facing +y, an aim point 270 degrees round (clockwise) is a quarter turn the other way.
+   ai->setAimLocation(eye.getPosition() + Point3F(-10.0f, 0.0f, 0.0f));
+   ai->mRot.z = 0.0f;
+   Move move;
+   ai->buildAIMove(&move);
+   EXPECT_NEAR(move.yaw, -F32(M_PI) / 2.0f, 1e-5f);
+   ai->mRot.z = 4.0f * F32(M_PI) + 0.25f; // whole turns drop out
+   ai->buildAIMove(&move);
+   EXPECT_NEAR(move.yaw, -F32(M_PI) / 2.0f - 0.25f, 1e-4f);
+
+   const std::string id = std::to_string(ai->getId());
+   for (auto [given, kept] : {std::pair{"2", "1"}, std::pair{"-1", "0"}, std::pair{"0.5", "0.5"}})
+   {
+      Con::evaluate(("%a = " + id + "; %a.setMoveSpeed(" + given + ");").c_str());
+      EXPECT_EQ(ai->getMoveSpeed(), F32(dAtof(kept))) << given;
+   }
+   // Speed 0: moving with zero axes, until the stuck test stops it.
+   ai->setMoveDestination(Point3F(30.0f, 30.0f, 0.0f), true);
+   ai->setMoveSpeed(0.0f);
+   ai->buildAIMove(&move);
+   EXPECT_EQ(move.x, 0.0f);
+   EXPECT_EQ(move.y, 0.0f);
+   EXPECT_EQ(ai->getMoveState(), AIPlayer::ModeMove);
+}
+
+TEST_F(AIPlayerTest, ScriptMethodsAndSightCallbacks)
+{
+   AIPlayer* ai = makePlayer<AIPlayer>(Point3F(0, 0, 0));
+   Player* target = makePlayer(Point3F(0, 10, 0));
+   const std::string id = std::to_string(ai->getId());
+   auto eval = [&](const std::string& body) { return std::string(Con::evaluate(("%a = " + id + "; " + body).c_str())); };
+
+   EXPECT_EQ(eval("return %a.getAimObject();"), "-1");
+   eval("%a.setMoveDestination(\"4 5\");");
+   EXPECT_EQ(eval("return %a.getMoveDestination();"), "4 5 0");
+   EXPECT_TRUE(ai->mMoveSlowdown);
+   eval("%a.setMoveDestination(\"4 5 6\", false);");
+   EXPECT_FALSE(ai->mMoveSlowdown);
+   eval("%a.clearAim();");
+   Move move;
+   ai->buildAIMove(&move);
+   EXPECT_EQ(eval("return %a.getAimLocation();"), "4 5 6") << "walking without aim looks at the goal";
+   eval("%a.stop();");
+   EXPECT_EQ(ai->getMoveState(), AIPlayer::ModeStop);
+   eval("%a.changePose(9);");
+   EXPECT_EQ(ai->getPose(), U32(PlayerData::StandPose));
+   eval("%a.changePose(1);");
+   EXPECT_EQ(ai->getPose(), U32(PlayerData::CrouchPose));
+   eval("%a.changePose(4);");
+   ai->buildAIMove(&move);
+   EXPECT_TRUE(move.trigger[5]) << "the shotgun pose holds trigger 5";
+
+   // Sight: once on entering, once on leaving behind a wall, once again after re-arming.
+   eval("%a.setAimObject(" + std::to_string(target->getId()) + ", \"0 0 1\");");
+   EXPECT_EQ(eval("return %a.getAimObject();"), std::to_string(target->getId()));
+   for (int i = 0; i < 3; i++)
+      ai->buildAIMove(&move);
+   EXPECT_EQ(calls(), "enter ");
+   TSStatic* wall = makeBox({-50, 4, -5}, {50, 5, 10});
+   for (int i = 0; i < 3; i++)
+      ai->buildAIMove(&move);
+   EXPECT_EQ(calls(), "enter exit ");
+   made.erase(std::find(made.begin(), made.end(), wall));
+   wall->deleteObject();
+   eval("%a.setAimObject(" + std::to_string(target->getId()) + ");");
+   ai->buildAIMove(&move);
+   ai->buildAIMove(&move);
+   EXPECT_EQ(calls(), "enter exit enter ");
+   eval("%a.setAimObject(NoSuchThing);");
+   EXPECT_EQ(eval("return %a.getAimObject();"), "-1");
+}
