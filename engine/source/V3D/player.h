@@ -88,6 +88,14 @@ public:
    /// Also hands the connection to the control object.
    void setControllingClient(GameConnection* connection) override;
 
+   // --- the paired takedown
+   /// What a ray from the eye hits first within the distance, among shape objects; null for nothing.
+   SceneObject* getVictim(F32 distance);
+   /// Places the victim the distance ahead, turned by the angle (degrees) from the attacker's heading,
+   /// and plays the two named actions.
+   void doBrutal(const char* offenderSeq, const char* victimSeq, ShapeBase* victim, F32 victimAngle,
+                 F32 pairDistance);
+
    // --- the camera, aiming and what is drawn
    /// The eye turned by the head's yaw and pitch; the render one with the interpolated head.
    void getEyeTransform(MatrixF* mat) override;
