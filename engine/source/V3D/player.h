@@ -270,6 +270,8 @@ protected:
    Point3F eyePoint() const;
    /// The muzzle as aimed: itself under a script action, else the body turned by the pitch.
    void aimFromEye(const MatrixF& muzzle, MatrixF* mat, const MatrixF& body) const;
+   /// The muzzle stopped at a wall and aimed, from the tick or the render transforms.
+   void aimedMuzzle(U32 slot, MatrixF* mat, bool render);
    /// The control object's relay of the tick; returns the move the character itself runs.
    const Move* relayToControlObject(const Move* move, Move* own);
 

@@ -148,12 +148,21 @@ void Player::aimFromEye(const MatrixF& muzzle, MatrixF* mat, const MatrixF& body
    mat->setPosition(muzzle.getPosition());
 }
 
-void Player::getMuzzleTransform(U32 slot, MatrixF* mat)
+void Player::aimedMuzzle(U32 slot, MatrixF* mat, bool render)
 {
    MatrixF muzzle, retract, image;
    disableCollision();
-   getRetractionTransform(slot, &retract);
-   getImageTransform(slot, &image);
+   if (render)
+   {
+      getRenderRetractionTransform(slot, &retract);
+      getRenderImageTransform(slot, &image);
+   }
+   else
+   {
+      getRetractionTransform(slot, &retract);
+      getImageTransform(slot, &image);
+   }
+   // A barrel inside a wall fires from where the wall begins.
    RayInfo hit;
    Container* container = getContainer();
    if (mDamageState == Enabled && container &&
@@ -162,30 +171,22 @@ void Player::getMuzzleTransform(U32 slot, MatrixF* mat)
       muzzle = retract;
       muzzle.setPosition(hit.point);
    }
+   else if (render)
+      Parent::getRenderMuzzleTransform(slot, &muzzle);
    else
       Parent::getMuzzleTransform(slot, &muzzle);
    enableCollision();
-   aimFromEye(muzzle, mat, getTransform());
+   aimFromEye(muzzle, mat, render ? getRenderTransform() : getTransform());
+}
+
+void Player::getMuzzleTransform(U32 slot, MatrixF* mat)
+{
+   aimedMuzzle(slot, mat, false);
 }
 
 void Player::getRenderMuzzleTransform(U32 slot, MatrixF* mat)
 {
-   MatrixF muzzle, retract, image;
-   disableCollision();
-   getRenderRetractionTransform(slot, &retract);
-   getRenderImageTransform(slot, &image);
-   RayInfo hit;
-   Container* container = getContainer();
-   if (mDamageState == Enabled && container &&
-       container->castRay(image.getPosition(), retract.getPosition(), sMoveMask, &hit))
-   {
-      muzzle = retract;
-      muzzle.setPosition(hit.point);
-   }
-   else
-      Parent::getRenderMuzzleTransform(slot, &muzzle);
-   enableCollision();
-   aimFromEye(muzzle, mat, getRenderTransform());
+   aimedMuzzle(slot, mat, true);
 }
 
 void Player::onRenderSubmitted()
