@@ -215,31 +215,92 @@ void Player::applyImpulse(const Point3F& pos, const VectorF& impulse)
    setVelocity(mVelocity + impulse / getMass());
 }
 
+const Move* Player::relayToControlObject(const Move* move, Move* own)
+{
+   ShapeBase* control = mControlObject;
+   if (!control)
+      return move;
+   if (!move)
+   {
+      control->processTick(nullptr);
+      return nullptr;
+   }
+   // The control object drives with the input; the character keeps what only it can use.
+   *own = NullMove;
+   Move relayed = *move;
+   if (isMounted())
+   {
+      own->trigger[2] = move->trigger[2];
+      relayed.trigger[2] = false;
+   }
+   if (move->freeLook)
+   {
+      own->yaw = move->yaw;
+      own->pitch = move->pitch;
+      own->roll = move->roll;
+      own->freeLook = true;
+      relayed.yaw = relayed.pitch = relayed.roll = 0.0f;
+      relayed.freeLook = false;
+   }
+   control->processTick(mDamageState == Enabled ? &relayed : &NullMove);
+   return own;
+}
+
 void Player::processTick(const Move* move)
 {
    Move aiMove;
    if (!move && isServerObject() && buildAIMove(&aiMove))
       move = &aiMove;
 
+   Move own;
+   move = relayToControlObject(move, &own);
+
    Parent::processTick(move);
+
+   if (mDelta.warpTicks > 0)
+   {
+      mDelta.warpTicks--;
+      const Point3F pos = getPosition() + mDelta.warpOffset;
+      mRot += mDelta.rotOffset;
+      setPosition(pos, mRot);
+      setRenderPosition(pos, mRot);
+      updateDeathOffsets();
+      poseHeadThreads(0.0f);
+      mDelta.pos = pos;
+      mDelta.rot = mRot;
+      mDelta.posVec = -mDelta.warpOffset;
+      mDelta.rotVec = -mDelta.rotOffset;
+      return;
+   }
 
    if (!move)
    {
-      // A ghost without input waits for its next update; the server runs the null move.
+      // A ghost runs its last move for a while after each update, then waits for the next one.
       if (isClientObject())
-         return;
-      move = &NullMove;
+      {
+         if (mDelta.predictionCount <= 0)
+            return;
+         mDelta.predictionCount--;
+         move = &mDelta.move;
+      }
+      else
+         move = &NullMove;
    }
 
    if (isServerObject())
       advanceThreads(TickSec);
 
-   updateWorkingCollisionSet();
-   updateState();
-   updateMove(move);
-   poseHeadThreads(0.0f);
-   updateDeathOffsets();
-   updatePos(TickSec);
+   const bool controlledHere = getControllingClient() != nullptr;
+   if (isServerObject() || mRenderedLastFrame || controlledHere)
+   {
+      if (!mPhysicsBody)
+         updateWorkingCollisionSet();
+      updateState();
+      updateMove(move);
+      poseHeadThreads(0.0f);
+      updateDeathOffsets();
+      updatePos(TickSec);
+   }
 
    if (isServerObject())
    {
@@ -250,6 +311,8 @@ void Player::processTick(const Move* move)
 
 void Player::interpolateTick(F32 dt)
 {
+   if (ShapeBase* control = mControlObject)
+      control->interpolateTick(dt);
    const Point3F pos = mDelta.pos + mDelta.posVec * dt;
    const Point3F rot = mDelta.rot + mDelta.rotVec * dt;
    setRenderPosition(pos, rot, dt);
@@ -263,7 +326,12 @@ void Player::advanceTime(F32 dt)
    tickAction();
    advanceThreads(dt);
    mLastWaterPos = getPosition();
+   mRenderedLastFrame = false;
    GameConnection* connection = GameConnection::getConnectionToServer();
-   if (connection && connection->getControlObject() == this && mDamageState != Enabled)
-      getCameraFXManager().clear();
+   if (connection && connection->getControlObject() == this)
+   {
+      if (mDamageState == Disabled || mDamageState == Destroyed)
+         getCameraFXManager().clear();
+      updateCameraOffset(dt);
+   }
 }

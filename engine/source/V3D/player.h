@@ -9,6 +9,8 @@
 #include "sceneGraph/collision/boxConvex.h"
 #include "sceneGraph/collision/collision.h"
 
+class BitStream;
+class GameConnection;
 class ParticleEmitter;
 class Polyhedron;
 struct RayInfo;
@@ -67,6 +69,49 @@ public:
    void processTick(const Move* move) override;
    void interpolateTick(F32 delta) override;
    void advanceTime(F32 dt) override;
+   bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+
+   // --- the network half: ghost updates, control data, the warp toward a correction
+   static void consoleInit();
+   U32 packUpdate(NetConnection* connection, U32 mask, BitStream* stream) override;
+   void unpackUpdate(NetConnection* connection, BitStream* stream) override;
+   void writePacketData(GameConnection* connection, BitStream* stream) override;
+   void readPacketData(GameConnection* connection, BitStream* stream) override;
+   /// With a control object other than the mount, the query passes on to it.
+   void onCameraScopeQuery(NetConnection* connection, CameraScopeQuery* query) override;
+
+   // --- the control object: something the character drives (a vehicle it rides, a turret)
+   /// Takes a ShapeBase or none (anything else clears it).
+   void setControlObject(GameBase* object) override;
+   GameBase* getControlObject() override { return mControlObject; }
+   ShapeBase* getControlShape() const { return mControlObject; }
+   /// Also hands the connection to the control object.
+   void setControllingClient(GameConnection* connection) override;
+
+   // --- the paired takedown
+   /// What a ray from the eye hits first within the distance, among shape objects; null for nothing.
+   SceneObject* getVictim(F32 distance);
+   /// Places the victim the distance ahead, turned by the angle (degrees) from the attacker's heading,
+   /// and plays the two named actions.
+   void doBrutal(const char* offenderSeq, const char* victimSeq, ShapeBase* victim, F32 victimAngle,
+                 F32 pairDistance);
+
+   // --- the camera, aiming and what is drawn
+   /// The eye turned by the head's yaw and pitch; the render one with the interpolated head.
+   void getEyeTransform(MatrixF* mat) override;
+   void getRenderEyeTransform(MatrixF* mat) override;
+   /// A ridden control object supplies its own; otherwise the datablock's, scaled.
+   void getCameraParameters(F32* min, F32* max, Point3F* offset, MatrixF* rot) override;
+   void getCameraTransform(F32* pos, MatrixF* mat) override;
+   /// The third-person camera's spring toward the character.
+   void updateCameraOffset(F32 dt);
+   /// Aimed from the eye's pitch unless a script action plays; stopped at a wall before the barrel.
+   void getMuzzleTransform(U32 slot, MatrixF* mat) override;
+   void getRenderMuzzleTransform(U32 slot, MatrixF* mat) override;
+   using ShapeBase::getRenderImageTransform;
+   /// First person: slot 0 drawn from the eye and pulled back by the share its barrel is in a wall.
+   void getRenderImageTransform(U32 slot, MatrixF* mat, bool noEyeOffset = false) override;
+   void onRenderSubmitted() override;
 
    // --- movement, collision and the contact record
    virtual void updateMove(const Move* move);
@@ -125,6 +170,10 @@ public:
    // --- animation
    virtual void setActionThread(U32 action, bool forward, bool hold = false, bool wait = false,
                                 bool fsp = false, bool forceSet = false);
+   /// The first entry from 1 on with the name, played forward and sent to clients; false without one.
+   bool setActionThreadByName(const char* name, bool hold, bool wait, bool fsp);
+   /// "Dead", "Mounted", "Recover" or "Move".
+   const char* getStateName();
    virtual void chooseAction();
    virtual void tickAction();
    virtual bool setArmThread(U32 action);
@@ -185,6 +234,7 @@ public:
       VectorF rotVec = VectorF(0.0f, 0.0f, 0.0f);
       VectorF headVec = VectorF(0.0f, 0.0f, 0.0f);
       S32 warpTicks = 0;
+      S32 predictionCount = 0; ///< ticks a ghost may still run its last move
       Point3F warpOffset = Point3F(0.0f, 0.0f, 0.0f);
       Point3F rotOffset = Point3F(0.0f, 0.0f, 0.0f);
    };
@@ -213,6 +263,18 @@ public:
    DECLARE_CONOBJECT(Player);
 
 protected:
+   /// Sets up the blend of a ghost toward a corrected position and yaw (a warp, or a changed
+   /// interpolation when the correction is small).
+   void startWarp(const Point3F& pos, F32 yaw, F32 oldSpeed);
+   /// The eye point in object space, scaled.
+   Point3F eyePoint() const;
+   /// The muzzle as aimed: itself under a script action, else the body turned by the pitch.
+   void aimFromEye(const MatrixF& muzzle, MatrixF* mat, const MatrixF& body) const;
+   /// The muzzle stopped at a wall and aimed, from the tick or the render transforms.
+   void aimedMuzzle(U32 slot, MatrixF* mat, bool render);
+   /// The control object's relay of the tick; returns the move the character itself runs.
+   const Move* relayToControlObject(const Move* move, Move* own);
+
    /// The contact search: the object and normal of the highest-facing polygon just under the box.
    void findContact(bool* run, bool* jump, VectorF* contactNormal);
    void findContactWithoutBody(SceneObject** contactObject, VectorF* contactNormal);
@@ -283,7 +345,19 @@ public:
    S32 mMountPending = 0;
    bool mInMissionArea = true;
    F32 mLastDamage = 0.0f; ///< the damage level the state was last derived from
-   ShapeBase* mControlObject = nullptr;
+   SimObjectPtr<ShapeBase> mControlObject;
+   VectorF mCameraOffset = VectorF(0.0f, 0.0f, 0.0f); ///< the third-person camera's lag
+   F32 mWeaponBackFraction = 0.0f; ///< how far the first-person weapon is pulled back (0 to 1)
+   bool mRenderedLastFrame = false; ///< a ghost drawn in the last frame keeps predicting its moves
+
+   /// Script settings of the client-side warp and prediction.
+   static F32 smMinWarpTicks;
+   static S32 smMaxWarpTicks;
+   static S32 smMaxPredictionTicks;
+   /// The local player's own body and items in first person, and every character's collision box.
+   static bool smRenderMyPlayer;
+   static bool smRenderMyItems;
+   static bool smRenderCollision;
 
    ActionAnimationState mActionAnimation;
    ArmAnimationState mArmAnimation;
