@@ -9,6 +9,7 @@
 #include "core/stream/bitStream.h"
 #include "core/stream/stream.h"
 #include "environment/serverSet.h"
+#include "environment/splineNodeEdit.h"
 #include "environment/splineNodeLines.h"
 #include "materials/baseMatInstance.h"
 #include "materials/materialDefinition.h"
@@ -265,82 +266,45 @@ S32 MeshRoad::insertNodeRaw(const Point3F& pos, F32 width, F32 depth, const Poin
 
 S32 MeshRoad::addNode(const Point3F& pos, F32 width, F32 depth, const Point3F& normal)
 {
-   const S32 idx = addNodeRaw(pos, width, depth, normal);
-   if (idx < 0)
-      return idx;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(NodesAndRegen);
-   return idx;
+   return SplineNodeEdit::rebuildIfAdded(*this, addNodeRaw(pos, width, depth, normal), NodesAndRegen);
 }
 
 S32 MeshRoad::insertNode(const Point3F& pos, F32 width, F32 depth, const Point3F& normal, S32 idx)
 {
-   const S32 result = insertNodeRaw(pos, width, depth, normal, idx);
-   if (result < 0)
-      return result;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(NodesAndRegen);
-   return result;
+   return SplineNodeEdit::rebuildIfAdded(*this, insertNodeRaw(pos, width, depth, normal, idx), NodesAndRegen);
 }
 
 void MeshRoad::setNode(const Point3F& pos, F32 width, F32 depth, const Point3F& normal, U32 idx)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx] = MeshRoadNode{pos, width, depth, normal};
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(NodesAndRegen);
+   SplineNodeEdit::change(*this, mNodes, idx, NodesAndRegen,
+                          [&](MeshRoadNode& node) { node = MeshRoadNode{pos, width, depth, normal}; });
 }
 
 void MeshRoad::setNodePosition(U32 idx, const Point3F& pos)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].position = pos;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(NodesAndRegen);
+   SplineNodeEdit::change(*this, mNodes, idx, NodesAndRegen,
+                          [&](MeshRoadNode& node) { node.position = pos; });
 }
 
 void MeshRoad::setNodeNormal(U32 idx, const Point3F& normal)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].normal = normal;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(NodesAndRegen);
+   SplineNodeEdit::change(*this, mNodes, idx, NodesAndRegen,
+                          [&](MeshRoadNode& node) { node.normal = normal; });
 }
 
 void MeshRoad::setNodeWidth(U32 idx, F32 width)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].width = clampNodeSize(width);
-   regenerate();
-   setMaskBits(NodesAndRegen);
+   SplineNodeEdit::change(*this, mNodes, idx, NodesAndRegen,
+                          [&](MeshRoadNode& node) { node.width = clampNodeSize(width); });
 }
 
 void MeshRoad::setNodeDepth(U32 idx, F32 depth)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].depth = clampNodeSize(depth);
-   regenerate();
-   setMaskBits(PropertiesMask | NodesAndRegen);
+   SplineNodeEdit::change(*this, mNodes, idx, PropertiesMask | NodesAndRegen,
+                          [&](MeshRoadNode& node) { node.depth = clampNodeSize(depth); });
 }
 
-void MeshRoad::deleteNode(U32 idx)
-{
-   if (idx >= mNodes.size())
-      return;
-   mNodes.erase(idx);
-   regenerate();
-   setMaskBits(NodesAndRegen);
-}
+void MeshRoad::deleteNode(U32 idx) { SplineNodeEdit::erase(*this, mNodes, idx, NodesAndRegen); }
 
 const MeshRoadNode& MeshRoad::getNode(U32 idx) const
 {

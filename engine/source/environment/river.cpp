@@ -10,6 +10,7 @@
 #include "core/stream/stream.h"
 #include "environment/segmentHits.h"
 #include "environment/serverSet.h"
+#include "environment/splineNodeEdit.h"
 #include "environment/splineNodeLines.h"
 #include "math/mathUtils.h"
 #include "platform/platformString.h"
@@ -267,82 +268,44 @@ S32 River::_insertNode(const Point3F& pos, F32 width, F32 depth, const Point3F& 
 
 S32 River::addNode(const Point3F& pos, F32 width, F32 depth, const Point3F& normal)
 {
-   const S32 idx = _addNode(pos, width, depth, normal);
-   if (idx < 0)
-      return idx;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(RegenAndNodes);
-   return idx;
+   return SplineNodeEdit::rebuildIfAdded(*this, _addNode(pos, width, depth, normal), RegenAndNodes);
 }
 
 S32 River::insertNode(const Point3F& pos, F32 width, F32 depth, const Point3F& normal, S32 idx)
 {
-   const S32 result = _insertNode(pos, width, depth, normal, idx);
-   if (result < 0)
-      return result;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(RegenAndNodes);
-   return result;
+   return SplineNodeEdit::rebuildIfAdded(*this, _insertNode(pos, width, depth, normal, idx), RegenAndNodes);
 }
 
 void River::setNode(const Point3F& pos, F32 width, F32 depth, const Point3F& normal, U32 idx)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx] = RiverNode{pos, width, depth, normal};
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(RegenAndNodes);
+   SplineNodeEdit::change(*this, mNodes, idx, RegenAndNodes,
+                          [&](RiverNode& node) { node = RiverNode{pos, width, depth, normal}; });
 }
 
 void River::setNodePosition(U32 idx, const Point3F& pos)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].point = pos;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(RegenAndNodes);
+   SplineNodeEdit::change(*this, mNodes, idx, RegenAndNodes, [&](RiverNode& node) { node.point = pos; });
 }
 
 void River::setNodeNormal(U32 idx, const Point3F& normal)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].normal = normal;
-   regenerate();
-   setMaskBits(RegenMask);
-   setMaskBits(RegenAndNodes);
+   SplineNodeEdit::change(*this, mNodes, idx, RegenAndNodes,
+                          [&](RiverNode& node) { node.normal = normal; });
 }
 
 void River::setNodeWidth(U32 idx, F32 width)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].width = mClampF(width, 0.25f, 1000.0f);
-   regenerate();
-   setMaskBits(RegenAndNodes);
+   SplineNodeEdit::change(*this, mNodes, idx, RegenAndNodes,
+                          [&](RiverNode& node) { node.width = mClampF(width, 0.25f, 1000.0f); });
 }
 
 void River::setNodeDepth(U32 idx, F32 depth)
 {
-   if (idx >= mNodes.size())
-      return;
-   mNodes[idx].depth = mClampF(depth, 0.25f, 500.0f);
-   regenerate();
-   setMaskBits(RiverMask | RegenAndNodes);
+   SplineNodeEdit::change(*this, mNodes, idx, RiverMask | RegenAndNodes,
+                          [&](RiverNode& node) { node.depth = mClampF(depth, 0.25f, 500.0f); });
 }
 
-void River::deleteNode(U32 idx)
-{
-   if (idx >= mNodes.size())
-      return;
-   mNodes.erase(idx);
-   regenerate();
-   setMaskBits(RegenAndNodes);
-}
+void River::deleteNode(U32 idx) { SplineNodeEdit::erase(*this, mNodes, idx, RegenAndNodes); }
 
 bool River::getNodePosition(U32 idx, Point3F* out) const
 {
