@@ -15,6 +15,7 @@
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
+#include "worldEditor/roadEditorConsole.h"
 #include "worldEditor/roadEditorDrawing.h"
 #include "worldEditor/undoActions.h"
 
@@ -596,87 +597,11 @@ void GuiMeshRoadEditorCtrl::renderScene(const RectI& updateRect)
 
 // --- console methods ----------------------------------------------------------------------------------------
 
-ConsoleMethod(GuiMeshRoadEditorCtrl, getMode, const char*, 2, 2, "")
-{
-   return Con::getReturnBuffer(object->getMode().utf8());
-}
+ROAD_EDITOR_MODE_METHODS(GuiMeshRoadEditorCtrl)
 
-ConsoleMethod(GuiMeshRoadEditorCtrl, setMode, void, 3, 3, "setMode( String mode )")
-{
-   object->setMode(argv[2], false);
-}
+ROAD_EDITOR_NODE_METHODS(GuiMeshRoadEditorCtrl, MeshRoad, MeshRoadNode, position)
 
-ConsoleMethod(GuiMeshRoadEditorCtrl, deleteNode, void, 2, 2, "deleteNode()")
-{
-   object->deleteSelectedNode();
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, getNodeWidth, F32, 2, 2, "")
-{
-   MeshRoadNode node;
-   return object->getSelectedNodeRecord(node) ? node.width : 0.0f;
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, setNodeWidth, void, 3, 3, "")
-{
-   const F32 width = F32(dAtof(argv[2]));
-   object->changeSelectedNode([width](MeshRoad& road, U32 node) { road.setNodeWidth(node, width); });
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, getNodeDepth, F32, 2, 2, "")
-{
-   MeshRoadNode node;
-   return object->getSelectedNodeRecord(node) ? node.depth : 0.0f;
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, setNodeDepth, void, 3, 3, "")
-{
-   const F32 depth = F32(dAtof(argv[2]));
-   object->changeSelectedNode([depth](MeshRoad& road, U32 node) { road.setNodeDepth(node, depth); });
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, getNodePosition, const char*, 2, 2, "")
-{
-   MeshRoadNode node;
-   return RoadEditor::formatPoint(object->getSelectedNodeRecord(node) ? node.position : Point3F(0.0f, 0.0f, 0.0f));
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, setNodePosition, void, 3, 3, "")
-{
-   Point3F p;
-   if (RoadEditor::parsePoint(argv[2], p))
-      object->changeSelectedNode([p](MeshRoad& road, U32 node) { road.setNodePosition(node, p); });
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, getNodeNormal, const char*, 2, 2, "")
-{
-   MeshRoadNode node;
-   return RoadEditor::formatPoint(object->getSelectedNodeRecord(node) ? node.normal : Point3F(0.0f, 0.0f, 0.0f));
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, setNodeNormal, void, 3, 3, "")
-{
-   Point3F n;
-   if (RoadEditor::parsePoint(argv[2], n))
-      object->changeSelectedNode([n](MeshRoad& road, U32 node) { road.setNodeNormal(node, n); });
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, setSelectedRoad, void, 2, 3, "")
-{
-   if (argc == 2)
-   {
-      object->setSelectedRoad(nullptr);
-      return;
-   }
-   if (auto* road = dynamic_cast<MeshRoad*>(Sim::findObject(argv[2])))
-      object->setSelectedRoad(road);
-}
-
-ConsoleMethod(GuiMeshRoadEditorCtrl, getSelectedRoad, const char*, 2, 2, "")
-{
-   MeshRoad* road = object->getSelectedRoad();
-   return road ? Con::getIntArg(S32(road->getId())) : "";
-}
+ROAD_EDITOR_SELECTION_METHODS(GuiMeshRoadEditorCtrl, MeshRoad, setSelectedRoad, getSelectedRoad)
 
 ConsoleMethod(GuiMeshRoadEditorCtrl, regenerate, void, 2, 2, "")
 {

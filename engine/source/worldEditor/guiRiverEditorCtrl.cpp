@@ -19,6 +19,7 @@
 #include "sceneGraph/sceneState.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
+#include "worldEditor/roadEditorConsole.h"
 #include "worldEditor/roadEditorDrawing.h"
 #include "worldEditor/undoActions.h"
 
@@ -634,87 +635,11 @@ void GuiRiverEditorCtrl::renderScene(const RectI& updateRect)
 
 // --- console methods ----------------------------------------------------------------------------------------
 
-ConsoleMethod(GuiRiverEditorCtrl, getMode, const char*, 2, 2, "")
-{
-   return Con::getReturnBuffer(object->getMode().utf8());
-}
+ROAD_EDITOR_MODE_METHODS(GuiRiverEditorCtrl)
 
-ConsoleMethod(GuiRiverEditorCtrl, setMode, void, 3, 3, "setMode( String mode )")
-{
-   object->setMode(argv[2], false);
-}
+ROAD_EDITOR_NODE_METHODS(GuiRiverEditorCtrl, River, RiverNode, point)
 
-ConsoleMethod(GuiRiverEditorCtrl, deleteNode, void, 2, 2, "deleteNode()")
-{
-   object->deleteSelectedNode();
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, getNodeWidth, F32, 2, 2, "")
-{
-   RiverNode node;
-   return object->getSelectedNodeRecord(node) ? node.width : 0.0f;
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, setNodeWidth, void, 3, 3, "")
-{
-   const F32 width = F32(dAtof(argv[2]));
-   object->changeSelectedNode([width](River& river, U32 node) { river.setNodeWidth(node, width); });
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, getNodeDepth, F32, 2, 2, "")
-{
-   RiverNode node;
-   return object->getSelectedNodeRecord(node) ? node.depth : 0.0f;
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, setNodeDepth, void, 3, 3, "")
-{
-   const F32 depth = F32(dAtof(argv[2]));
-   object->changeSelectedNode([depth](River& river, U32 node) { river.setNodeDepth(node, depth); });
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, getNodePosition, const char*, 2, 2, "")
-{
-   RiverNode node;
-   return RoadEditor::formatPoint(object->getSelectedNodeRecord(node) ? node.point : Point3F(0.0f, 0.0f, 0.0f));
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, setNodePosition, void, 3, 3, "")
-{
-   Point3F p;
-   if (RoadEditor::parsePoint(argv[2], p))
-      object->changeSelectedNode([p](River& river, U32 node) { river.setNodePosition(node, p); });
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, getNodeNormal, const char*, 2, 2, "")
-{
-   RiverNode node;
-   return RoadEditor::formatPoint(object->getSelectedNodeRecord(node) ? node.normal : Point3F(0.0f, 0.0f, 0.0f));
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, setNodeNormal, void, 3, 3, "")
-{
-   Point3F n;
-   if (RoadEditor::parsePoint(argv[2], n))
-      object->changeSelectedNode([n](River& river, U32 node) { river.setNodeNormal(node, n); });
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, setSelectedRiver, void, 2, 3, "")
-{
-   if (argc == 2)
-   {
-      object->setSelectedRiver(nullptr);
-      return;
-   }
-   if (auto* river = dynamic_cast<River*>(Sim::findObject(argv[2])))
-      object->setSelectedRiver(river);
-}
-
-ConsoleMethod(GuiRiverEditorCtrl, getSelectedRiver, const char*, 2, 2, "")
-{
-   River* river = object->getSelectedRiver();
-   return river ? Con::getIntArg(S32(river->getId())) : "";
-}
+ROAD_EDITOR_SELECTION_METHODS(GuiRiverEditorCtrl, River, setSelectedRiver, getSelectedRiver)
 
 ConsoleMethod(GuiRiverEditorCtrl, regenerate, void, 2, 2, "")
 {

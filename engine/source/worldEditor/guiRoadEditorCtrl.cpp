@@ -16,6 +16,7 @@
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
 #include "gui/editor/inspector/guiInspector.h"
+#include "worldEditor/roadEditorConsole.h"
 #include "worldEditor/roadEditorDrawing.h"
 #include "worldEditor/undoActions.h"
 
@@ -561,20 +562,7 @@ void GuiRoadEditorCtrl::renderScene(const RectI& updateRect)
 
 // --- console methods ----------------------------------------------------------------------------------------
 
-ConsoleMethod(GuiRoadEditorCtrl, getMode, const char*, 2, 2, "")
-{
-   return Con::getReturnBuffer(object->getMode().utf8());
-}
-
-ConsoleMethod(GuiRoadEditorCtrl, setMode, void, 3, 3, "setMode( String mode )")
-{
-   object->setMode(argv[2], false);
-}
-
-ConsoleMethod(GuiRoadEditorCtrl, deleteNode, void, 2, 2, "deleteNode()")
-{
-   object->deleteSelectedNode();
-}
+ROAD_EDITOR_MODE_METHODS(GuiRoadEditorCtrl)
 
 ConsoleMethod(GuiRoadEditorCtrl, getNodeWidth, F32, 2, 2, "")
 {
@@ -598,22 +586,7 @@ ConsoleMethod(GuiRoadEditorCtrl, setNodePosition, void, 3, 3, "")
       object->setNodePosition(p);
 }
 
-ConsoleMethod(GuiRoadEditorCtrl, setSelectedRoad, void, 2, 3, "")
-{
-   if (argc == 2)
-   {
-      object->setSelectedRoad(nullptr);
-      return;
-   }
-   if (auto* road = dynamic_cast<DecalRoad*>(Sim::findObject(argv[2])))
-      object->setSelectedRoad(road);
-}
-
-ConsoleMethod(GuiRoadEditorCtrl, getSelectedRoad, const char*, 2, 2, "")
-{
-   DecalRoad* road = object->getSelectedRoad();
-   return road ? Con::getIntArg(S32(road->getId())) : "";
-}
+ROAD_EDITOR_SELECTION_METHODS(GuiRoadEditorCtrl, DecalRoad, setSelectedRoad, getSelectedRoad)
 
 ConsoleMethod(GuiRoadEditorCtrl, getSelectedNode, S32, 2, 2, "")
 {
