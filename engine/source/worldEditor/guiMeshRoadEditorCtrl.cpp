@@ -436,7 +436,7 @@ void GuiMeshRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          deleteSelectedNode();
       }
    }
-   else if (mMode == mModes.move || mMode == mModes.scale || mMode == mModes.rotate)
+   else if (gizmoMode() != -1)
    {
       if (selected && pick.road == selected && pick.node != -1)
          setSelectedNode(pick.node);
@@ -562,14 +562,7 @@ void GuiMeshRoadEditorCtrl::renderScene(const RectI& updateRect)
    const bool nodeSelected = selected && mSelNode != -1 && gizmo && profile;
    if (nodeSelected)
    {
-      S32 mode = -1;
-      if (mMode == mModes.move)
-         mode = MoveMode;
-      else if (mMode == mModes.scale)
-         mode = ScaleMode;
-      else if (mMode == mModes.rotate)
-         mode = RotateMode;
-      if (mode != -1)
+      if (const S32 mode = gizmoMode(); mode != -1)
       {
          profile->mode = mode;
          placeGizmo(mSelNode);

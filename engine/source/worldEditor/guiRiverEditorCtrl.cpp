@@ -498,7 +498,7 @@ void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
          deleteSelectedNode();
       }
    }
-   else if (mMode == mModes.move || mMode == mModes.scale || mMode == mModes.rotate)
+   else if (gizmoMode() != -1)
    {
       if (selected && pick.river == selected && pick.node != -1)
          setSelectedNode(pick.node);
@@ -603,14 +603,7 @@ void GuiRiverEditorCtrl::renderScene(const RectI& updateRect)
    GizmoProfile* profile = getGizmoProfile();
    if (selected && mSelNode != -1 && gizmo && profile)
    {
-      S32 mode = -1;
-      if (mMode == mModes.move)
-         mode = MoveMode;
-      else if (mMode == mModes.scale)
-         mode = ScaleMode;
-      else if (mMode == mModes.rotate)
-         mode = RotateMode;
-      if (mode != -1)
+      if (const S32 mode = gizmoMode(); mode != -1)
       {
          profile->mode = mode;
          placeGizmo(mSelNode);

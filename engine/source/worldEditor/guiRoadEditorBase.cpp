@@ -54,3 +54,14 @@ void GuiRoadEditorBase::setMode(const String& mode, bool sync)
    if (sync)
       Con::executef3(this, "paletteSync", mode.utf8());
 }
+
+S32 GuiRoadEditorBase::gizmoMode() const
+{
+   if (mMode == mModes.move)
+      return MoveMode;
+   if (mMode == mModes.scale)
+      return ScaleMode;
+   if (mMode == mModes.rotate)
+      return RotateMode;
+   return -1;
+}

@@ -37,6 +37,8 @@ public:
 protected:
    /// Forgets the highlighted road (sleep).
    virtual void clearHoverRoad() = 0;
+   /// The gizmo mode the move, scale and rotate modes draw with; -1 in the other modes.
+   S32 gizmoMode() const;
 
    const ModeNames mModes;
    String mMode;
