@@ -2,7 +2,7 @@
 // copies, picks across roads in set order, native creation with the default materials, the add-node ray
 // that must not hit the road being drawn, and snapshot undo.
 #include "../console/consoleCapture.h"
-#include "worldEditorFixture.h"
+#include "roadEditorFixture.h"
 #include "platform/event.h"
 #include "util/undo.h"
 #include "worldEditor/guiMeshRoadEditorCtrl.h"
@@ -11,34 +11,21 @@ using namespace editortest;
 
 namespace
 {
-   class MeshRoadEditorTest : public WorldEditorTest
+   class MeshRoadEditorTest : public RoadEditorViewTest<GuiMeshRoadEditorCtrl>
    {
    protected:
       void SetUp() override
       {
-         WorldEditorTest::SetUp();
+         RoadEditorViewTest::SetUp();
          if (HasFatalFailure())
             return;
-         box("Floor", Point3F(0, 0, -0.5f), Point3F(1000, 1000, 1));
-         view = makeView<GuiMeshRoadEditorCtrl>("GuiMeshRoadEditorCtrl", "MeshEd");
-         ASSERT_NE(view, nullptr);
+         makeEditor("GuiMeshRoadEditorCtrl", "MeshEd");
+         if (HasFatalFailure())
+            return;
          eval("function MeshEd::onRoadSelected(%this, %r) { $log = $log @ \"road \" @ %r @ \";\"; }"
               "function MeshEd::onNodeSelected(%this, %n) { $log = $log @ \"node \" @ %n @ \";\"; }");
          frame();
          takeLog();
-      }
-      void frame() { view->onRender(Point2I(0, 0), RectI(0, 0, 640, 480)); }
-      Point2I screen(const Point3F& world)
-      {
-         Point3F at;
-         EXPECT_TRUE(view->project(world, &at));
-         return Point2I(S32(at.x), S32(at.y));
-      }
-      void clickAt(const Point2I& p, U8 clicks = 1)
-      {
-         view->onMouseMove(at(p.x, p.y));
-         view->onMouseDown(at(p.x, p.y, 0, clicks));
-         view->onMouseUp(at(p.x, p.y, 0, clicks));
       }
       /// A road along x at the given y, 4 wide and 2 deep, its top at z = 1.
       MeshRoad* road(const char* name, const std::vector<F32>& xs, F32 y = 20)
@@ -49,7 +36,6 @@ namespace
          script += " }; MissionGroup.add(%r); return %r;";
          return dynamic_cast<MeshRoad*>(Sim::findObject(eval(script).c_str()));
       }
-      UndoManager* undo() { return dynamic_cast<UndoManager*>(Sim::findObject("EUndoManager")); }
       /// Selects the node in the move mode, then drags once per entry with the gizmo moved to it.
       void dragNode(MeshRoad* r, U32 node, U8 modifier, const std::vector<Point3F>& to)
       {
@@ -67,8 +53,6 @@ namespace
          }
          view->onMouseUp(at(p.x, p.y, modifier));
       }
-
-      GuiMeshRoadEditorCtrl* view = nullptr;
    };
 }
 

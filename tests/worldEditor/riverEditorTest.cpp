@@ -2,7 +2,7 @@
 // pick, the gizmo's transform and scale written to the node, rivers made by the "createRiver" script
 // method, and the node texts.
 #include "../console/consoleCapture.h"
-#include "worldEditorFixture.h"
+#include "roadEditorFixture.h"
 #include "gfx/gfxVertexColor.h"
 #include "platform/event.h"
 #include "util/undo.h"
@@ -12,35 +12,22 @@ using namespace editortest;
 
 namespace
 {
-   class RiverEditorTest : public WorldEditorTest
+   class RiverEditorTest : public RoadEditorViewTest<GuiRiverEditorCtrl>
    {
    protected:
       void SetUp() override
       {
-         WorldEditorTest::SetUp();
+         RoadEditorViewTest::SetUp();
          if (HasFatalFailure())
             return;
-         box("Floor", Point3F(0, 0, -0.5f), Point3F(1000, 1000, 1));
-         view = makeView<GuiRiverEditorCtrl>("GuiRiverEditorCtrl", "RiverEd");
-         ASSERT_NE(view, nullptr);
+         makeEditor("GuiRiverEditorCtrl", "RiverEd");
+         if (HasFatalFailure())
+            return;
          eval("function RiverEd::onRiverSelected(%this, %r) { $log = $log @ \"river \" @ %r @ \";\"; }"
               "function RiverEd::onNodeSelected(%this, %n) { $log = $log @ \"node \" @ %n @ \";\"; }"
               "function RiverEd::onNodeModified(%this, %n) { $log = $log @ \"modified \" @ %n @ \";\"; }");
          frame();
          takeLog();
-      }
-      void frame() { view->onRender(Point2I(0, 0), RectI(0, 0, 640, 480)); }
-      Point2I screen(const Point3F& world)
-      {
-         Point3F at;
-         EXPECT_TRUE(view->project(world, &at));
-         return Point2I(S32(at.x), S32(at.y));
-      }
-      void clickAt(const Point2I& p, U8 clicks = 1)
-      {
-         view->onMouseMove(at(p.x, p.y));
-         view->onMouseDown(at(p.x, p.y, 0, clicks));
-         view->onMouseUp(at(p.x, p.y, 0, clicks));
       }
       /// A river along x at y = 20, 10 wide and 4 deep.
       River* river(const char* name, const std::vector<F32>& xs)
@@ -51,9 +38,6 @@ namespace
          script += " }; MissionGroup.add(%r); return %r;";
          return dynamic_cast<River*>(Sim::findObject(eval(script).c_str()));
       }
-      UndoManager* undo() { return dynamic_cast<UndoManager*>(Sim::findObject("EUndoManager")); }
-
-      GuiRiverEditorCtrl* view = nullptr;
    };
 }
 
