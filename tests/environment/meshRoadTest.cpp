@@ -4,13 +4,11 @@
 #include "meshRoadTestSupport.h"
 
 #include "../../fuzz/connectionPair.h"
+#include "savedFileSupport.h"
 #include "support/localGhosting.h"
-#include "support/tempDir.h"
 
 #include "console/objects/simSet.h"
-#include "core/volume.h"
 #include "platform/platformAssert.h"
-#include "platform/platformVolume.h"
 #include "sceneGraph/rayInfo.h"
 
 #include <cmath>
@@ -51,18 +49,6 @@ public:
 
 namespace
 {
-   std::vector<std::string> linesOf(const std::string& text)
-   {
-      std::vector<std::string> out;
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);)
-      {
-         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-         out.push_back(line);
-      }
-      return out;
-   }
 
    bool printed(const ConsoleCapture& console, const std::string& text)
    {
@@ -98,19 +84,11 @@ TEST_F(MeshRoadTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
    MeshRoad* r = road("breakAngle = 4; " + node(0.5f, -2, 3.25f, 6, 2) + node(30.125f, 4, 3, 8, 2.5f, 0.1f, 0, 0.99f) +
                       node(1e-7f, 123456.7f, -0.001f, 9, 1));
    ASSERT_NE(r, nullptr);
-   TempDir dir{"meshroad"};
-   ASSERT_TRUE(dir.made());
-   Varnok::FS::FileSystemRef disk = Platform::FS::createNativeFS(dir.path().c_str());
-   ASSERT_TRUE(Varnok::FS::Mount("meshRoadSave", disk));
-   struct Unmount
-   {
-      Varnok::FS::FileSystemRef disk;
-      ~Unmount() { Varnok::FS::Unmount(disk); }
-   } unmount{disk};
+   envtest::MountedTempDir dir("meshroad", "meshRoadSave");
+   ASSERT_TRUE(dir.ready());
    ASSERT_TRUE(r->save("meshRoadSave:/road.cs"));
-   std::ifstream in(dir / "road.cs", std::ios::binary);
-   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-   const std::vector<std::string> lines = linesOf(text);
+   const std::string text = envtest::fileBytes(dir / "road.cs");
+   const std::vector<std::string> lines = envtest::linesOf(text);
 
    // python's "%g" of the stored floats, eight to a line, three spaces for the one tab level.
    std::string code = "import struct\nf=lambda x: struct.unpack('<f', struct.pack('<f', x))[0]\n";
@@ -118,13 +96,10 @@ TEST_F(MeshRoadTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
    code += "    print('   Node = \"%g %g %g %g %g %g %g %g\";' % tuple(f(v) for v in n), end='\\r\\n')\n";
    const ToolResult expected = runTool({"/usr/bin/python3", "-c", code});
    ASSERT_EQ(expected.exitCode, 0);
-   const std::vector<std::string> want = linesOf(expected.output);
+   const std::vector<std::string> want = envtest::linesOf(expected.output);
    ASSERT_EQ(want.size(), 3u);
 
-   size_t first = lines.size();
-   for (size_t i = 0; i < lines.size() && first == lines.size(); ++i)
-      if (lines[i].find("Node = ") != std::string::npos)
-         first = i;
+   const size_t first = envtest::firstLineWith(lines, "Node = ");
    ASSERT_LT(first + 3, lines.size()) << text;
    for (size_t i = 0; i < 3; ++i)
       EXPECT_EQ(lines[first + i], want[i]);

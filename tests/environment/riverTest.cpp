@@ -1,12 +1,8 @@
 // River: the "Node" lines read and saved, the editor's operations with their clamps and dirty bits, the
 // console methods, node transforms, the server set, the water queries over the segments, and the ghost
 // update read back.
+#include "savedFileSupport.h"
 #include "waterTestSupport.h"
-
-#include "support/tempDir.h"
-
-#include "core/volume.h"
-#include "platform/platformVolume.h"
 
 #include "console/objects/simSet.h"
 #include "environment/river.h"
@@ -23,18 +19,6 @@ protected:
    {
       return serverObject<River>("River", "SegmentLength = 10; " + more +
                                              "Node = \"0 0 0 10 5 0 0 1\"; Node = \"40 0 0 10 5 0 0 1\";");
-   }
-   static std::vector<std::string> linesOf(const std::string& text)
-   {
-      std::vector<std::string> out;
-      std::istringstream in(text);
-      for (std::string line; std::getline(in, line);)
-      {
-         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-         out.push_back(line);
-      }
-      return out;
    }
 };
 
@@ -61,20 +45,12 @@ TEST_F(RiverTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
 {
    River* river = serverObject<River>("River", "Node = \"0.5 -2 3.25 6 2 0 0 1\"; Node = \"30.125 4 3 8 2.5 0.1 0 0.99\";");
    ASSERT_NE(river, nullptr);
-   TempDir dir{"river"};
-   ASSERT_TRUE(dir.made());
-   Varnok::FS::FileSystemRef disk = Platform::FS::createNativeFS(dir.path().c_str());
-   ASSERT_TRUE(Varnok::FS::Mount("riverSave", disk));
-   struct Unmount
-   {
-      Varnok::FS::FileSystemRef disk;
-      ~Unmount() { Varnok::FS::Unmount(disk); }
-   } unmount{disk};
+   envtest::MountedTempDir dir("river", "riverSave");
+   ASSERT_TRUE(dir.ready());
    const std::string file = "riverSave:/river.cs";
    ASSERT_TRUE(river->save(file.c_str()));
-   std::ifstream in(dir / "river.cs", std::ios::binary);
-   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-   const std::vector<std::string> lines = linesOf(text);
+   const std::string text = envtest::fileBytes(dir / "river.cs");
+   const std::vector<std::string> lines = envtest::linesOf(text);
 
    // python's "%f" of the stored floats, eight to a line.
    std::string code = "import struct\nf=lambda x: struct.unpack('<f', struct.pack('<f', x))[0]\n";
@@ -82,16 +58,10 @@ TEST_F(RiverTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
    code += "    print('   Node = \"%f %f %f %f %f %f %f %f\";' % tuple(f(v) for v in n))\n";
    const ToolResult expected = runTool({"/usr/bin/python3", "-c", code});
    ASSERT_EQ(expected.exitCode, 0);
-   const std::vector<std::string> want = linesOf(expected.output);
+   const std::vector<std::string> want = envtest::linesOf(expected.output);
    ASSERT_EQ(want.size(), 2u);
 
-   size_t first = lines.size();
-   for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find("Node = ") != std::string::npos)
-      {
-         first = i;
-         break;
-      }
+   const size_t first = envtest::firstLineWith(lines, "Node = ");
    ASSERT_LT(first + 1, lines.size()) << text;
    EXPECT_EQ(lines[first], want[0]);
    EXPECT_EQ(lines[first + 1], want[1]);
@@ -115,8 +85,7 @@ TEST_F(RiverTest, SavedNodeLinesFollowTheFieldsAndLoadBackEqual)
       EXPECT_EQ(std::memcmp(&loaded->getNodes()[i], &river->getNodes()[i], sizeof(RiverNode)), 0) << i;
    }
    ASSERT_TRUE(loaded->save("riverSave:/again.cs"));
-   std::ifstream again(dir / "again.cs", std::ios::binary);
-   const std::string againText((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+   const std::string againText = envtest::fileBytes(dir / "again.cs");
    EXPECT_EQ(againText, renamed) << "byte for byte";
 }
 
