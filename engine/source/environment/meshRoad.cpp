@@ -20,7 +20,6 @@
 #include "sceneGraph/objectTypes.h"
 #include "sim/netConnection.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 IMPLEMENT_CO_NETOBJECT_V1(MeshRoad);
@@ -97,8 +96,7 @@ bool MeshRoad::addNodeFromField(ConsoleObject* object, const char* data)
 {
    Point3F pos, normal;
    F32 width = 0.0f, depth = 0.0f;
-   if (data && std::sscanf(data, "%g %g %g %g %g %g %g %g", &pos.x, &pos.y, &pos.z, &width, &depth, &normal.x,
-                           &normal.y, &normal.z) == 8)
+   if (SplineNodeLines::readNode(data, pos, width, depth, normal))
       static_cast<MeshRoad*>(object)->addNodeRaw(pos, width, depth, normal);
    return false;
 }
@@ -128,12 +126,8 @@ void MeshRoad::writeFields(Stream& stream, U32 tabStop)
    Parent::writeFields(stream, tabStop);
    stream.writeText("\r\n");
    for (const MeshRoadNode& node : mNodes)
-   {
-      char text[512];
-      dSprintf(text, sizeof(text), "%g %g %g %g %g %g %g %g", node.position.x, node.position.y, node.position.z,
-               node.width, node.depth, node.normal.x, node.normal.y, node.normal.z);
-      SplineNodeLines::write(stream, tabStop, text);
-   }
+      SplineNodeLines::writeNode(stream, tabStop, SplineNodeLines::Numbers::Shortest, node.position, node.width,
+                                 node.depth, node.normal);
 }
 
 //-----------------------------------------------------------------------------

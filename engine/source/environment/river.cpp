@@ -20,7 +20,6 @@
 #include "sim/netConnection.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 IMPLEMENT_CO_NETOBJECT_V1(River);
@@ -117,8 +116,7 @@ bool River::addNodeFromField(ConsoleObject* object, const char* data)
 {
    Point3F pos, normal;
    F32 width = 0.0f, depth = 0.0f;
-   if (data && std::sscanf(data, "%f %f %f %f %f %f %f %f", &pos.x, &pos.y, &pos.z, &width, &depth, &normal.x,
-                           &normal.y, &normal.z) == 8)
+   if (SplineNodeLines::readNode(data, pos, width, depth, normal))
       static_cast<River*>(object)->_addNode(pos, width, depth, normal);
    return false;
 }
@@ -135,12 +133,8 @@ void River::writeFields(Stream& stream, U32 tabStop)
    Parent::writeFields(stream, tabStop);
    stream.writeText("\r\n");
    for (const RiverNode& node : mNodes)
-   {
-      char values[512];
-      dSprintf(values, sizeof(values), "%f %f %f %f %f %f %f %f", node.point.x, node.point.y, node.point.z,
-               node.width, node.depth, node.normal.x, node.normal.y, node.normal.z);
-      SplineNodeLines::write(stream, tabStop, values);
-   }
+      SplineNodeLines::writeNode(stream, tabStop, SplineNodeLines::Numbers::SixDecimals, node.point, node.width,
+                                 node.depth, node.normal);
 }
 
 //-----------------------------------------------------------------------------
