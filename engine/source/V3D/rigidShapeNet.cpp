@@ -4,6 +4,7 @@
 
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
+#include "V3D/rigidStream.h"
 #include "core/stream/bitStream.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -17,36 +18,6 @@ namespace
    constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
    /// How far before a hit the camera stays, as a share of its pull-back.
    constexpr F32 HitCorrection = 0.1f;
-
-   void writeQuat(BitStream* stream, const QuatF& q)
-   {
-      stream->write(q.x);
-      stream->write(q.y);
-      stream->write(q.z);
-      stream->write(q.w);
-   }
-
-   void readQuat(BitStream* stream, QuatF* q)
-   {
-      stream->read(&q->x);
-      stream->read(&q->y);
-      stream->read(&q->z);
-      stream->read(&q->w);
-   }
-
-   void writeVector(BitStream* stream, const Point3F& p)
-   {
-      stream->write(p.x);
-      stream->write(p.y);
-      stream->write(p.z);
-   }
-
-   void readVector(BitStream* stream, Point3F* p)
-   {
-      stream->read(&p->x);
-      stream->read(&p->y);
-      stream->read(&p->z);
-   }
 }
 
 U32 RigidShape::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -60,11 +31,7 @@ U32 RigidShape::packUpdate(NetConnection* connection, U32 mask, BitStream* strea
    mLastMove.pack(stream);
    if (stream->writeFlag(mask & PositionMask))
    {
-      stream->writeCompressedPoint(mRigid.linPosition, PositionScale);
-      writeQuat(stream, mRigid.angPosition);
-      writeVector(stream, mRigid.linMomentum);
-      writeVector(stream, mRigid.angMomentum);
-      stream->writeFlag(mRigid.atRest);
+      writeCompressedRigidState(stream, mRigid, PositionScale);
    }
    if (stream->writeFlag(mask & FreezeMask))
       stream->writeFlag(mFrozen);
@@ -84,13 +51,8 @@ void RigidShape::unpackUpdate(NetConnection* connection, BitStream* stream)
       mPredictionTicks = MaxPredictionTicks;
       const F32 oldSpeed = mRigid.linVelocity.len();
 
-      Point3F pos;
-      stream->readCompressedPoint(&pos, PositionScale);
-      readQuat(stream, &mRigid.angPosition);
-      readVector(stream, &mRigid.linMomentum);
-      readVector(stream, &mRigid.angMomentum);
-      mRigid.atRest = stream->readFlag();
-      mRigid.linPosition = pos;
+      readCompressedRigidState(stream, &mRigid, PositionScale);
+      const Point3F pos = mRigid.linPosition;
       mRigid.updateInertialTensor();
       mRigid.updateVelocity();
       mRigid.updateCenterOfMass();
@@ -153,11 +115,7 @@ void RigidShape::startWarp(const Point3F& pos, F32 oldSpeed)
 void RigidShape::writePacketData(GameConnection* connection, BitStream* stream)
 {
    Parent::writePacketData(connection, stream);
-   writeVector(stream, mRigid.linPosition);
-   writeQuat(stream, mRigid.angPosition);
-   writeVector(stream, mRigid.linMomentum);
-   writeVector(stream, mRigid.angMomentum);
-   stream->writeFlag(mRigid.atRest);
+   writeRigidState(stream, mRigid);
    stream->writeFlag(mContacts.empty());
    stream->writeFlag(mFrozen);
    stream->setCompressionPoint(mRigid.linPosition);
@@ -166,11 +124,7 @@ void RigidShape::writePacketData(GameConnection* connection, BitStream* stream)
 void RigidShape::readPacketData(GameConnection* connection, BitStream* stream)
 {
    Parent::readPacketData(connection, stream);
-   readVector(stream, &mRigid.linPosition);
-   readQuat(stream, &mRigid.angPosition);
-   readVector(stream, &mRigid.linMomentum);
-   readVector(stream, &mRigid.angMomentum);
-   mRigid.atRest = stream->readFlag();
+   readRigidState(stream, &mRigid);
    if (stream->readFlag())
       mContacts.clear();
    mFrozen = stream->readFlag();

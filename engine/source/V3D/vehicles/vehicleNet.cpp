@@ -5,6 +5,7 @@
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
+#include "V3D/rigidStream.h"
 #include "core/stream/bitStream.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -21,36 +22,6 @@ namespace
    constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
    /// How far before a hit the camera stays, as a share of its pull-back.
    constexpr F32 HitCorrection = 0.1f;
-
-   void writeQuat(BitStream* stream, const QuatF& q)
-   {
-      stream->write(q.x);
-      stream->write(q.y);
-      stream->write(q.z);
-      stream->write(q.w);
-   }
-
-   void readQuat(BitStream* stream, QuatF* q)
-   {
-      stream->read(&q->x);
-      stream->read(&q->y);
-      stream->read(&q->z);
-      stream->read(&q->w);
-   }
-
-   void writeVector(BitStream* stream, const Point3F& p)
-   {
-      stream->write(p.x);
-      stream->write(p.y);
-      stream->write(p.z);
-   }
-
-   void readVector(BitStream* stream, Point3F* p)
-   {
-      stream->read(&p->x);
-      stream->read(&p->y);
-      stream->read(&p->z);
-   }
 }
 
 U32 Vehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -68,11 +39,7 @@ U32 Vehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
    mDelta.move.pack(stream);
    if (stream->writeFlag(mask & PositionMask))
    {
-      stream->writeCompressedPoint(mRigid.linPosition, PositionScale);
-      writeQuat(stream, mRigid.angPosition);
-      writeVector(stream, mRigid.linMomentum);
-      writeVector(stream, mRigid.angMomentum);
-      stream->writeFlag(mRigid.atRest);
+      writeCompressedRigidState(stream, mRigid, PositionScale);
    }
    stream->writeFloat(mClampF(getEnergyValue(), 0.0f, 1.0f), EnergyBits);
    return retMask;
@@ -95,13 +62,8 @@ void Vehicle::unpackUpdate(NetConnection* connection, BitStream* stream)
       const F32 oldSpeed = mRigid.linVelocity.len();
       mDelta.warpRot[0] = mRigid.angPosition;
 
-      Point3F pos;
-      stream->readCompressedPoint(&pos, PositionScale);
-      readQuat(stream, &mRigid.angPosition);
-      readVector(stream, &mRigid.linMomentum);
-      readVector(stream, &mRigid.angMomentum);
-      mRigid.atRest = stream->readFlag();
-      mRigid.linPosition = pos;
+      readCompressedRigidState(stream, &mRigid, PositionScale);
+      const Point3F pos = mRigid.linPosition;
       mRigid.updateVelocity();
 
       if (isProperlyAdded())
@@ -163,11 +125,7 @@ void Vehicle::writePacketData(GameConnection* connection, BitStream* stream)
    Parent::writePacketData(connection, stream);
    stream->write(mSteering.x);
    stream->write(mSteering.y);
-   writeVector(stream, mRigid.linPosition);
-   writeQuat(stream, mRigid.angPosition);
-   writeVector(stream, mRigid.linMomentum);
-   writeVector(stream, mRigid.angMomentum);
-   stream->writeFlag(mRigid.atRest);
+   writeRigidState(stream, mRigid);
    stream->writeFlag(mContacts.empty());
    stream->writeFlag(mDisableMove);
    stream->setCompressionPoint(mRigid.linPosition);
@@ -178,11 +136,7 @@ void Vehicle::readPacketData(GameConnection* connection, BitStream* stream)
    Parent::readPacketData(connection, stream);
    stream->read(&mSteering.x);
    stream->read(&mSteering.y);
-   readVector(stream, &mRigid.linPosition);
-   readQuat(stream, &mRigid.angPosition);
-   readVector(stream, &mRigid.linMomentum);
-   readVector(stream, &mRigid.angMomentum);
-   mRigid.atRest = stream->readFlag();
+   readRigidState(stream, &mRigid);
    if (stream->readFlag())
       mContacts.clear();
    mRigid.updateInertialTensor();
