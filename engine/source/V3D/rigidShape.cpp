@@ -3,6 +3,7 @@
 #include "V3D/rigidShape.h"
 
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
 #include "console/console.h"
 #include "sceneGraph/objectTypes.h"
@@ -20,8 +21,6 @@ namespace
    /// Resolve passes give up after this many; a body wedged between two contacts with full restitution
    /// would otherwise bounce between them for ever.
    constexpr S32 MaxResolvePasses = 64;
-   /// Coverage from which the shape counts as in water for its splash sounds.
-   constexpr F32 SplashCoverage = 0.8f;
    /// What the body's contacts are searched among.
    constexpr U32 CollisionMask = TerrainObjectType | InteriorObjectType | StaticShapeObjectType | PlayerObjectType |
                                  VehicleObjectType | VehicleBlockerObjectType | StaticTSObjectType;
@@ -34,12 +33,6 @@ namespace
    {
       rigid.getOriginVector(point, r);
       rigid.getVelocity(*r, v);
-   }
-
-   void playSound(SFXProfile* profile, const MatrixF& transform)
-   {
-      if (SFXSystem* system = SFXSystem::getSingleton(); profile && system)
-         system->playOnce(profile, &transform);
    }
 }
 
@@ -398,33 +391,8 @@ void RigidShape::resolveContacts(F32 dt)
 
 void RigidShape::playSubstepSounds(bool collided, F32 dv)
 {
-   const RigidShapeData* data = getRigidShapeData();
-   const MatrixF& at = getTransform();
-   if (collided)
-   {
-      if (dv >= data->hardImpactSpeed)
-         playSound(data->hardImpactSound, at);
-      else if (dv >= data->softImpactSpeed)
-         playSound(data->softImpactSound, at);
-   }
-
-   const F32 speed = mRigid.linVelocity.len();
-   if (!mInLiquid && mWaterCoverage >= SplashCoverage)
-   {
-      if (speed >= data->hardSplashSoundVelocity)
-         playSound(data->impactWaterHard, at);
-      else if (speed >= data->mediumSplashSoundVelocity)
-         playSound(data->impactWaterMedium, at);
-      else if (speed >= data->softSplashSoundVelocity)
-         playSound(data->impactWaterEasy, at);
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage < SplashCoverage)
-   {
-      if (speed >= data->exitSplashSoundVelocity)
-         playSound(data->exitingWater, at);
-      mInLiquid = false;
-   }
+   rigidContactSounds::play(*getRigidShapeData(), getTransform(), collided, dv, mRigid.linVelocity.len(),
+                            mWaterCoverage, &mInLiquid);
 }
 
 void RigidShape::notifySubstep(bool collided, const VectorF& change)

@@ -3,6 +3,7 @@
 #include "V3D/vehicles/vehicle.h"
 
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -23,8 +24,6 @@ namespace
    constexpr F32 RestTolerance = 0.5f;
    /// Quiet substeps in contact after which the body rests.
    constexpr S32 RestSubsteps = 10;
-   /// Coverage from which a client vehicle counts as in water for its splash sounds.
-   constexpr F32 SplashCoverage = 0.8f;
    /// What the server lets react to the vehicle touching it.
    constexpr U32 TriggerMask = TriggerObjectType | ItemObjectType | CorpseObjectType;
    static_assert(TriggerMask == 0x210020);
@@ -34,12 +33,6 @@ namespace
    {
       rigid.getOriginVector(point, r);
       rigid.getVelocity(*r, v);
-   }
-
-   void playSound(SFXProfile* profile, const MatrixF& transform)
-   {
-      if (SFXSystem* system = SFXSystem::getSingleton(); profile && system)
-         system->playOnce(profile, &transform);
    }
 }
 
@@ -512,31 +505,6 @@ void Vehicle::notifySubstep(bool collided, const VectorF& change)
 
 void Vehicle::playSubstepSounds(bool collided, F32 dv)
 {
-   const VehicleData* data = getVehicleData();
-   const MatrixF& at = getTransform();
-   if (collided)
-   {
-      if (dv >= data->hardImpactSpeed)
-         playSound(data->hardImpactSound, at);
-      else if (dv >= data->softImpactSpeed)
-         playSound(data->softImpactSound, at);
-   }
-
-   const F32 speed = mRigid.linVelocity.len();
-   if (!mInLiquid && mWaterCoverage >= SplashCoverage)
-   {
-      if (speed >= data->hardSplashSoundVelocity)
-         playSound(data->impactWaterHard, at);
-      else if (speed >= data->mediumSplashSoundVelocity)
-         playSound(data->impactWaterMedium, at);
-      else if (speed >= data->softSplashSoundVelocity)
-         playSound(data->impactWaterEasy, at);
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage < SplashCoverage)
-   {
-      if (speed >= data->exitSplashSoundVelocity)
-         playSound(data->exitingWater, at);
-      mInLiquid = false;
-   }
+   rigidContactSounds::play(*getVehicleData(), getTransform(), collided, dv, mRigid.linVelocity.len(), mWaterCoverage,
+                            &mInLiquid);
 }
