@@ -3,6 +3,7 @@
 #include "V3D/vehicles/vehicle.h"
 
 #include "V3D/effects/cameraFXMgr.h"
+#include "V3D/chaseCamera.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
 #include "V3D/rigidStream.h"
@@ -18,10 +19,6 @@ namespace
    constexpr F32 PositionScale = 0.01f;
    constexpr U32 SteeringBits = 9;
    constexpr U32 EnergyBits = 8;
-   /// Everything but water and game objects stops the camera.
-   constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
-   /// How far before a hit the camera stays, as a share of its pull-back.
-   constexpr F32 HitCorrection = 0.1f;
 }
 
 U32 Vehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -259,49 +256,11 @@ void Vehicle::getCameraTransform(F32* pos, MatrixF* mat)
    getCameraParameters(&min, &max, &offset, &rot);
    getRenderEyeTransform(&eye);
    const VehicleData* data = getVehicleData();
-   if (data->cameraRoll)
-      mat->mul(eye, rot);
-   else
-   {
-      // The eye's heading and pitch without its roll.
-      const Point3F forward = eye.getForwardVector();
-      Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
-      right.normalize();
-      Point3F up = mCross(right, forward);
-      up.normalize();
-      MatrixF level(true);
-      level.setColumn(0, right);
-      level.setColumn(1, forward);
-      level.setColumn(2, up);
-      mat->mul(level, rot);
-   }
-
+   ChaseCamera::orient(eye, rot, data->cameraRoll, mat);
    Point3F back;
    eye.mulV(Point3F(0.0f, -(max - min) * *pos, 0.0f), &back);
-   Point3F origin = eye.getPosition();
-   if (mShapeInstance && data->cameraNode >= 0 && data->cameraNode < S32(mShapeInstance->nodeTransforms.size()))
-   {
-      const Point3F node = mShapeInstance->nodeTransforms[data->cameraNode].getPosition();
-      getRenderTransform().mulP(node, &origin);
-   }
-   Point3F end = origin + back + offset + mCameraOffset;
-
-   disableCollision();
-   SceneObject* mount = getObjectMount();
-   if (mount)
-      mount->disableCollision();
-   RayInfo hit;
-   if (Container* container = getContainer(); container && container->castRay(origin, end, CameraStopMask, &hit))
-   {
-      // Without a pull-back (equal distances) there is nothing to step back by.
-      const F32 length = back.len();
-      const F32 correction = length > 0.0f ? -mDot(back, hit.normal) / length * HitCorrection : 0.0f;
-      const F32 t = hit.t - correction;
-      end = t > 0.0f ? origin + offset + mCameraOffset + back * t : eye.getPosition();
-   }
-   if (mount)
-      mount->enableCollision();
-   enableCollision();
+   const Point3F origin = ChaseCamera::origin(*this, eye, data->cameraNode);
+   const Point3F end = ChaseCamera::place(*this, origin, back, offset, mCameraOffset, eye.getPosition());
    mat->setPosition(end);
    mat->mul(getCameraFXManager().getTrans());
 }
