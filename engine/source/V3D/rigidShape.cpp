@@ -2,6 +2,7 @@
 // sounds and callbacks).
 #include "V3D/rigidShape.h"
 
+#include "V3D/effects/emitterSlot.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
@@ -97,23 +98,12 @@ void RigidShape::createEmitters()
 {
    const RigidShapeData* data = getRigidShapeData();
    const char* name = data->getName() ? data->getName() : "";
-   auto make = [&](ParticleEmitterData* emitterData, SimObjectPtr<ParticleEmitter>& slot, const char* warning) {
-      if (!emitterData)
-         return;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(emitterData);
-      if (!emitter->registerObject())
-      {
-         Con::warnf(warning, name);
-         delete emitter;
-         return;
-      }
-      slot = emitter;
-   };
-   make(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s");
+   EmitterSlot::create(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s", name);
    for (S32 i = 0; i < RigidShapeData::NumSplashEmitters; i++)
-      make(data->splashEmitterList[i], mSplashEmitter[i], "Could not register splash emitter for class: %s");
-   make(data->dustTrailEmitter, mDustTrailEmitter, "Could not register dust emitter for class: %s");
+      EmitterSlot::create(data->splashEmitterList[i], mSplashEmitter[i],
+                          "Could not register splash emitter for class: %s", name);
+   EmitterSlot::create(data->dustTrailEmitter, mDustTrailEmitter, "Could not register dust emitter for class: %s",
+                       name);
 }
 
 void RigidShape::onRemove()
@@ -121,11 +111,7 @@ void RigidShape::onRemove()
    scriptOnRemove();
    removeFromScene();
    for (SimObjectPtr<ParticleEmitter>* emitter : {&mDustEmitter, &mSplashEmitter[0], &mSplashEmitter[1], &mDustTrailEmitter})
-   {
-      if (*emitter)
-         (*emitter)->deleteWhenEmpty();
-      *emitter = nullptr;
-   }
+      EmitterSlot::release(*emitter);
    mConvex.nukeList();
    Parent::onRemove();
 }

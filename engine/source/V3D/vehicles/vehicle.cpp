@@ -2,6 +2,7 @@
 // (contacts, impulses, contact springs, rest, sounds and callbacks).
 #include "V3D/vehicles/vehicle.h"
 
+#include "V3D/effects/emitterSlot.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
@@ -119,40 +120,24 @@ void Vehicle::createEmitters()
 {
    const VehicleData* data = getVehicleData();
    const char* name = data->getName() ? data->getName() : "";
-   auto make = [&](ParticleEmitterData* emitterData, SimObjectPtr<ParticleEmitter>& slot, const char* warning) {
-      if (!emitterData)
-         return;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(emitterData);
-      if (!emitter->registerObject())
-      {
-         Con::warnf(warning, name);
-         delete emitter;
-         return;
-      }
-      slot = emitter;
-   };
-   make(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s");
+   EmitterSlot::create(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s", name);
    for (S32 i = 0; i < VehicleData::NumDamageEmitters; i++)
-      make(data->damageEmitterList[i], mDamageEmitter[i], "Could not register damage emitter for class: %s");
+      EmitterSlot::create(data->damageEmitterList[i], mDamageEmitter[i],
+                          "Could not register damage emitter for class: %s", name);
    for (S32 i = 0; i < VehicleData::NumSplashEmitters; i++)
-      make(data->splashEmitterList[i], mSplashEmitter[i], "Could not register splash emitter for class: %s");
+      EmitterSlot::create(data->splashEmitterList[i], mSplashEmitter[i],
+                          "Could not register splash emitter for class: %s", name);
 }
 
 void Vehicle::onRemove()
 {
    scriptOnRemove();
    removeFromScene();
-   auto drop = [](SimObjectPtr<ParticleEmitter>& emitter) {
-      if (emitter)
-         emitter->deleteWhenEmpty();
-      emitter = nullptr;
-   };
-   drop(mDustEmitter);
+   EmitterSlot::release(mDustEmitter);
    for (SimObjectPtr<ParticleEmitter>& emitter : mDamageEmitter)
-      drop(emitter);
+      EmitterSlot::release(emitter);
    for (SimObjectPtr<ParticleEmitter>& emitter : mSplashEmitter)
-      drop(emitter);
+      EmitterSlot::release(emitter);
    mConvex.nukeList();
    Parent::onRemove();
 }
