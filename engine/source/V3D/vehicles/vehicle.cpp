@@ -4,6 +4,7 @@
 
 #include "V3D/effects/emitterSlot.h"
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/liquidCallbacks.h"
 #include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
 #include "console/console.h"
@@ -471,21 +472,8 @@ void Vehicle::notifySubstep(bool collided, const VectorF& change)
    const VehicleData* data = getVehicleData();
    if (collided && change.len() > data->minImpactSpeed)
       onImpact(change);
-   if (!mInLiquid && mWaterCoverage != 0.0f)
-   {
-      char coverage[32];
-      dSprintf(coverage, sizeof(coverage), "%g", mWaterCoverage);
-      mEnteredLiquid = mLiquidType;
-      Con::executef5(const_cast<VehicleData*>(data), "onEnterLiquid", getIdString(), coverage,
-                     mEnteredLiquid.utf8());
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage == 0.0f)
-   {
-      // Out of the water the container query no longer names a liquid: script hears the one it left.
-      Con::executef4(const_cast<VehicleData*>(data), "onLeaveLiquid", getIdString(), mEnteredLiquid.utf8());
-      mInLiquid = false;
-   }
+   LiquidCallbacks::notify(const_cast<VehicleData*>(data), getIdString(), mWaterCoverage, mLiquidType, &mEnteredLiquid,
+                           &mInLiquid);
 }
 
 void Vehicle::playSubstepSounds(bool collided, F32 dv)
