@@ -1,5 +1,6 @@
 // The rigid shape datablock: its network form read by an outside reader and read back by the engine, the
 // corrections preload makes, the bound on substeps, and the references a client resolves.
+#include "dataBlockPacket.h"
 #include "pythonReference.h"
 
 #include "../console/consoleCapture.h"
@@ -19,29 +20,9 @@
 
 namespace
 {
-   std::vector<U8> pack(RigidShapeData& data, U32* bits = nullptr)
-   {
-      std::vector<U8> bytes(2048);
-      BitStream stream(bytes.data(), S32(bytes.size()));
-      data.packData(&stream);
-      if (bits)
-         *bits = stream.getCurPos();
-      bytes.resize((stream.getCurPos() + 7) / 8);
-      return bytes;
-   }
-
-   void unpack(RigidShapeData& data, std::vector<U8> bytes)
-   {
-      bytes.resize(bytes.size() + 8);
-      BitStream stream(bytes.data(), S32(bytes.size()));
-      GameFramework::ServerDataScope reading;
-      data.unpackData(&stream);
-   }
-
-   bool has(const std::string& line, const std::string& item)
-   {
-      return (" " + line + " ").find(" " + item + " ") != std::string::npos;
-   }
+   using dataBlockPacket::has;
+   using dataBlockPacket::pack;
+   using dataBlockPacket::unpack;
 
    class RigidShapeDataTest : public ScriptDirTest
    {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "boxShapes.h"
+#include "ghostUpdate.h"
 #include "pythonReference.h"
 #include "shapeCollisionFixture.h"
 
@@ -124,17 +125,7 @@ namespace rigidfixture
       std::string file(const char* name) const { return root() + ":/" + name; }
 
       /// The ghost update of from for the mask, as this test's connection writes it, read by to.
-      U32 sendUpdate(RigidShape* from, U32 mask, RigidShape* to)
-      {
-         std::vector<U8> bytes(2048);
-         BitStream out(bytes.data(), S32(bytes.size()));
-         from->packUpdate(&connection, mask, &out);
-         const U32 bits = out.getCurPos();
-         BitStream in(bytes.data(), S32(bytes.size()));
-         to->unpackUpdate(&connection, &in);
-         EXPECT_EQ(in.getCurPos(), bits) << "the reader took another length than the writer";
-         return bits;
-      }
+      U32 sendUpdate(RigidShape* from, U32 mask, RigidShape* to) { return sendGhostUpdate(connection, from, mask, to); }
 
       GameConnection connection;
 

@@ -47,4 +47,27 @@ namespace DataBlockNet
       if (!NetConnection::getLastError()[0])
          NetConnection::setLastError("%s", error);
    }
+
+   void writeShortId(BitStream* stream, SimDataBlock* data)
+   {
+      if (stream->writeFlag(data && SimDataBlock::isDataBlockId(data->getId())))
+         stream->writeInt(S32(data->getId() - DataBlockObjectIdFirst), ShortIdBits);
+   }
+
+   U32 readShortId(BitStream* stream)
+   {
+      return stream->readFlag() ? U32(stream->readInt(ShortIdBits)) + DataBlockObjectIdFirst : 0;
+   }
+
+   void writeFloats(BitStream* stream, std::initializer_list<F32> values)
+   {
+      for (F32 v : values)
+         stream->write(v);
+   }
+
+   void readFloats(BitStream* stream, std::initializer_list<F32*> values)
+   {
+      for (F32* v : values)
+         stream->read(v);
+   }
 }

@@ -2,7 +2,10 @@
 // sounds and callbacks).
 #include "V3D/rigidShape.h"
 
+#include "V3D/effects/emitterSlot.h"
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/liquidCallbacks.h"
+#include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
 #include "console/console.h"
 #include "sceneGraph/objectTypes.h"
@@ -20,8 +23,6 @@ namespace
    /// Resolve passes give up after this many; a body wedged between two contacts with full restitution
    /// would otherwise bounce between them for ever.
    constexpr S32 MaxResolvePasses = 64;
-   /// Coverage from which the shape counts as in water for its splash sounds.
-   constexpr F32 SplashCoverage = 0.8f;
    /// What the body's contacts are searched among.
    constexpr U32 CollisionMask = TerrainObjectType | InteriorObjectType | StaticShapeObjectType | PlayerObjectType |
                                  VehicleObjectType | VehicleBlockerObjectType | StaticTSObjectType;
@@ -34,12 +35,6 @@ namespace
    {
       rigid.getOriginVector(point, r);
       rigid.getVelocity(*r, v);
-   }
-
-   void playSound(SFXProfile* profile, const MatrixF& transform)
-   {
-      if (SFXSystem* system = SFXSystem::getSingleton(); profile && system)
-         system->playOnce(profile, &transform);
    }
 }
 
@@ -104,23 +99,12 @@ void RigidShape::createEmitters()
 {
    const RigidShapeData* data = getRigidShapeData();
    const char* name = data->getName() ? data->getName() : "";
-   auto make = [&](ParticleEmitterData* emitterData, SimObjectPtr<ParticleEmitter>& slot, const char* warning) {
-      if (!emitterData)
-         return;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(emitterData);
-      if (!emitter->registerObject())
-      {
-         Con::warnf(warning, name);
-         delete emitter;
-         return;
-      }
-      slot = emitter;
-   };
-   make(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s");
+   EmitterSlot::create(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s", name);
    for (S32 i = 0; i < RigidShapeData::NumSplashEmitters; i++)
-      make(data->splashEmitterList[i], mSplashEmitter[i], "Could not register splash emitter for class: %s");
-   make(data->dustTrailEmitter, mDustTrailEmitter, "Could not register dust emitter for class: %s");
+      EmitterSlot::create(data->splashEmitterList[i], mSplashEmitter[i],
+                          "Could not register splash emitter for class: %s", name);
+   EmitterSlot::create(data->dustTrailEmitter, mDustTrailEmitter, "Could not register dust emitter for class: %s",
+                       name);
 }
 
 void RigidShape::onRemove()
@@ -128,11 +112,7 @@ void RigidShape::onRemove()
    scriptOnRemove();
    removeFromScene();
    for (SimObjectPtr<ParticleEmitter>* emitter : {&mDustEmitter, &mSplashEmitter[0], &mSplashEmitter[1], &mDustTrailEmitter})
-   {
-      if (*emitter)
-         (*emitter)->deleteWhenEmpty();
-      *emitter = nullptr;
-   }
+      EmitterSlot::release(*emitter);
    mConvex.nukeList();
    Parent::onRemove();
 }
@@ -398,33 +378,8 @@ void RigidShape::resolveContacts(F32 dt)
 
 void RigidShape::playSubstepSounds(bool collided, F32 dv)
 {
-   const RigidShapeData* data = getRigidShapeData();
-   const MatrixF& at = getTransform();
-   if (collided)
-   {
-      if (dv >= data->hardImpactSpeed)
-         playSound(data->hardImpactSound, at);
-      else if (dv >= data->softImpactSpeed)
-         playSound(data->softImpactSound, at);
-   }
-
-   const F32 speed = mRigid.linVelocity.len();
-   if (!mInLiquid && mWaterCoverage >= SplashCoverage)
-   {
-      if (speed >= data->hardSplashSoundVelocity)
-         playSound(data->impactWaterHard, at);
-      else if (speed >= data->mediumSplashSoundVelocity)
-         playSound(data->impactWaterMedium, at);
-      else if (speed >= data->softSplashSoundVelocity)
-         playSound(data->impactWaterEasy, at);
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage < SplashCoverage)
-   {
-      if (speed >= data->exitSplashSoundVelocity)
-         playSound(data->exitingWater, at);
-      mInLiquid = false;
-   }
+   rigidContactSounds::play(*getRigidShapeData(), getTransform(), collided, dv, mRigid.linVelocity.len(),
+                            mWaterCoverage, &mInLiquid);
 }
 
 void RigidShape::notifySubstep(bool collided, const VectorF& change)
@@ -459,21 +414,8 @@ void RigidShape::notifySubstep(bool collided, const VectorF& change)
    const RigidShapeData* data = getRigidShapeData();
    if (collided && change.len() > data->minImpactSpeed)
       onImpact(change);
-   if (!mInLiquid && mWaterCoverage != 0.0f)
-   {
-      char coverage[32];
-      dSprintf(coverage, sizeof(coverage), "%g", mWaterCoverage);
-      mEnteredLiquid = mLiquidType;
-      Con::executef5(const_cast<RigidShapeData*>(data), "onEnterLiquid", getIdString(), coverage,
-                     mEnteredLiquid.utf8());
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage == 0.0f)
-   {
-      // Out of the water the container query no longer names a liquid: script hears the one it left.
-      Con::executef4(const_cast<RigidShapeData*>(data), "onLeaveLiquid", getIdString(), mEnteredLiquid.utf8());
-      mInLiquid = false;
-   }
+   LiquidCallbacks::notify(const_cast<RigidShapeData*>(data), getIdString(), mWaterCoverage, mLiquidType,
+                           &mEnteredLiquid, &mInLiquid);
 }
 
 //-----------------------------------------------------------------------------

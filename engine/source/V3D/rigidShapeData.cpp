@@ -14,55 +14,10 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(RigidShapeData);
 
-namespace
-{
-   /// Splash emitters travel as their id minus the first datablock id in this many bits.
-   constexpr U32 ShortIdBits = 10;
-
-   void writeShortId(BitStream* stream, SimDataBlock* data)
-   {
-      if (stream->writeFlag(data && SimDataBlock::isDataBlockId(data->getId())))
-         stream->writeInt(S32(data->getId() - DataBlockObjectIdFirst), ShortIdBits);
-   }
-
-   U32 readShortId(BitStream* stream)
-   {
-      return stream->readFlag() ? U32(stream->readInt(ShortIdBits)) + DataBlockObjectIdFirst : 0;
-   }
-
-   void writeFloats(BitStream* stream, std::initializer_list<F32> values)
-   {
-      for (F32 v : values)
-         stream->write(v);
-   }
-
-   void readFloats(BitStream* stream, std::initializer_list<F32*> values)
-   {
-      for (F32* v : values)
-         stream->read(v);
-   }
-
-   /// The sound profile the id names; none for 0 or an id of anything else.
-   SFXProfile* findProfile(U32 id)
-   {
-      SFXProfile* profile = nullptr;
-      if (id == 0 || !Sim::findObject(SimObjectId(id), profile))
-         return nullptr;
-      return profile;
-   }
-
-   /// An emitter sent as an id becomes the emitter datablock, or stays unset with the console error.
-   void resolveEmitter(ParticleEmitterData*& emitter, U32 id, const char* field)
-   {
-      if (emitter || id == 0)
-         return;
-      if (!Sim::findObject(SimObjectId(id), emitter))
-      {
-         emitter = nullptr;
-         Con::errorf("RigidShapeData::preload Invalid packet, bad datablockId(%s): 0x%x", field, id);
-      }
-   }
-}
+using DataBlockNet::readFloats;
+using DataBlockNet::readShortId;
+using DataBlockNet::writeFloats;
+using DataBlockNet::writeShortId;
 
 RigidShapeData::RigidShapeData()
 {
@@ -144,14 +99,14 @@ bool RigidShapeData::preload(bool server, String& errorStr)
    if (!server)
    {
       if (!softImpactSound)
-         softImpactSound = findProfile(softImpactSoundId);
+         softImpactSound = DataBlockNet::findDataBlock<SFXProfile>(softImpactSoundId);
       if (!hardImpactSound)
-         hardImpactSound = findProfile(hardImpactSoundId);
+         hardImpactSound = DataBlockNet::findDataBlock<SFXProfile>(hardImpactSoundId);
    }
-   resolveEmitter(dustEmitter, dustEmitterId, "dustEmitter");
+   DataBlockNet::resolveId(dustEmitter, dustEmitterId, "RigidShapeData", "dustEmitter");
    for (S32 i = 0; i < NumSplashEmitters; i++)
-      resolveEmitter(splashEmitterList[i], splashEmitterId[i], "splashEmitter");
-   resolveEmitter(dustTrailEmitter, dustTrailEmitterId, "dustTrailEmitter");
+      DataBlockNet::resolveId(splashEmitterList[i], splashEmitterId[i], "RigidShapeData", "splashEmitter");
+   DataBlockNet::resolveId(dustTrailEmitter, dustTrailEmitterId, "RigidShapeData", "dustTrailEmitter");
 
    if (dragForce <= 0.01f)
    {
@@ -210,7 +165,7 @@ void RigidShapeData::unpackData(BitStream* stream)
    readFloats(stream, {&triggerDustHeight, &dustHeight, &exitSplashSoundVelocity, &softSplashSoundVelocity,
                        &mediumSplashSoundVelocity, &hardSplashSoundVelocity});
    for (SFXProfile** sound : {&exitingWater, &impactWaterEasy, &impactWaterMedium, &impactWaterHard, &waterWakeSound})
-      *sound = findProfile(DataBlockNet::readId(stream));
+      *sound = DataBlockNet::findDataBlock<SFXProfile>(DataBlockNet::readId(stream));
    dustEmitterId = DataBlockNet::readId(stream);
    for (U32& id : splashEmitterId)
       id = readShortId(stream);

@@ -2,8 +2,10 @@
 // (warp), interpolation between ticks, the splash, and the third-person camera with its spring.
 #include "V3D/rigidShape.h"
 
+#include "V3D/chaseCamera.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
+#include "V3D/rigidStream.h"
 #include "core/stream/bitStream.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -13,40 +15,6 @@
 namespace
 {
    constexpr F32 PositionScale = 0.01f;
-   /// Everything but water and game objects stops the camera.
-   constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
-   /// How far before a hit the camera stays, as a share of its pull-back.
-   constexpr F32 HitCorrection = 0.1f;
-
-   void writeQuat(BitStream* stream, const QuatF& q)
-   {
-      stream->write(q.x);
-      stream->write(q.y);
-      stream->write(q.z);
-      stream->write(q.w);
-   }
-
-   void readQuat(BitStream* stream, QuatF* q)
-   {
-      stream->read(&q->x);
-      stream->read(&q->y);
-      stream->read(&q->z);
-      stream->read(&q->w);
-   }
-
-   void writeVector(BitStream* stream, const Point3F& p)
-   {
-      stream->write(p.x);
-      stream->write(p.y);
-      stream->write(p.z);
-   }
-
-   void readVector(BitStream* stream, Point3F* p)
-   {
-      stream->read(&p->x);
-      stream->read(&p->y);
-      stream->read(&p->z);
-   }
 }
 
 U32 RigidShape::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -60,11 +28,7 @@ U32 RigidShape::packUpdate(NetConnection* connection, U32 mask, BitStream* strea
    mLastMove.pack(stream);
    if (stream->writeFlag(mask & PositionMask))
    {
-      stream->writeCompressedPoint(mRigid.linPosition, PositionScale);
-      writeQuat(stream, mRigid.angPosition);
-      writeVector(stream, mRigid.linMomentum);
-      writeVector(stream, mRigid.angMomentum);
-      stream->writeFlag(mRigid.atRest);
+      writeCompressedRigidState(stream, mRigid, PositionScale);
    }
    if (stream->writeFlag(mask & FreezeMask))
       stream->writeFlag(mFrozen);
@@ -84,13 +48,8 @@ void RigidShape::unpackUpdate(NetConnection* connection, BitStream* stream)
       mPredictionTicks = MaxPredictionTicks;
       const F32 oldSpeed = mRigid.linVelocity.len();
 
-      Point3F pos;
-      stream->readCompressedPoint(&pos, PositionScale);
-      readQuat(stream, &mRigid.angPosition);
-      readVector(stream, &mRigid.linMomentum);
-      readVector(stream, &mRigid.angMomentum);
-      mRigid.atRest = stream->readFlag();
-      mRigid.linPosition = pos;
+      readCompressedRigidState(stream, &mRigid, PositionScale);
+      const Point3F pos = mRigid.linPosition;
       mRigid.updateInertialTensor();
       mRigid.updateVelocity();
       mRigid.updateCenterOfMass();
@@ -153,11 +112,7 @@ void RigidShape::startWarp(const Point3F& pos, F32 oldSpeed)
 void RigidShape::writePacketData(GameConnection* connection, BitStream* stream)
 {
    Parent::writePacketData(connection, stream);
-   writeVector(stream, mRigid.linPosition);
-   writeQuat(stream, mRigid.angPosition);
-   writeVector(stream, mRigid.linMomentum);
-   writeVector(stream, mRigid.angMomentum);
-   stream->writeFlag(mRigid.atRest);
+   writeRigidState(stream, mRigid);
    stream->writeFlag(mContacts.empty());
    stream->writeFlag(mFrozen);
    stream->setCompressionPoint(mRigid.linPosition);
@@ -166,11 +121,7 @@ void RigidShape::writePacketData(GameConnection* connection, BitStream* stream)
 void RigidShape::readPacketData(GameConnection* connection, BitStream* stream)
 {
    Parent::readPacketData(connection, stream);
-   readVector(stream, &mRigid.linPosition);
-   readQuat(stream, &mRigid.angPosition);
-   readVector(stream, &mRigid.linMomentum);
-   readVector(stream, &mRigid.angMomentum);
-   mRigid.atRest = stream->readFlag();
+   readRigidState(stream, &mRigid);
    if (stream->readFlag())
       mContacts.clear();
    mFrozen = stream->readFlag();
@@ -244,47 +195,9 @@ void RigidShape::getCameraTransform(F32* pos, MatrixF* mat)
    getCameraParameters(&min, &max, &offset, &rot);
    getRenderEyeTransform(&eye);
    const RigidShapeData* data = getRigidShapeData();
-   if (data->cameraRoll)
-      mat->mul(eye, rot);
-   else
-   {
-      // The eye's heading and pitch without its roll.
-      const Point3F forward = eye.getForwardVector();
-      Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
-      right.normalize();
-      Point3F up = mCross(right, forward);
-      up.normalize();
-      MatrixF level(true);
-      level.setColumn(0, right);
-      level.setColumn(1, forward);
-      level.setColumn(2, up);
-      mat->mul(level, rot);
-   }
-
+   ChaseCamera::orient(eye, rot, data->cameraRoll, mat);
    const Point3F back = eye.getForwardVector() * (-(max - min) * *pos);
-   Point3F origin = eye.getPosition();
-   if (mShapeInstance && data->cameraNode >= 0 && data->cameraNode < S32(mShapeInstance->nodeTransforms.size()))
-   {
-      Point3F node = mShapeInstance->nodeTransforms[data->cameraNode].getPosition();
-      getRenderTransform().mulP(node, &origin);
-   }
-   Point3F end = origin + back + offset + mCameraOffsetVec;
-
-   disableCollision();
-   SceneObject* mount = getObjectMount();
-   if (mount)
-      mount->disableCollision();
-   RayInfo hit;
-   if (Container* container = getContainer(); container && container->castRay(origin, end, CameraStopMask, &hit))
-   {
-      // Without a pull-back (equal distances) there is nothing to step back by.
-      const F32 length = back.len();
-      const F32 correction = length > 0.0f ? -mDot(back, hit.normal) / length * HitCorrection : 0.0f;
-      const F32 t = hit.t - correction;
-      end = t > 0.0f ? origin + offset + mCameraOffsetVec + back * t : eye.getPosition();
-   }
-   if (mount)
-      mount->enableCollision();
-   enableCollision();
+   const Point3F origin = ChaseCamera::origin(*this, eye, data->cameraNode);
+   const Point3F end = ChaseCamera::place(*this, origin, back, offset, mCameraOffsetVec, eye.getPosition());
    mat->setPosition(end);
 }

@@ -2,7 +2,10 @@
 // (contacts, impulses, contact springs, rest, sounds and callbacks).
 #include "V3D/vehicles/vehicle.h"
 
+#include "V3D/effects/emitterSlot.h"
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/liquidCallbacks.h"
+#include "V3D/rigidContactSounds.h"
 #include "V3D/trigger.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
@@ -23,8 +26,6 @@ namespace
    constexpr F32 RestTolerance = 0.5f;
    /// Quiet substeps in contact after which the body rests.
    constexpr S32 RestSubsteps = 10;
-   /// Coverage from which a client vehicle counts as in water for its splash sounds.
-   constexpr F32 SplashCoverage = 0.8f;
    /// What the server lets react to the vehicle touching it.
    constexpr U32 TriggerMask = TriggerObjectType | ItemObjectType | CorpseObjectType;
    static_assert(TriggerMask == 0x210020);
@@ -34,12 +35,6 @@ namespace
    {
       rigid.getOriginVector(point, r);
       rigid.getVelocity(*r, v);
-   }
-
-   void playSound(SFXProfile* profile, const MatrixF& transform)
-   {
-      if (SFXSystem* system = SFXSystem::getSingleton(); profile && system)
-         system->playOnce(profile, &transform);
    }
 }
 
@@ -126,40 +121,24 @@ void Vehicle::createEmitters()
 {
    const VehicleData* data = getVehicleData();
    const char* name = data->getName() ? data->getName() : "";
-   auto make = [&](ParticleEmitterData* emitterData, SimObjectPtr<ParticleEmitter>& slot, const char* warning) {
-      if (!emitterData)
-         return;
-      auto* emitter = new ParticleEmitter;
-      emitter->setDataBlock(emitterData);
-      if (!emitter->registerObject())
-      {
-         Con::warnf(warning, name);
-         delete emitter;
-         return;
-      }
-      slot = emitter;
-   };
-   make(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s");
+   EmitterSlot::create(data->dustEmitter, mDustEmitter, "Could not register dust emitter for class: %s", name);
    for (S32 i = 0; i < VehicleData::NumDamageEmitters; i++)
-      make(data->damageEmitterList[i], mDamageEmitter[i], "Could not register damage emitter for class: %s");
+      EmitterSlot::create(data->damageEmitterList[i], mDamageEmitter[i],
+                          "Could not register damage emitter for class: %s", name);
    for (S32 i = 0; i < VehicleData::NumSplashEmitters; i++)
-      make(data->splashEmitterList[i], mSplashEmitter[i], "Could not register splash emitter for class: %s");
+      EmitterSlot::create(data->splashEmitterList[i], mSplashEmitter[i],
+                          "Could not register splash emitter for class: %s", name);
 }
 
 void Vehicle::onRemove()
 {
    scriptOnRemove();
    removeFromScene();
-   auto drop = [](SimObjectPtr<ParticleEmitter>& emitter) {
-      if (emitter)
-         emitter->deleteWhenEmpty();
-      emitter = nullptr;
-   };
-   drop(mDustEmitter);
+   EmitterSlot::release(mDustEmitter);
    for (SimObjectPtr<ParticleEmitter>& emitter : mDamageEmitter)
-      drop(emitter);
+      EmitterSlot::release(emitter);
    for (SimObjectPtr<ParticleEmitter>& emitter : mSplashEmitter)
-      drop(emitter);
+      EmitterSlot::release(emitter);
    mConvex.nukeList();
    Parent::onRemove();
 }
@@ -493,50 +472,12 @@ void Vehicle::notifySubstep(bool collided, const VectorF& change)
    const VehicleData* data = getVehicleData();
    if (collided && change.len() > data->minImpactSpeed)
       onImpact(change);
-   if (!mInLiquid && mWaterCoverage != 0.0f)
-   {
-      char coverage[32];
-      dSprintf(coverage, sizeof(coverage), "%g", mWaterCoverage);
-      mEnteredLiquid = mLiquidType;
-      Con::executef5(const_cast<VehicleData*>(data), "onEnterLiquid", getIdString(), coverage,
-                     mEnteredLiquid.utf8());
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage == 0.0f)
-   {
-      // Out of the water the container query no longer names a liquid: script hears the one it left.
-      Con::executef4(const_cast<VehicleData*>(data), "onLeaveLiquid", getIdString(), mEnteredLiquid.utf8());
-      mInLiquid = false;
-   }
+   LiquidCallbacks::notify(const_cast<VehicleData*>(data), getIdString(), mWaterCoverage, mLiquidType, &mEnteredLiquid,
+                           &mInLiquid);
 }
 
 void Vehicle::playSubstepSounds(bool collided, F32 dv)
 {
-   const VehicleData* data = getVehicleData();
-   const MatrixF& at = getTransform();
-   if (collided)
-   {
-      if (dv >= data->hardImpactSpeed)
-         playSound(data->hardImpactSound, at);
-      else if (dv >= data->softImpactSpeed)
-         playSound(data->softImpactSound, at);
-   }
-
-   const F32 speed = mRigid.linVelocity.len();
-   if (!mInLiquid && mWaterCoverage >= SplashCoverage)
-   {
-      if (speed >= data->hardSplashSoundVelocity)
-         playSound(data->impactWaterHard, at);
-      else if (speed >= data->mediumSplashSoundVelocity)
-         playSound(data->impactWaterMedium, at);
-      else if (speed >= data->softSplashSoundVelocity)
-         playSound(data->impactWaterEasy, at);
-      mInLiquid = true;
-   }
-   else if (mInLiquid && mWaterCoverage < SplashCoverage)
-   {
-      if (speed >= data->exitSplashSoundVelocity)
-         playSound(data->exitingWater, at);
-      mInLiquid = false;
-   }
+   rigidContactSounds::play(*getVehicleData(), getTransform(), collided, dv, mRigid.linVelocity.len(), mWaterCoverage,
+                            &mInLiquid);
 }

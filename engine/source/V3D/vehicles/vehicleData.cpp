@@ -14,55 +14,10 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(VehicleData);
 
-namespace
-{
-   /// Damage and splash emitters travel as their id minus the first datablock id in this many bits.
-   constexpr U32 ShortIdBits = 10;
-
-   void writeShortId(BitStream* stream, SimDataBlock* data)
-   {
-      if (stream->writeFlag(data && SimDataBlock::isDataBlockId(data->getId())))
-         stream->writeInt(S32(data->getId() - DataBlockObjectIdFirst), ShortIdBits);
-   }
-
-   U32 readShortId(BitStream* stream)
-   {
-      return stream->readFlag() ? U32(stream->readInt(ShortIdBits)) + DataBlockObjectIdFirst : 0;
-   }
-
-   void writeFloats(BitStream* stream, std::initializer_list<F32> values)
-   {
-      for (F32 v : values)
-         stream->write(v);
-   }
-
-   void readFloats(BitStream* stream, std::initializer_list<F32*> values)
-   {
-      for (F32* v : values)
-         stream->read(v);
-   }
-
-   /// The sound profile the id names; none for 0 or an id of anything else.
-   SFXProfile* findProfile(U32 id)
-   {
-      SFXProfile* profile = nullptr;
-      if (id == 0 || !Sim::findObject(SimObjectId(id), profile))
-         return nullptr;
-      return profile;
-   }
-
-   /// An emitter sent as an id becomes the emitter datablock, or stays unset with the console error.
-   void resolveEmitter(ParticleEmitterData*& emitter, U32 id, const char* field)
-   {
-      if (emitter || id == 0)
-         return;
-      if (!Sim::findObject(SimObjectId(id), emitter))
-      {
-         emitter = nullptr;
-         Con::errorf("VehicleData::preload Invalid packet, bad datablockId(%s): 0x%x", field, id);
-      }
-   }
-}
+using DataBlockNet::readFloats;
+using DataBlockNet::readShortId;
+using DataBlockNet::writeFloats;
+using DataBlockNet::writeShortId;
 
 VehicleData::VehicleData()
 {
@@ -145,15 +100,15 @@ bool VehicleData::preload(bool server, String& errorStr)
    if (!server)
    {
       if (!softImpactSound)
-         softImpactSound = findProfile(softImpactSoundId);
+         softImpactSound = DataBlockNet::findDataBlock<SFXProfile>(softImpactSoundId);
       if (!hardImpactSound)
-         hardImpactSound = findProfile(hardImpactSoundId);
+         hardImpactSound = DataBlockNet::findDataBlock<SFXProfile>(hardImpactSoundId);
    }
-   resolveEmitter(dustEmitter, dustEmitterId, "dustEmitter");
+   DataBlockNet::resolveId(dustEmitter, dustEmitterId, "VehicleData", "dustEmitter");
    for (S32 i = 0; i < NumDamageEmitters; i++)
-      resolveEmitter(damageEmitterList[i], damageEmitterId[i], "damageEmitter");
+      DataBlockNet::resolveId(damageEmitterList[i], damageEmitterId[i], "VehicleData", "damageEmitter");
    for (S32 i = 0; i < NumSplashEmitters; i++)
-      resolveEmitter(splashEmitterList[i], splashEmitterId[i], "splashEmitter");
+      DataBlockNet::resolveId(splashEmitterList[i], splashEmitterId[i], "VehicleData", "splashEmitter");
    return true;
 }
 
@@ -203,7 +158,7 @@ void VehicleData::unpackData(BitStream* stream)
    readFloats(stream, {&exitSplashSoundVelocity, &softSplashSoundVelocity, &mediumSplashSoundVelocity,
                        &hardSplashSoundVelocity});
    for (SFXProfile** sound : {&exitingWater, &impactWaterEasy, &impactWaterMedium, &impactWaterHard, &waterWakeSound})
-      *sound = findProfile(DataBlockNet::readId(stream));
+      *sound = DataBlockNet::findDataBlock<SFXProfile>(DataBlockNet::readId(stream));
    dustEmitterId = DataBlockNet::readId(stream);
    for (U32& id : damageEmitterId)
       id = readShortId(stream);

@@ -3,8 +3,10 @@
 #include "V3D/vehicles/vehicle.h"
 
 #include "V3D/effects/cameraFXMgr.h"
+#include "V3D/chaseCamera.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
+#include "V3D/rigidStream.h"
 #include "core/stream/bitStream.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -17,40 +19,6 @@ namespace
    constexpr F32 PositionScale = 0.01f;
    constexpr U32 SteeringBits = 9;
    constexpr U32 EnergyBits = 8;
-   /// Everything but water and game objects stops the camera.
-   constexpr U32 CameraStopMask = ~U32(WaterObjectType | GameBaseObjectType);
-   /// How far before a hit the camera stays, as a share of its pull-back.
-   constexpr F32 HitCorrection = 0.1f;
-
-   void writeQuat(BitStream* stream, const QuatF& q)
-   {
-      stream->write(q.x);
-      stream->write(q.y);
-      stream->write(q.z);
-      stream->write(q.w);
-   }
-
-   void readQuat(BitStream* stream, QuatF* q)
-   {
-      stream->read(&q->x);
-      stream->read(&q->y);
-      stream->read(&q->z);
-      stream->read(&q->w);
-   }
-
-   void writeVector(BitStream* stream, const Point3F& p)
-   {
-      stream->write(p.x);
-      stream->write(p.y);
-      stream->write(p.z);
-   }
-
-   void readVector(BitStream* stream, Point3F* p)
-   {
-      stream->read(&p->x);
-      stream->read(&p->y);
-      stream->read(&p->z);
-   }
 }
 
 U32 Vehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
@@ -68,11 +36,7 @@ U32 Vehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
    mDelta.move.pack(stream);
    if (stream->writeFlag(mask & PositionMask))
    {
-      stream->writeCompressedPoint(mRigid.linPosition, PositionScale);
-      writeQuat(stream, mRigid.angPosition);
-      writeVector(stream, mRigid.linMomentum);
-      writeVector(stream, mRigid.angMomentum);
-      stream->writeFlag(mRigid.atRest);
+      writeCompressedRigidState(stream, mRigid, PositionScale);
    }
    stream->writeFloat(mClampF(getEnergyValue(), 0.0f, 1.0f), EnergyBits);
    return retMask;
@@ -95,13 +59,8 @@ void Vehicle::unpackUpdate(NetConnection* connection, BitStream* stream)
       const F32 oldSpeed = mRigid.linVelocity.len();
       mDelta.warpRot[0] = mRigid.angPosition;
 
-      Point3F pos;
-      stream->readCompressedPoint(&pos, PositionScale);
-      readQuat(stream, &mRigid.angPosition);
-      readVector(stream, &mRigid.linMomentum);
-      readVector(stream, &mRigid.angMomentum);
-      mRigid.atRest = stream->readFlag();
-      mRigid.linPosition = pos;
+      readCompressedRigidState(stream, &mRigid, PositionScale);
+      const Point3F pos = mRigid.linPosition;
       mRigid.updateVelocity();
 
       if (isProperlyAdded())
@@ -163,11 +122,7 @@ void Vehicle::writePacketData(GameConnection* connection, BitStream* stream)
    Parent::writePacketData(connection, stream);
    stream->write(mSteering.x);
    stream->write(mSteering.y);
-   writeVector(stream, mRigid.linPosition);
-   writeQuat(stream, mRigid.angPosition);
-   writeVector(stream, mRigid.linMomentum);
-   writeVector(stream, mRigid.angMomentum);
-   stream->writeFlag(mRigid.atRest);
+   writeRigidState(stream, mRigid);
    stream->writeFlag(mContacts.empty());
    stream->writeFlag(mDisableMove);
    stream->setCompressionPoint(mRigid.linPosition);
@@ -178,11 +133,7 @@ void Vehicle::readPacketData(GameConnection* connection, BitStream* stream)
    Parent::readPacketData(connection, stream);
    stream->read(&mSteering.x);
    stream->read(&mSteering.y);
-   readVector(stream, &mRigid.linPosition);
-   readQuat(stream, &mRigid.angPosition);
-   readVector(stream, &mRigid.linMomentum);
-   readVector(stream, &mRigid.angMomentum);
-   mRigid.atRest = stream->readFlag();
+   readRigidState(stream, &mRigid);
    if (stream->readFlag())
       mContacts.clear();
    mRigid.updateInertialTensor();
@@ -305,49 +256,11 @@ void Vehicle::getCameraTransform(F32* pos, MatrixF* mat)
    getCameraParameters(&min, &max, &offset, &rot);
    getRenderEyeTransform(&eye);
    const VehicleData* data = getVehicleData();
-   if (data->cameraRoll)
-      mat->mul(eye, rot);
-   else
-   {
-      // The eye's heading and pitch without its roll.
-      const Point3F forward = eye.getForwardVector();
-      Point3F right = mCross(forward, Point3F(0.0f, 0.0f, 1.0f));
-      right.normalize();
-      Point3F up = mCross(right, forward);
-      up.normalize();
-      MatrixF level(true);
-      level.setColumn(0, right);
-      level.setColumn(1, forward);
-      level.setColumn(2, up);
-      mat->mul(level, rot);
-   }
-
+   ChaseCamera::orient(eye, rot, data->cameraRoll, mat);
    Point3F back;
    eye.mulV(Point3F(0.0f, -(max - min) * *pos, 0.0f), &back);
-   Point3F origin = eye.getPosition();
-   if (mShapeInstance && data->cameraNode >= 0 && data->cameraNode < S32(mShapeInstance->nodeTransforms.size()))
-   {
-      const Point3F node = mShapeInstance->nodeTransforms[data->cameraNode].getPosition();
-      getRenderTransform().mulP(node, &origin);
-   }
-   Point3F end = origin + back + offset + mCameraOffset;
-
-   disableCollision();
-   SceneObject* mount = getObjectMount();
-   if (mount)
-      mount->disableCollision();
-   RayInfo hit;
-   if (Container* container = getContainer(); container && container->castRay(origin, end, CameraStopMask, &hit))
-   {
-      // Without a pull-back (equal distances) there is nothing to step back by.
-      const F32 length = back.len();
-      const F32 correction = length > 0.0f ? -mDot(back, hit.normal) / length * HitCorrection : 0.0f;
-      const F32 t = hit.t - correction;
-      end = t > 0.0f ? origin + offset + mCameraOffset + back * t : eye.getPosition();
-   }
-   if (mount)
-      mount->enableCollision();
-   enableCollision();
+   const Point3F origin = ChaseCamera::origin(*this, eye, data->cameraNode);
+   const Point3F end = ChaseCamera::place(*this, origin, back, offset, mCameraOffset, eye.getPosition());
    mat->setPosition(end);
    mat->mul(getCameraFXManager().getTrans());
 }

@@ -14,29 +14,9 @@ IMPLEMENT_CO_DATABLOCK_V1(WheeledVehicleTire);
 IMPLEMENT_CO_DATABLOCK_V1(WheeledVehicleSpring);
 IMPLEMENT_CO_DATABLOCK_V1(WheeledVehicleData);
 
-namespace
-{
-   void writeFloats(BitStream* stream, std::initializer_list<F32> values)
-   {
-      for (F32 v : values)
-         stream->write(v);
-   }
-
-   void readFloats(BitStream* stream, std::initializer_list<F32*> values)
-   {
-      for (F32* v : values)
-         stream->read(v);
-   }
-
-   template <class T>
-   T* findDataBlock(U32 id)
-   {
-      T* found = nullptr;
-      if (id == 0 || !Sim::findObject(SimObjectId(id), found))
-         return nullptr;
-      return found;
-   }
-}
+using DataBlockNet::findDataBlock;
+using DataBlockNet::readFloats;
+using DataBlockNet::writeFloats;
 
 //-----------------------------------------------------------------------------
 // Tire
