@@ -10,7 +10,7 @@
 
 namespace
 {
-   struct BodySpec
+   struct BodyStart
    {
       F32 mass;
       Point3F box, com, pos;
@@ -19,7 +19,7 @@ namespace
       F32 restitution, friction;
    };
 
-   Rigid makeBody(const BodySpec& s)
+   Rigid makeBody(const BodyStart& s)
    {
       Rigid body;
       body.mass = s.mass;
@@ -40,7 +40,7 @@ namespace
 
    void put(std::ostringstream& out, const Point3F& p) { out << ' ' << p.x << ' ' << p.y << ' ' << p.z; }
 
-   std::string stateText(const BodySpec& s)
+   std::string stateText(const BodyStart& s)
    {
       std::ostringstream out;
       out.precision(9);
@@ -71,9 +71,9 @@ namespace
          p.normalize();
          return p;
       }
-      BodySpec body()
+      BodyStart body()
       {
-         BodySpec s;
+         BodyStart s;
          s.mass = in(0.5f, 5.0f);
          s.box = point(0.5f, 3.0f);
          s.com = point(-0.5f, 0.5f);
@@ -166,8 +166,8 @@ TEST(Rigid, OperationsMatchModel)
    std::vector<std::vector<double>> ours;
    for (S32 i = 0; i < 60; ++i)
    {
-      const BodySpec spec = random.body();
-      Rigid body = makeBody(spec);
+      const BodyStart start = random.body();
+      Rigid body = makeBody(start);
       std::ostringstream op;
       op.precision(9);
       F32 result = 0.0f;
@@ -215,7 +215,7 @@ TEST(Rigid, OperationsMatchModel)
       }
       expectInvariants(body, op.str().c_str());
       ops.push_back(op.str());
-      input += op.str() + " | " + stateText(spec) + "\n";
+      input += op.str() + " | " + stateText(start) + "\n";
       ours.push_back(observed(body, result));
    }
    const std::vector<std::string> lines = reference::run("rigidBody.py", input);
@@ -240,15 +240,15 @@ TEST(Rigid, OperationsMatchModel)
 TEST(Rigid, IntegrationSequenceMatchesModel)
 {
    Random random(7);
-   BodySpec spec = random.body();
-   spec.com = Point3F(0.4f, -0.3f, 0.2f);
-   spec.angMom = Point3F(2.0f, -1.0f, 1.5f);
-   Rigid body = makeBody(spec);
+   BodyStart start = random.body();
+   start.com = Point3F(0.4f, -0.3f, 0.2f);
+   start.angMom = Point3F(2.0f, -1.0f, 1.5f);
+   Rigid body = makeBody(start);
    std::string input;
    std::vector<std::vector<double>> ours;
    for (S32 step = 0; step < 20; ++step)
    {
-      BodySpec now = spec;
+      BodyStart now = start;
       now.pos = body.linPosition;
       now.rot = body.angPosition;
       now.linMom = body.linMomentum;
@@ -269,7 +269,7 @@ TEST(Rigid, IntegrationSequenceMatchesModel)
          EXPECT_NEAR(ours[i][k], want[k], 2e-4 * std::max(1.0, std::fabs(want[k]))) << "step " << i << " value " << k;
    }
    // The body really turned: the orientation moved off its start.
-   EXPECT_LT(std::fabs(body.angPosition.dot(spec.rot)), 0.999f);
+   EXPECT_LT(std::fabs(body.angPosition.dot(start.rot)), 0.999f);
 }
 
 TEST(Rigid, IntegrateWithoutSpinKeepsOrientation)
