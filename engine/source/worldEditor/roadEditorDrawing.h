@@ -11,6 +11,8 @@
 #include "gui/3d/guiTSControl.h"
 #include "util/undo.h"
 
+#include <cstdio>
+
 namespace RoadEditor
 {
    inline UndoManager* findUndoManager() { return dynamic_cast<UndoManager*>(Sim::findObject("EUndoManager")); }
@@ -26,10 +28,12 @@ namespace RoadEditor
       return true;
    }
 
+   /// "%f %f %f" in a return buffer sized to the text (a coordinate near the float limit prints 47 digits).
    inline const char* formatPoint(const Point3F& p)
    {
-      char* buffer = Con::getReturnBuffer(96);
-      dSprintf(buffer, 96, "%f %f %f", p.x, p.y, p.z);
+      const int length = std::snprintf(nullptr, 0, "%f %f %f", p.x, p.y, p.z);
+      char* buffer = Con::getReturnBuffer(U32(length) + 1);
+      dSprintf(buffer, dsize_t(length) + 1, "%f %f %f", p.x, p.y, p.z);
       return buffer;
    }
 
