@@ -248,14 +248,10 @@ MeshRoad* GuiMeshRoadEditorCtrl::firstRoadWithNodeAt(const Point2I& mouse, S32& 
    return nullptr;
 }
 
-void GuiMeshRoadEditorCtrl::pickAt(const MouseEvent3D& event, Pick& pick)
+bool GuiMeshRoadEditorCtrl::pickAt(const MouseEvent3D& event, MousePick& pick)
 {
-   RayInfo info;
-   const Point3F end = event.pos + event.vec * CreateRayLength;
-   pick.create = gServerContainer.castRay(event.pos, end, StaticObjectType, &info)
-                    ? event.pos + (end - event.pos) * info.t
-                    : end;
-
+   if (!groundPoint(event, pick.ground))
+      return false;
    MeshRoad* selected = mSelRoad;
    U32 segment = 0;
    if (selected && selected->collideRay(event.pos, event.vec, &segment, &pick.surface))
@@ -276,7 +272,7 @@ void GuiMeshRoadEditorCtrl::pickAt(const MouseEvent3D& event, Pick& pick)
    if (selected && pick.road == selected)
    {
       pick.node = nodeUnderCursor(selected, event.mousePoint);
-      return;
+      return true;
    }
    S32 node = -1;
    if (MeshRoad* withNode = firstRoadWithNodeAt(event.mousePoint, node))
@@ -284,6 +280,7 @@ void GuiMeshRoadEditorCtrl::pickAt(const MouseEvent3D& event, Pick& pick)
       pick.road = withNode;
       pick.node = node;
    }
+   return true;
 }
 
 // --- the mouse ----------------------------------------------------------------------------------------------
@@ -329,118 +326,56 @@ void GuiMeshRoadEditorCtrl::createRoad(const Point3F& at)
    action->addToManager(manager);
 }
 
-void GuiMeshRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
+// --- the press's node operations ----------------------------------------------------------------------------
+
+void GuiMeshRoadEditorCtrl::beginPress(const MouseEvent3D& event)
 {
-   if (!isFirstResponder())
-      setFirstResponder();
    mDuplicatedNode = false;
    if (Gizmo* gizmo = getGizmo())
       gizmo->on3DMouseDown(event);
-   Pick pick;
-   if (!groundPoint(event, pick.ground))
-      return;
-   pickAt(event, pick);
+}
 
-   if (event.mouseClickCount > 1)
-   {
-      if (mMode == mModes.select)
-         setMode(mModes.addRoad, true);
-      else if (mMode == mModes.addNode)
-      {
-         deleteSelectedNode();
-         setMode(mModes.addRoad, false);
-      }
-      return;
-   }
+SceneObject* GuiMeshRoadEditorCtrl::selectedRoadObject() const
+{
+   return mSelRoad.getObject();
+}
 
-   MeshRoad* selected = mSelRoad;
-   if (mMode == mModes.addNode && !selected)
-      mMode = mModes.addRoad;
+void GuiMeshRoadEditorCtrl::selectRoadObject(SceneObject* road)
+{
+   setSelectedRoad(static_cast<MeshRoad*>(road));
+}
 
-   const S32 clickedLast = pick.road ? S32(pick.road->getNodeCount()) - 1 : -1;
-   if (mMode == mModes.select)
-   {
-      if (!pick.road)
-      {
-         setSelectedRoad(nullptr);
-         setSelectedNode(-1);
-      }
-      else if (pick.road != selected)
-      {
-         setSelectedRoad(pick.road);
-         setSelectedNode(pick.node);
-      }
-      else if (pick.node != -1)
-         setSelectedNode(pick.node);
-   }
-   else if (mMode == mModes.addRoad)
-   {
-      if (pick.road && pick.node != -1 && (pick.node == 0 || pick.node == clickedLast))
-      {
-         const bool atStart = pick.node == 0;
-         setSelectedRoad(pick.road);
-         setSelectedNode(pick.node);
-         mAddNodeIdx = atStart ? 0 : -1;
-         setMode(mModes.addNode, false);
-         const S32 added = atStart ? pick.road->insertNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0)
-                                   : pick.road->addNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal);
-         mIsDirty = true;
-         setSelectedNode(added);
-      }
-      else
-         createRoad(pick.create);
-   }
-   else if (mMode == mModes.addNode)
-   {
-      bool atStart = mAddNodeIdx == 0;
-      if (pick.node == 0)
-      {
-         submitUndo("Add Node");
-         mAddNodeIdx = 0;
-         atStart = true;
-      }
-      else if (pick.road && pick.node != -1 && pick.node == clickedLast)
-      {
-         submitUndo("Add Node");
-         mAddNodeIdx = -1;
-         atStart = false;
-      }
-      else
-         submitUndo("Insert Node");
-      const S32 added = atStart ? selected->insertNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0)
-                                : selected->addNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal);
-      mIsDirty = true;
-      setSelectedNode(added);
-   }
-   else if (mMode == mModes.insertPoint)
-   {
-      if (selected && pick.road == selected)
-      {
-         const U32 i = U32(pick.segment);
-         const U32 j = i + 1 < selected->getNodeCount() ? i + 1 : i;
-         const F32 width = (selected->getNodeWidth(i) + selected->getNodeWidth(j)) * 0.5f;
-         const F32 depth = (selected->getNodeDepth(i) + selected->getNodeDepth(j)) * 0.5f;
-         Point3F normal = selected->getNodeNormal(i) + selected->getNodeNormal(j);
-         normal.normalize();
-         submitUndo("Insert Node");
-         const S32 added = selected->insertNode(pick.surface, width, depth, normal, S32(i) + 1);
-         mIsDirty = true;
-         setSelectedNode(added);
-      }
-   }
-   else if (mMode == mModes.removePoint)
-   {
-      if (selected && pick.road == selected && pick.node != -1)
-      {
-         setSelectedNode(pick.node);
-         deleteSelectedNode();
-      }
-   }
-   else if (gizmoMode() != -1)
-   {
-      if (selected && pick.road == selected && pick.node != -1)
-         setSelectedNode(pick.node);
-   }
+U32 GuiMeshRoadEditorCtrl::nodeCountOf(SceneObject* road) const
+{
+   return static_cast<MeshRoad*>(road)->getNodeCount();
+}
+
+S32 GuiMeshRoadEditorCtrl::addEndNode(SceneObject* object, const Point3F& at, bool atStart)
+{
+   auto* road = static_cast<MeshRoad*>(object);
+   return atStart ? road->insertNode(at, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0)
+                  : road->addNode(at, mDefaultWidth, mDefaultDepth, mDefaultNormal);
+}
+
+S32 GuiMeshRoadEditorCtrl::insertSegmentNode(const MousePick& pick)
+{
+   MeshRoad* road = mSelRoad;
+   const U32 i = U32(pick.segment);
+   const U32 j = i + 1 < road->getNodeCount() ? i + 1 : i;
+   const F32 width = (road->getNodeWidth(i) + road->getNodeWidth(j)) * 0.5f;
+   const F32 depth = (road->getNodeDepth(i) + road->getNodeDepth(j)) * 0.5f;
+   Point3F normal = road->getNodeNormal(i) + road->getNodeNormal(j);
+   normal.normalize();
+   return road->insertNode(pick.surface, width, depth, normal, S32(i) + 1);
+}
+
+void GuiMeshRoadEditorCtrl::createRoadAt(const MouseEvent3D& event, const MousePick& pick)
+{
+   VARNOK_UNUSED(pick);
+   RayInfo info;
+   const Point3F end = event.pos + event.vec * CreateRayLength;
+   createRoad(gServerContainer.castRay(event.pos, end, StaticObjectType, &info) ? event.pos + (end - event.pos) * info.t
+                                                                                : end);
 }
 
 void GuiMeshRoadEditorCtrl::on3DMouseMove(const MouseEvent3D& event)

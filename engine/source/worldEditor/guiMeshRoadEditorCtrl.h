@@ -42,7 +42,6 @@ public:
    bool onAdd() override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
-   void on3DMouseDown(const MouseEvent3D& event) override;
    void on3DMouseMove(const MouseEvent3D& event) override;
    void on3DMouseDragged(const MouseEvent3D& event) override;
 
@@ -54,7 +53,7 @@ public:
    void setSelectedNode(S32 node) override;
    void deleteSelectedRoad(bool undoable = true);
    void deleteSelectedNode() override;
-   void submitUndo(const char* name);
+   void submitUndo(const char* name) override;
 
    /// The selected node's record; false without a selected road and node.
    bool getSelectedNodeRecord(MeshRoadNode& out) const;
@@ -67,19 +66,21 @@ public:
 protected:
    friend class GuiMeshRoadEditorUndoAction;
 
-   struct Pick
-   {
-      Point3F ground;
-      Point3F create;
-      MeshRoad* road = nullptr;
-      S32 node = -1;
-      S32 segment = 0;
-      Point3F surface = Point3F(0.0f, 0.0f, 0.0f);
-   };
-
    /// The ground ray's hit point, and the object hit when asked for.
    bool groundPoint(const MouseEvent3D& event, Point3F& point, SceneObject** hit = nullptr) const;
-   void pickAt(const MouseEvent3D& event, Pick& pick);
+   /// The ground point, the road whose geometry the ray hits (the selected one first) and the node whose
+   /// screen square holds the mouse.
+   bool pickAt(const MouseEvent3D& event, MousePick& pick) override;
+   /// A press starts with no end node copied yet, and the gizmo takes it first.
+   void beginPress(const MouseEvent3D& event) override;
+   SceneObject* selectedRoadObject() const override;
+   void selectRoadObject(SceneObject* road) override;
+   U32 nodeCountOf(SceneObject* road) const override;
+   S32 addEndNode(SceneObject* road, const Point3F& at, bool atStart) override;
+   /// At the surface point, with the mean width and depth and the normalised mean normal.
+   S32 insertSegmentNode(const MousePick& pick) override;
+   /// At the creation ray's hit (2000 units), or its end when it misses.
+   void createRoadAt(const MouseEvent3D& event, const MousePick& pick) override;
    /// The first node in order whose screen square holds the mouse point; -1 when none.
    S32 nodeUnderCursor(MeshRoad* road, const Point2I& mouse);
    /// The first road of the set with a node under the cursor, and that node.

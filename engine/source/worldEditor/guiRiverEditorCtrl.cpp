@@ -311,30 +311,32 @@ S32 GuiRiverEditorCtrl::nearestNode(River* river, const Point2I& mouse, F32& bes
    return found;
 }
 
-void GuiRiverEditorCtrl::pickAt(const MouseEvent3D& event, Pick& pick)
+bool GuiRiverEditorCtrl::pickAt(const MouseEvent3D& event, MousePick& pick)
 {
+   if (!groundPoint(event, pick.ground))
+      return false;
    River* selected = mSelRiver;
    U32 segment = 0;
    if (selected && selected->collideRay(event.pos, event.vec, &segment, &pick.surface))
-      pick.river = selected;
+      pick.road = selected;
    else
       for (U32 i = 0; mRiverSet && i < mRiverSet->size(); ++i)
       {
          auto* river = dynamic_cast<River*>((*mRiverSet)[i]);
          if (river && river->collideRay(event.pos, event.vec, &segment, &pick.surface))
          {
-            pick.river = river;
+            pick.road = river;
             break;
          }
       }
-   if (pick.river)
+   if (pick.road)
       pick.segment = S32(segment);
 
    F32 best = mNodePickTolerance;
-   if (selected && pick.river == selected)
+   if (selected && pick.road == selected)
    {
       pick.node = nearestNode(selected, event.mousePoint, best);
-      return;
+      return true;
    }
    for (U32 i = 0; mRiverSet && i < mRiverSet->size(); ++i)
    {
@@ -345,9 +347,10 @@ void GuiRiverEditorCtrl::pickAt(const MouseEvent3D& event, Pick& pick)
       if (node != -1)
       {
          pick.node = node;
-         pick.river = river;
+         pick.road = river;
       }
    }
+   return true;
 }
 
 // --- the mouse ----------------------------------------------------------------------------------------------
@@ -391,118 +394,52 @@ void GuiRiverEditorCtrl::createRiver(const Point3F& at)
    action->addToManager(manager);
 }
 
-void GuiRiverEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
+// --- the press's node operations ----------------------------------------------------------------------------
+
+void GuiRiverEditorCtrl::beginPress(const MouseEvent3D& event)
 {
-   if (!isFirstResponder())
-      setFirstResponder();
    if (Gizmo* gizmo = getGizmo())
       gizmo->on3DMouseDown(event);
-   Pick pick;
-   if (!groundPoint(event, pick.ground))
-      return;
-   pickAt(event, pick);
+}
 
-   if (event.mouseClickCount > 1)
-   {
-      if (mMode == mModes.select)
-         setMode(mModes.addRoad, true);
-      else if (mMode == mModes.addNode)
-      {
-         deleteSelectedNode();
-         setMode(mModes.addRoad, false);
-      }
-      return;
-   }
+SceneObject* GuiRiverEditorCtrl::selectedRoadObject() const
+{
+   return mSelRiver.getObject();
+}
 
-   River* selected = mSelRiver;
-   if (mMode == mModes.addNode && !selected)
-      mMode = mModes.addRoad;
+void GuiRiverEditorCtrl::selectRoadObject(SceneObject* river)
+{
+   setSelectedRiver(static_cast<River*>(river));
+}
 
-   const S32 clickedLast = pick.river ? S32(pick.river->getNodeCount()) - 1 : -1;
-   if (mMode == mModes.select)
-   {
-      if (!pick.river)
-      {
-         setSelectedRiver(nullptr);
-         setSelectedNode(-1);
-      }
-      else if (pick.river != selected)
-      {
-         setSelectedRiver(pick.river);
-         setSelectedNode(pick.node);
-      }
-      else if (pick.node != -1)
-         setSelectedNode(pick.node);
-   }
-   else if (mMode == mModes.addRoad)
-   {
-      if (pick.river && pick.node != -1 && (pick.node == 0 || pick.node == clickedLast))
-      {
-         const bool atStart = pick.node == 0;
-         setSelectedRiver(pick.river);
-         setSelectedNode(pick.node);
-         mAddNodeIdx = atStart ? 0 : -1;
-         setMode(mModes.addNode, false);
-         const S32 added = atStart ? pick.river->insertNode(pick.ground, mDefaultWidth, mDefaultDepth,
-                                                            mDefaultNormal, 0)
-                                   : pick.river->addNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal);
-         mIsDirty = true;
-         setSelectedNode(added);
-      }
-      else
-         createRiver(pick.ground);
-   }
-   else if (mMode == mModes.addNode)
-   {
-      bool atStart = mAddNodeIdx == 0;
-      if (pick.node == 0)
-      {
-         submitUndo("Add Node");
-         mAddNodeIdx = 0;
-         atStart = true;
-      }
-      else if (pick.river && pick.node != -1 && pick.node == clickedLast)
-      {
-         submitUndo("Add Node");
-         mAddNodeIdx = -1;
-         atStart = false;
-      }
-      else
-         submitUndo("Insert Node");
-      const S32 added = atStart ? selected->insertNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0)
-                                : selected->addNode(pick.ground, mDefaultWidth, mDefaultDepth, mDefaultNormal);
-      mIsDirty = true;
-      setSelectedNode(added);
-   }
-   else if (mMode == mModes.insertPoint)
-   {
-      if (selected && pick.river == selected)
-      {
-         const U32 i = U32(pick.segment);
-         const U32 j = i + 1 < selected->getNodeCount() ? i + 1 : i;
-         const F32 width = (selected->getNodeWidth(i) + selected->getNodeWidth(j)) * 0.5f;
-         const F32 depth = (selected->getNodeDepth(i) + selected->getNodeDepth(j)) * 0.5f;
-         Point3F normal = selected->getNodeNormal(i) + selected->getNodeNormal(j);
-         normal.normalize();
-         submitUndo("Insert Node");
-         const S32 added = insertNodeAt(selected, pick.surface, width, depth, normal, S32(i) + 1);
-         mIsDirty = true;
-         setSelectedNode(added);
-      }
-   }
-   else if (mMode == mModes.removePoint)
-   {
-      if (selected && pick.river == selected && pick.node != -1)
-      {
-         setSelectedNode(pick.node);
-         deleteSelectedNode();
-      }
-   }
-   else if (gizmoMode() != -1)
-   {
-      if (selected && pick.river == selected && pick.node != -1)
-         setSelectedNode(pick.node);
-   }
+U32 GuiRiverEditorCtrl::nodeCountOf(SceneObject* river) const
+{
+   return static_cast<River*>(river)->getNodeCount();
+}
+
+S32 GuiRiverEditorCtrl::addEndNode(SceneObject* object, const Point3F& at, bool atStart)
+{
+   auto* river = static_cast<River*>(object);
+   return atStart ? river->insertNode(at, mDefaultWidth, mDefaultDepth, mDefaultNormal, 0)
+                  : river->addNode(at, mDefaultWidth, mDefaultDepth, mDefaultNormal);
+}
+
+S32 GuiRiverEditorCtrl::insertSegmentNode(const MousePick& pick)
+{
+   River* river = mSelRiver;
+   const U32 i = U32(pick.segment);
+   const U32 j = i + 1 < river->getNodeCount() ? i + 1 : i;
+   const F32 width = (river->getNodeWidth(i) + river->getNodeWidth(j)) * 0.5f;
+   const F32 depth = (river->getNodeDepth(i) + river->getNodeDepth(j)) * 0.5f;
+   Point3F normal = river->getNodeNormal(i) + river->getNodeNormal(j);
+   normal.normalize();
+   return insertNodeAt(river, pick.surface, width, depth, normal, S32(i) + 1);
+}
+
+void GuiRiverEditorCtrl::createRoadAt(const MouseEvent3D& event, const MousePick& pick)
+{
+   VARNOK_UNUSED(event);
+   createRiver(pick.ground);
 }
 
 void GuiRiverEditorCtrl::on3DMouseMove(const MouseEvent3D& event)

@@ -50,7 +50,6 @@ public:
    void onRender(Point2I offset, const RectI& updateRect) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
-   void on3DMouseDown(const MouseEvent3D& event) override;
    void on3DMouseMove(const MouseEvent3D& event) override;
    void on3DMouseDragged(const MouseEvent3D& event) override;
 
@@ -59,7 +58,7 @@ public:
    void setSelectedNode(S32 node) override;
    void deleteSelectedRiver(bool undoable = true);
    void deleteSelectedNode() override;
-   void submitUndo(const char* name);
+   void submitUndo(const char* name) override;
 
    /// The selected node's record; false without a selected river and node.
    bool getSelectedNodeRecord(RiverNode& out) const;
@@ -76,17 +75,19 @@ public:
 protected:
    friend class GuiRiverEditorUndoAction;
 
-   struct Pick
-   {
-      Point3F ground;
-      River* river = nullptr;
-      S32 node = -1;
-      S32 segment = 0;
-      Point3F surface = Point3F(0.0f, 0.0f, 0.0f);
-   };
-
    bool groundPoint(const MouseEvent3D& event, Point3F& point) const;
-   void pickAt(const MouseEvent3D& event, Pick& pick);
+   /// The ground point, the river whose surface the ray hits (the selected one first) and the node nearest
+   /// on the screen below the pick tolerance.
+   bool pickAt(const MouseEvent3D& event, MousePick& pick) override;
+   /// The gizmo takes the press first.
+   void beginPress(const MouseEvent3D& event) override;
+   SceneObject* selectedRoadObject() const override;
+   void selectRoadObject(SceneObject* river) override;
+   U32 nodeCountOf(SceneObject* river) const override;
+   S32 addEndNode(SceneObject* river, const Point3F& at, bool atStart) override;
+   /// At the surface point, with the mean width and depth and the normalised mean normal.
+   S32 insertSegmentNode(const MousePick& pick) override;
+   void createRoadAt(const MouseEvent3D& event, const MousePick& pick) override;
    /// The river's node nearest the mouse on the screen, below best (which it lowers); -1 when none.
    S32 nearestNode(River* river, const Point2I& mouse, F32& best);
    void placeGizmo(S32 node);

@@ -238,7 +238,7 @@ bool GuiRoadEditorCtrl::nodeSquareHit(DecalRoad* road, U32 node, const Point2I& 
           mouse.y < sy + mNodeHalfHeight;
 }
 
-bool GuiRoadEditorCtrl::pickAt(const MouseEvent3D& event, Pick& pick)
+bool GuiRoadEditorCtrl::pickAt(const MouseEvent3D& event, MousePick& pick)
 {
    if (!groundPoint(event, pick.ground) || !mRoadSet)
       return false;
@@ -327,107 +327,47 @@ void GuiRoadEditorCtrl::createRoad(const Point3F& at)
       Con::executef2(this, "onRoadCreation");
 }
 
-void GuiRoadEditorCtrl::on3DMouseDown(const MouseEvent3D& event)
+// --- the press's node operations ----------------------------------------------------------------------------
+
+SceneObject* GuiRoadEditorCtrl::selectedRoadObject() const
 {
-   if (!isFirstResponder())
-      setFirstResponder();
-   Pick pick;
-   if (!pickAt(event, pick))
-      return;
+   return mSelRoad.getObject();
+}
 
-   if (event.mouseClickCount > 1)
-   {
-      if (mMode == mModes.select)
-         setMode(mModes.addRoad, true);
-      else if (mMode == mModes.addNode)
-      {
-         deleteSelectedNode();
-         setMode(mModes.addRoad, false);
-      }
-      return;
-   }
+void GuiRoadEditorCtrl::selectRoadObject(SceneObject* road)
+{
+   setSelectedRoad(static_cast<DecalRoad*>(road));
+}
 
-   DecalRoad* selected = mSelRoad;
-   if (mMode == mModes.addNode && !selected)
-      mMode = mModes.addRoad;
+U32 GuiRoadEditorCtrl::nodeCountOf(SceneObject* road) const
+{
+   return static_cast<DecalRoad*>(road)->getNodeCount();
+}
 
-   const S32 clickedLast = pick.road ? S32(pick.road->getNodeCount()) - 1 : -1;
-   if (mMode == mModes.select)
-   {
-      if (!pick.road)
-      {
-         setSelectedRoad(nullptr);
-         setSelectedNode(-1);
-      }
-      else if (pick.road != selected)
-      {
-         setSelectedRoad(pick.road);
-         setSelectedNode(-1);
-      }
-      else if (pick.node != -1)
-         setSelectedNode(pick.node);
-   }
-   else if (mMode == mModes.addRoad)
-   {
-      if (pick.road && pick.node != -1 && (pick.node == 0 || pick.node == clickedLast))
-      {
-         const bool atStart = pick.node == 0;
-         setSelectedRoad(pick.road);
-         setSelectedNode(pick.node);
-         mAddNodeIdx = atStart ? 0 : -1;
-         setMode(mModes.addNode, false);
-         const S32 added = pick.road->insertNode(pick.ground, mDefaultWidth, atStart ? 0 : -1);
-         mIsDirty = true;
-         setSelectedNode(added);
-      }
-      else
-         createRoad(pick.ground);
-   }
-   else if (mMode == mModes.addNode)
-   {
-      S32 at = mAddNodeIdx == 0 ? 0 : -1;
-      if (pick.node == 0)
-      {
-         submitUndo("Add Node");
-         mAddNodeIdx = at = 0;
-      }
-      else if (pick.road && pick.node != -1 && pick.node == clickedLast)
-      {
-         submitUndo("Add Node");
-         mAddNodeIdx = at = -1;
-      }
-      else
-         submitUndo("Insert Node");
-      const S32 added = selected->insertNode(pick.ground, mDefaultWidth, at);
-      mIsDirty = true;
-      setSelectedNode(added);
-   }
-   else if (mMode == mModes.insertPoint)
-   {
-      if (selected && pick.road == selected)
-      {
-         const U32 i = U32(pick.segment);
-         const U32 j = i + 1 < selected->getNodeCount() ? i + 1 : i;
-         const F32 width = (selected->getNodeWidth(i) + selected->getNodeWidth(j)) * 0.5f;
-         submitUndo("Insert Node");
-         const S32 added = selected->insertNode(pick.ground, width, S32(i) + 1);
-         mIsDirty = true;
-         setSelectedNode(added);
-      }
-   }
-   else if (mMode == mModes.removePoint)
-   {
-      if (selected && pick.road == selected && pick.node != -1)
-      {
-         setSelectedNode(pick.node);
-         deleteSelectedNode();
-      }
-   }
-   else if (mMode == mModes.move || mMode == mModes.scale)
-   {
-      if (selected && pick.road == selected && pick.node != -1)
-         setSelectedNode(pick.node);
-   }
+S32 GuiRoadEditorCtrl::addEndNode(SceneObject* road, const Point3F& at, bool atStart)
+{
+   return static_cast<DecalRoad*>(road)->insertNode(at, mDefaultWidth, atStart ? 0 : -1);
+}
+
+S32 GuiRoadEditorCtrl::insertSegmentNode(const MousePick& pick)
+{
+   DecalRoad* road = mSelRoad;
+   const U32 i = U32(pick.segment);
+   const U32 j = i + 1 < road->getNodeCount() ? i + 1 : i;
+   const F32 width = (road->getNodeWidth(i) + road->getNodeWidth(j)) * 0.5f;
+   return road->insertNode(pick.ground, width, S32(i) + 1);
+}
+
+void GuiRoadEditorCtrl::createRoadAt(const MouseEvent3D& event, const MousePick& pick)
+{
+   VARNOK_UNUSED(event);
+   createRoad(pick.ground);
+}
+
+S32 GuiRoadEditorCtrl::nodeOfNewlyClickedRoad(const MousePick& pick) const
+{
+   VARNOK_UNUSED(pick);
+   return -1;
 }
 
 void GuiRoadEditorCtrl::on3DMouseMove(const MouseEvent3D& event)

@@ -50,7 +50,6 @@ public:
    void onRender(Point2I offset, const RectI& updateRect) override;
    void renderScene(const RectI& updateRect) override;
    void on3DMouseUp(const MouseEvent3D& event) override;
-   void on3DMouseDown(const MouseEvent3D& event) override;
    void on3DMouseMove(const MouseEvent3D& event) override;
    void on3DMouseDragged(const MouseEvent3D& event) override;
 
@@ -61,7 +60,7 @@ public:
    void deleteSelectedRoad(bool undoable = true);
    void deleteSelectedNode() override;
    /// Records the selected road's state before a change on "EUndoManager".
-   void submitUndo(const char* name);
+   void submitUndo(const char* name) override;
 
    F32 getNodeWidth() const;
    void setNodeWidth(F32 width);
@@ -74,18 +73,19 @@ public:
 protected:
    friend class GuiRoadEditorUndoAction;
 
-   /// What a press hit: the ground point, the road and node, and the segment under the cursor.
-   struct Pick
-   {
-      Point3F ground;
-      DecalRoad* road = nullptr;
-      S32 node = -1;
-      S32 segment = 0;
-   };
-
    /// The terrain under the event's ray (1000 units, the server container).
    bool groundPoint(const MouseEvent3D& event, Point3F& point) const;
-   bool pickAt(const MouseEvent3D& event, Pick& pick);
+   /// The ground point, the road and node, and the segment under the cursor.
+   bool pickAt(const MouseEvent3D& event, MousePick& pick) override;
+   SceneObject* selectedRoadObject() const override;
+   void selectRoadObject(SceneObject* road) override;
+   U32 nodeCountOf(SceneObject* road) const override;
+   S32 addEndNode(SceneObject* road, const Point3F& at, bool atStart) override;
+   /// At the ground point, with the mean width.
+   S32 insertSegmentNode(const MousePick& pick) override;
+   void createRoadAt(const MouseEvent3D& event, const MousePick& pick) override;
+   /// A decal road clicked into selection starts without a selected node.
+   S32 nodeOfNewlyClickedRoad(const MousePick& pick) const override;
    /// Whether the mouse lies in the node's screen square.
    bool nodeSquareHit(DecalRoad* road, U32 node, const Point2I& mouse);
    void createRoad(const Point3F& at);
