@@ -9,6 +9,8 @@
 #include "core/stringTable.h"
 #include "math/mathTypes.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxVertexColor.h"
+#include "gfx/gfxVertexLayout.h"
 #include "gfx/primBuilder.h"
 #include "gui/core/guiCursor.h"
 #include "platform/platformString.h"
@@ -712,35 +714,60 @@ void TerrainEditor::updateGuiInfo()
    }
 }
 
+namespace
+{
+   /// A square corner as the vertex buffer holds it: position and packed colour.
+   struct SquareVertex
+   {
+      Point3F point;
+      U32 colour;
+   };
+   static_assert(sizeof(SquareVertex) == 16, "the position-colour layout is 16 bytes");
+
+   const GFXVertexLayout* squareLayout()
+   {
+      static const GFXVertexLayout layout = [] {
+         GFXVertexLayout l;
+         l.initPC();
+         return l;
+      }();
+      return &layout;
+   }
+}
+
 void TerrainEditor::drawSquares(const Vector<OutlineVertex>& verts, S32 items, bool filled, bool framed)
 {
    GFXDevice* device = GFXDevice::get();
-   if (!device || items <= 0)
+   if (!device || items <= 0 || (!filled && !framed))
       return;
-   if (mStateBlock)
-      device->setStateBlock(mStateBlock);
-   for (S32 item = 0; item < items; ++item)
+   // All squares go into one volatile buffer; a selection larger than the device's dynamic buffer is drawn
+   // in as many fills of it as it needs, whole squares each.
+   const U32 perFill = std::max<U32>(device->getMaxDynamicVerts() / 5, 1);
+   for (U32 first = 0; first < U32(items); first += perFill)
    {
-      const U32 at = U32(item) * 5;
-      if (filled)
+      const U32 squares = std::min<U32>(U32(items) - first, perFill);
+      const U32 count = squares * 5;
+      GFXVertexBufferHandleBase buffer;
+      buffer.set(device, count, squareLayout(), sizeof(SquareVertex), GFXBufferTypeVolatile);
+      auto* dst = buffer ? static_cast<SquareVertex*>(buffer->lock(0, count)) : nullptr;
+      if (!dst)
+         return;
+      for (U32 v = 0; v < count; ++v)
       {
-         PrimBuild::begin(GFXTriangleFan, 5);
-         for (U32 v = 0; v < 5; ++v)
-         {
-            PrimBuild::color(verts[at + v].color);
-            PrimBuild::vertex3fv(verts[at + v].point);
-         }
-         PrimBuild::end();
+         const OutlineVertex& vertex = verts[first * 5 + v];
+         dst[v] = SquareVertex{vertex.point, packVertexColor(vertex.color.toColorI())};
       }
-      if (framed)
+      buffer->unlock();
+      device->setVertexBuffer(buffer);
+      device->useGenericShaders(0);
+      if (mStateBlock)
+         device->setStateBlock(mStateBlock);
+      for (U32 square = 0; square < squares; ++square)
       {
-         PrimBuild::begin(GFXLineStrip, 5);
-         for (U32 v = 0; v < 5; ++v)
-         {
-            PrimBuild::color(verts[at + v].color);
-            PrimBuild::vertex3fv(verts[at + v].point);
-         }
-         PrimBuild::end();
+         if (filled)
+            device->drawPrimitive(GFXTriangleFan, square * 5, 3);
+         if (framed)
+            device->drawPrimitive(GFXLineStrip, square * 5, 4);
       }
    }
 }
