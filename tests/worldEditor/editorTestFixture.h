@@ -104,10 +104,7 @@ namespace editortest
          const ToolResult made = runTool({guitest::pythonPath(), guitest::sourcePath("support/fixedFont.py"),
                                           mFontDir, "Arial", "10", "6", "10", "8"});
          ASSERT_EQ(made.exitCode, 0) << made.output;
-         device = new CapturingDevice;
-         window = new gfxtest::LoggingWindowTarget(*device, "window", Point2I(800, 600));
-         window->registerResourceWithDevice(device);
-         device->setActiveRenderTarget(window);
+         makeDevice();
          SceneGraph::createGameSceneGraphs();
          gClientSceneGraph->setVisibleDistance(1000.0f);
          Con::setFloatVariable("$pref::WorldEditor::visibleDistanceScale", 1.0f);
@@ -142,6 +139,16 @@ namespace editortest
       }
 
       bool wantsNullDevice() const override { return false; }
+
+      /// The device the views draw on: the capturing device with an 800 x 600 window. Tests of another
+      /// device's call log make theirs instead (and leave `device` null).
+      virtual void makeDevice()
+      {
+         device = new CapturingDevice;
+         window = new gfxtest::LoggingWindowTarget(*device, "window", Point2I(800, 600));
+         window->registerResourceWithDevice(device);
+         device->setActiveRenderTarget(window);
+      }
 
       /// An editor view of the class, registered under the name with the test's gizmo profile, 640 by 480
       /// at the origin of the canvas.
