@@ -395,8 +395,10 @@ void GuiDecalEditorCtrl::renderOutline(DecalInstance* instance, Vector<Point3F>&
    GFXDrawer* drawer = GFXDevice::get()->getDrawer();
    for (U32 i = 0; i + 1 < outline.size(); ++i)
       drawer->drawLine(outline[i], outline[i + 1], kWhite);
+   // The box is placed at the instance position; the world matrix only turns it.
    MatrixF matrix(true);
    instance->getWorldMatrix(&matrix);
+   matrix.setPosition(Point3F(0.0f, 0.0f, 0.0f));
    drawer->drawBoxCorners(mOutlineDesc, Point3F(instance->size, instance->size, instance->size),
                           instance->position, matrix, kWhite);
 }
