@@ -1,6 +1,6 @@
 // The decal editor on a flat test ground with a recording decal manager: modes, placement ids and flags,
-// deletes of decals and datablocks with their undo and redo, detail edits, and decals removed behind the
-// editor's back.
+// deletes of decals and datablocks with their undo and redo, detail edits, decals removed behind the
+// editor's back, and the hover highlight with its drawn outline.
 #include "V3D/decal/decalData.h"
 #include "V3D/decal/decalInstance.h"
 #include "V3D/decal/decalManager.h"
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 
 using namespace editortest;
@@ -363,4 +365,91 @@ TEST_F(GuiDecalEditorCtrlTest, AGizmoDragRewritesTheSelectedDecal)
    // Leaving the editor lets go of the selection.
    editor->onEditorDisable();
    EXPECT_EQ(editor->getSelectedDecal(), nullptr);
+}
+
+namespace
+{
+   /// A slab in the client container with its box as polygons, for the decals to be clipped against.
+   class ClipSlab : public BoxObject
+   {
+   public:
+      using BoxObject::BoxObject;
+      bool buildPolyList(AbstractPolyList* polyList, const Box3F&, const SphereF&) override
+      {
+         polyList->setObject(this);
+         polyList->setTransform(&getTransform(), getScale());
+         polyList->addBox(mObjBox, nullptr);
+         return true;
+      }
+   };
+}
+
+TEST_F(GuiDecalEditorCtrlTest, HoveringHighlightsOtherDecalsAndDrawsTheHighlightedOutline)
+{
+   MatrixF slabAt(true);
+   slabAt.setPosition(Point3F(0, 0, -0.5f));
+   ClipSlab slab(Box3F(Point3F(-20, -20, -0.5f), Point3F(20, 20, 0.5f)), slabAt);
+   gClientContainer.addObject(&slab);
+   struct Remove
+   {
+      ClipSlab& slab;
+      ~Remove() { gClientContainer.removeObject(&slab); }
+   } remove{slab};
+
+   const S32 a = place("Scorch", 1, 2);
+   const S32 b = place("Splat", 8, 8);
+   ASSERT_EQ(editor->getSelectedDecal(), GuiDecalEditorCtrl::findInstance(b));
+   auto highlighted = [&] { return editor->getHighlightedDecal() ? editor->getHighlightedDecal()->id : -1; };
+   MouseEvent3D skyward = clickAt(1, 2);
+   skyward.vec.set(0, 0, 1);
+
+   // Onto A, then onto the selected B (A stays), then a ray that misses the scene (A stays), then ground.
+   const struct
+   {
+      MouseEvent3D event;
+      S32 highlight;
+   } steps[] = {{clickAt(1.5f, 2.5f), a}, {clickAt(8, 8), a},  {skyward, a},
+                {clickAt(-10, -10), -1},  {clickAt(8, 8), -1}, {clickAt(1, 2), a}};
+   for (size_t i = 0; i < std::size(steps); ++i)
+   {
+      editor->on3DMouseMove(steps[i].event);
+      EXPECT_EQ(highlighted(), steps[i].highlight) << "step " << i;
+   }
+
+   // The highlighted decal's clipped outline: white line quads whose middles lie on the edges of A's 2 x 2
+   // square on the slab top; and its corner box, 48 white line ends around A's position.
+   struct Drawn
+   {
+      U32 edges = 0;
+      U32 boxesAtA = 0;
+   };
+   auto drawn = [&] {
+      device->draws.clear();
+      editor->renderScene(RectI(0, 0, 640, 480));
+      Drawn out;
+      for (const Draw& draw : device->draws)
+      {
+         if (draw.colours.empty() || draw.colours[0] != 0xFFFFFFFFu)
+            continue;
+         Point3F mean(0, 0, 0);
+         for (const Point3F& p : draw.points)
+            mean += p / F32(draw.points.size());
+         if (draw.type == GFXTriangleStrip && draw.points.size() == 4 && std::fabs(mean.x - 1) <= 1.001f &&
+             std::fabs(mean.y - 2) <= 1.001f && std::fabs(mean.z) < 1e-3f)
+            ++out.edges;
+         if (draw.type == GFXLineList && draw.points.size() == 48 && (mean - Point3F(1, 2, 0)).len() < 1e-3f)
+            ++out.boxesAtA;
+      }
+      return out;
+   };
+   const Drawn highlight = drawn();
+   EXPECT_GE(highlight.edges, 3u);
+   EXPECT_EQ(highlight.boxesAtA, 1u);
+   // A moved by a detail edit is drawn where it went, clipped again in the same frame.
+   eval("DecalEditor.editDecalDetails(" + std::to_string(a) + ", \"-5 -5 0 1 0 0 2\");");
+   const Drawn moved = drawn();
+   EXPECT_EQ(moved.edges, 0u);
+   EXPECT_EQ(moved.boxesAtA, 0u);
+   editor->on3DMouseMove(clickAt(-10, -10));
+   EXPECT_EQ(highlighted(), -1);
 }
