@@ -1,13 +1,10 @@
 // The terrain editor's drawing on the Direct3D 9 device's recording back end, against the saved call log
 // (terrainEditorDraw.golden): the editor's state block, and each cross, brush square and selection square
 // as its draw call with the vertices it read (world position and colour).
-#include "../gfx/D3D9/d3d9TestDevice.h"
-#include "gfx/D3D9/recording/recordingSession.h"
+#include "recordingDrawLog.h"
 #include "terrainEditorFixture.h"
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 using namespace terrainEditorTest;
 
@@ -16,71 +13,16 @@ namespace
    class TerrainEditorDrawLogTest : public TerrainEditorTest
    {
    protected:
-      void makeDevice() override
-      {
-         RecordingSession::get().reset();
-         RecordingSession::get().keepDraws(true);
-         ASSERT_NE(D3D9TestDevice::createRecording(), nullptr);
-      }
+      void makeDevice() override { recordingDrawLog::makeDevice(); }
 
-      /// The state and draw calls of one renderScene, each draw followed by its vertices.
       std::vector<std::string> drawLog()
       {
-         GFX->beginScene();
-         RecordingSession::get().takeCalls();
-         RecordingSession::get().takeDraws();
-         editor->renderScene(RectI(0, 0, 640, 480));
-         GFX->endScene();
-         const char* const wanted[] = {"SetRenderState(ZENABLE,",          "SetRenderState(ZWRITEENABLE,",
-                                       "SetRenderState(ALPHABLENDENABLE,", "SetRenderState(SRCBLEND,",
-                                       "SetRenderState(DESTBLEND,",        "SetRenderState(CULLMODE,",
-                                       "DrawPrimitive("};
-         std::vector<std::string> lines;
-         const std::vector<RecordingSession::Draw> draws = RecordingSession::get().takeDraws();
-         size_t next = 0;
-         for (const std::string& call : RecordingSession::get().takeCalls())
-            for (const char* prefix : wanted)
-               if (call.rfind(prefix, 0) == 0)
-               {
-                  lines.push_back(call);
-                  if (call.rfind("DrawPrimitive(", 0) == 0 && next < draws.size())
-                     appendVertices(draws[next++], lines);
-               }
-         return lines;
+         return recordingDrawLog::drawLog([this] { editor->renderScene(RectI(0, 0, 640, 480)); });
       }
 
-      /// "  x y z  r g b a" per vertex of a 16-byte position-colour draw.
-      static void appendVertices(const RecordingSession::Draw& draw, std::vector<std::string>& lines)
-      {
-         if (draw.stride < 16)
-            return;
-         for (size_t at = 0; at + draw.stride <= draw.vertices.size(); at += draw.stride)
-         {
-            F32 p[3];
-            std::memcpy(p, draw.vertices.data() + at, sizeof(p));
-            // D3DCOLOR: blue, green, red, alpha in memory.
-            const U8* c = draw.vertices.data() + at + 12;
-            char text[96];
-            std::snprintf(text, sizeof(text), "  %g %g %g  %u %u %u %u", p[0], p[1], p[2], c[2], c[1], c[0], c[3]);
-            lines.push_back(text);
-         }
-      }
-
-      /// The lines of the section "[name]" of the saved log, without comments and blank lines.
       static std::vector<std::string> golden(const std::string& section)
       {
-         std::ifstream in(guitest::sourcePath("worldEditor/terrainEditorDraw.golden"));
-         EXPECT_TRUE(in.good());
-         std::vector<std::string> lines;
-         bool inside = false;
-         for (std::string line; std::getline(in, line);)
-         {
-            if (line.rfind("[", 0) == 0)
-               inside = line == "[" + section + "]";
-            else if (inside && !line.empty() && line[0] != '#')
-               lines.push_back(line);
-         }
-         return lines;
+         return recordingDrawLog::golden("worldEditor/terrainEditorDraw.golden", section);
       }
    };
 }
