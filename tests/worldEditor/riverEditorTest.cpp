@@ -2,6 +2,7 @@
 // pick, the gizmo's transform and scale written to the node, rivers made by the "createRiver" script
 // method, and the node texts.
 #include "../console/consoleCapture.h"
+#include "recordingDrawLog.h"
 #include "roadEditorFixture.h"
 #include "gfx/gfxVertexColor.h"
 #include "platform/event.h"
@@ -193,5 +194,27 @@ TEST_F(RiverEditorTest, TheOverlayDrawsTheBedGreenAndTheBanksRed)
    device->draws.clear();
    view->renderOverlay(nullptr, nullptr, nullptr);
    EXPECT_TRUE(device->draws.empty());
+   eval("$River::EditorOpen = false;");
+}
+
+namespace
+{
+   /// The river editor drawing on the Direct3D 9 device's recording back end.
+   class RiverEditorDrawLogTest : public RiverEditorTest
+   {
+   protected:
+      void makeDevice() override { recordingDrawLog::makeDevice(); }
+   };
+}
+
+// Against the saved call log (riverOverlay.golden): depth test and write on without blending or culling,
+// then one triangle list of each pair of edges' green bed quad and red bank quads.
+TEST_F(RiverEditorDrawLogTest, TheOverlayDrawsAsTheSavedLog)
+{
+   River* r = river("Rv", {-4, 4});
+   eval("RiverEd.setSelectedRiver(Rv); $River::EditorOpen = true; $River::showWalls = true;");
+   ASSERT_GE(r->mSlices.size(), 2u);
+   EXPECT_EQ(recordingDrawLog::drawLog([this] { view->renderOverlay(nullptr, nullptr, nullptr); }),
+             recordingDrawLog::golden("worldEditor/riverOverlay.golden", "overlay"));
    eval("$River::EditorOpen = false;");
 }
