@@ -361,12 +361,8 @@ S32 GuiMeshRoadEditorCtrl::insertSegmentNode(const MousePick& pick)
 {
    MeshRoad* road = mSelRoad;
    const U32 i = U32(pick.segment);
-   const U32 j = i + 1 < road->getNodeCount() ? i + 1 : i;
-   const F32 width = (road->getNodeWidth(i) + road->getNodeWidth(j)) * 0.5f;
-   const F32 depth = (road->getNodeDepth(i) + road->getNodeDepth(j)) * 0.5f;
-   Point3F normal = road->getNodeNormal(i) + road->getNodeNormal(j);
-   normal.normalize();
-   return road->insertNode(pick.surface, width, depth, normal, S32(i) + 1);
+   const RoadEditor::SegmentMean mean = RoadEditor::segmentMean(*road, i);
+   return road->insertNode(pick.surface, mean.width, mean.depth, mean.normal, S32(i) + 1);
 }
 
 void GuiMeshRoadEditorCtrl::createRoadAt(const MouseEvent3D& event, const MousePick& pick)

@@ -428,12 +428,8 @@ S32 GuiRiverEditorCtrl::insertSegmentNode(const MousePick& pick)
 {
    River* river = mSelRiver;
    const U32 i = U32(pick.segment);
-   const U32 j = i + 1 < river->getNodeCount() ? i + 1 : i;
-   const F32 width = (river->getNodeWidth(i) + river->getNodeWidth(j)) * 0.5f;
-   const F32 depth = (river->getNodeDepth(i) + river->getNodeDepth(j)) * 0.5f;
-   Point3F normal = river->getNodeNormal(i) + river->getNodeNormal(j);
-   normal.normalize();
-   return insertNodeAt(river, pick.surface, width, depth, normal, S32(i) + 1);
+   const RoadEditor::SegmentMean mean = RoadEditor::segmentMean(*river, i);
+   return insertNodeAt(river, pick.surface, mean.width, mean.depth, mean.normal, S32(i) + 1);
 }
 
 void GuiRiverEditorCtrl::createRoadAt(const MouseEvent3D& event, const MousePick& pick)

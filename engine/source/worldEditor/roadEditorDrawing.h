@@ -1,5 +1,5 @@
-// What the road-type editors share: the undo manager they record on, the node text parse, and the drawing
-// of a spline's cross-sections and of node squares.
+// What the road-type editors share: the undo manager they record on, the node text parse, the values of a
+// node inserted into a segment, and the drawing of a spline's cross-sections and of node squares.
 #pragma once
 
 #include "console/console.h"
@@ -35,6 +35,23 @@ namespace RoadEditor
       char* buffer = Con::getReturnBuffer(U32(length) + 1);
       dSprintf(buffer, dsize_t(length) + 1, "%f %f %f", p.x, p.y, p.z);
       return buffer;
+   }
+
+   /// The values of a node inserted after segment i of a road whose nodes have a depth and a normal: the
+   /// means of nodes i and i + 1 (i alone at the last node), the normal normalised.
+   struct SegmentMean
+   {
+      F32 width, depth;
+      Point3F normal;
+   };
+   template <class Road> SegmentMean segmentMean(const Road& road, U32 i)
+   {
+      const U32 j = i + 1 < road.getNodeCount() ? i + 1 : i;
+      SegmentMean mean{(road.getNodeWidth(i) + road.getNodeWidth(j)) * 0.5f,
+                       (road.getNodeDepth(i) + road.getNodeDepth(j)) * 0.5f,
+                       road.getNodeNormal(i) + road.getNodeNormal(j)};
+      mean.normal.normalize();
+      return mean;
    }
 
    /// The centre line in the spline colour and, when wireframe, each side and a line across each
