@@ -98,6 +98,31 @@ TEST_F(RiverEditorTest, TheGizmoWritesPositionNormalWidthAndDepthButNotItsY)
    EXPECT_NEAR(r->getNodeNormal(1).z, 1.0f, 1e-5f);
 }
 
+TEST_F(RiverEditorTest, InsertingOnTheSurfaceTakesTheSegmentsMeanValues)
+{
+   River* r = river("Rv", {-10, 10});
+   r->setNodeWidth(1, 20.0f);
+   r->setNodeDepth(1, 8.0f);
+   r->setNodeNormal(1, Point3F(0.0f, 0.6f, 0.8f));
+   eval("RiverEd.setSelectedRiver(Rv); RiverEd.setMode(RiverEditorInsertPointMode);");
+   frame();
+   clickAt(screen(Point3F(0, 20, 1)));
+   ASSERT_EQ(r->getNodeCount(), 3u);
+   EXPECT_EQ(view->getSelectedNode(), 1);
+   EXPECT_FLOAT_EQ(r->getNodeWidth(1), 15.0f);
+   EXPECT_FLOAT_EQ(r->getNodeDepth(1), 6.0f);
+   // (0, 0.6, 1.8) normalised.
+   const Point3F normal = r->getNodeNormal(1);
+   EXPECT_NEAR(normal.y, 0.6f / std::sqrt(3.6f), 1e-5f);
+   EXPECT_NEAR(normal.z, 1.8f / std::sqrt(3.6f), 1e-5f);
+   Point3F at;
+   ASSERT_TRUE(r->getNodePosition(1, &at));
+   EXPECT_NEAR(at.x, 0.0f, 0.5f);
+   EXPECT_NEAR(at.y, 20.0f, 0.5f);
+   ASSERT_EQ(undo()->getUndoCount(), 1u);
+   EXPECT_EQ(undo()->getUndoAction(0)->getActionName(), String("Insert Node"));
+}
+
 TEST_F(RiverEditorTest, CreateRiverMakesTwoRaisedNodesAndEnterDropsItWithoutUndo)
 {
    eval("function RiverEd::createRiver(%this) { return new River(); }"
