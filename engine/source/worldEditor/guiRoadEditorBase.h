@@ -57,7 +57,7 @@ protected:
       Point3F surface = Point3F(0.0f, 0.0f, 0.0f);
    };
 
-   // The editor's part of a press.
+   // What each editor supplies to a press.
    /// Before anything is cast: what the editor's press starts with (the gizmo's press).
    virtual void beginPress(const MouseEvent3D& event) { VARNOK_UNUSED(event); }
    /// The rays under the cursor; false when the ground ray missed, which ignores the press.
