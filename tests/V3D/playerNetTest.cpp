@@ -467,7 +467,9 @@ TEST_F(PlayerNetTest, AnOutsideReaderFindsEverySectionWhereTheClientDoes)
       EXPECT_EQ(got["cover"], "1,0,1");
       EXPECT_EQ(got["impact"], (c.mask & Player::ImpactMask) && !(c.mask & GameBase::InitialUpdateMask) ? "5" : "none");
       if (got["impact"] == "5")
+      {
          EXPECT_EQ(client->mImpactSound, 5u);
+      }
       if (c.scriptAction)
       {
          const std::vector<double> action = commaNumbers(got["action"]);

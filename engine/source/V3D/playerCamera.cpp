@@ -5,6 +5,9 @@
 
 #include "V3D/gameConnection.h"
 #include "V3D/shapeBaseImage.h"
+#include "V3D/volumeDraw.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "console/console.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
@@ -243,5 +246,22 @@ bool Player::prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, boo
                    smRenderMyPlayer;
       renderItems = smRenderMyItems;
    }
+   if (smRenderCollision && !state->isShadowPass())
+   {
+      ObjectRenderDelegate draw;
+      draw.bind(this, &Player::renderCollision);
+      VolumeDraw::submit(state, this, draw);
+   }
    return prepShapeRenderImage(state, stateKey, renderSelf, renderItems);
+}
+
+void Player::renderCollision(ObjectRenderInst*, SceneState*, BaseMatInstance* overrideMat)
+{
+   GFXDevice* device = GFX;
+   if (overrideMat || !device)
+      return;
+   const Box3F box(mConvex.mCenter - mConvex.mHalfSize, mConvex.mCenter + mConvex.mHalfSize);
+   VolumeDraw::inFrame(device, getRenderTransform(), getScale(), [&] {
+      device->getDrawer()->drawCube(VolumeDraw::stateDesc(), box, ColorI(255, 0, 255, 255));
+   });
 }
