@@ -103,7 +103,7 @@ namespace
       {
          GameLinkTest::SetUp();
          files.SetUp();
-         // A floor, two walls the run reaches and a low step.
+         // A floor, two walls and a low step.
          files.makeBox({-60, -60, -1}, {60, 60, 0});
          files.makeBox({-60, 12, 0}, {60, 13, 4});
          files.makeBox({9, -60, 0}, {10, 60, 4});
