@@ -539,6 +539,65 @@ TEST_F(PlayerNetTest, AnOutsideReaderFindsEverySectionWhereTheClientDoes)
    }
 }
 
+// The control data as the outside reader sees it: exact floats, the recovery and jump-delay counts, and no
+// position while mounted.
+TEST_F(PlayerNetTest, AnOutsideReaderFindsEveryFieldOfTheControlData)
+{
+   Player* server = makePlayer(Point3F(1.5f, 2.25f, 3.125f));
+   server->setVelocity(VectorF(0.1f, -0.2f, 0.3f));
+   server->mHead.set(0.3f, 0.0f, -0.4f);
+   server->mRot.set(0.0f, 0.0f, 1.2345f);
+   server->mJumpDelay = 9;
+   server->mJumpSurfaceLastContact = 40;
+   server->setState(Player::RecoverState, 17);
+   server->setRechargeRate(0.75f);
+   Player* horse = makePlayer(Point3F(0, 0, 0));
+   for (bool mounted : {false, true})
+   {
+      SCOPED_TRACE(mounted ? "mounted" : "free");
+      if (mounted)
+         horse->mountObject(server, 0);
+      std::vector<U8> bytes(1024);
+      BitStream out(bytes.data(), S32(bytes.size()));
+      server->writePacketData(&connection, &out);
+      const U32 bits = out.getCurPos();
+      const std::vector<std::string> lines =
+         reference::run("playerUpdate.py", "control " + reference::hex(bytes.data(), (bits + 7) / 8) + "\n");
+      ASSERT_EQ(lines.size(), 1u);
+      std::map<std::string, std::string> got = items(lines[0]);
+      ASSERT_EQ(got["bits"], std::to_string(bits)) << lines[0];
+      const std::vector<double> energy = commaNumbers(got["energy"]);
+      ASSERT_EQ(energy.size(), 2u);
+      EXPECT_EQ(F32(energy[0]), server->getEnergyLevel());
+      EXPECT_EQ(F32(energy[1]), 0.75f);
+      EXPECT_EQ(got["state"], "2");
+      EXPECT_EQ(got["recover"], "17");
+      EXPECT_EQ(got["jumpDelay"], "9");
+      if (mounted)
+         EXPECT_TRUE(got.count("mounted") && !got.count("pos"));
+      else
+      {
+         const std::vector<double> pos = commaNumbers(got["pos"]);
+         const std::vector<double> vel = commaNumbers(got["vel"]);
+         ASSERT_EQ(pos.size(), 3u);
+         ASSERT_EQ(vel.size(), 3u);
+         for (int i = 0; i < 3; ++i)
+         {
+            EXPECT_EQ(F32(pos[i]), server->getPosition()[i]);
+            EXPECT_EQ(F32(vel[i]), server->getVelocity()[i]);
+         }
+         EXPECT_EQ(got["jumpContact"], "15") << "four bits";
+      }
+      const std::vector<double> head = commaNumbers(got["head"]);
+      ASSERT_EQ(head.size(), 2u);
+      EXPECT_EQ(F32(head[0]), 0.3f);
+      EXPECT_EQ(F32(head[1]), -0.4f);
+      EXPECT_EQ(F32(std::stod(got["yaw"])), 1.2345f);
+      EXPECT_EQ(got["controlObject"], "none");
+   }
+   horse->unmountObject(server);
+}
+
 TEST(PlayerNetFuzzReplay, GhostUpdates)
 {
    fuzzReplay::replay("playerupdate", fuzzPlayerUpdateTarget, 3);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a character's ghost update, written from its field list: the shape object's part (read by
 shapeBaseUpdate.py), then the character's sections. Each input line is "<maxLookAngle> <hex>" (the
-compression point is the origin); each answer is one line of name=value items, then "bits=<n>".
+compression point is the origin), or "control <hex>" for the character's control data (the shape's
+energy and recharge rate first); each answer is one line of name=value items, then "bits=<n>".
 Angles and fractions are computed in single precision as the reader on the client does."""
 import os
 import sys
@@ -16,6 +17,7 @@ from shapeBaseUpdate import decode as shape_part  # noqa: E402
 F = np.float32
 POINT_BITS = (16, 18, 20)
 POSITION_PRECISION = F(0.01)
+GHOST_ID_BITS = 12
 
 
 def g(x):
@@ -101,12 +103,34 @@ def decode(r, max_look):
     return out
 
 
+def control(r):
+    out = ["energy=%s,%s" % (g(r.f32()), g(r.f32()))]
+    out.append("state=%d" % r.read(3))
+    out.append("recover=" + (str(r.read(7)) if r.flag() else "none"))
+    out.append("jumpDelay=" + (str(r.read(7)) if r.flag() else "none"))
+    if r.flag():
+        out.append("pos=" + ",".join(g(r.f32()) for _ in range(3)))
+        out.append("vel=" + ",".join(g(r.f32()) for _ in range(3)))
+        out.append("jumpContact=%d" % r.read(4))
+    else:
+        out.append("mounted")
+    out.append("head=%s,%s" % (g(r.f32()), g(r.f32())))
+    out.append("yaw=" + g(r.f32()))
+    if r.flag():
+        # The control object's own control data follows its ghost index (read here as a character's).
+        out.append("controlObject=%d" % r.read(GHOST_ID_BITS))
+        out += ["inner." + item for item in control(r)]
+    else:
+        out.append("controlObject=none")
+    return out
+
+
 if __name__ == "__main__":
     for line in sys.stdin:
         words = line.split()
         if len(words) != 2:
             continue
         r = BitReader(bytes.fromhex(words[1]))
-        out = decode(r, F(float(words[0])))
+        out = control(r) if words[0] == "control" else decode(r, F(float(words[0])))
         out.append("bits=%d" % r.pos)
         print(" ".join(out))
