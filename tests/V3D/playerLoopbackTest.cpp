@@ -1,9 +1,11 @@
 // A controlled character between a real server and client connection on a wire with delay and loss: the
 // client predicts it with its own moves, the server simulates it with the moves it receives, and the
-// control data's checksums say when the two parted. Static box instances reach the client as ghosts.
+// control data's checksums say when the two parted. Static box instances reach the client as ghosts, and so
+// does a character the server walks to a destination, whose ghost follows by its updates and warps.
 #include "gameLink.h"
 #include "playerFixture.h"
 
+#include "V3D/aiPlayer.h"
 #include "V3D/gameProcess.h"
 
 #include <cstring>
@@ -137,10 +139,21 @@ namespace
       U32 lost = 0;
       F32 highest = 0.0f;            ///< the server character's highest feet
       bool crouched = false;         ///< the server character crouched at some tick
+      F32 walkerGap = 0.0f;          ///< the most the walker's ghost was from the walker
+      F32 walkerEndGap = -1.0f;      ///< how far it was at the end (-1: never ghosted)
    };
 
    /// Runs the scripted input for inputTicks and then idles; the loss applies both ways all along.
-   void runLoopback(GameLink* client, GameLink* server, Player* serverPlayer, F64 loss, U32 seed,
+   /// The ghost of a server object on the client, or null.
+   Player* ghostOf(GameLink* client, GameLink* server, Player* object)
+   {
+      const S32 index = server->getGhostIndex(object);
+      return index >= 0 ? dynamic_cast<Player*>(client->resolveGhost(index)) : nullptr;
+   }
+
+   /// Runs the scripted input for inputTicks and then idles; the loss applies both ways all along. The
+   /// walker, a character the server moves on its own, reaches the client only as a ghost.
+   void runLoopback(GameLink* client, GameLink* server, Player* serverPlayer, Player* walker, F64 loss, U32 seed,
                     S32 inputTicks, S32 idleTicks, RunResult* result)
    {
       std::mt19937 random(seed);
@@ -152,6 +165,9 @@ namespace
       {
          setInput(tick, inputTicks);
          ClientProcessList::get().advanceTime(32);
+         // Drawn every frame, as a view would draw it: the ghost predicts between updates.
+         if (Player* ghost = ghostOf(client, server, walker))
+            ghost->mRenderedLastFrame = true;
          MoveList* moves = client->getMoveList();
          if (moves->getQueueLength())
          {
@@ -176,6 +192,11 @@ namespace
          server->send();
          down.pump(now, random);
          result->highest = std::max(result->highest, serverPlayer->getPosition().z);
+         if (Player* ghost = ghostOf(client, server, walker))
+         {
+            result->walkerEndGap = (ghost->getPosition() - walker->getPosition()).len();
+            result->walkerGap = std::max(result->walkerGap, (ghost->getPosition() - walker->getPosition()).len());
+         }
          result->crouched |= serverPlayer->getPose() == PlayerData::CrouchPose;
       }
       MoveList* serverMoves = server->getMoveList();
@@ -191,6 +212,7 @@ struct LossCase
    F64 loss;
    U32 seed;
    U32 longestMismatch; ///< server ticks in a row a correction may take
+   F32 walkerGap;       ///< the most the walker's ghost may trail it
 };
 
 class PlayerLoopbackLoss : public PlayerLoopback, public ::testing::WithParamInterface<LossCase>
@@ -204,18 +226,28 @@ TEST_P(PlayerLoopbackLoss, ThePredictedCharacterEndsWhereTheServerHasIt)
    constexpr S32 IdleTicks = 90;
    Player* serverPlayer = files.makePlayer(Point3F(0, 0, 0));
    server->setControlObject(serverPlayer);
+   // Beyond the wall at x 9, out of the controlled character's way, and short of the wall at y 12.
+   auto* walker = files.makePlayer<AIPlayer>(Point3F(30.0f, -30.0f, 0.0f));
+   walker->setMoveDestination(Point3F(30.0f, 8.0f, 0.0f), false);
    for (int i = 0; i < 12 && client->getControlObject() == clientObject.getObject(); ++i)
       exchange();
    ASSERT_NE(dynamic_cast<Player*>(client->getControlObject()), nullptr);
 
    RunResult run;
-   runLoopback(client, server, serverPlayer, c.loss, c.seed, InputTicks, IdleTicks, &run);
+   runLoopback(client, server, serverPlayer, walker, c.loss, c.seed, InputTicks, IdleTicks, &run);
    ASSERT_NE(run.clientPlayer, nullptr);
-   std::printf("loss %.1f: %u packets lost, %u mismatching ticks, longest %u, %u moves, at %g %g %g, top %g\n",
-               c.loss, run.lost, run.mismatchTicks, run.longestMismatch, run.consumed, serverPlayer->getPosition().x,
-               serverPlayer->getPosition().y, serverPlayer->getPosition().z, run.highest);
+   std::printf("loss %.1f: %u packets lost, %u mismatching ticks, longest %u, %u moves; walker's ghost trailed "
+               "by up to %g, ended %g away\n",
+               c.loss, run.lost, run.mismatchTicks, run.longestMismatch, run.consumed, run.walkerGap,
+               run.walkerEndGap);
    EXPECT_EQ(serverPlayer->getVelocity().len(), 0.0f) << "at rest when the idle ends";
    EXPECT_GT(run.highest, 0.4f) << "the character jumped";
+   // The walker's ghost trails it by the wire's delay and the warps' blend (about four ticks of its
+   // 0.32 m a tick), and ends on the walker's position as the update's centimetres carry it.
+   EXPECT_NEAR(walker->getPosition().y, 8.0f, 1.0f) << "the walker arrived";
+   EXPECT_LT(run.walkerGap, c.walkerGap);
+   EXPECT_GE(run.walkerEndGap, 0.0f) << "the walker was ghosted";
+   EXPECT_LT(run.walkerEndGap, 0.011f);
    EXPECT_TRUE(run.crouched);
    EXPECT_GT(run.consumed, U32(InputTicks)) << "the server ticked the character with the moves";
    if (c.loss == 0.0)
@@ -256,7 +288,8 @@ TEST_P(PlayerLoopbackLoss, ThePredictedCharacterEndsWhereTheServerHasIt)
 
 // 50 ms each way; the longest corrections allowed are a few packets' round trips.
 INSTANTIATE_TEST_SUITE_P(Loss, PlayerLoopbackLoss,
-                         ::testing::Values(LossCase{0.0, 1, 0}, LossCase{0.1, 2, 10}, LossCase{0.3, 3, 10}),
+                         ::testing::Values(LossCase{0.0, 1, 0, 1.5f}, LossCase{0.1, 2, 10, 2.5f},
+                                           LossCase{0.3, 3, 10, 2.5f}),
                          [](const ::testing::TestParamInfo<LossCase>& info) {
                             return "Percent" + std::to_string(S32(info.param.loss * 100.0 + 0.5));
                          });
