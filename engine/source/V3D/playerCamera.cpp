@@ -1,14 +1,14 @@
 // Player as a camera and a weapon carrier: the eye turned by the head, the third-person camera pulled in
 // by walls and trailing by its lag, aiming from the eye, the first-person weapon pulled back before a
-// wall, and which of its parts the local player sees drawn.
+// wall, which of its parts the local player sees drawn, and its collision box drawn for debugging.
 #include "V3D/player.h"
 
 #include "V3D/gameConnection.h"
 #include "V3D/shapeBaseImage.h"
 #include "V3D/volumeDraw.h"
+#include "console/console.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxDrawUtil.h"
-#include "console/console.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
