@@ -11,6 +11,7 @@
 #include "core/stream/bitStream.h"
 #include "ts/tsThread.h"
 
+#include <map>
 #include <sstream>
 
 using playerfixture::PlayerTest;
@@ -359,6 +360,242 @@ TEST_F(PlayerNetTest, TheTickRelaysTheMoveToTheControlObject)
    EXPECT_EQ(car->getControllingObject(), nullptr);
    EXPECT_EQ(car->getControllingClient(), nullptr);
    rider->setControllingClient(nullptr);
+}
+
+namespace
+{
+   /// The python reader's items of one answer line, by name.
+   std::map<std::string, std::string> items(const std::string& line)
+   {
+      std::map<std::string, std::string> out;
+      std::istringstream in(line);
+      for (std::string word; in >> word;)
+      {
+         const size_t eq = word.find('=');
+         out[word.substr(0, eq)] = eq == std::string::npos ? "" : word.substr(eq + 1);
+      }
+      return out;
+   }
+
+   std::vector<double> commaNumbers(const std::string& text)
+   {
+      std::vector<double> out;
+      std::istringstream in(text);
+      for (std::string part; std::getline(in, part, ',');)
+         out.push_back(part == "-" ? std::nan("") : std::stod(part));
+      return out;
+   }
+}
+
+// Every section of the character's update as an outside reader sees it: the reader takes as many bits as
+// the writer wrote, and the client's object holds what the reader found.
+TEST_F(PlayerNetTest, AnOutsideReaderFindsEverySectionWhereTheClientDoes)
+{
+   write("wave.dts", boxshapes::write(R"({"details":[{"name":"Collision-1","box":[-0.5,-0.5,0,0.5,0.5,2.3]}],)"
+                                      R"("sequences":[)" + playerfixture::characterSequences(R"({"name":"wave"})") +
+                                      "]}"));
+   PlayerData* data = makeData("PlOther", "", "wave.dts");
+   ASSERT_NE(data, nullptr);
+   const U32 wave = U32(data->actionCount - 1);
+   ASSERT_GE(wave, U32(PlayerData::NumTableActions));
+
+   struct Case
+   {
+      const char* name;
+      U32 mask;
+      Point3F pos;
+      VectorF velocity;
+      bool controlled; ///< the update goes to the controlling client
+      bool scriptAction;
+   };
+   const U32 all = U32(Player::MoveMask | Player::ActionMask | Player::NoWarpMask) | GameBase::InitialUpdateMask;
+   const Case cases[] = {
+      {"first update, everything", all, {3.25f, -4.5f, 12.0f}, {3.0f, -4.0f, 1.5f}, false, true},
+      {"moving, warping", Player::MoveMask, {-250.0f, 7.0f, 0.5f}, {0.0f, 9.0f, -2.0f}, false, false},
+      {"standing still, 18-bit offsets", Player::MoveMask | Player::NoWarpMask, {400.0f, 1.0f, 2.0f}, {}, false,
+       false},
+      {"far: absolute floats", Player::MoveMask, {6000.0f, -0.125f, 3.0f}, {0.01f, 0.0f, 0.0f}, false, false},
+      {"impact and actions, no move", Player::ImpactMask | Player::ActionMask, {1, 2, 3}, {}, false, true},
+      {"to the controlling client", Player::MoveMask | Player::ActionMask, {5, 5, 5}, {1, 0, 0}, true, true},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      Player* server = makePlayer(c.pos, "PlOther");
+      Player* client = makePlayer(Point3F(0, 0, 0), "PlOther", true);
+      server->setTransform(MatrixF(Point3F(0.0f, 0.0f, 2.0f), c.pos));
+      server->setVelocity(c.velocity);
+      server->mTranquilizer = -0.4f;
+      server->setCover(true);
+      server->setCoverHold(1);
+      server->mFalling = true;
+      server->setState(Player::RecoverState, 20);
+      server->mHead.set(0.5f, 0.0f, -0.3f);
+      server->mImpactSound = 5;
+      if (c.scriptAction)
+         server->setActionThread(wave, true, true);
+      server->mArmAnimation.action = wave;
+      server->mArmPlayOnce = true;
+      server->mArmPlayOnceTimeScale = 0.5f;
+      Move move;
+      move.x = 1.0f;
+      move.yaw = 0.25f;
+      move.trigger[2] = true;
+      move.clamp();
+      server->mDelta.move = move;
+      if (c.controlled)
+         server->setControllingClient(&connection);
+
+      std::vector<U8> bytes(2048);
+      BitStream out(bytes.data(), S32(bytes.size()));
+      server->packUpdate(&connection, c.mask, &out);
+      const U32 bits = out.getCurPos();
+      BitStream in(bytes.data(), S32(bytes.size()));
+      client->unpackUpdate(&connection, &in);
+      server->setControllingClient(nullptr);
+
+      std::ostringstream request;
+      request.precision(9);
+      request << data->maxLookAngle << ' ' << reference::hex(bytes.data(), (bits + 7) / 8) << "\n";
+      const std::vector<std::string> lines = reference::run("playerUpdate.py", request.str());
+      ASSERT_EQ(lines.size(), 1u);
+      std::map<std::string, std::string> got = items(lines[0]);
+      ASSERT_EQ(got["bits"], std::to_string(bits)) << lines[0];
+
+      EXPECT_NEAR(std::stod(got["tranquilizer"]), -0.4, 1.0 / 31.0);
+      EXPECT_NEAR(std::stod(got["tranquilizer"]), client->mTranquilizer, 1e-6);
+      EXPECT_EQ(got["cover"], "1,0,1");
+      EXPECT_EQ(got["impact"], (c.mask & Player::ImpactMask) && !(c.mask & GameBase::InitialUpdateMask) ? "5" : "none");
+      if (got["impact"] == "5")
+      {
+         EXPECT_EQ(client->mImpactSound, 5u);
+      }
+      if (c.scriptAction)
+      {
+         const std::vector<double> action = commaNumbers(got["action"]);
+         ASSERT_GE(action.size(), 4u) << got["action"];
+         EXPECT_EQ(U32(action[0]), wave);
+         EXPECT_EQ(action[1], 1.0) << "held at the end";
+         EXPECT_EQ(client->getActionAnim(), wave);
+      }
+      else
+         EXPECT_EQ(got["action"], "none");
+      const bool actions = c.mask & Player::ActionMask;
+      EXPECT_EQ(got["arm"], actions ? std::to_string(wave) + ",1,0.492063493" : "none");
+
+      if (c.controlled)
+      {
+         EXPECT_TRUE(got.count("controlled"));
+         EXPECT_FALSE(got.count("pos")) << "nothing after the controlled flag";
+         EXPECT_FALSE(got.count("energy"));
+         continue;
+      }
+      EXPECT_TRUE(got.count("energy"));
+      if (!(c.mask & Player::MoveMask))
+      {
+         EXPECT_TRUE(got.count("nomove"));
+         continue;
+      }
+      EXPECT_EQ(got["falling"], "1");
+      EXPECT_EQ(got["state"], "2");
+      EXPECT_EQ(got["recover"], "20");
+      const std::vector<double> pos = commaNumbers(got["pos"]);
+      ASSERT_EQ(pos.size(), 3u);
+      // A warping ghost gets there over its warp ticks.
+      const bool warped = client->mDelta.warpTicks > 0;
+      while (client->mDelta.warpTicks > 0)
+         client->processTick(nullptr);
+      for (int i = 0; i < 3; ++i)
+      {
+         EXPECT_NEAR(pos[i], c.pos[i], 0.01) << i;
+         EXPECT_NEAR(pos[i], client->getPosition()[i], (warped ? 1e-4 : 1e-6) * std::max(1.0, std::fabs(pos[i]))) << i;
+      }
+      if (c.velocity.len() > 0.02f)
+      {
+         const std::vector<double> vel = commaNumbers(got["vel"]);
+         ASSERT_EQ(vel.size(), 3u) << got["vel"];
+         for (int i = 0; i < 3; ++i)
+         {
+            EXPECT_NEAR(vel[i], c.velocity[i], 0.02 * c.velocity.len() + 1.0 / 32.0) << i;
+            EXPECT_NEAR(vel[i], client->getVelocity()[i], 1e-4) << i;
+         }
+      }
+      else
+      {
+         EXPECT_EQ(got["vel"], "none");
+         EXPECT_EQ(client->getVelocity(), VectorF(0, 0, 0));
+      }
+      EXPECT_NEAR(std::stod(got["yaw"]), 2.0, 2.0 * M_PI / 127.0);
+      EXPECT_NEAR(std::stod(got["pitch"]), 0.5, 2.0 * data->maxLookAngle / 63.0);
+      EXPECT_NEAR(std::stod(got["pitch"]), client->mHead.x, 1e-6);
+      EXPECT_NEAR(std::stod(got["headYaw"]), client->mHead.z, 1e-6);
+      const std::vector<double> sent = commaNumbers(got["move"]);
+      ASSERT_EQ(sent.size(), 9u) << got["move"];
+      EXPECT_EQ(U32(sent[0]), move.pyaw);
+      EXPECT_EQ(U32(sent[3]), move.px);
+      EXPECT_EQ(U32(sent[8]), 1u << 2) << "the jump trigger";
+      EXPECT_EQ(client->mDelta.move.px, move.px);
+      EXPECT_EQ(got["warp"], c.mask & Player::NoWarpMask ? "0" : "1");
+   }
+}
+
+// The control data as the outside reader sees it: exact floats, the recovery and jump-delay counts, and no
+// position while mounted.
+TEST_F(PlayerNetTest, AnOutsideReaderFindsEveryFieldOfTheControlData)
+{
+   Player* server = makePlayer(Point3F(1.5f, 2.25f, 3.125f));
+   server->setVelocity(VectorF(0.1f, -0.2f, 0.3f));
+   server->mHead.set(0.3f, 0.0f, -0.4f);
+   server->mRot.set(0.0f, 0.0f, 1.2345f);
+   server->mJumpDelay = 9;
+   server->mJumpSurfaceLastContact = 40;
+   server->setState(Player::RecoverState, 17);
+   server->setRechargeRate(0.75f);
+   Player* horse = makePlayer(Point3F(0, 0, 0));
+   for (bool mounted : {false, true})
+   {
+      SCOPED_TRACE(mounted ? "mounted" : "free");
+      if (mounted)
+         horse->mountObject(server, 0);
+      std::vector<U8> bytes(1024);
+      BitStream out(bytes.data(), S32(bytes.size()));
+      server->writePacketData(&connection, &out);
+      const U32 bits = out.getCurPos();
+      const std::vector<std::string> lines =
+         reference::run("playerUpdate.py", "control " + reference::hex(bytes.data(), (bits + 7) / 8) + "\n");
+      ASSERT_EQ(lines.size(), 1u);
+      std::map<std::string, std::string> got = items(lines[0]);
+      ASSERT_EQ(got["bits"], std::to_string(bits)) << lines[0];
+      const std::vector<double> energy = commaNumbers(got["energy"]);
+      ASSERT_EQ(energy.size(), 2u);
+      EXPECT_EQ(F32(energy[0]), server->getEnergyLevel());
+      EXPECT_EQ(F32(energy[1]), 0.75f);
+      EXPECT_EQ(got["state"], "2");
+      EXPECT_EQ(got["recover"], "17");
+      EXPECT_EQ(got["jumpDelay"], "9");
+      if (mounted)
+         EXPECT_TRUE(got.count("mounted") && !got.count("pos"));
+      else
+      {
+         const std::vector<double> pos = commaNumbers(got["pos"]);
+         const std::vector<double> vel = commaNumbers(got["vel"]);
+         ASSERT_EQ(pos.size(), 3u);
+         ASSERT_EQ(vel.size(), 3u);
+         for (int i = 0; i < 3; ++i)
+         {
+            EXPECT_EQ(F32(pos[i]), server->getPosition()[i]);
+            EXPECT_EQ(F32(vel[i]), server->getVelocity()[i]);
+         }
+         EXPECT_EQ(got["jumpContact"], "15") << "four bits";
+      }
+      const std::vector<double> head = commaNumbers(got["head"]);
+      ASSERT_EQ(head.size(), 2u);
+      EXPECT_EQ(F32(head[0]), 0.3f);
+      EXPECT_EQ(F32(head[1]), -0.4f);
+      EXPECT_EQ(F32(std::stod(got["yaw"])), 1.2345f);
+      EXPECT_EQ(got["controlObject"], "none");
+   }
+   horse->unmountObject(server);
 }
 
 TEST(PlayerNetFuzzReplay, GhostUpdates)

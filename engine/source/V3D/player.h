@@ -13,6 +13,7 @@ class BitStream;
 class GameConnection;
 class ParticleEmitter;
 class Polyhedron;
+struct ObjectRenderInst;
 struct RayInfo;
 
 class Player : public ShapeBase
@@ -70,6 +71,8 @@ public:
    void interpolateTick(F32 delta) override;
    void advanceTime(F32 dt) override;
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
+   /// The collision box in magenta, drawn while "Player::renderCollision" is on.
+   void renderCollision(ObjectRenderInst* inst, SceneState* state, BaseMatInstance* overrideMat);
 
    // --- the network half: ghost updates, control data, the warp toward a correction
    static void consoleInit();

@@ -1,11 +1,14 @@
 // Player as a camera and a weapon carrier: the eye turned by the head, the third-person camera pulled in
 // by walls and trailing by its lag, aiming from the eye, the first-person weapon pulled back before a
-// wall, and which of its parts the local player sees drawn.
+// wall, which of its parts the local player sees drawn, and its collision box drawn for debugging.
 #include "V3D/player.h"
 
 #include "V3D/gameConnection.h"
 #include "V3D/shapeBaseImage.h"
+#include "V3D/volumeDraw.h"
 #include "console/console.h"
+#include "gfx/gfxDevice.h"
+#include "gfx/gfxDrawUtil.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
@@ -243,5 +246,22 @@ bool Player::prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, boo
                    smRenderMyPlayer;
       renderItems = smRenderMyItems;
    }
+   if (smRenderCollision && !state->isShadowPass())
+   {
+      ObjectRenderDelegate draw;
+      draw.bind(this, &Player::renderCollision);
+      VolumeDraw::submit(state, this, draw);
+   }
    return prepShapeRenderImage(state, stateKey, renderSelf, renderItems);
+}
+
+void Player::renderCollision(ObjectRenderInst*, SceneState*, BaseMatInstance* overrideMat)
+{
+   GFXDevice* device = GFX;
+   if (overrideMat || !device)
+      return;
+   const Box3F box(mConvex.mCenter - mConvex.mHalfSize, mConvex.mCenter + mConvex.mHalfSize);
+   VolumeDraw::inFrame(device, getRenderTransform(), getScale(), [&] {
+      device->getDrawer()->drawCube(VolumeDraw::stateDesc(), box, ColorI(255, 0, 255, 255));
+   });
 }
