@@ -352,7 +352,8 @@ void fxFoliageReplicator::buildFadeTexture()
    const Fields& f = mFieldData;
    const F32 range = f.viewDistance + f.fadeInRegion;
    U8* texel = mAlphaLookup->getWritableBits();
-   for (U32 i = 0; i < FadeTextureSize; ++i, texel += 3)
+   const U32 step = mAlphaLookup->getBytesPerPixel();
+   for (U32 i = 0; i < FadeTextureSize; ++i, texel += step)
    {
       const F32 d = F32(i) / F32(FadeTextureSize) * range;
       F32 alpha = 1.0f;
