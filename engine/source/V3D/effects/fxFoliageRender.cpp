@@ -20,11 +20,15 @@
 
 void fxFoliageReplicator::SetupShader()
 {
-   if (!mShaderData && !Sim::findObject("fxFoliageReplicatorShader", mShaderData))
+   if (!mShaderData)
    {
-      mShaderData = nullptr;
-      Con::errorf("fxFoliageReplicator::SetupShader - could not find ShaderData named fxFoliageReplicatorShader");
-      return;
+      ShaderData* found = nullptr;
+      if (!Sim::findObject("fxFoliageReplicatorShader", found) || !found)
+      {
+         Con::errorf("fxFoliageReplicator::SetupShader - could not find ShaderData named fxFoliageReplicatorShader");
+         return;
+      }
+      mShaderData = found;
    }
    Vector<GFXShaderMacro> macros;
    if (mFieldData.useTrueBillboards)

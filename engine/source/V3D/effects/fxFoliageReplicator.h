@@ -15,6 +15,7 @@
 #include "math/mBox.h"
 #include "math/mFrustum.h"
 #include "math/mMatrix.h"
+#include "materials/shaderData.h"
 #include "math/mRandom.h"
 #include "sceneGraph/sceneObject.h"
 
@@ -22,7 +23,6 @@
 
 class BaseMatInstance;
 class SceneState;
-class ShaderData;
 struct ObjectRenderInst;
 
 /// One placed billboard; the records live only until the buffers are built.
@@ -218,8 +218,8 @@ private:
 
    GFXVertexBufferHandleBase mVertexBuffer;
    GFXPrimitiveBufferHandle mPrimBuffer;
-   ShaderData* mShaderData = nullptr;
-   GFXShader* mShader = nullptr;
+   SimObjectPtr<ShaderData> mShaderData;
+   GFXShaderRef mShader;
    StrongRefPtr<GFXShaderConstBuffer> mFoliageShaderConsts;
    GFXShaderConstHandle* mFoliageShaderProjectionSC = nullptr;
    GFXShaderConstHandle* mFoliageShaderWorldSC = nullptr;
