@@ -2,6 +2,8 @@
 // culling bins, the static billboard buffers and the distance fade texture.
 #include "V3D/effects/fxFoliageReplicator.h"
 
+#include "V3D/effects/replicatorPlacement.h"
+
 #include "console/console.h"
 #include "gfx/gfxDevice.h"
 #include "gfx/gfxTextureProfile.h"
@@ -20,20 +22,10 @@ namespace
 {
    /// 2 pi less a little, so that a phase never quite completes a turn.
    constexpr F32 PhaseTurn = 6.2731853f;
-   constexpr U32 PlacementRayMask = StaticObjectType | TerrainObjectType | InteriorObjectType | WaterObjectType;
 
    F32 randRange(MRandomLCG& random, F32 low, F32 high)
    {
       return low + random.randF() * (high - low);
-   }
-
-   /// A setting that counts things or measures a radius: a negative value counts as 0, with a warning.
-   U32 notNegative(S32 value, const char* field)
-   {
-      if (value >= 0)
-         return U32(value);
-      Con::warnf("fxFoliageReplicator - %s %d is negative; using 0.", field, value);
-      return 0;
    }
 
    const GFXVertexLayout* foliageVertexLayout()
@@ -70,12 +62,12 @@ struct FoliagePlacementLimits
 
 static FoliagePlacementLimits placementLimits(const fxFoliageReplicator::Fields& f)
 {
-   FoliagePlacementLimits limits{notNegative(f.foliageCount, "FoliageCount"),
-                                 notNegative(f.foliageRetries, "FoliageRetries"),
-                                 notNegative(f.innerRadiusX, "InnerRadiusX"),
-                                 notNegative(f.innerRadiusY, "InnerRadiusY"),
-                                 notNegative(f.outerRadiusX, "OuterRadiusX"),
-                                 notNegative(f.outerRadiusY, "OuterRadiusY")};
+   auto limit = [](S32 value, const char* field) {
+      return ReplicatorPlacement::notNegative(value, "fxFoliageReplicator", field);
+   };
+   FoliagePlacementLimits limits{limit(f.foliageCount, "FoliageCount"), limit(f.foliageRetries, "FoliageRetries"),
+                                 limit(f.innerRadiusX, "InnerRadiusX"),  limit(f.innerRadiusY, "InnerRadiusY"),
+                                 limit(f.outerRadiusX, "OuterRadiusX"),  limit(f.outerRadiusY, "OuterRadiusY")};
    if (limits.count > U32(fxFoliageReplicator::MaxFoliageCount))
    {
       Con::warnf("fxFoliageReplicator - FoliageCount %u is more than %d; using %d.", limits.count,
@@ -124,7 +116,14 @@ void fxFoliageReplicator::replicateFoliage()
 
    const F32 innerX = F32(std::min(limits.innerX, limits.outerX));
    const F32 innerY = F32(std::min(limits.innerY, limits.outerY));
-   const F32 minSlopeZ = mSin(mDegToRad(F32(90 - f.allowedTerrainSlope)));
+   ReplicatorPlacement::Surfaces surfaces;
+   surfaces.terrain = f.allowOnTerrain;
+   surfaces.interiors = f.allowOnInteriors;
+   surfaces.statics = f.allowStatics;
+   surfaces.water = f.allowOnWater;
+   surfaces.waterSurface = f.allowWaterSurface;
+   surfaces.staticTypes = StaticShapeObjectType | StaticTSObjectType;
+   surfaces.minNormalZ = ReplicatorPlacement::minNormalZ(f.allowedTerrainSlope);
 
    for (U32 placed = 0; placed < limits.count; ++placed)
    {
@@ -140,23 +139,7 @@ void fxFoliageReplicator::replicateFoliage()
          const F32 y = origin.y + mSin(angle) * hy;
 
          RayInfo hit;
-         if (!gClientContainer.castRay(Point3F(x, y, 2000.0f), Point3F(x, y, -2000.0f), PlacementRayMask, &hit))
-            continue;
-         const U32 type = hit.object ? hit.object->getTypeMask() : 0;
-         if (((type & TerrainObjectType) && !f.allowOnTerrain) ||
-             ((type & InteriorObjectType) && !f.allowOnInteriors) ||
-             ((type & (StaticShapeObjectType | StaticTSObjectType)) && !f.allowStatics) ||
-             ((type & WaterObjectType) && !f.allowOnWater))
-            continue;
-         if ((type & WaterObjectType) && !f.allowWaterSurface)
-         {
-            RayInfo below;
-            if (!gClientContainer.castRay(Point3F(x, y, 2000.0f), Point3F(x, y, -2000.0f),
-                                          PlacementRayMask & ~WaterObjectType, &below))
-               continue;
-            hit = below;
-         }
-         if (hit.normal.z < minSlopeZ)
+         if (!ReplicatorPlacement::findSurface(gClientContainer, x, y, surfaces, hit))
             continue;
          position = hit.point;
          found = true;

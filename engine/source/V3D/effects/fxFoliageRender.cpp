@@ -2,6 +2,8 @@
 // leaf by leaf (and their debug boxes), and the placement rings shown while a mission is edited.
 #include "V3D/effects/fxFoliageReplicator.h"
 
+#include "V3D/effects/replicatorPlacement.h"
+
 #include "console/console.h"
 #include "console/objects/sim.h"
 #include "gfx/gfxDevice.h"
@@ -14,7 +16,6 @@
 #include "platform/profiler.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
-#include "worldEditor/editTSCtrl.h"
 
 #include <algorithm>
 
@@ -238,44 +239,10 @@ void fxFoliageReplicator::drawBinBox(const Box3F& box, const ColorF& colour)
 
 void fxFoliageReplicator::drawPlacementRings(F32 elapsedSeconds)
 {
-   GFXDevice* device = GFX;
-   if (!gEditingMission || !mFieldData.showPlacementArea || !device)
-      return;
-
-   device->pushWorldMatrix();
-   device->multWorld(getTransform());
-   if (!mPlacementSB)
-   {
-      GFXStateBlockDesc desc;
-      desc.setCullMode(GFXCullNone);
-      desc.setZReadWrite(true, false);
-      desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha, GFXBlendOpAdd);
-      mPlacementSB = device->createStateBlock(desc);
-   }
-   device->setStateBlock(mPlacementSB);
-
    const Fields& f = mFieldData;
-   const F32 halfHeight = F32(f.placementBandHeight) / 2.0f;
-   const S32 rings[2][2] = {{f.outerRadiusX, f.outerRadiusY}, {f.innerRadiusX, f.innerRadiusY}};
-   for (const auto& ring : rings)
-   {
-      if (ring[0] == 0 && ring[1] == 0)
-         continue;
-      PrimBuild::begin(GFXTriangleStrip, 720);
-      const U32 r = mCurrentPlacementRingRotation;
-      for (U32 i = r; i < r + 360; ++i)
-      {
-         const F32 angle = mDegToRad(-F32(i));
-         PrimBuild::color4f(f.placementColour.red, f.placementColour.green, f.placementColour.blue,
-                            F32(i - r) / 360.0f);
-         const F32 x = mCos(angle) * F32(ring[0]);
-         const F32 y = mSin(angle) * F32(ring[1]);
-         PrimBuild::vertex3f(x, y, -halfHeight);
-         PrimBuild::vertex3f(x, y, halfHeight);
-      }
-      PrimBuild::end();
-   }
-   device->popWorldMatrix();
-   mCurrentPlacementRingRotation =
-      (mCurrentPlacementRingRotation + U32(S64(elapsedSeconds * 1000.0f))) % 360;
+   if (!f.showPlacementArea)
+      return;
+   const ReplicatorPlacement::Rings rings{f.outerRadiusX, f.outerRadiusY,        f.innerRadiusX,
+                                          f.innerRadiusY, f.placementBandHeight, f.placementColour};
+   ReplicatorPlacement::drawRings(getTransform(), rings, mPlacementSB, mCurrentPlacementRingRotation, elapsedSeconds);
 }
