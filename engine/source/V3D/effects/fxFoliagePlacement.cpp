@@ -20,13 +20,10 @@
 
 namespace
 {
+   using ReplicatorPlacement::randRange;
+
    /// 2 pi less a little, so that a phase never quite completes a turn.
    constexpr F32 PhaseTurn = 6.2731853f;
-
-   F32 randRange(MRandomLCG& random, F32 low, F32 high)
-   {
-      return low + random.randF() * (high - low);
-   }
 
    const GFXVertexLayout* foliageVertexLayout()
    {

@@ -5,6 +5,7 @@
 #include "core/color.h"
 #include "gfx/gfxStateBlock.h"
 #include "math/mMatrix.h"
+#include "math/mRandom.h"
 #include "sceneGraph/rayInfo.h"
 
 class Container;
@@ -14,6 +15,12 @@ namespace ReplicatorPlacement
    /// A count, retry count or radius as placement uses it: a negative value is 0, with a warning naming the
    /// owner and the field (used unsigned it would mean billions of attempts).
    U32 notNegative(S32 value, const char* owner, const char* field);
+
+   /// low + randF() x (high - low): one draw.
+   inline F32 randRange(MRandomGenerator& random, F32 low, F32 high)
+   {
+      return low + random.randF() * (high - low);
+   }
 
    /// Which surfaces a copy may stand on.
    struct Surfaces
