@@ -31,10 +31,11 @@ namespace foliageTest
       typedef SceneObject Parent;
 
    public:
-      FoliageGround(F32 x0, F32 x1, F32 y0, F32 y1, F32 base, F32 slope, U32 type)
+      FoliageGround(F32 x0, F32 x1, F32 y0, F32 y1, F32 base, F32 slope, U32 type, bool ghost)
          : mX0(x0), mX1(x1), mY0(y0), mY1(y1), mBase(base), mSlope(slope)
       {
-         mNetFlags |= IsGhost;
+         if (ghost)
+            mNetFlags |= IsGhost;
          mTypeMask = type;
          mObjBox = Box3F(Point3F(x0, y0, -10.0f), Point3F(x1, y1, base + slope * (x1 - x0) + 1.0f));
          setTransform(MatrixF(true));
@@ -70,6 +71,21 @@ namespace foliageTest
       F32 mX0, mX1, mY0, mY1, mBase, mSlope;
    };
 
+   /// The same ground as foliageModel.py, registered in the client (ghost) or the server container: terrain
+   /// flat to x = 20 and rising by 0.5 beyond, water over x < -25 and a static block over y >= 25.
+   inline std::vector<SceneObject*> makeGround(bool ghost)
+   {
+      std::vector<SceneObject*> ground = {
+         new FoliageGround(-50, 20, -50, 50, 2.0f, 0.0f, TerrainObjectType, ghost),
+         new FoliageGround(20, 50, -50, 50, 2.0f, 0.5f, TerrainObjectType, ghost),
+         new FoliageGround(-50, -25, -50, 50, 5.0f, 0.0f, WaterObjectType, ghost),
+         new FoliageGround(-25, 20, 25, 50, 6.0f, 0.0f, StaticObjectType | StaticShapeObjectType, ghost),
+      };
+      for (SceneObject* g : ground)
+         EXPECT_TRUE(g->registerObject());
+      return ground;
+   }
+
    /// A replicator made as a ghost is: from the server's update, then registered.
    class ClientFoliage : public fxFoliageReplicator
    {
@@ -91,14 +107,7 @@ namespace foliageTest
    protected:
       void SetUp() override
       {
-         // The same ground as foliageModel.py: terrain flat to x = 20 and rising by 0.5 beyond, water over
-         // x < -25 and a static block over y >= 25.
-         ground.push_back(new FoliageGround(-50, 20, -50, 50, 2.0f, 0.0f, TerrainObjectType));
-         ground.push_back(new FoliageGround(20, 50, -50, 50, 2.0f, 0.5f, TerrainObjectType));
-         ground.push_back(new FoliageGround(-50, -25, -50, 50, 5.0f, 0.0f, WaterObjectType));
-         ground.push_back(new FoliageGround(-25, 20, 25, 50, 6.0f, 0.0f, StaticObjectType | StaticShapeObjectType));
-         for (SceneObject* g : ground)
-            ASSERT_TRUE(g->registerObject());
+         ground = makeGround(true);
       }
       void TearDown() override
       {
