@@ -2,6 +2,8 @@
 // water and a static block, the culling bins and index ranges, each billboard written once, the refused
 // culling resolutions, counts and radii that would overflow or never finish, and the fade texture.
 #include "foliageTestSupport.h"
+#include "../../../fuzz/vegetationTargets.h"
+#include "support/fuzzReplay.h"
 
 #include "gfx/D3D9/d3d9TestDevice.h"
 #include "gfx/D3D9/recording/recordingSession.h"
@@ -366,4 +368,9 @@ TEST_F(FoliageReplicatorTest, UpdatesCarryEverySettingAndReplicateOnceStarted)
    BitStream in(bytes.data(), S32(bytes.size()));
    client->unpackUpdate(nullptr, &in);
    EXPECT_EQ(client->getPlacedCount(), 12u);
+}
+
+TEST(FoliageFuzzReplay, SavedInputsKeepTheirPromises)
+{
+   fuzzReplay::replay("foliageupdate", fuzzFoliageUpdateTarget, 4);
 }

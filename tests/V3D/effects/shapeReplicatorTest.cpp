@@ -5,6 +5,8 @@
 #include "../../console/scriptDirFixture.h"
 #include "../boxShapes.h"
 #include "foliageTestSupport.h"
+#include "../../../fuzz/vegetationTargets.h"
+#include "support/fuzzReplay.h"
 
 #include "V3D/effects/fxShapeReplicator.h"
 #include "math/mQuat.h"
@@ -248,4 +250,9 @@ TEST_F(ShapeReplicatorTest, NothingToPlaceOrNowhereToPlaceIt)
       EXPECT_NE(std::find(lines.begin(), lines.end(), "fxShapeReplicator - ShapeCount -4 is negative; using 0."),
                 lines.end());
    }
+}
+
+TEST(ShapeReplicatorFuzzReplay, SavedInputsKeepTheirPromises)
+{
+   fuzzReplay::replay("shapereplicatorupdate", fuzzShapeReplicatorUpdateTarget, 2);
 }
