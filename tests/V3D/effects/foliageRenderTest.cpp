@@ -223,6 +223,55 @@ TEST_F(FoliageRenderTest, PlacementRingsWhileEditingAndHiddenFoliageFreezesItsPh
    EXPECT_EQ(foliage->getRingRotation(), 30u);
 }
 
+TEST_F(FoliageRenderTest, DebugBinsAreBoxesGreenWhenSeenAndOrangeWhenNot)
+{
+   ConsoleCapture quiet;
+   ClientFoliage* foliage = replicated(server("ViewDistance = 500; UseDebugInfo = 1; DebugBoxHeight = 0.5;"));
+   const std::vector<FoliageCullNode*>& nodes = foliage->getCullNodes();
+   RecordingSession::get().keepDraws(true);
+
+   struct Case
+   {
+      bool lookBack;
+      size_t boxes;
+      ColorI colour;
+   } cases[] = {
+      {false, nodes.size(), ColorI(0, 255, 26, 255)}, // every bin seen
+      {true, 1, ColorI(255, 204, 26, 255)},           // the root unseen: nothing below it is visited
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.lookBack);
+      draw(foliage, Point3F(0, -80, 5), c.lookBack);
+      std::vector<RecordingSession::Draw> lines;
+      for (RecordingSession::Draw& d : RecordingSession::get().takeDraws())
+         if (d.type == D3DPT_LINESTRIP)
+            lines.push_back(std::move(d));
+      ASSERT_EQ(lines.size(), 6 * c.boxes);
+      const Box3F& root = nodes[0]->box;
+      const F32 top = root.minExtents.z + 0.5f * (root.maxExtents.z - root.minExtents.z);
+      F32 highest = -1e9f;
+      for (size_t i = 0; i < 6; ++i)
+      {
+         ASSERT_EQ(lines[i].primitiveCount, 4u);
+         ASSERT_GE(lines[i].vertices.size(), 5u * 24);
+         for (U32 v = 0; v < 5; ++v)
+         {
+            F32 p[3];
+            U32 colour = 0;
+            std::memcpy(p, &lines[i].vertices[v * 24], 12);
+            std::memcpy(&colour, &lines[i].vertices[v * 24 + 12], 4);
+            highest = std::max(highest, p[2]);
+            const ColorI got = unpackVertexColor(colour);
+            EXPECT_NEAR(got.red, c.colour.red, 1);
+            EXPECT_NEAR(got.green, c.colour.green, 1);
+            EXPECT_NEAR(got.blue, c.colour.blue, 1);
+         }
+      }
+      EXPECT_FLOAT_EQ(highest, top);
+   }
+}
+
 TEST_F(FoliageRenderTest, TrueBillboardsRebuildTheShaderAndAMissingShaderDrawsNothing)
 {
    fxFoliageReplicator* from = server("ViewDistance = 500;");
