@@ -374,3 +374,50 @@ TEST(FoliageFuzzReplay, SavedInputsKeepTheirPromises)
 {
    fuzzReplay::replay("foliageupdate", fuzzFoliageUpdateTarget, 4);
 }
+
+TEST_F(FoliageReplicatorTest, GhostUpdateAgainstTheOutsideReader)
+{
+   fxFoliageReplicator* from = server(
+      "position = \"1 2 3\"; UseDebugInfo = 1; DebugBoxHeight = 0.5; Seed = -7; FoliageRetries = 9;"
+      "InnerRadiusX = 3; InnerRadiusY = 4; MinWidth = 0.25; MaxHeight = 6; FixAspectRatio = 0; FixSizeToMax = 1;"
+      "OffsetZ = -1.5; RandomFlip = 0; UseTrueBillboards = 1; UseCulling = 0; CullResolution = 16;"
+      "ViewDistance = 70; ViewClosest = 2; FadeInRegion = 3; FadeOutRegion = 4; AlphaCutoff = 0.3;"
+      "GroundAlpha = 0.6; SwayOn = 1; SwaySync = 1; SwayMagSide = 0.7; SwayMagFront = 0.8; MinSwayTime = 2;"
+      "MaxSwayTime = 9; LightOn = 1; LightSync = 0; MinLuminance = 0.1; MaxLuminance = 0.9; LightTime = 7;"
+      "AllowOnTerrain = 0; AllowOnInteriors = 1; AllowOnStatics = 0; AllowOnWater = 1; AllowWaterSurface = 1;"
+      "AllowedTerrainSlope = 45; HideFoliage = 1; ShowPlacementArea = 0; PlacementAreaHeight = 12;"
+      "PlacementColour = \"1 0 0.5 1\";");
+   ASSERT_NE(from, nullptr);
+   // The outside reader has no Huffman table: a name that does not compress travels as it is.
+   from->mFieldData.foliageFile = StringTable::insert("Q:/ZX}{~.DTS");
+   std::vector<U8> buffer(2048, 0);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   from->packUpdate(nullptr, fxFoliageReplicator::FoliageReplicationMask, &stream);
+   const U32 bits = stream.getCurPos();
+   buffer.resize(stream.getPosition());
+   const std::vector<std::string> lines =
+      reference::run("effects/replicatorWire.py", "foliage " + reference::hex(buffer.data(), buffer.size()) + "\n");
+   ASSERT_EQ(lines.size(), 1u);
+   std::map<std::string, std::string> got;
+   std::istringstream in(lines[0]);
+   for (std::string token; in >> token;)
+      got[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
+
+   const std::map<std::string, std::string> want = {
+      {"px", "1"}, {"py", "2"}, {"pz", "3"}, {"UseDebugInfo", "1"}, {"DebugBoxHeight", "0.5"}, {"Seed", "-7"},
+      {"FoliageCount", "40"}, {"FoliageRetries", "9"}, {"FoliageFile", "Q:/ZX}{~.DTS"},
+      {"InnerRadiusX", "3"}, {"InnerRadiusY", "4"}, {"OuterRadiusX", "40"}, {"OuterRadiusY", "40"},
+      {"MinWidth", "0.25"}, {"MaxWidth", "3"}, {"MinHeight", "1"}, {"MaxHeight", "6"}, {"FixAspectRatio", "0"},
+      {"FixSizeToMax", "1"}, {"OffsetZ", "-1.5"}, {"RandomFlip", "0"}, {"UseTrueBillboards", "1"},
+      {"UseCulling", "0"}, {"CullResolution", "16"}, {"ViewDistance", "70"}, {"ViewClosest", "2"},
+      {"FadeInRegion", "3"}, {"FadeOutRegion", "4"}, {"AlphaCutoff", "0.300000012"}, {"GroundAlpha", "0.600000024"},
+      {"SwayOn", "1"}, {"SwaySync", "1"}, {"SwayMagSide", "0.699999988"}, {"SwayMagFront", "0.800000012"},
+      {"MinSwayTime", "2"}, {"MaxSwayTime", "9"}, {"LightOn", "1"}, {"LightSync", "0"},
+      {"MinLuminance", "0.100000001"}, {"MaxLuminance", "0.899999976"}, {"LightTime", "7"},
+      {"AllowOnTerrain", "0"}, {"AllowOnInteriors", "1"}, {"AllowOnStatics", "0"}, {"AllowOnWater", "1"},
+      {"AllowWaterSurface", "1"}, {"AllowedTerrainSlope", "45"}, {"HideFoliage", "1"}, {"ShowPlacementArea", "0"},
+      {"PlacementAreaHeight", "12"}, {"PlacementColour", "255,0,128,255"}, {"bits", std::to_string(bits)},
+   };
+   for (const auto& [name, value] : want)
+      EXPECT_EQ(got[name], value) << name;
+}

@@ -11,6 +11,8 @@
 #include "V3D/effects/fxShapeReplicator.h"
 #include "math/mQuat.h"
 
+#include <map>
+
 using namespace foliageTest;
 
 namespace
@@ -255,4 +257,42 @@ TEST_F(ShapeReplicatorTest, NothingToPlaceOrNowhereToPlaceIt)
 TEST(ShapeReplicatorFuzzReplay, SavedInputsKeepTheirPromises)
 {
    fuzzReplay::replay("shapereplicatorupdate", fuzzShapeReplicatorUpdateTarget, 2);
+}
+
+TEST_F(ShapeReplicatorTest, GhostUpdateAgainstTheOutsideReader)
+{
+   fxShapeReplicator* from = server(
+      "position = \"4 5 6\"; Seed = -3; ShapeCount = 2; ShapeRetries = 5; InnerRadiusX = 1; InnerRadiusY = 2;"
+      "OuterRadiusX = 9; ShapeScaleMin = \"0.5 1 2\"; ShapeScaleMax = \"3 4 5\"; ShapeRotateMin = \"1 2 3\";"
+      "ShapeRotateMax = \"10 20 30\"; OffsetZ = -2; AllowOnTerrain = 0; AllowOnWater = 1; AllowedTerrainSlope = -5;"
+      "AlignToTerrain = 1; TerrainAlignment = \"2 3 4\"; HideReplications = 1; Interactions = 0;"
+      "ShowPlacementArea = 0; PlacementAreaHeight = 7; PlacementColour = \"0 1 0 0.5\";");
+   ASSERT_NE(from, nullptr);
+   // The outside reader has no Huffman table: a name that does not compress travels as it is.
+   from->mFieldData.shapeFile = StringTable::insert("Q:/ZX}{~.DTS");
+   std::vector<U8> buffer(2048, 0);
+   BitStream stream(buffer.data(), S32(buffer.size()));
+   from->packUpdate(nullptr, fxShapeReplicator::ReplicationMask, &stream);
+   const U32 bits = stream.getCurPos();
+   buffer.resize(stream.getPosition());
+   const std::vector<std::string> lines =
+      reference::run("effects/replicatorWire.py", "shapes " + reference::hex(buffer.data(), buffer.size()) + "\n");
+   ASSERT_EQ(lines.size(), 1u);
+   std::map<std::string, std::string> got;
+   std::istringstream in(lines[0]);
+   for (std::string token; in >> token;)
+      got[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
+
+   const std::map<std::string, std::string> want = {
+      {"px", "4"}, {"py", "5"}, {"pz", "6"}, {"Seed", "-3"}, {"ShapeCount", "2"}, {"ShapeRetries", "5"},
+      {"ShapeFile", "Q:/ZX}{~.DTS"}, {"InnerRadiusX", "1"}, {"InnerRadiusY", "2"}, {"OuterRadiusX", "9"},
+      {"OuterRadiusY", "30"}, {"ShapeScaleMin", "0.5,1,2"}, {"ShapeScaleMax", "3,4,5"},
+      {"ShapeRotateMin", "1,2,3"}, {"ShapeRotateMax", "10,20,30"}, {"OffsetZ", "-2"}, {"AllowOnTerrain", "0"},
+      {"AllowOnInteriors", "1"}, {"AllowOnStatics", "1"}, {"AllowOnWater", "1"}, {"AllowWaterSurface", "0"},
+      {"AllowedTerrainSlope", "-5"}, {"AlignToTerrain", "1"}, {"TerrainAlignment", "2,3,4"},
+      {"HideReplications", "1"}, {"Interactions", "0"}, {"ShowPlacementArea", "0"}, {"PlacementAreaHeight", "7"},
+      {"PlacementColour", "0,255,0,128"}, {"bits", std::to_string(bits)},
+   };
+   for (const auto& [name, value] : want)
+      EXPECT_EQ(got[name], value) << name;
 }
