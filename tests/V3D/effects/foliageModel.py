@@ -59,7 +59,7 @@ def cast(x, y, mask):
         z = f32(f32(base) + f32(slope) * f32(x - f32(x0)))
         if best is None or z > best[0]:
             n = np.array([-slope, 0.0, 1.0]) / math.sqrt(slope * slope + 1)
-            best = (z, f32(n[2]), kind)
+            best = (z, f32(n[2]), kind, f32(n[0]))
     return best
 
 

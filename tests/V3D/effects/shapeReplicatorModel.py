@@ -1,6 +1,7 @@
 """An outside model of the shape replicator's copies, written from its description, over the same test ground
 as foliageModel.py: per copy the placement draws (x radius, y radius, angle) until a surface is accepted,
-then the rotation draws z, y, x (degrees, turned to radians) and the scale draws x, y, z.
+then the rotation draws z, y, x (degrees, turned to radians; with AlignToTerrain no draws: the surface
+normal times TerrainAlignment) and the scale draws x, y, z.
 
 Request: "shapes key=value ..." -> one "copy x y z rx ry rz sx sy sz" line per copy, then "end"."""
 import math
@@ -16,7 +17,7 @@ DEFAULTS = dict(Seed=1376312589, ShapeCount=10, ShapeRetries=100, InnerRadiusX=0
                 OuterRadiusX=100, OuterRadiusY=100, AllowOnTerrain=1, AllowOnInteriors=1, AllowOnStatics=1,
                 AllowOnWater=0, AllowWaterSurface=0, AllowedTerrainSlope=90, OffsetZ=0,
                 RotMinX=0.0, RotMinY=0.0, RotMinZ=0.0, RotMaxX=0.0, RotMaxY=0.0, RotMaxZ=0.0,
-                ScaleMinX=1.0, ScaleMinY=1.0, ScaleMinZ=1.0, ScaleMaxX=1.0, ScaleMaxY=1.0, ScaleMaxZ=1.0)
+                AlignToTerrain=0, AlignX=1.0, AlignY=1.0, AlignZ=1.0, ScaleMinX=1.0, ScaleMinY=1.0, ScaleMinZ=1.0, ScaleMaxX=1.0, ScaleMaxY=1.0, ScaleMaxZ=1.0)
 
 
 def radians(d):
@@ -51,12 +52,16 @@ def shapes(p):
             if hit[1] < min_z:
                 continue
             found = (x, y, f32(hit[0] + f32(p['OffsetZ'])))
+            normal = (hit[3], f32(0), hit[1])
             break
         if found is None:
             continue
-        rz = radians(rnd.range(p['RotMinZ'], p['RotMaxZ']))
-        ry = radians(rnd.range(p['RotMinY'], p['RotMaxY']))
-        rx = radians(rnd.range(p['RotMinX'], p['RotMaxX']))
+        if p['AlignToTerrain']:
+            rx, ry, rz = (f32(n * f32(p['Align' + a])) for n, a in zip(normal, 'XYZ'))
+        else:
+            rz = radians(rnd.range(p['RotMinZ'], p['RotMaxZ']))
+            ry = radians(rnd.range(p['RotMinY'], p['RotMaxY']))
+            rx = radians(rnd.range(p['RotMinX'], p['RotMaxX']))
         scale = [rnd.range(p['ScaleMin' + a], p['ScaleMax' + a]) for a in 'XYZ']
         out.append('copy %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g %.7g' % (found + (rx, ry, rz) + tuple(scale)))
     return out

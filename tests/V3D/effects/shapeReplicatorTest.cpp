@@ -123,6 +123,11 @@ TEST_F(ShapeReplicatorTest, CopiesMatchTheModelOnBothSides)
        "InnerRadiusX=40 OuterRadiusX=10 OffsetZ=2 AllowedTerrainSlope=20"},
       {"AllowOnWater = 1; AllowWaterSurface = 1; OuterRadiusX = 45; Seed = 11;",
        "AllowOnWater=1 AllowWaterSurface=1 OuterRadiusX=45 Seed=11"},
+      // Aligned to the surface (the sloped strip tilts some): no rotation draws, the scale draws follow.
+      {"AlignToTerrain = 1; TerrainAlignment = \"2 1 0.5\"; ShapeRotateMax = \"90 90 90\"; OuterRadiusX = 45;"
+       "ShapeScaleMax = \"2 2 2\"; Seed = 4;",
+       "AlignToTerrain=1 AlignX=2.0 AlignY=1.0 AlignZ=0.5 RotMaxX=90.0 RotMaxY=90.0 RotMaxZ=90.0 OuterRadiusX=45 "
+       "ScaleMaxX=2.0 ScaleMaxY=2.0 ScaleMaxZ=2.0 Seed=4"},
    };
    for (const Case& c : cases)
    {
