@@ -24,6 +24,8 @@ fxFoliageReplicator::~fxFoliageReplicator()
 {
    deleteBillboards();
    deleteCullNodes();
+   // The fade texture was made from the bitmap: let it go first.
+   mAlphaTexture = nullptr;
    delete mAlphaLookup;
 }
 
@@ -146,6 +148,7 @@ bool fxFoliageReplicator::onAdd()
       return true;
 
    loadFoliageTexture("fxFoliageReplicator::onAdd");
+   mAlphaTexture = nullptr;
    delete mAlphaLookup;
    mAlphaLookup = new GBitmap(FadeTextureSize, 1, false, GFXFormatR8G8B8);
    buildFadeTexture();
@@ -317,7 +320,6 @@ void fxFoliageReplicator::unpackUpdate(NetConnection* connection, BitStream* str
    // A zero region is a hard cut: its gradient is taken as infinite only where it is used.
    mFadeInGradient = f.fadeInRegion != 0.0f ? 1.0f / f.fadeInRegion : 0.0f;
    mFadeOutGradient = f.fadeOutRegion != 0.0f ? 1.0f / f.fadeOutRegion : 0.0f;
-   mFoliageTexture = nullptr;
    loadFoliageTexture("fxFoliageReplicator::unpackUpdate");
    mFrustumRenderSet.debugBoxHeight = f.debugBoxHeight;
 
