@@ -263,6 +263,10 @@ public:
    Entry* kept[MaxKeptParameters];
    U32 keptCount = 0;
    bool keptValid = false;
+   /// The parameter name words of the call that bound the kept entries, and CodeBlock::getFreedCodeCount
+   /// then: while no code was freed, a call naming its parameters by the same words binds the same names.
+   const U32* keptNames = nullptr;
+   U32 keptCodeCount = 0;
    StringTableEntry scopeName = nullptr;
    Namespace* scopeNamespace = nullptr;
    CodeBlock* code = nullptr;

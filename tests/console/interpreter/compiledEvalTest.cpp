@@ -195,6 +195,27 @@ TEST(Interpreter, ParametersAndLocalsGivenNumbersReadAsTheirTexts)
    EXPECT_EQ(run("return evalTestChange(41);"), "41x 42");
 }
 
+TEST(Interpreter, EachCallBindsTheParameterNamesOfTheFunctionItCalls)
+{
+   // Calls at one depth reuse one frame and may rebind its parameters in place: functions with other or
+   // swapped names, a shorter argument list and a redefinition (whose freed code another may take) must
+   // each see their own names.
+   run("function evalTestFirst(%a, %b) { return %a SPC %b; }");
+   run("function evalTestSwap(%b, %a) { return %a SPC %b; }");
+   EXPECT_EQ(run("return evalTestFirst(1, 2) @ \"|\" @ evalTestSwap(1, 2) @ \"|\" @ evalTestFirst(3) @ \"|\" @ "
+                 "evalTestFirst(4, 5) @ \"|\" @ evalTestSwap(6, 7);"),
+             "1 2|2 1|3 |4 5|7 6");
+   for (int i = 0; i < 4; ++i)
+   {
+      SCOPED_TRACE(i);
+      const bool swapped = i % 2 == 1;
+      run(swapped ? "function evalTestRedo(%b, %a) { return %a SPC %b; }"
+                  : "function evalTestRedo(%a, %b) { return %a SPC %b; }");
+      EXPECT_EQ(run("return evalTestRedo(1, 2);"), swapped ? "2 1" : "1 2");
+   }
+   expectCleanMachine();
+}
+
 TEST(Interpreter, AMethodCallOnAnIdNumberReachesTheObjectAndItsComponents)
 {
    // The object is named by a computed id, a number that no text was written for.

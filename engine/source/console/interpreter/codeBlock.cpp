@@ -30,6 +30,7 @@
 
 CodeBlock* CodeBlock::smCodeBlockList = nullptr;
 CodeBlock* CodeBlock::smCurrentCodeBlock = nullptr;
+U32 CodeBlock::smFreedCodeCount = 0;
 
 namespace
 {
@@ -233,6 +234,8 @@ void CodeBlock::freeContents()
    dFree(functionStrings);
    dFree(globalFloats);
    dFree(functionFloats);
+   if (code)
+      ++smFreedCodeCount;
    dFree(code);
    dFree(breakList);
    globalStrings = functionStrings = nullptr;

@@ -116,6 +116,9 @@ public:
 
    static CodeBlock* findByName(StringTableEntry name);
    static CodeBlock* getCodeBlockList() { return smCodeBlockList; }
+   /// Counts the code arrays freed so far: a pointer into code kept while this count stays the same still
+   /// points into the same code.
+   static U32 getFreedCodeCount() { return smFreedCodeCount; }
    /// The block being compiled or run, or null.
    static CodeBlock* getCurrentBlock() { return smCurrentCodeBlock; }
    static void setCurrentBlock(CodeBlock* block) { smCurrentCodeBlock = block; }
@@ -136,4 +139,5 @@ private:
 
    static CodeBlock* smCodeBlockList;
    static CodeBlock* smCurrentCodeBlock;
+   static U32 smFreedCodeCount;
 };

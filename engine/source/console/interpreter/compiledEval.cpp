@@ -190,8 +190,16 @@ namespace
       // The frame may still hold the parameters of its last call; a function whose parameters have the
       // same names rebinds those entries, any other call starts from an empty frame.
       bool rebind = frame.keptValid && frame.keptCount == bound;
-      for (U32 i = 0; rebind && i < bound; ++i)
-         rebind = frame.kept[i]->name == nameOrEmpty(names[i]);
+      if (rebind && (frame.keptNames != names || frame.keptCodeCount != CodeBlock::getFreedCodeCount()))
+      {
+         for (U32 i = 0; rebind && i < bound; ++i)
+            rebind = frame.kept[i]->name == nameOrEmpty(names[i]);
+         if (rebind)
+         {
+            frame.keptNames = names;
+            frame.keptCodeCount = CodeBlock::getFreedCodeCount();
+         }
+      }
       if (rebind)
       {
          for (U32 i = 0; i < bound; ++i)
@@ -224,7 +232,11 @@ namespace
             bindings[i] = entry;
       }
       if (keepable)
+      {
          frame.keepParameters(bindings, bound);
+         frame.keptNames = names;
+         frame.keptCodeCount = CodeBlock::getFreedCodeCount();
+      }
    }
 
    /// Makes the variable current; word is its name's code word, or null for a built (array) name.
