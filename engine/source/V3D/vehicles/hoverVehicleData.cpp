@@ -70,7 +70,8 @@ bool HoverVehicleData::preload(bool server, String& errorStr)
 {
    if (!Parent::preload(server, errorStr))
       return false;
-   if (dragForce <= MinDragForce)
+   // Also catches a drag that is not a number, which would make every force one.
+   if (!(dragForce > MinDragForce))
    {
       Con::warnf("HoverVehicleData::preload: dragForce must be at least 0.01");
       dragForce = MinDragForce;
