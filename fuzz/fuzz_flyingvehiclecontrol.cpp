@@ -1,6 +1,6 @@
 // libFuzzer driver for the flying vehicle's control data as its controlling client reads it (fuzzFlyingVehicleControlTarget).
 #include "quietEngine.h"
-#include "flyingVehicleTargets.h"
+#include "jetVehicleTargets.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // libFuzzer driver for the flying vehicle's datablock as clients unpack, add and preload it (fuzzFlyingVehicleDataTarget).
 #include "quietEngine.h"
-#include "flyingVehicleTargets.h"
+#include "jetVehicleTargets.h"
 
 #include <cstdlib>
 

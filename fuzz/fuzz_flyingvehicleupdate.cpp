@@ -1,6 +1,6 @@
 // libFuzzer driver for the flying vehicle's ghost update as a client reads it (fuzzFlyingVehicleUpdateTarget).
 #include "quietEngine.h"
-#include "flyingVehicleTargets.h"
+#include "jetVehicleTargets.h"
 
 #include <cstdlib>
 

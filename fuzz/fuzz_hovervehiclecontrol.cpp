@@ -1,6 +1,6 @@
 // libFuzzer driver for the hover vehicle's control data as its controlling client reads it (fuzzHoverVehicleControlTarget).
 #include "quietEngine.h"
-#include "hoverVehicleTargets.h"
+#include "jetVehicleTargets.h"
 
 #include <cstdlib>
 

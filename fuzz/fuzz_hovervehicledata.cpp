@@ -1,6 +1,6 @@
 // libFuzzer driver for the hover vehicle's datablock as clients unpack, add and preload it (fuzzHoverVehicleDataTarget).
 #include "quietEngine.h"
-#include "hoverVehicleTargets.h"
+#include "jetVehicleTargets.h"
 
 #include <cstdlib>
 

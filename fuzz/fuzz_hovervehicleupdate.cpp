@@ -1,6 +1,6 @@
 // libFuzzer driver for the hover vehicle's ghost update as a client reads it (fuzzHoverVehicleUpdateTarget).
 #include "quietEngine.h"
-#include "hoverVehicleTargets.h"
+#include "jetVehicleTargets.h"
 
 #include <cstdlib>
 

@@ -19,9 +19,11 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import rigidBody  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import jetFlight  # noqa: E402
+
 f32 = np.float32
 GRAVITY = f32(-20)
-TICK = f32(0.032)
 NAMES = ("mass drag minDrag jetForce maxSteeringAngle maneuveringForce horizontalSurfaceForce "
          "verticalSurfaceForce autoInputDamping steeringForce steeringRollForce rollForce autoAngularForce "
          "rotationalDrag autoLinearForce maxAutoSpeed vertThrustMultiple").split()
@@ -102,24 +104,9 @@ def fly(words):
     integration = int(v[at])
     pos, q, lin, ang = v[at + 1:at + 4], v[at + 4:at + 8], v[at + 8:at + 11], v[at + 11:at + 14]
     moves = v[at + 14:]
-    mass = p["mass"]
-    body = rigidBody.Body([mass, 1, 1, 1, 0, 0, 0, *pos, *q, *lin, *ang, 0, 0, 0, 0, 0, 0, 0, 0])
-    body.inv_obj = np.diag(rigidBody.vec(1, 1, 1) / (f32(0.4) * mass)).astype(np.float32)
-    body.update_tensor()
-    body.update_velocity()
-    body.update_com()
+    body = jetFlight.sphere_body(p["mass"], pos, q, lin, ang)
     craft = Craft(p, body)
-    dt = TICK / f32(integration) if integration else f32(0)
-    out = []
-    for g in range(0, len(moves), 6):
-        ticks, x, y, yaw, pitch, jet = moves[g:g + 6]
-        for _ in range(int(ticks)):
-            craft.update_move(x, y, yaw, pitch, jet)
-            for _ in range(integration):
-                craft.forces()
-                body.integrate(dt)
-            out.append(" ".join("%.9g" % x for x in [*body.pos, *body.q, *body.lin_vel]))
-    return out
+    return jetFlight.fly(craft, body, integration, moves)
 
 
 def main():

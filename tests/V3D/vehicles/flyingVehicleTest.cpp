@@ -13,6 +13,7 @@
 #include "ts/tsThread.h"
 
 using jetfixture::JetVehicleTest;
+using jetfixture::jetMove;
 
 namespace
 {
@@ -25,16 +26,9 @@ namespace
    class FlyingVehicleTest : public JetVehicleTest
    {
    protected:
-      /// The datablock on the craft shape, or named JtWire without one (the outside reader of the network
-      /// form does not decode a coded file name).
       FlyingVehicleData* flyerData(const std::string& fields, bool withShape = true)
       {
-         const char* name = withShape ? "JtData" : "JtWire";
-         const std::string shape = withShape ? "shapeFile = \"" + file("jet.dts") + "\"; " : "";
-         Con::evaluate(("datablock FlyingVehicleData(" + std::string(name) + ") { " + shape + fields + " };").c_str());
-         FlyingVehicleData* data = nullptr;
-         EXPECT_TRUE(Sim::findObject(name, data));
-         return data;
+         return kindData<FlyingVehicleData>("FlyingVehicleData", fields, withShape);
       }
       TestFlyer* flyer(FlyingVehicleData* data, const Point3F& pos, bool client = false)
       {
@@ -42,16 +36,6 @@ namespace
       }
    };
 
-   Move flightMove(F32 x, F32 y, F32 yaw = 0.0f, F32 pitch = 0.0f, bool jet = false)
-   {
-      Move move = NullMove;
-      move.x = x;
-      move.y = y;
-      move.yaw = yaw;
-      move.pitch = pitch;
-      move.trigger[3] = jet;
-      return move;
-   }
 }
 
 TEST_F(FlyingVehicleTest, EverySentFieldReadsBackOutsideAndInTheEngine)
@@ -68,7 +52,7 @@ TEST_F(FlyingVehicleTest, EverySentFieldReadsBackOutsideAndInTheEngine)
    U32 bits = 0;
    const std::vector<U8> bytes = dataBlockPacket::pack(*sent, &bits);
    const auto lines =
-      reference::run("vehicles/flyingVehicleData.py", reference::hex(bytes.data(), bytes.size()) + "\n");
+      reference::run("vehicles/jetVehicleData.py", "flying " + reference::hex(bytes.data(), bytes.size()) + "\n");
    ASSERT_EQ(lines.size(), 1u);
    auto ref = [](const char* field, const char* name) { return std::string(field) + "=" + std::to_string(id(name)); };
    for (const std::string& item :
@@ -121,7 +105,7 @@ TEST_F(FlyingVehicleTest, InputDampingActsOnlyBelowTheAutoSpeed)
    {
       craft->updateMove(&NullMove);
       craft->getRigid().linVelocity.set(0.0f, speed, 0.0f);
-      craft->updateMove(&(const Move&)flightMove(0.0f, 0.0f, 0.4f, -0.2f));
+      craft->updateMove(&(const Move&)jetMove(0.0f, 0.0f, 0.4f, -0.2f));
       const F32 factor = speed < 10.0f ? 0.5f : 1.0f;
       EXPECT_FLOAT_EQ(craft->getSteeringYaw(), 0.4f * factor) << speed;
       EXPECT_FLOAT_EQ(craft->getSteeringPitch(), -0.2f * factor) << speed;
@@ -151,14 +135,14 @@ TEST_F(FlyingVehicleTest, TheFlightCeilingFadesThrustAndStopsTheJet)
                      "; flightCeilingRange = " + std::to_string(c.range) + "; };")
                        .c_str());
       craft->getRigid().linPosition.set(0.0f, 0.0f, c.z);
-      craft->updateMove(&(const Move&)flightMove(0.0f, 1.0f, 0.0f, 0.0f, true));
+      craft->updateMove(&(const Move&)jetMove(0.0f, 1.0f, 0.0f, 0.0f, true));
       EXPECT_FLOAT_EQ(craft->getCeilingFactor(), c.factor) << c.z << " " << c.range;
       EXPECT_EQ(craft->isJetting(), c.factor == 1.0f) << c.z << " " << c.range;
       Sim::findObject("GlobalMissionArea")->deleteObject();
    }
    // Without a mission area there is no ceiling.
    craft->getRigid().linPosition.set(0.0f, 0.0f, 1e6f);
-   craft->updateMove(&(const Move&)flightMove(0.0f, 1.0f, 0.0f, 0.0f, true));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 1.0f, 0.0f, 0.0f, true));
    EXPECT_EQ(craft->getCeilingFactor(), 1.0f);
    EXPECT_TRUE(craft->isJetting());
 }
@@ -205,7 +189,7 @@ TEST_F(FlyingVehicleTest, HalfTheSteeringLimitGivesAQuarterOfTheMoment)
    ASSERT_NE(data, nullptr);
    TestFlyer* craft = flyer(data, Point3F(0.0f, 0.0f, 100.0f));
    craft->updateContainer();
-   craft->updateMove(&(const Move&)flightMove(0.0f, 0.0f, 0.4f, -0.4f));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 0.0f, 0.4f, -0.4f));
    craft->updateForces(0.032f);
    // Unturned: pitch about -X, yaw about -Z, roll about +Y, each by the squared share 0.25 (signed).
    const Point3F& moment = craft->getRigid().angularForce;
@@ -261,9 +245,9 @@ TEST_F(FlyingVehicleTest, TwoSecondsOfFlightMatchTheModel)
          S32 ticks;
          Move move;
       };
-      const Stage stages[] = {{20, flightMove(0.3f, 1.0f, 0.05f, 0.0f, true)},
-                              {20, flightMove(0.0f, -0.5f, -0.02f, 0.03f, false)},
-                              {22, flightMove(-0.25f, 0.0f, 0.0f, -0.01f, true)}};
+      const Stage stages[] = {{20, jetMove(0.3f, 1.0f, 0.05f, 0.0f, true)},
+                              {20, jetMove(0.0f, -0.5f, -0.02f, 0.03f, false)},
+                              {22, jetMove(-0.25f, 0.0f, 0.0f, -0.01f, true)}};
       std::ostringstream request;
       request.precision(9);
       request << params << " " << integration << " 1 -2 200 0 0 0 1 20 10 0 0.5 -0.25 0.75";
@@ -282,7 +266,7 @@ TEST_F(FlyingVehicleTest, TwoSecondsOfFlightMatchTheModel)
             if (HasFailure())
                return;
          }
-      EXPECT_EQ(craft->getThrustDirection(), FlyingVehicle::ThrustDown);
+      EXPECT_EQ(craft->getThrustDirection(), VehicleJets::ThrustDown);
       craft->deleteObject();
       made.erase(made.begin());
       data->deleteObject();
@@ -302,7 +286,7 @@ TEST_F(FlyingVehicleTest, JetAnimationsOpenLoopAndClose)
    EXPECT_EQ(back.activate->getTimeScale(), 0.0f);
 
    // Forward: the back jet opens over its 0.5 s, then its maintain sequence loops.
-   craft->updateMove(&(const Move&)flightMove(0.0f, 1.0f));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 1.0f));
    craft->advanceTime(0.25f);
    EXPECT_NEAR(back.activate->getPos(), 0.5f, 1e-5f);
    EXPECT_FALSE(back.maintaining);
@@ -316,7 +300,7 @@ TEST_F(FlyingVehicleTest, JetAnimationsOpenLoopAndClose)
    EXPECT_NEAR(back.maintain->getPos(), 0.5f, 1e-5f);
 
    // Not forward: the loop ends, the jet stands open and closes from there.
-   craft->updateMove(&(const Move&)flightMove(0.0f, 0.0f));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 0.0f));
    craft->advanceTime(0.125f);
    EXPECT_FALSE(back.maintaining);
    EXPECT_EQ(back.maintain, nullptr);
@@ -325,7 +309,7 @@ TEST_F(FlyingVehicleTest, JetAnimationsOpenLoopAndClose)
 
    // The bottom jet opens only while jetting down; the shape has no maintainBot, so it stays open.
    EXPECT_EQ(bottom.activate->getPos(), 0.0f);
-   craft->updateMove(&(const Move&)flightMove(0.0f, 0.0f, 0.0f, 0.0f, true));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 0.0f, 0.0f, 0.0f, true));
    craft->advanceTime(0.75f);
    EXPECT_EQ(bottom.activate->getPos(), 1.0f);
    EXPECT_FALSE(bottom.maintaining);
@@ -342,7 +326,7 @@ TEST_F(FlyingVehicleTest, JetsEmitFromTheirNozzlesAndContrailsBySpeed)
    craft->getShapeInstance()->animate();
    craft->interpolateTick(0.0f);
 
-   craft->updateMove(&(const Move&)flightMove(0.0f, 1.0f, 0.0f, 0.0f, true));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 1.0f, 0.0f, 0.0f, true));
    craft->advanceTime(0.032f);
    ASSERT_TRUE(craft->mJetEmitter[0] && craft->mJetEmitter[1]);
    // The forward jets are the nozzles 0 and 1 at the back of the craft.
@@ -362,7 +346,7 @@ TEST_F(FlyingVehicleTest, JetsEmitFromTheirNozzlesAndContrailsBySpeed)
 
    // Backward: the forward jets are let go and nozzle X takes over; at minTrailSpeed the contrails stop.
    craft->getRigid().linVelocity.set(0.0f, 10.0f, 0.0f);
-   craft->updateMove(&(const Move&)flightMove(0.0f, -1.0f, 0.0f, 0.0f, true));
+   craft->updateMove(&(const Move&)jetMove(0.0f, -1.0f, 0.0f, 0.0f, true));
    craft->advanceTime(0.032f);
    EXPECT_FALSE(craft->mJetEmitter[0]);
    EXPECT_TRUE(craft->mJetEmitter[2]);
@@ -377,7 +361,7 @@ TEST_F(FlyingVehicleTest, GhostUpdateCarriesCreateHeightAndDirection)
    ASSERT_NE(data, nullptr);
    TestFlyer* server = flyer(data, Point3F(0.0f, 0.0f, 100.0f));
    TestFlyer* client = flyer(data, Point3F(0.0f, 0.0f, 100.0f), true);
-   server->updateMove(&(const Move&)flightMove(0.0f, -1.0f));
+   server->updateMove(&(const Move&)jetMove(0.0f, -1.0f));
    server->useCreateHeight(true);
 
    struct Case
@@ -392,23 +376,12 @@ TEST_F(FlyingVehicleTest, GhostUpdateCarriesCreateHeightAndDirection)
    for (const Case& c : cases)
    {
       server->setControllingClient(c.controlling ? &connection : nullptr);
-      std::vector<U8> bytes(2048);
-      BitStream base(bytes.data(), S32(bytes.size()));
-      server->Vehicle::packUpdate(&connection, c.mask, &base);
-      const U32 start = base.getCurPos();
-      BitStream out(bytes.data(), S32(bytes.size()));
-      server->packUpdate(&connection, c.mask, &out);
-      bytes.resize((out.getCurPos() + 7) / 8);
-      const auto lines = reference::run("vehicles/jetVehicleUpdate.py", "flying " + std::to_string(start) + " " +
-                                                                            reference::hex(bytes.data(), bytes.size()) +
-                                                                            "\n");
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0], std::string(c.expected) + " bits=" + std::to_string(out.getCurPos())) << c.mask;
+      EXPECT_EQ(kindUpdateBits(server, c.mask, "flying"), c.expected) << c.mask;
    }
    server->setControllingClient(nullptr);
    sendUpdate(server, Vehicle::PositionMask, client);
    EXPECT_TRUE(client->isUsingCreateHeight());
-   EXPECT_EQ(client->getThrustDirection(), FlyingVehicle::ThrustBackward);
+   EXPECT_EQ(client->getThrustDirection(), VehicleJets::ThrustBackward);
 }
 
 TEST_F(FlyingVehicleTest, ControlDataPlacesTheCraftAtItsBody)

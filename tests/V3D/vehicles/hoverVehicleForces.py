@@ -22,10 +22,12 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import rigidBody  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import jetFlight  # noqa: E402
+
 f32 = np.float32
 vec = rigidBody.vec
 GRAVITY = f32(-20)
-TICK = f32(0.032)
 NAMES = ("mass drag dragForce vertFactor floatingThrustFactor mainThrustForce reverseThrustForce "
          "strafeThrustForce turboFactor stabLenMin stabLenMax stabSpringConstant stabDampingConstant gyroDrag "
          "normalForce restorativeForce steeringForce rollForce pitchForce floatingGravMag brakingForce "
@@ -172,24 +174,9 @@ def fly(words):
     integration = int(v[at + 6])
     pos, q, lin, ang = v[at + 7:at + 10], v[at + 10:at + 14], v[at + 14:at + 17], v[at + 17:at + 20]
     moves = v[at + 20:]
-    mass = p["mass"]
-    body = rigidBody.Body([mass, 1, 1, 1, 0, 0, 0, *pos, *q, *lin, *ang, 0, 0, 0, 0, 0, 0, 0, 0])
-    body.inv_obj = np.diag(vec(1, 1, 1) / (f32(0.4) * mass)).astype(np.float32)
-    body.update_tensor()
-    body.update_velocity()
-    body.update_com()
+    body = jetFlight.sphere_body(p["mass"], pos, q, lin, ang)
     craft = Craft(p, box, body)
-    dt = TICK / f32(integration) if integration else f32(0)
-    out = []
-    for g in range(0, len(moves), 6):
-        ticks, x, y, yaw, pitch, jet = moves[g:g + 6]
-        for _ in range(int(ticks)):
-            craft.update_move(x, y, yaw, pitch, jet)
-            for _ in range(integration):
-                craft.forces()
-                body.integrate(dt)
-            out.append(" ".join("%.9g" % x for x in [*body.pos, *body.q, *body.lin_vel]))
-    return out
+    return jetFlight.fly(craft, body, integration, moves)
 
 
 def align(words):

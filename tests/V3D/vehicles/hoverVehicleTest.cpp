@@ -14,6 +14,7 @@
 #include "ts/tsThread.h"
 
 using jetfixture::JetVehicleTest;
+using jetfixture::jetMove;
 
 namespace
 {
@@ -30,16 +31,9 @@ namespace
    class HoverVehicleTest : public JetVehicleTest
    {
    protected:
-      /// The datablock on the craft shape, or named JtWire without one (the outside reader of the network
-      /// form does not decode a coded file name).
       HoverVehicleData* hoverData(const std::string& fields, bool withShape = true)
       {
-         const char* name = withShape ? "JtData" : "JtWire";
-         const std::string shape = withShape ? "shapeFile = \"" + file("jet.dts") + "\"; " : "";
-         Con::evaluate(("datablock HoverVehicleData(" + std::string(name) + ") { " + shape + fields + " };").c_str());
-         HoverVehicleData* data = nullptr;
-         EXPECT_TRUE(Sim::findObject(name, data));
-         return data;
+         return kindData<HoverVehicleData>("HoverVehicleData", fields, withShape);
       }
       TestHover* hover(HoverVehicleData* data, const Point3F& pos, bool client = false)
       {
@@ -47,16 +41,6 @@ namespace
       }
    };
 
-   Move hoverMove(F32 x, F32 y, F32 yaw = 0.0f, F32 pitch = 0.0f, bool jet = false)
-   {
-      Move move = NullMove;
-      move.x = x;
-      move.y = y;
-      move.yaw = yaw;
-      move.pitch = pitch;
-      move.trigger[3] = jet;
-      return move;
-   }
 
    std::string words(std::initializer_list<F32> values)
    {
@@ -82,7 +66,7 @@ TEST_F(HoverVehicleTest, EverySentFieldReadsBackOutsideAndInTheEngine)
    ASSERT_NE(sent, nullptr);
    U32 bits = 0;
    const std::vector<U8> bytes = dataBlockPacket::pack(*sent, &bits);
-   const auto lines = reference::run("vehicles/hoverVehicleData.py", reference::hex(bytes.data(), bytes.size()) + "\n");
+   const auto lines = reference::run("vehicles/jetVehicleData.py", "hover " + reference::hex(bytes.data(), bytes.size()) + "\n");
    ASSERT_EQ(lines.size(), 1u);
    auto ref = [](const char* field, const char* name) { return std::string(field) + "=" + std::to_string(id(name)); };
    for (const std::string& item :
@@ -125,6 +109,7 @@ TEST_F(HoverVehicleTest, PreloadHoldsDragAndFactorsInRange)
       {"dragForce = 0;", 0.01f, 0.25f, 0.15f, "HoverVehicleData::preload: dragForce must be at least 0.01"},
       {"dragForce = 0.01;", 0.01f, 0.25f, 0.15f, "HoverVehicleData::preload: dragForce must be at least 0.01"},
       {"dragForce = 0.02;", 0.02f, 0.25f, 0.15f, nullptr},
+      {"dragForce = \"nan\";", 0.01f, 0.25f, 0.15f, "HoverVehicleData::preload: dragForce must be at least 0.01"},
       {"dragForce = 1; vertFactor = -0.5;", 1.0f, 0.0f, 0.15f, "HoverVehicleData::preload: vert factor must be [0, 1]"},
       {"dragForce = 1; vertFactor = 1.5;", 1.0f, 1.0f, 0.15f, "HoverVehicleData::preload: vert factor must be [0, 1]"},
       {"dragForce = 1; floatingThrustFactor = 2;", 1.0f, 0.25f, 1.0f,
@@ -329,11 +314,11 @@ TEST_F(HoverVehicleTest, TheBrakeActsOnlyWithoutInputBelowItsSpeed)
       bool brakes;
    };
    const Case cases[] = {
-      {0.5f, hoverMove(0, 0), true},
-      {0.0f, hoverMove(0, 0), false},    // standing still: nothing to brake
-      {1.0f, hoverMove(0, 0), false},    // at the activation speed
-      {0.5f, hoverMove(0.5f, 0), false}, // strafing
-      {0.5f, hoverMove(0, 0.5f), false}, // throttle
+      {0.5f, jetMove(0, 0), true},
+      {0.0f, jetMove(0, 0), false},    // standing still: nothing to brake
+      {1.0f, jetMove(0, 0), false},    // at the activation speed
+      {0.5f, jetMove(0.5f, 0), false}, // strafing
+      {0.5f, jetMove(0, 0.5f), false}, // throttle
    };
    for (const Case& c : cases)
    {
@@ -357,16 +342,16 @@ TEST_F(HoverVehicleTest, MovesBecomeThrustInputs)
    {
       F32 x, y;
       F32 forward, reverse, left, right;
-      HoverVehicle::ThrustDirection direction;
+      VehicleJets::ThrustDirection direction;
    };
    const Case cases[] = {
-      {0.5f, 0.75f, 0.75f, 0.0f, 0.0f, 0.5f, HoverVehicle::ThrustForward},
-      {-0.25f, -1.0f, 0.0f, 1.0f, 0.25f, 0.0f, HoverVehicle::ThrustBackward},
-      {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, HoverVehicle::ThrustDown},
+      {0.5f, 0.75f, 0.75f, 0.0f, 0.0f, 0.5f, VehicleJets::ThrustForward},
+      {-0.25f, -1.0f, 0.0f, 1.0f, 0.25f, 0.0f, VehicleJets::ThrustBackward},
+      {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, VehicleJets::ThrustDown},
    };
    for (const Case& c : cases)
    {
-      craft->updateMove(&(const Move&)hoverMove(c.x, c.y));
+      craft->updateMove(&(const Move&)jetMove(c.x, c.y));
       const F32* in = craft->getThrustInputs();
       EXPECT_EQ(in[0], c.forward);
       EXPECT_EQ(in[1], c.reverse);
@@ -405,10 +390,10 @@ TEST_F(HoverVehicleTest, TwoSecondsOverTheGroundMatchTheModel)
          S32 ticks;
          Move move;
       };
-      const Stage stages[] = {{10, hoverMove(0.0f, 0.0f)},
-                              {20, hoverMove(0.5f, 1.0f, 0.02f, 0.0f, true)},
-                              {16, hoverMove(0.0f, -0.5f, -0.01f, 0.02f)},
-                              {16, hoverMove(0.0f, 0.0f)}};
+      const Stage stages[] = {{10, jetMove(0.0f, 0.0f)},
+                              {20, jetMove(0.5f, 1.0f, 0.02f, 0.0f, true)},
+                              {16, jetMove(0.0f, -0.5f, -0.01f, 0.02f)},
+                              {16, jetMove(0.0f, 0.0f)}};
       std::ostringstream request;
       request.precision(9);
       request << "fly " << params << " " << integration << " 1 -2 0.8 0 0 0 1 0 0 0 0.25 -0.5 0";
@@ -462,7 +447,7 @@ TEST_F(HoverVehicleTest, ClientSoundsFollowJetThrustAndFloating)
       ASSERT_TRUE(craft->mJetSound && craft->mEngineSound && craft->mFloatSound);
 
       // Forward at half throttle with the jet, nothing below: floating.
-      craft->updateMove(&(const Move&)hoverMove(0.0f, 0.5f, 0.0f, 0.0f, true));
+      craft->updateMove(&(const Move&)jetMove(0.0f, 0.5f, 0.0f, 0.0f, true));
       craft->updateForces(0.032f);
       craft->advanceTime(0.032f);
       EXPECT_EQ(craft->mJetSound->getLastStatus(), SFXStatusPlaying);
@@ -473,7 +458,7 @@ TEST_F(HoverVehicleTest, ClientSoundsFollowJetThrustAndFloating)
       EXPECT_FLOAT_EQ(craft->mEngineSound->getVolume(), craft->getEngineVolume());
 
       // Full throttle and strafe pass main + strafe: the volume stays at 1. No jet: its sound stops.
-      craft->updateMove(&(const Move&)hoverMove(1.0f, 1.0f));
+      craft->updateMove(&(const Move&)jetMove(1.0f, 1.0f));
       craft->updateForces(0.032f);
       craft->advanceTime(0.032f);
       EXPECT_FLOAT_EQ(craft->getEngineVolume(), 1.0f);
@@ -501,14 +486,14 @@ TEST_F(HoverVehicleTest, TheBackJetAndItsParticles)
    craft->getShapeInstance()->animate();
    craft->interpolateTick(0.0f);
 
-   craft->updateMove(&(const Move&)hoverMove(0.0f, 1.0f, 0.0f, 0.0f, true));
+   craft->updateMove(&(const Move&)jetMove(0.0f, 1.0f, 0.0f, 0.0f, true));
    craft->advanceTime(0.25f);
    EXPECT_NEAR(back.activate->getPos(), 0.5f, 1e-5f);
    ASSERT_TRUE(craft->mJetEmitter[0] && craft->mJetEmitter[1]);
    EXPECT_EQ(craft->mJetEmitter[0]->getLastPosition(), Point3F(-0.5f, -2.0f, 100.0f));
 
    // Backward: the only other emitter slot is empty, so nothing emits, and the forward pair is let go.
-   craft->updateMove(&(const Move&)hoverMove(0.0f, -1.0f, 0.0f, 0.0f, true));
+   craft->updateMove(&(const Move&)jetMove(0.0f, -1.0f, 0.0f, 0.0f, true));
    craft->advanceTime(0.125f);
    EXPECT_NEAR(back.activate->getPos(), 0.25f, 1e-5f);
    for (S32 i = 0; i < HoverVehicleData::MaxJetNodes; i++)
@@ -523,24 +508,13 @@ TEST_F(HoverVehicleTest, GhostUpdateAlwaysCarriesTheDirection)
    ASSERT_NE(data, nullptr);
    TestHover* server = hover(data, Point3F(0.0f, 0.0f, 100.0f));
    TestHover* client = hover(data, Point3F(0.0f, 0.0f, 100.0f), true);
-   server->updateMove(&(const Move&)hoverMove(0.0f, -1.0f));
+   server->updateMove(&(const Move&)jetMove(0.0f, -1.0f));
    for (bool controlling : {false, true})
    {
       server->setControllingClient(controlling ? &connection : nullptr);
-      std::vector<U8> bytes(2048);
-      BitStream base(bytes.data(), S32(bytes.size()));
-      server->Vehicle::packUpdate(&connection, Vehicle::PositionMask, &base);
-      const U32 start = base.getCurPos();
-      BitStream out(bytes.data(), S32(bytes.size()));
-      server->packUpdate(&connection, Vehicle::PositionMask, &out);
-      bytes.resize((out.getCurPos() + 7) / 8);
-      const auto lines = reference::run("vehicles/jetVehicleUpdate.py", "hover " + std::to_string(start) + " " +
-                                                                            reference::hex(bytes.data(), bytes.size()) +
-                                                                            "\n");
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0], "direction=1 bits=" + std::to_string(out.getCurPos())) << controlling;
+      EXPECT_EQ(kindUpdateBits(server, Vehicle::PositionMask, "hover"), "direction=1") << controlling;
       sendUpdate(server, Vehicle::PositionMask, client);
-      EXPECT_EQ(client->getThrustDirection(), HoverVehicle::ThrustBackward) << controlling;
+      EXPECT_EQ(client->getThrustDirection(), VehicleJets::ThrustBackward) << controlling;
       client->updateMove(&NullMove);
    }
    server->setControllingClient(nullptr);

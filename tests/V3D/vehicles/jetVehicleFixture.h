@@ -155,5 +155,55 @@ namespace jetfixture
                        "datablock SFXProfile(JtSound3) { description = JtOnce; };");
       }
       static U32 id(const char* name) { return Sim::findObject(name)->getId(); }
+
+      /// A datablock of class T (its script class name given) on the craft shape, or named JtWire without one
+      /// (the outside reader of the network form does not decode a coded file name).
+      template <class T>
+      T* kindData(const char* className, const std::string& fields, bool withShape = true)
+      {
+         const char* name = withShape ? "JtData" : "JtWire";
+         const std::string shape = withShape ? "shapeFile = \"" + file("jet.dts") + "\"; " : "";
+         Con::evaluate(
+            ("datablock " + std::string(className) + "(" + name + ") { " + shape + fields + " };").c_str());
+         T* data = nullptr;
+         EXPECT_TRUE(Sim::findObject(name, data));
+         return data;
+      }
+
+      /// What jetVehicleUpdate.py reads of the kind's own bits of from's ghost update for the mask.
+      template <class T>
+      std::string kindUpdateBits(T* from, U32 mask, const char* kind)
+      {
+         std::vector<U8> bytes(2048);
+         BitStream base(bytes.data(), S32(bytes.size()));
+         from->Vehicle::packUpdate(&connection, mask, &base);
+         const U32 start = base.getCurPos();
+         BitStream out(bytes.data(), S32(bytes.size()));
+         from->packUpdate(&connection, mask, &out);
+         bytes.resize((out.getCurPos() + 7) / 8);
+         const auto lines = reference::run("vehicles/jetVehicleUpdate.py", std::string(kind) + " " +
+                                                                               std::to_string(start) + " " +
+                                                                               reference::hex(bytes.data(), bytes.size()) +
+                                                                               "\n");
+         EXPECT_EQ(lines.size(), 1u);
+         const std::string end = " bits=" + std::to_string(out.getCurPos());
+         if (lines.empty() || lines[0].size() < end.size() || lines[0].compare(lines[0].size() - end.size(), end.size(), end))
+         {
+            ADD_FAILURE() << "the reader did not end where the update ends: " << (lines.empty() ? "" : lines[0]);
+            return "";
+         }
+         return lines[0].substr(0, lines[0].size() - end.size());
+      }
    };
+
+   inline Move jetMove(F32 x, F32 y, F32 yaw = 0.0f, F32 pitch = 0.0f, bool jet = false)
+   {
+      Move move = NullMove;
+      move.x = x;
+      move.y = y;
+      move.yaw = yaw;
+      move.pitch = pitch;
+      move.trigger[3] = jet;
+      return move;
+   }
 }

@@ -92,7 +92,7 @@ void FlyingVehicle::updateMove(const Move* move)
    }
 
    mThrust.set(move->x, move->y);
-   mThrustDirection = move->y > 0.0f ? ThrustForward : move->y < 0.0f ? ThrustBackward : ThrustDown;
+   mThrustDirection = VehicleJets::directionOf(*move);
    if (mCeilingFactor != 1.0f)
       mJetting = false;
 }
@@ -170,9 +170,9 @@ void FlyingVehicle::updateForces(F32 dt)
    if (mJetting)
    {
       const F32 jet = data->jetForce * mCeilingFactor;
-      if (mThrustDirection == ThrustForward)
+      if (mThrustDirection == VehicleJets::ThrustForward)
          force += yv * jet;
-      else if (mThrustDirection == ThrustBackward)
+      else if (mThrustDirection == VehicleJets::ThrustBackward)
          force -= yv * jet;
       else
          force += zv * (jet * data->vertThrustMultiple);

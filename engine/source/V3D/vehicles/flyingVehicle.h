@@ -79,14 +79,6 @@ class FlyingVehicle : public Vehicle
    typedef Vehicle Parent;
 
 public:
-   /// Thrust directions, as the ghost update sends them.
-   enum ThrustDirection
-   {
-      ThrustForward,
-      ThrustBackward,
-      ThrustDown,
-      NumThrustDirections
-   };
    /// The ghost update bit that carries the create-height flag.
    static constexpr U32 CreateHeightMask = 1u << 2;
    static constexpr U32 CollisionMask = 0x2106c01c;
@@ -117,7 +109,7 @@ public:
    /// reach, negative below it.
    F32 getHeight();
    F32 getCeilingFactor() const { return mCeilingFactor; }
-   ThrustDirection getThrustDirection() const { return mThrustDirection; }
+   VehicleJets::ThrustDirection getThrustDirection() const { return mThrustDirection; }
    const VehicleJets::Animation& getBackJet() const { return mBackJet; }
    const VehicleJets::Animation& getBottomJet() const { return mBottomJet; }
 
@@ -129,7 +121,7 @@ protected:
 
    F32 mCeilingFactor = 1.0f;
    Point2F mThrust = Point2F(0.0f, 0.0f);
-   ThrustDirection mThrustDirection = ThrustDown;
+   VehicleJets::ThrustDirection mThrustDirection = VehicleJets::ThrustDown;
    bool mCreateHeightOn = false;
    VehicleJets::Animation mBackJet;
    VehicleJets::Animation mBottomJet;

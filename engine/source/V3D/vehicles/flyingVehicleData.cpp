@@ -11,7 +11,6 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(FlyingVehicleData);
 
-using DataBlockNet::findDataBlock;
 using DataBlockNet::readFloats;
 using DataBlockNet::writeFloats;
 
@@ -63,12 +62,8 @@ bool FlyingVehicleData::preload(bool server, String& errorStr)
       return false;
    if (!server)
    {
-      for (S32 i = 0; i < MaxSounds; i++)
-         if (!sound[i])
-            sound[i] = findDataBlock<SFXProfile>(soundId[i]);
-      for (S32 i = 0; i < MaxJetEmitters; i++)
-         if (!jetEmitter[i])
-            jetEmitter[i] = findDataBlock<ParticleEmitterData>(jetEmitterId[i]);
+      VehicleJets::findReceived(sound, soundId, MaxSounds);
+      VehicleJets::findReceived(jetEmitter, jetEmitterId, MaxJetEmitters);
    }
    for (S32 i = 0; i < MaxJetNodes; i++)
       jetNode[i] = shape.isValid() ? shape->findNode(JetNodeNames[i]) : -1;

@@ -6,11 +6,6 @@
 #include "core/stream/bitStream.h"
 #include "sfx/sfxSource.h"
 
-namespace
-{
-   constexpr U32 ThrustDirectionBits = 3;
-}
-
 void FlyingVehicle::advanceTime(F32 dt)
 {
    Parent::advanceTime(dt);
@@ -24,10 +19,10 @@ void FlyingVehicle::advanceTime(F32 dt)
       mEngineSound->setVolume(1.0f);
    }
 
-   VehicleJets::advance(mShapeInstance, mBackJet, mThrustDirection == ThrustForward, dt);
-   VehicleJets::advance(mShapeInstance, mBottomJet, mThrustDirection == ThrustDown && mJetting, dt);
+   VehicleJets::advance(mShapeInstance, mBackJet, mThrustDirection == VehicleJets::ThrustForward, dt);
+   VehicleJets::advance(mShapeInstance, mBottomJet, mThrustDirection == VehicleJets::ThrustDown && mJetting, dt);
 
-   for (S32 direction = 0; direction < NumThrustDirections; direction++)
+   for (S32 direction = 0; direction < VehicleJets::NumThrustDirections; direction++)
    {
       const S32 first = direction * FlyingVehicleData::JetsPerDirection;
       VehicleJets::emitFromNodes(*this, mJetting && mThrustDirection == direction, dt, data->jetEmitter[direction],
@@ -68,7 +63,7 @@ U32 FlyingVehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* st
    if (stream->writeFlag(getControllingClient() == connection && !(mask & InitialUpdateMask)))
       return retMask;
    stream->writeFlag(mCreateHeightOn);
-   stream->writeInt(mThrustDirection, ThrustDirectionBits);
+   VehicleJets::writeDirection(stream, mThrustDirection);
    return retMask;
 }
 
@@ -78,10 +73,7 @@ void FlyingVehicle::unpackUpdate(NetConnection* connection, BitStream* stream)
    if (stream->readFlag())
       return;
    mCreateHeightOn = stream->readFlag();
-   const S32 direction = stream->readInt(ThrustDirectionBits);
-   // Three bits can name more directions than there are; an unknown one counts as down, as a move without
-   // forward or backward input gives.
-   mThrustDirection = direction < NumThrustDirections ? ThrustDirection(direction) : ThrustDown;
+   mThrustDirection = VehicleJets::readDirection(stream);
 }
 
 void FlyingVehicle::writePacketData(GameConnection* connection, BitStream* stream)

@@ -87,7 +87,7 @@ void HoverVehicle::updateMove(const Move* move)
    mThrustInput[Reverse] = getMax(-mThrottle, 0.0f);
    mThrustInput[Left] = getMax(-move->x, 0.0f);
    mThrustInput[Right] = getMax(move->x, 0.0f);
-   mThrustDirection = move->y > 0.0f ? ThrustForward : move->y < 0.0f ? ThrustBackward : ThrustDown;
+   mThrustDirection = VehicleJets::directionOf(*move);
 }
 
 //-----------------------------------------------------------------------------

@@ -84,13 +84,6 @@ class HoverVehicle : public Vehicle
    typedef Vehicle Parent;
 
 public:
-   enum ThrustDirection
-   {
-      ThrustForward,
-      ThrustBackward,
-      ThrustDown,
-      NumThrustDirections
-   };
    static constexpr U32 CollisionMask = 0x2106c00c;
    /// What the stabilisers stand on: terrain, interiors and water.
    static constexpr U32 StabiliserMask = 0x1c;
@@ -129,7 +122,7 @@ public:
 
    bool isFloating() const { return mFloating; }
    F32 getThrustLevel() const { return mThrustLevel; }
-   ThrustDirection getThrustDirection() const { return mThrustDirection; }
+   VehicleJets::ThrustDirection getThrustDirection() const { return mThrustDirection; }
    /// forward, reverse, left and right, each 0..1.
    const F32* getThrustInputs() const { return mThrustInput; }
    /// The volume advanceTime last gave the engine.
@@ -153,7 +146,7 @@ protected:
    bool mFloating = false;
    F32 mThrustLevel = 0.0f;
    F32 mThrustInput[NumThrustInputs] = {};
-   ThrustDirection mThrustDirection = ThrustDown;
+   VehicleJets::ThrustDirection mThrustDirection = VehicleJets::ThrustDown;
    VehicleJets::Animation mBackJet;
    SimObjectPtr<ParticleEmitter> mJetEmitter[HoverVehicleData::MaxJetNodes];
    SimObjectPtr<SFXSource> mJetSound;

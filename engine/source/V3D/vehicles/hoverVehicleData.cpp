@@ -13,7 +13,6 @@
 
 IMPLEMENT_CO_DATABLOCK_V1(HoverVehicleData);
 
-using DataBlockNet::findDataBlock;
 using DataBlockNet::readFloats;
 using DataBlockNet::writeFloats;
 
@@ -83,12 +82,8 @@ bool HoverVehicleData::preload(bool server, String& errorStr)
 
    if (!server)
    {
-      for (S32 i = 0; i < MaxSounds; i++)
-         if (!sound[i])
-            sound[i] = findDataBlock<SFXProfile>(soundId[i]);
-      for (S32 i = 0; i < MaxJetEmitters; i++)
-         if (!jetEmitter[i])
-            jetEmitter[i] = findDataBlock<ParticleEmitterData>(jetEmitterId[i]);
+      VehicleJets::findReceived(sound, soundId, MaxSounds);
+      VehicleJets::findReceived(jetEmitter, jetEmitterId, MaxJetEmitters);
    }
    DataBlockNet::resolveId(dustTrailEmitter, dustTrailEmitterId, "HoverVehicleData", "dustTrailEmitter");
    for (S32 i = 0; i < MaxJetNodes; i++)

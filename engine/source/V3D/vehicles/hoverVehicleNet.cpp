@@ -8,7 +8,6 @@
 
 namespace
 {
-   constexpr U32 ThrustDirectionBits = 3;
    /// Speed above which the craft trails dust.
    constexpr F32 DustTrailSpeed = 2.0f;
 }
@@ -47,8 +46,8 @@ void HoverVehicle::advanceTime(F32 dt)
 
    if (mBackJet.activate)
    {
-      VehicleJets::advance(mShapeInstance, mBackJet, mThrustDirection == ThrustForward, dt);
-      for (S32 direction = 0; direction < NumThrustDirections; direction++)
+      VehicleJets::advance(mShapeInstance, mBackJet, mThrustDirection == VehicleJets::ThrustForward, dt);
+      for (S32 direction = 0; direction < VehicleJets::NumThrustDirections; direction++)
       {
          const S32 first = direction * HoverVehicleData::JetsPerDirection;
          VehicleJets::emitFromNodes(*this, mJetting && mThrustDirection == direction, dt, data->jetEmitter[direction],
@@ -69,15 +68,12 @@ void HoverVehicle::advanceTime(F32 dt)
 U32 HoverVehicle::packUpdate(NetConnection* connection, U32 mask, BitStream* stream)
 {
    const U32 retMask = Parent::packUpdate(connection, mask, stream);
-   stream->writeInt(mThrustDirection, ThrustDirectionBits);
+   VehicleJets::writeDirection(stream, mThrustDirection);
    return retMask;
 }
 
 void HoverVehicle::unpackUpdate(NetConnection* connection, BitStream* stream)
 {
    Parent::unpackUpdate(connection, stream);
-   const S32 direction = stream->readInt(ThrustDirectionBits);
-   // Three bits can name more directions than there are; an unknown one counts as down, as a move without
-   // forward or backward input gives.
-   mThrustDirection = direction < NumThrustDirections ? ThrustDirection(direction) : ThrustDown;
+   mThrustDirection = VehicleJets::readDirection(stream);
 }

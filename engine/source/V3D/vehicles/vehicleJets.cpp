@@ -1,7 +1,10 @@
-// Jet animations, nozzle particles and looping sources of the flying and hover vehicles.
+// The thrust direction, jet animations, nozzle particles and looping sources of the flying and hover
+// vehicles.
 #include "V3D/vehicles/vehicleJets.h"
 
 #include "V3D/effects/emitterSlot.h"
+#include "V3D/move.h"
+#include "core/stream/bitStream.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/shapeBase.h"
 #include "sfx/sfxSource.h"
@@ -11,6 +14,27 @@
 
 namespace VehicleJets
 {
+   namespace
+   {
+      constexpr U32 DirectionBits = 3;
+   }
+
+   ThrustDirection directionOf(const Move& move)
+   {
+      return move.y > 0.0f ? ThrustForward : move.y < 0.0f ? ThrustBackward : ThrustDown;
+   }
+
+   void writeDirection(BitStream* stream, ThrustDirection direction)
+   {
+      stream->writeInt(direction, DirectionBits);
+   }
+
+   ThrustDirection readDirection(BitStream* stream)
+   {
+      const S32 direction = stream->readInt(DirectionBits);
+      return direction < NumThrustDirections ? ThrustDirection(direction) : ThrustDown;
+   }
+
    void setUp(TSShapeInstance* instance, S32 activateSequence, S32 maintainSequence, Animation* animation)
    {
       *animation = Animation();

@@ -1,12 +1,16 @@
-// What the flying and hover vehicles share on clients: jet animations (an activation sequence played
-// forward while a jet fires and backward when it stops, then a looping maintain sequence once it has fully
-// opened), particles from nozzle nodes along their Y axes, and their looping sound sources.
+// What the flying and hover vehicles share: the jets' thrust direction and its 3 bits on the wire, and on
+// clients jet animations (an activation sequence played forward while a jet fires and backward when it
+// stops, then a looping maintain sequence once it has fully opened), particles from nozzle nodes along
+// their Y axes, and looping sound sources.
 #pragma once
 
+#include "V3D/dataBlockNet.h"
 #include "console/objects/simObject.h"
 #include "platform/types.h"
 
+class BitStream;
 class MatrixF;
+struct Move;
 class ParticleEmitter;
 class ParticleEmitterData;
 class SFXProfile;
@@ -17,6 +21,29 @@ class TSThread;
 
 namespace VehicleJets
 {
+   /// Which jets fire: two nozzles each.
+   enum ThrustDirection
+   {
+      ThrustForward,
+      ThrustBackward,
+      ThrustDown,
+      NumThrustDirections
+   };
+   /// Forward for a forward move, backward for a backward one, down without either.
+   ThrustDirection directionOf(const Move& move);
+   void writeDirection(BitStream* stream, ThrustDirection direction);
+   /// Three bits can name more directions than there are; an unknown one counts as down.
+   ThrustDirection readDirection(BitStream* stream);
+
+   /// Client: each unset datablock of the slots becomes what its received id names, if that is a T.
+   template <class T>
+   void findReceived(T** slots, const U32* ids, S32 count)
+   {
+      for (S32 i = 0; i < count; i++)
+         if (!slots[i])
+            slots[i] = DataBlockNet::findDataBlock<T>(ids[i]);
+   }
+
    /// One jet's animation threads; a null activation thread means the shape has no such jet.
    struct Animation
    {
