@@ -38,11 +38,6 @@ void FlyingVehicle::releaseJetEmitters()
       EmitterSlot::release(emitter);
 }
 
-bool FlyingVehicle::onAdd()
-{
-   return Parent::onAdd();
-}
-
 void FlyingVehicle::onRemove()
 {
    deleteSounds();

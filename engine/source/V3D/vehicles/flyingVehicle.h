@@ -87,7 +87,6 @@ public:
    FlyingVehicle();
    ~FlyingVehicle() override;
 
-   bool onAdd() override;
    void onRemove() override;
    bool onNewDataBlock(GameBaseData* dataBlock) override;
    FlyingVehicleData* getFlyingData() const { return static_cast<FlyingVehicleData*>(mDataBlock); }
