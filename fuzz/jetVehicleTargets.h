@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-/// received unpacks the bytes as server data, then is added and preloaded as on a client; false for
-/// inputs too long to be worth reading.
+/// received unpacks the bytes as server data, then is added and preloaded as on a client; true when it
+/// preloaded (a datablock that does not is never used), false also for inputs too long to be worth reading.
 template <class Data>
 inline bool receiveJetVehicleData(const uint8_t* data, size_t size, Data& received)
 {
@@ -35,9 +35,9 @@ inline bool receiveJetVehicleData(const uint8_t* data, size_t size, Data& receiv
    NetConnection::clearLastError();
    received.onAdd();
    String error;
-   received.preload(false, error);
+   const bool preloaded = received.preload(false, error);
    NetConnection::clearLastError();
-   return true;
+   return preloaded;
 }
 
 inline bool integrationInRange(const VehicleData& data)
