@@ -28,6 +28,20 @@ TEST_F(WheeledVehicleTest, HubsBecomeWheelsInHubOrderAndLevelOnesMirrorEachOther
    EXPECT_EQ(data->brakeLightSequence, -1);
    // The tire's radius is half the height of its shape.
    EXPECT_FLOAT_EQ(tire->radius, 0.4f);
+
+   // The collision detail's planes: the six faces of the body's box.
+   ASSERT_EQ(data->collisionPlanes.size(), 6u);
+   const Point3F faces[] = {Point3F(1, 0, 0), Point3F(-1, 0, 0), Point3F(0, 2, 0),
+                            Point3F(0, -2, 0), Point3F(0, 0, 0.5f), Point3F(0, 0, -0.25f)};
+   for (const Point3F& face : faces)
+   {
+      Point3F normal = face;
+      normal.normalize();
+      S32 found = 0;
+      for (const PlaneF& plane : data->collisionPlanes)
+         found += (Point3F(plane.x, plane.y, plane.z) - normal).len() < 1e-5f && mFabs(plane.distToPlane(face)) < 1e-5f;
+      EXPECT_EQ(found, 1) << face.x << " " << face.y << " " << face.z;
+   }
 }
 
 TEST_F(WheeledVehicleTest, ScriptMethodsCheckTheWheelAndTheDatablocks)

@@ -95,6 +95,8 @@ public:
    S32 wheelCount = 0;
    S32 steeringSequence = -1;
    S32 brakeLightSequence = -1;
+   /// The planes of the shape's collision detail, in object space; kept for scripts and tools.
+   Vector<PlaneF> collisionPlanes;
 
    /// Ids received for what preload resolves; 0 when none was sent.
    U32 soundId[4] = {};
