@@ -51,6 +51,8 @@ namespace vehiclefixture
       using Vehicle::mCollisionList;
       using Vehicle::mContacts;
       using Vehicle::mConvex;
+      using Vehicle::mDamage;
+      using Vehicle::mDamageEmitter;
       using Vehicle::mDelta;
       using Vehicle::mPredictionTicks;
       using Vehicle::resolveCollision;
@@ -118,11 +120,13 @@ namespace vehiclefixture
          return data;
       }
 
-      StaticShape* floor()
+      StaticShape* floor(bool client = false)
       {
          StaticShapeData* data = nullptr;
          EXPECT_TRUE(Sim::findObject("VtFloorData", data));
          auto* shape = new StaticShape;
+         if (client)
+            shape->markAsGhost(1);
          EXPECT_TRUE(shape->setDataBlock(data));
          EXPECT_TRUE(shape->registerObject());
          made.insert(made.begin(), shape);
