@@ -231,3 +231,42 @@ TEST_F(WheeledVehicleTest, AnUnknownTireInTheWheelBlockRefusesThePacket)
    EXPECT_NE(capture.text().find("Invalid packet WheeledVehicle::unpackUpdate()"), std::string::npos);
    EXPECT_NE(NetConnection::getLastError()[0], 0);
 }
+
+// Stiff tires on a light car: braking from speed settles to a standstill rather than feeding back. (The
+// floor ends 20 m out: the run starts near its far edge to stay on it for the 17 m it takes.)
+TEST_F(WheeledVehicleTest, StiffTiresBrakeALightCarToAStandstill)
+{
+   floor();
+   Con::evaluate("datablock WheeledVehicleTire(WvStiff) { radius = 0.4; longitudinalForce = 300;"
+                 " longitudinalDamping = 30; };");
+   WheeledVehicleTire* stiff = nullptr;
+   ASSERT_TRUE(Sim::findObject("WvStiff", stiff));
+   made.push_back(stiff);
+   tire = stiff;
+   WheeledVehicleData* data = wheeledData("mass = 30; engineTorque = 400; brakeTorque = 400; integration = 4;");
+   ASSERT_NE(data, nullptr);
+   TestCar* c = car(data, Point3F(0.0f, -18.0f, 0.9f));
+   fitWheels(c);
+   const Move forward = driveMove(1.0f);
+   for (S32 tick = 0; tick < 62; tick++)
+      c->processTick(&forward);
+   const Rigid& body = c->getRigid();
+   ASSERT_GT(body.linVelocity.len(), 10.0f);
+   const Move brake = driveMove(0.0f, true);
+   // It stops within about 2 s, rocks back on the tires' stored deformation, and settles.
+   F32 fastest = 0.0f, stopAt = 0.0f, farthest = 0.0f;
+   for (S32 tick = 0; tick < 150; tick++)
+   {
+      c->processTick(&brake);
+      if (tick == 60)
+         stopAt = body.linPosition.y;
+      if (tick > 60)
+         farthest = getMax(farthest, mFabs(body.linPosition.y - stopAt));
+      if (tick >= 120)
+         fastest = getMax(fastest, body.linVelocity.len());
+   }
+   EXPECT_LT(fastest, 0.05f);
+   EXPECT_LT(farthest, 0.5f) << "no runaway after the stop";
+   EXPECT_NEAR(body.linPosition.z, 0.8625f, 0.01f) << "resting on its springs";
+   EXPECT_LT(body.linPosition.y, 19.0f) << "still on the floor";
+}
