@@ -40,8 +40,8 @@ namespace benchbox
       for (size_t i = 0; i < triangles.size(); ++i)
       {
          const auto& t = triangles[i];
-         std::snprintf(buffer, sizeof(buffer), "%s[%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g]", i ? "," : "",
-                       t[0].x, t[0].y, t[0].z, t[1].x, t[1].y, t[1].z, t[2].x, t[2].y, t[2].z);
+         std::snprintf(buffer, sizeof(buffer), "%s[%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g,%.9g]", i ? "," : "", t[0].x,
+                       t[0].y, t[0].z, t[1].x, t[1].y, t[1].z, t[2].x, t[2].y, t[2].z);
          out += buffer;
       }
       return out + "]";

@@ -38,19 +38,28 @@ namespace
    constexpr U32 kTicks = 3000;
    constexpr F32 kMass = 30.0f;
    constexpr F32 kRadius = 0.4f, kTravel = 0.5f;
-   constexpr F32 kSpringForce = 2000.0f; ///< at full compression: 4000 per unit of travel
+   constexpr F32 kSpringForce = 2000.0f;  ///< at full compression: 4000 per unit of travel
    constexpr F32 kSpringDamping = 200.0f; ///< against the speed along the spring over its travel: 400
    constexpr F32 kEngineTorque = 400.0f;
    constexpr F32 kMaxSteer = 0.5f;
    const Point3F kHubs[4] = {Point3F(-1.0f, 1.5f, 0.0f), Point3F(1.0f, 1.5f, 0.0f), Point3F(1.0f, -1.5f, 0.0f),
                              Point3F(-1.0f, -1.5f, 0.0f)};
 
-   double secondsOf(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+   double secondsOf(Clock::time_point start)
+   {
+      return std::chrono::duration<double>(Clock::now() - start).count();
+   }
 
-   btVector3 bt(const Point3F& p) { return btVector3(p.x, p.y, p.z); }
+   btVector3 bt(const Point3F& p)
+   {
+      return btVector3(p.x, p.y, p.z);
+   }
 
    /// The steering of a tick: a slow weave within the limit.
-   F32 steerAt(U32 tick) { return kMaxSteer * 0.5f * std::sin(F32(tick) * 0.02f); }
+   F32 steerAt(U32 tick)
+   {
+      return kMaxSteer * 0.5f * std::sin(F32(tick) * 0.02f);
+   }
 
    /// Writes the shape of the JSON description with the tests' shape writer; false when it fails.
    bool writeShape(const std::string& dir, const std::string& name, const std::string& description)
@@ -193,9 +202,9 @@ int main()
    Varnok::FS::Mount("vehiclebench", Platform::FS::createNativeFS(dir));
 
    const auto floorTriangles = boxTriangles(Point3F(-500.0f, -500.0f, -1.0f), Point3F(500.0f, 500.0f, 0.0f));
-   const std::string floor = "{\"details\":[{\"name\":\"detail2\",\"size\":2,\"triangles\":" +
-                             trianglesJson(floorTriangles) + "},{\"name\":\"Collision-1\",\"size\":-1,\"triangles\":" +
-                             trianglesJson(floorTriangles) + "}]}";
+   const std::string floor =
+      "{\"details\":[{\"name\":\"detail2\",\"size\":2,\"triangles\":" + trianglesJson(floorTriangles) +
+      "},{\"name\":\"Collision-1\",\"size\":-1,\"triangles\":" + trianglesJson(floorTriangles) + "}]}";
    const std::string body = "[-1, -2, -0.25, 1, 2, 0.5]";
    std::string car = "{\"details\":[{\"name\":\"detail2\",\"size\":2,\"box\":" + body +
                      "},{\"name\":\"Collision-1\",\"size\":-1,\"box\":" + body + "}],\"nodes\":[";

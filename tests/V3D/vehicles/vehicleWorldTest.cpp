@@ -68,9 +68,11 @@ TEST_F(VehicleWorld, LiquidCallbacksAtTheFirstWetAndTheFirstDryCoverage)
    add(new BoxWater(Box3F(-50, -50, -20, 50, 50, 0.01f), 1.0f, 1.0f, "Water"));
    VehicleData* data = carData("integration = 1;");
    ASSERT_NE(data, nullptr);
-   Con::evaluate("$vtLiquid = \"\";"
-                 "function VtCarData::onEnterLiquid(%db, %obj, %cover, %type) { $vtLiquid = $vtLiquid @ \"enter \" @ %cover @ \" \" @ %type @ \";\"; }"
-                 "function VtCarData::onLeaveLiquid(%db, %obj, %type) { $vtLiquid = $vtLiquid @ \"leave \" @ %type @ \";\"; }");
+   Con::evaluate(
+      "$vtLiquid = \"\";"
+      "function VtCarData::onEnterLiquid(%db, %obj, %cover, %type) { $vtLiquid = $vtLiquid @ \"enter \" @ %cover @ \" "
+      "\" @ %type @ \";\"; }"
+      "function VtCarData::onLeaveLiquid(%db, %obj, %type) { $vtLiquid = $vtLiquid @ \"leave \" @ %type @ \";\"; }");
    Car* car = carAt(data, Point3F(0.0f, 0.0f, 5.0f));
    struct Case
    {
@@ -108,13 +110,15 @@ TEST_F(VehicleWorld, ClientsPlayImpactSoundsForTheSpeedLostAndSplashesFromFourFi
       profiles += std::string("datablock SFXProfile(") + name + ") { description = VtOnce; filename = \"" +
                   file("thud.wav") + "\"; };";
    Con::evaluate(profiles.c_str());
-   auto played = []() {
+   auto played = []()
+   {
       std::vector<std::string> out;
       for (SFXSource* source : SFXSystem::getSingleton()->getSources())
          out.push_back(source->getProfile() ? source->getProfile()->getName() : "?");
       return out;
    };
-   auto silence = []() {
+   auto silence = []()
+   {
       for (SFXSource* source : SFXSystem::getSingleton()->getSources())
          source->deleteObject();
    };
@@ -129,7 +133,7 @@ TEST_F(VehicleWorld, ClientsPlayImpactSoundsForTheSpeedLostAndSplashesFromFourFi
    {
       const char* what;
       Point3F at;
-      F32 speed; ///< downward
+      F32 speed;         ///< downward
       const char* sound; ///< nullptr: none
    };
    const Case landings[] = {
@@ -166,7 +170,7 @@ TEST_F(VehicleWorld, ClientsPlayImpactSoundsForTheSpeedLostAndSplashesFromFourFi
    {
       const char* what;
       F32 z;
-      F32 speed; ///< downward; negative: upward
+      F32 speed;                       ///< downward; negative: upward
       std::vector<std::string> sounds; ///< on the way in, then on the way out
    };
    const Splash splashes[] = {

@@ -28,9 +28,8 @@ namespace wheeledfixture
          using shapecollision::boxTriangles;
          const std::string body = boxTriangles(Point3F(-1.0f, -2.0f, -0.25f), Point3F(1.0f, 2.0f, 0.5f));
          // Hubs 0 and 2 level with each other (Y 0.4 apart), hubs 3 and 4 at the back; hub 1 missing.
-         write("wheeled.dts",
-               boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" + body +
-                                R"(}, {"name": "Collision-1", "size": -1, "triangles": )" + body + R"(}],
+         write("wheeled.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" + body +
+                                               R"(}, {"name": "Collision-1", "size": -1, "triangles": )" + body + R"(}],
                "nodes": [{"name": "hub0", "at": [-1, 1.5, 0]}, {"name": "hub2", "at": [1.3, 1.1, 0.2]},
                          {"name": "hub3", "at": [1, -1.5, 0]}, {"name": "hub4", "at": [-1, -1.5, 0]}],
                "sequences": [{"name": "spring0"}, {"name": "steering"}]})"));
@@ -59,9 +58,9 @@ namespace wheeledfixture
 
       WheeledVehicleData* wheeledData(const std::string& fields, const char* shape = "wheeled.dts")
       {
-         Con::evaluate(("datablock WheeledVehicleData(WvCarData) { shapeFile = \"" + file(shape) + "\"; " + fields +
-                        " };")
-                          .c_str());
+         Con::evaluate(
+            ("datablock WheeledVehicleData(WvCarData) { shapeFile = \"" + file(shape) + "\"; " + fields + " };")
+               .c_str());
          WheeledVehicleData* data = nullptr;
          EXPECT_TRUE(Sim::findObject("WvCarData", data));
          return data;

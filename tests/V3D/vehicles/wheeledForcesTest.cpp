@@ -23,10 +23,10 @@ namespace
          std::ostringstream out;
          out.precision(9);
          out << op << " " << n << " | " << d->mass << " " << box.x << " " << box.y << " " << box.z << " "
-             << c->getRigid().restitution << " " << d->drag << " " << d->maxWheelSpeed << " " << d->engineTorque
-             << " " << d->engineBrake << " " << d->brakeTorque << " " << d->jetForce << " | " << spring->length << " "
-             << spring->force << " " << spring->damping << " " << spring->antiSwayForce << " | " << tire->radius
-             << " " << tire->staticFriction << " " << tire->kineticFriction << " " << tire->lateralForce << " "
+             << c->getRigid().restitution << " " << d->drag << " " << d->maxWheelSpeed << " " << d->engineTorque << " "
+             << d->engineBrake << " " << d->brakeTorque << " " << d->jetForce << " | " << spring->length << " "
+             << spring->force << " " << spring->damping << " " << spring->antiSwayForce << " | " << tire->radius << " "
+             << tire->staticFriction << " " << tire->kineticFriction << " " << tire->lateralForce << " "
              << tire->lateralDamping << " " << tire->lateralRelaxation << " " << tire->longitudinalForce << " "
              << tire->longitudinalDamping << " " << tire->longitudinalRelaxation << " | " << c->getSteeringYaw() << " "
              << c->getThrottle() << " " << c->isBraking() << " " << c->isJetting() << " | " << start;
@@ -59,10 +59,9 @@ namespace
       static std::vector<double> state(TestCar* c)
       {
          const Rigid& b = c->getRigid();
-         std::vector<double> out = {b.linPosition.x,  b.linPosition.y,  b.linPosition.z,  b.angPosition.x,
-                                    b.angPosition.y,  b.angPosition.z,  b.angPosition.w,  b.linMomentum.x,
-                                    b.linMomentum.y,  b.linMomentum.z,  b.angMomentum.x, b.angMomentum.y,
-                                    b.angMomentum.z};
+         std::vector<double> out = {b.linPosition.x, b.linPosition.y, b.linPosition.z, b.angPosition.x, b.angPosition.y,
+                                    b.angPosition.z, b.angPosition.w, b.linMomentum.x, b.linMomentum.y, b.linMomentum.z,
+                                    b.angMomentum.x, b.angMomentum.y, b.angMomentum.z};
          for (S32 i = 0; i < c->getWheelCount(); i++)
          {
             const TestCar::Wheel& w = c->getWheel(i);
@@ -122,7 +121,8 @@ TEST_F(WheeledForcesTest, TwoSecondsOfDrivingMatchTheModelTickByTick)
       WheeledVehicleData* data = wheeledData("mass = 30; drag = 0.3; engineTorque = 400; brakeTorque = 300;"
                                              "engineBrake = 20; jetForce = 300; minJetEnergy = 0; jetEnergyDrain = 0;"
                                              "maxEnergy = 100; maxWheelSpeed = 12; bodyRestitution = 0.5;"
-                                             "integration = " + std::to_string(integration) + ";");
+                                             "integration = " +
+                                             std::to_string(integration) + ";");
       ASSERT_NE(data, nullptr);
       TestCar* c = car(data, Point3F(0.0f, 0.0f, 0.9f));
       fitWheels(c);

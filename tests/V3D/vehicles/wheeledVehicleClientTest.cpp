@@ -103,7 +103,8 @@ namespace
       {
          Point3F at;
          objectToWorld.mulP(p, &at);
-         ::testing::AssertionResult same = imagefixture::samePoint(text(at), imagefixture::chained(product + " | " + text(p)));
+         ::testing::AssertionResult same =
+            imagefixture::samePoint(text(at), imagefixture::chained(product + " | " + text(p)));
          if (!same)
             return same << " (point " << text(p) << ")";
       }
@@ -113,8 +114,7 @@ namespace
    std::string turn(const Point3F& at, const char* axis, F32 radians)
    {
       char out[160];
-      std::snprintf(out, sizeof(out), "%.7g %.7g %.7g %s %.7g 1 1 1", at.x, at.y, at.z, axis,
-                    radians * 180.0 / M_PI);
+      std::snprintf(out, sizeof(out), "%.7g %.7g %.7g %s %.7g 1 1 1", at.x, at.y, at.z, axis, radians * 180.0 / M_PI);
       return out;
    }
 
@@ -167,9 +167,10 @@ TEST_F(WheeledClientTest, TireShapesDrawAtTheHubsSteeredLoweredRolledAndTurnedOu
    {
       const TestCar::Wheel& wheel = client->getWheel(i);
       const Point3F hub = wheel.data->pos - Point3F(0.0f, 0.0f, 0.5f * wheel.extension);
-      const std::string chain = carried + " | " + turn(hub, "0 0 1", yaw * wheel.steering) + " | " +
-                                turn(Point3F(0, 0, 0), "1 0 0", wheel.apos * 2.0f * F32(M_PI)) + " | " +
-                                turn(Point3F(0, 0, 0), "0 0 1", wheel.data->pos.x > 0.0f ? F32(M_PI) / 2 : -F32(M_PI) / 2);
+      const std::string chain =
+         carried + " | " + turn(hub, "0 0 1", yaw * wheel.steering) + " | " +
+         turn(Point3F(0, 0, 0), "1 0 0", wheel.apos * 2.0f * F32(M_PI)) + " | " +
+         turn(Point3F(0, 0, 0), "0 0 1", wheel.data->pos.x > 0.0f ? F32(M_PI) / 2 : -F32(M_PI) / 2);
       EXPECT_TRUE(drawnAt(placed[body + size_t(i)], chain)) << "wheel " << i << ": " << chain;
    }
 
@@ -180,7 +181,8 @@ TEST_F(WheeledClientTest, TireShapesDrawAtTheHubsSteeredLoweredRolledAndTurnedOu
       EXPECT_FLOAT_EQ(client->getWheel(i).shapeInstance->fadeValue, 0.75f) << i;
 
    // A new datablock forgets the old wheels' shapes.
-   Con::evaluate(("datablock WheeledVehicleData(WvOtherCar) { shapeFile = \"" + file("wheeled.dts") + "\"; };").c_str());
+   Con::evaluate(
+      ("datablock WheeledVehicleData(WvOtherCar) { shapeFile = \"" + file("wheeled.dts") + "\"; };").c_str());
    auto* other = dynamic_cast<WheeledVehicleData*>(Sim::findObject("WvOtherCar"));
    ASSERT_NE(other, nullptr);
    made.push_back(other);

@@ -64,10 +64,12 @@ TEST_F(WheeledNetTest, TireSpringAndCarDatablocksReadOutsideAndBack)
                  "datablock SFXProfile(WnThud) { description = WnOnce; };"
                  "datablock WheeledVehicleSpring(WvSoft) { length = 0.375; force = 900; damping = 45;"
                  " antiSwayForce = 5; };");
-   Con::evaluate(("datablock WheeledVehicleTire(WvGrip) { shapeFile = \"" + file("tire.dts") + "\"; mass = 3;"
-                 " staticFriction = 1.5; kineticFriction = 0.75; restitution = 0.25; lateralForce = 1000;"
-                 " lateralDamping = 20; lateralRelaxation = 0.5; longitudinalForce = 2000; longitudinalDamping = 30;"
-                 " logitudinalRelaxation = 0.625; };").c_str());
+   Con::evaluate(("datablock WheeledVehicleTire(WvGrip) { shapeFile = \"" + file("tire.dts") +
+                  "\"; mass = 3;"
+                  " staticFriction = 1.5; kineticFriction = 0.75; restitution = 0.25; lateralForce = 1000;"
+                  " lateralDamping = 20; lateralRelaxation = 0.5; longitudinalForce = 2000; longitudinalDamping = 30;"
+                  " logitudinalRelaxation = 0.625; };")
+                    .c_str());
    WheeledVehicleData* car = wheeledData("tireEmitter = WnDust; jetSound = WnJet; engineSound = WnEngine;"
                                          "squealSound = WnSqueal; WheelImpactSound = WnThud; maxWheelSpeed = 33;"
                                          "engineTorque = 4000; engineBrake = 150; brakeTorque = 2500;"
@@ -88,15 +90,17 @@ TEST_F(WheeledNetTest, TireSpringAndCarDatablocksReadOutsideAndBack)
       std::vector<std::string> expected;
    };
    const Case cases[] = {
-      {"tire", grip, {"shapeFile=" + std::string(PlainName), "mass=3", "staticFriction=1.5", "kineticFriction=0.75",
-                      "restitution=0.25", "radius=0.400000006", "lateralForce=1000", "lateralDamping=20",
-                      "lateralRelaxation=0.5", "longitudinalForce=2000", "longitudinalDamping=30",
-                      "logitudinalRelaxation=0.625"}},
+      {"tire",
+       grip,
+       {"shapeFile=" + std::string(PlainName), "mass=3", "staticFriction=1.5", "kineticFriction=0.75",
+        "restitution=0.25", "radius=0.400000006", "lateralForce=1000", "lateralDamping=20", "lateralRelaxation=0.5",
+        "longitudinalForce=2000", "longitudinalDamping=30", "logitudinalRelaxation=0.625"}},
       {"spring", soft, {"length=0.375", "force=900", "damping=45", "antiSwayForce=5"}},
-      {"car", car, {"integration=6", "maxSteeringAngle=0.5", idItem("tireEmitter", "WnDust"),
-                    idItem("jetSound", "WnJet"), idItem("engineSound", "WnEngine"), idItem("squealSound", "WnSqueal"),
-                    idItem("WheelImpactSound", "WnThud"), "maxWheelSpeed=33", "engineTorque=4000",
-                    "engineBrake=150", "brakeTorque=2500"}},
+      {"car",
+       car,
+       {"integration=6", "maxSteeringAngle=0.5", idItem("tireEmitter", "WnDust"), idItem("jetSound", "WnJet"),
+        idItem("engineSound", "WnEngine"), idItem("squealSound", "WnSqueal"), idItem("WheelImpactSound", "WnThud"),
+        "maxWheelSpeed=33", "engineTorque=4000", "engineBrake=150", "brakeTorque=2500"}},
    };
    for (const Case& k : cases)
    {
@@ -192,8 +196,8 @@ TEST_F(WheeledNetTest, TheGhostUpdateReadsOutsideForAGhostAndForItsController)
       {
          const TestCar::Wheel& w = server->getWheel(i);
          EXPECT_EQ(got["wheel" + std::to_string(i)], std::to_string(tire->getId()) + "," +
-                                                         std::to_string(spring->getId()) + "," +
-                                                         (w.powered ? "1" : "0") + "," + text(w.steering));
+                                                        std::to_string(spring->getId()) + "," +
+                                                        (w.powered ? "1" : "0") + "," + text(w.steering));
       }
       if (!k.body)
       {

@@ -386,7 +386,8 @@ void WheeledVehicle::advanceTime(F32 dt)
    // A car without wheels: no slip and an idle engine rather than 0 / 0.
    const S32 count = getWheelCount();
    mSquealVolume = count > 0 ? slipTotal / F32(count) : 0.0f;
-   const F32 load = IdleEngineVolume + (1.0f - (count > 0 ? torqueTotal / F32(count) : 1.0f)) * (1.0f - IdleEngineVolume);
+   const F32 load =
+      IdleEngineVolume + (1.0f - (count > 0 ? torqueTotal / F32(count) : 1.0f)) * (1.0f - IdleEngineVolume);
    mEnginePitch = getMax((load - IdleEngineVolume) * 1.3f, 0.4f);
    if (mSquealVolume < MinSquealVolume)
    {
@@ -444,9 +445,9 @@ void WheeledVehicle::emitTireDust()
       const Material* material = wheel.surface.material->getMaterial();
       if (!material || !material->mShowDust)
          continue;
-      const ColorF colours[ParticleEmitter::PDC_NUM_KEYS] = {
-         material->mEffectColor[0], material->mEffectColor[1], ColorF(1.0f, 1.0f, 1.0f, 0.0f),
-         ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
+      const ColorF colours[ParticleEmitter::PDC_NUM_KEYS] = {material->mEffectColor[0], material->mEffectColor[1],
+                                                             ColorF(1.0f, 1.0f, 1.0f, 0.0f),
+                                                             ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
       wheel.emitter->setKeyColours(colours);
       wheel.emitter->emitParticles(wheel.surface.pos, true, axis, velocity, TireDustMs);
    }
