@@ -274,3 +274,35 @@ TEST_F(WheeledClientTest, TireDustTakesTheGroundsColoursOnlyOnDustyGroundAndAbov
       made.erase(made.begin());
    }
 }
+
+// The engine's pitch is (load - 0.2) x 1.3 for the load 0.2 + (1 - mean drive scale) x 0.8, at least 0.4; the
+// squeal's volume is the mean slip, silent below 0.05.
+TEST_F(WheeledClientTest, EnginePitchFollowsTheLoadAndTheSquealTheSlip)
+{
+   WheeledVehicleData* data = wheeledData("");
+   ASSERT_NE(data, nullptr);
+   TestCar* c = car(data, Point3F(0.0f, 0.0f, 30.0f), true);
+   fitWheels(c);
+   struct Case
+   {
+      F32 drive, slip; ///< every wheel's
+      F32 pitch, squeal;
+   };
+   const Case cases[] = {
+      {1.0f, 0.0f, 0.4f, 0.0f},        // idle: 0 raised to 0.4
+      {0.5f, 0.046875f, 0.52f, 0.0f},  // below the squeal's threshold
+      {0.0f, 0.0625f, 1.04f, 0.0625f}, // full load
+      {0.25f, 0.3f, 0.78f, 0.3f},
+   };
+   for (const Case& k : cases)
+   {
+      for (S32 i = 0; i < 4; i++)
+      {
+         c->mWheel[i].torqueScale = k.drive;
+         c->mWheel[i].slip = k.slip;
+      }
+      c->advanceTime(0.032f);
+      EXPECT_FLOAT_EQ(c->getEnginePitch(), k.pitch) << k.drive;
+      EXPECT_FLOAT_EQ(c->getSquealVolume(), k.squeal) << k.slip;
+   }
+}
