@@ -1,5 +1,5 @@
 // A four-wheeled car (a 2 x 4 x 0.75 box of 30 units of mass on four 0.4-radius wheels with 0.5 of spring
-// travel) driven on full throttle with a slowly weaving steering over a 1 km floor (a static shape of one
+// travel) driven in circles on full throttle, near full lock, over a 1 km floor (a static shape of one
 // box's twelve triangles): WheeledVehicle::processTick on the server at integration 1 and 4; beside Bullet's
 // btRaycastVehicle with the same chassis box, mass, wheel positions, radius, suspension travel, stiffness and
 // damping, on a btBvhTriangleMeshShape of the same twelve triangles, stepped the same 32 ms a tick in the same
@@ -38,8 +38,8 @@ namespace
    constexpr U32 kTicks = 3000;
    constexpr F32 kMass = 30.0f;
    constexpr F32 kRadius = 0.4f, kTravel = 0.5f;
-   constexpr F32 kSpringForce = 2000.0f;  ///< at full compression: 4000 per unit of travel
-   constexpr F32 kSpringDamping = 200.0f; ///< against the speed along the spring over its travel: 400
+   constexpr F32 kSpringForce = 2000.0f; ///< at full compression: 4000 per unit of travel
+   constexpr F32 kSpringDamping = 50.0f; ///< against the speed along the spring over its travel: 100
    constexpr F32 kEngineTorque = 400.0f;
    constexpr F32 kMaxSteer = 0.5f;
    const Point3F kHubs[4] = {Point3F(-1.0f, 1.5f, 0.0f), Point3F(1.0f, 1.5f, 0.0f), Point3F(1.0f, -1.5f, 0.0f),
@@ -55,11 +55,13 @@ namespace
       return btVector3(p.x, p.y, p.z);
    }
 
-   /// The steering of a tick: a slow weave within the limit.
+   /// The steering of a tick: near full lock with a slow weave, so that the car circles about 12 m out.
    F32 steerAt(U32 tick)
    {
-      return kMaxSteer * 0.5f * std::sin(F32(tick) * 0.02f);
+      return kMaxSteer * (0.9f + 0.1f * std::sin(F32(tick) * 0.02f));
    }
+   /// The top speed: the engine's maxWheelSpeed at the rim; Bullet's car is held to it by its throttle.
+   constexpr F32 kTopSpeed = 12.0f;
 
    /// Writes the shape of the JSON description with the tests' shape writer; false when it fails.
    bool writeShape(const std::string& dir, const std::string& name, const std::string& description)
@@ -172,8 +174,9 @@ namespace
             start = Clock::now();
          for (S32 w = 0; w < 4; w++)
          {
-            // The engine's torque over the rim, shared by the four wheels.
-            vehicle.applyEngineForce(kEngineTorque / kRadius / 4.0f, w);
+            // The engine's torque over the rim, shared by the four wheels, up to the top speed.
+            const bool below = chassis.getLinearVelocity().length() < kTopSpeed;
+            vehicle.applyEngineForce(below ? kEngineTorque / kRadius / 4.0f : 0.0f, w);
             if (kHubs[w].y > 0.0f)
                vehicle.setSteeringValue(steerAt(tick) * std::fabs(steerAt(tick)), w);
          }
@@ -226,7 +229,7 @@ int main()
    std::snprintf(text, sizeof(text),
                  "datablock StaticShapeData(BenchFloor) { shapeFile = \"vehiclebench:/floor.dts\"; };"
                  "datablock WheeledVehicleTire(BenchTire) { shapeFile = \"vehiclebench:/tire.dts\";"
-                 " lateralForce = 3000; lateralDamping = 20; longitudinalForce = 3000; longitudinalDamping = 20; };"
+                 " lateralForce = 1000; lateralDamping = 10; longitudinalForce = 1000; longitudinalDamping = 10; };"
                  "datablock WheeledVehicleSpring(BenchSpring) { length = %g; force = %g; damping = %g;"
                  " antiSwayForce = 10; };",
                  kTravel, kSpringForce, kSpringDamping);
@@ -235,8 +238,8 @@ int main()
    {
       std::snprintf(text, sizeof(text),
                     "datablock WheeledVehicleData(BenchCar%d) { shapeFile = \"vehiclebench:/car.dts\"; mass = %g;"
-                    " drag = 0; engineTorque = %g; maxWheelSpeed = 12; maxSteeringAngle = %g; integration = %d; };",
-                    integration, kMass, kEngineTorque, kMaxSteer, integration);
+                    " drag = 0; engineTorque = %g; maxWheelSpeed = %g; maxSteeringAngle = %g; integration = %d; };",
+                    integration, kMass, kEngineTorque, kTopSpeed, kMaxSteer, integration);
       Con::evaluate(text);
    }
    StaticShapeData* floorData = nullptr;
