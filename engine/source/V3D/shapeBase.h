@@ -416,7 +416,7 @@ public:
    /// With the flags that say whether to draw the shape itself and its mounted images.
    bool prepShapeRenderImage(SceneState* state, U32 stateKey, bool renderSelf, bool renderImages);
    /// Draws the shape (slot -1) or a mounted image with the object's lights and fade.
-   void prepBatchRender(SceneState* state, S32 mountedImageIndex);
+   virtual void prepBatchRender(SceneState* state, S32 mountedImageIndex);
    /// After the object handed itself to the render pass.
    virtual void onRenderSubmitted() {}
    /// The scene traversal key of the last pass that drew the object.

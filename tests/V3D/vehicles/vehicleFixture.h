@@ -20,11 +20,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace vehiclefixture
 {
+   /// The numbers of a reference's answer line.
+   inline std::vector<double> numbers(const std::string& line)
+   {
+      std::istringstream in(line);
+      std::vector<double> out;
+      for (double v; in >> v;)
+         out.push_back(v);
+      return out;
+   }
+
+   /// Within 1e-5 relative (absolute below 1) of the reference.
+   inline void expectClose(double got, double want, const std::string& what)
+   {
+      EXPECT_LE(std::fabs(got - want), 1e-5 * std::max(1.0, std::fabs(want))) << what << ": " << got << " vs " << want;
+   }
+
    /// A vehicle pulled down by gravity that collides as a wheeled car does, opened for the tests.
    class Car : public Vehicle
    {
@@ -32,6 +51,8 @@ namespace vehiclefixture
       using Vehicle::mCollisionList;
       using Vehicle::mContacts;
       using Vehicle::mConvex;
+      using Vehicle::mDamage;
+      using Vehicle::mDamageEmitter;
       using Vehicle::mDelta;
       using Vehicle::mPredictionTicks;
       using Vehicle::resolveCollision;
@@ -99,11 +120,13 @@ namespace vehiclefixture
          return data;
       }
 
-      StaticShape* floor()
+      StaticShape* floor(bool client = false)
       {
          StaticShapeData* data = nullptr;
          EXPECT_TRUE(Sim::findObject("VtFloorData", data));
          auto* shape = new StaticShape;
+         if (client)
+            shape->markAsGhost(1);
          EXPECT_TRUE(shape->setDataBlock(data));
          EXPECT_TRUE(shape->registerObject());
          made.insert(made.begin(), shape);

@@ -10,24 +10,12 @@
 #include <sstream>
 
 using vehiclefixture::Car;
+using vehiclefixture::expectClose;
+using vehiclefixture::numbers;
 using vehiclefixture::VehicleTest;
 
 namespace
 {
-   std::vector<double> numbers(const std::string& line)
-   {
-      std::istringstream in(line);
-      std::vector<double> out;
-      for (double v; in >> v;)
-         out.push_back(v);
-      return out;
-   }
-
-   void expectClose(double got, double want, const std::string& what)
-   {
-      EXPECT_LE(std::fabs(got - want), 1e-5 * std::max(1.0, std::fabs(want))) << what << ": " << got << " vs " << want;
-   }
-
    Move yawMove(F32 yaw, bool jet = false)
    {
       Move move = NullMove;

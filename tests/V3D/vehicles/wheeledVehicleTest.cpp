@@ -1,106 +1,10 @@
 // Wheeled vehicles: hubs found at preload and mirrored, the script methods, the engine, brakes and jet on
 // the wheels' spin, rest, the wheels' ghost update, the sounds without wheels, and a car driving on a floor.
-#include "vehicleFixture.h"
-
-#include "V3D/vehicles/wheeledVehicle.h"
-#include "V3D/gameFrameworkHooks.h"
+#include "wheeledFixture.h"
 
 #include <cmath>
 
-using vehiclefixture::VehicleTest;
-
-namespace
-{
-   class TestCar : public WheeledVehicle
-   {
-   public:
-      using WheeledVehicle::mWheel;
-   };
-
-   class WheeledVehicleTest : public VehicleTest
-   {
-   protected:
-      void SetUp() override
-      {
-         VehicleTest::SetUp();
-         using shapecollision::boxTriangles;
-         const std::string body = boxTriangles(Point3F(-1.0f, -2.0f, -0.25f), Point3F(1.0f, 2.0f, 0.5f));
-         // Hubs 0 and 2 level with each other (Y 0.4 apart), hubs 3 and 4 at the back; hub 1 missing.
-         write("wheeled.dts",
-               boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "triangles": )" + body +
-                                R"(}, {"name": "Collision-1", "size": -1, "triangles": )" + body + R"(}],
-               "nodes": [{"name": "hub0", "at": [-1, 1.5, 0]}, {"name": "hub2", "at": [1.3, 1.1, 0.2]},
-                         {"name": "hub3", "at": [1, -1.5, 0]}, {"name": "hub4", "at": [-1, -1.5, 0]}],
-               "sequences": [{"name": "spring0"}, {"name": "steering"}]})"));
-         write("tire.dts", boxshapes::write(R"({"details": [{"name": "detail2", "size": 2,
-               "box": [-0.2, -0.4, -0.4, 0.2, 0.4, 0.4]}]})"));
-         Con::evaluate(("datablock WheeledVehicleTire(WvTire) { shapeFile = \"" + file("tire.dts") +
-                        "\"; staticFriction = 1; kineticFriction = 0.5; };"
-                        "datablock WheeledVehicleSpring(WvSpring) { length = 0.5; force = 2000; damping = 200;"
-                        " antiSwayForce = 10; };")
-                          .c_str());
-         ASSERT_TRUE(Sim::findObject("WvTire", tire));
-         String error;
-         ASSERT_TRUE(tire->preload(true, error)) << error.utf8();
-         ASSERT_TRUE(Sim::findObject("WvSpring", spring));
-      }
-      void TearDown() override
-      {
-         for (SimObject* object : made)
-            object->deleteObject();
-         made.clear();
-         for (const char* name : {"WvCarData", "WvTire", "WvSpring", "WvFlat"})
-            if (SimObject* object = Sim::findObject(name))
-               object->deleteObject();
-         VehicleTest::TearDown();
-      }
-
-      WheeledVehicleData* wheeledData(const std::string& fields, const char* shape = "wheeled.dts")
-      {
-         Con::evaluate(("datablock WheeledVehicleData(WvCarData) { shapeFile = \"" + file(shape) + "\"; " + fields +
-                        " };")
-                          .c_str());
-         WheeledVehicleData* data = nullptr;
-         EXPECT_TRUE(Sim::findObject("WvCarData", data));
-         return data;
-      }
-
-      TestCar* car(WheeledVehicleData* data, const Point3F& pos, bool client = false)
-      {
-         auto* car = new TestCar;
-         if (client)
-            car->markAsGhost(1);
-         EXPECT_TRUE(car->setDataBlock(data));
-         MatrixF at(true);
-         at.setPosition(pos);
-         car->setTransform(at);
-         EXPECT_TRUE(car->registerObject());
-         made.insert(made.begin(), car);
-         return car;
-      }
-
-      void fitWheels(TestCar* c)
-      {
-         for (S32 i = 0; i < c->getWheelCount(); i++)
-         {
-            ASSERT_TRUE(c->setWheelTire(i, tire));
-            ASSERT_TRUE(c->setWheelSpring(i, spring));
-         }
-      }
-
-      WheeledVehicleTire* tire = nullptr;
-      WheeledVehicleSpring* spring = nullptr;
-   };
-
-   Move driveMove(F32 throttle, bool brake = false, bool jet = false)
-   {
-      Move move = NullMove;
-      move.y = throttle;
-      move.trigger[2] = brake;
-      move.trigger[3] = jet;
-      return move;
-   }
-}
+using namespace wheeledfixture;
 
 TEST_F(WheeledVehicleTest, HubsBecomeWheelsInHubOrderAndLevelOnesMirrorEachOther)
 {
@@ -124,6 +28,20 @@ TEST_F(WheeledVehicleTest, HubsBecomeWheelsInHubOrderAndLevelOnesMirrorEachOther
    EXPECT_EQ(data->brakeLightSequence, -1);
    // The tire's radius is half the height of its shape.
    EXPECT_FLOAT_EQ(tire->radius, 0.4f);
+
+   // The collision detail's planes: the six faces of the body's box.
+   ASSERT_EQ(data->collisionPlanes.size(), 6u);
+   const Point3F faces[] = {Point3F(1, 0, 0), Point3F(-1, 0, 0), Point3F(0, 2, 0),
+                            Point3F(0, -2, 0), Point3F(0, 0, 0.5f), Point3F(0, 0, -0.25f)};
+   for (const Point3F& face : faces)
+   {
+      Point3F normal = face;
+      normal.normalize();
+      S32 found = 0;
+      for (const PlaneF& plane : data->collisionPlanes)
+         found += (Point3F(plane.x, plane.y, plane.z) - normal).len() < 1e-5f && mFabs(plane.distToPlane(face)) < 1e-5f;
+      EXPECT_EQ(found, 1) << face.x << " " << face.y << " " << face.z;
+   }
 }
 
 TEST_F(WheeledVehicleTest, ScriptMethodsCheckTheWheelAndTheDatablocks)
@@ -312,4 +230,43 @@ TEST_F(WheeledVehicleTest, AnUnknownTireInTheWheelBlockRefusesThePacket)
    tire->registerObject();
    EXPECT_NE(capture.text().find("Invalid packet WheeledVehicle::unpackUpdate()"), std::string::npos);
    EXPECT_NE(NetConnection::getLastError()[0], 0);
+}
+
+// Stiff tires on a light car: braking from speed settles to a standstill rather than feeding back. (The
+// floor ends 20 m out: the run starts near its far edge to stay on it for the 17 m it takes.)
+TEST_F(WheeledVehicleTest, StiffTiresBrakeALightCarToAStandstill)
+{
+   floor();
+   Con::evaluate("datablock WheeledVehicleTire(WvStiff) { radius = 0.4; longitudinalForce = 300;"
+                 " longitudinalDamping = 30; };");
+   WheeledVehicleTire* stiff = nullptr;
+   ASSERT_TRUE(Sim::findObject("WvStiff", stiff));
+   made.push_back(stiff);
+   tire = stiff;
+   WheeledVehicleData* data = wheeledData("mass = 30; engineTorque = 400; brakeTorque = 400; integration = 4;");
+   ASSERT_NE(data, nullptr);
+   TestCar* c = car(data, Point3F(0.0f, -18.0f, 0.9f));
+   fitWheels(c);
+   const Move forward = driveMove(1.0f);
+   for (S32 tick = 0; tick < 62; tick++)
+      c->processTick(&forward);
+   const Rigid& body = c->getRigid();
+   ASSERT_GT(body.linVelocity.len(), 10.0f);
+   const Move brake = driveMove(0.0f, true);
+   // It stops within about 2 s, rocks back on the tires' stored deformation, and settles.
+   F32 fastest = 0.0f, stopAt = 0.0f, farthest = 0.0f;
+   for (S32 tick = 0; tick < 150; tick++)
+   {
+      c->processTick(&brake);
+      if (tick == 60)
+         stopAt = body.linPosition.y;
+      if (tick > 60)
+         farthest = getMax(farthest, mFabs(body.linPosition.y - stopAt));
+      if (tick >= 120)
+         fastest = getMax(fastest, body.linVelocity.len());
+   }
+   EXPECT_LT(fastest, 0.05f);
+   EXPECT_LT(farthest, 0.5f) << "no runaway after the stop";
+   EXPECT_NEAR(body.linPosition.z, 0.8625f, 0.01f) << "resting on its springs";
+   EXPECT_LT(body.linPosition.y, 19.0f) << "still on the floor";
 }

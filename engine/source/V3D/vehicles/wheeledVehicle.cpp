@@ -7,11 +7,17 @@
 #include "V3D/gameConnection.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
+#include "gfx/gfxDevice.h"
+#include "lighting/lightManager.h"
+#include "materials/baseMatInstance.h"
+#include "materials/materialDefinition.h"
 #include "sceneGraph/collision/abstractPolyList.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
+#include "sceneGraph/sceneState.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
+#include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -23,6 +29,11 @@ namespace
    /// The engine's load never falls below idle.
    constexpr F32 IdleEngineVolume = 0.2f;
    constexpr F32 MinSquealVolume = 0.05f;
+   /// Below this speed the tires raise no dust.
+   constexpr F32 MinDustSpeed = 1.0f;
+   constexpr U32 TireDustMs = 3;
+   /// The most lights a wheel is drawn with, as for the body.
+   constexpr U32 MaxWheelLights = 4;
 
    void deleteSource(SimObjectPtr<SFXSource>& source)
    {
@@ -48,6 +59,8 @@ WheeledVehicle::WheeledVehicle() = default;
 
 WheeledVehicle::~WheeledVehicle()
 {
+   for (Wheel& wheel : mWheel)
+      delete wheel.shapeInstance;
    deleteSource(mEngineSound);
    deleteSource(mSquealSound);
    deleteSource(mJetSound);
@@ -65,6 +78,8 @@ void WheeledVehicle::deleteWheelState()
       if (wheel.emitter)
          wheel.emitter->deleteWhenEmpty();
       wheel.emitter = nullptr;
+      delete wheel.shapeInstance;
+      wheel.shapeInstance = nullptr;
    }
 }
 
@@ -371,7 +386,8 @@ void WheeledVehicle::advanceTime(F32 dt)
    // A car without wheels: no slip and an idle engine rather than 0 / 0.
    const S32 count = getWheelCount();
    mSquealVolume = count > 0 ? slipTotal / F32(count) : 0.0f;
-   const F32 load = IdleEngineVolume + (1.0f - (count > 0 ? torqueTotal / F32(count) : 1.0f)) * (1.0f - IdleEngineVolume);
+   const F32 load =
+      IdleEngineVolume + (1.0f - (count > 0 ? torqueTotal / F32(count) : 1.0f)) * (1.0f - IdleEngineVolume);
    mEnginePitch = getMax((load - IdleEngineVolume) * 1.3f, 0.4f);
    if (mSquealVolume < MinSquealVolume)
    {
@@ -403,11 +419,86 @@ void WheeledVehicle::advanceTime(F32 dt)
          mJetSound->stop();
    }
 
+   emitTireDust();
+
    if (mSteeringThread && mShapeInstance)
       mShapeInstance->setPos(mSteeringThread,
                              0.5f - (mSteering.x * mFabs(mSteering.x)) / getWheeledData()->maxSteeringAngle * 0.5f);
    if (mTailLightThread && mShapeInstance)
       mShapeInstance->advanceTime(dt, mTailLightThread);
+}
+
+void WheeledVehicle::emitTireDust()
+{
+   extendWheels(true);
+   const Point3F velocity = getVelocity();
+   if (velocity.len() <= MinDustSpeed)
+      return;
+   Point3F axis = velocity;
+   axis.normalize();
+   for (S32 i = 0; i < getWheelCount(); i++)
+   {
+      Wheel& wheel = mWheel[i];
+      if (!wheel.tire || !wheel.spring || !wheel.emitter || !wheel.surface.contact || !wheel.surface.object ||
+          !wheel.surface.material)
+         continue;
+      const Material* material = wheel.surface.material->getMaterial();
+      if (!material || !material->mShowDust)
+         continue;
+      const ColorF colours[ParticleEmitter::PDC_NUM_KEYS] = {material->mEffectColor[0], material->mEffectColor[1],
+                                                             ColorF(1.0f, 1.0f, 1.0f, 0.0f),
+                                                             ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
+      wheel.emitter->setKeyColours(colours);
+      wheel.emitter->emitParticles(wheel.surface.pos, true, axis, velocity, TireDustMs);
+   }
+}
+
+MatrixF WheeledVehicle::getWheelRenderTransform(S32 index) const
+{
+   const Wheel& wheel = mWheel[index];
+   const F32 lowered = wheel.spring ? wheel.spring->length * wheel.extension : 0.0f;
+   MatrixF hub(Point3F(0.0f, 0.0f, mSteering.x * wheel.steering));
+   hub.setPosition(wheel.data->pos - Point3F(0.0f, 0.0f, lowered));
+   hub.mul(MatrixF(Point3F(wheel.apos * M_2PI_F, 0.0f, 0.0f)));
+   hub.mul(MatrixF(Point3F(0.0f, 0.0f, wheel.data->pos.x > 0.0f ? M_PI_F / 2.0f : -M_PI_F / 2.0f)));
+   return hub;
+}
+
+void WheeledVehicle::prepBatchRender(SceneState* state, S32 mountedImageIndex)
+{
+   Parent::prepBatchRender(state, mountedImageIndex);
+   GFXDevice* device = GFX;
+   if (mountedImageIndex != -1 || !device)
+      return;
+
+   LightManager* lights = state->getLightManager();
+   if (lights && !state->isShadowPass())
+   {
+      const SphereF& sphere = getRenderWorldSphere();
+      lights->setupLights(this, sphere.center, Point3F(0.0f, 0.0f, 0.0f), sphere.radius, MaxWheelLights);
+   }
+   TSRenderParams params;
+   params.sceneState = state;
+   params.fade = mFadeVal;
+
+   MatrixF world = getRenderTransform();
+   world.scale(mObjScale);
+   device->pushWorldMatrix();
+   for (S32 i = 0; i < getWheelCount(); i++)
+   {
+      TSShapeInstance* instance = mWheel[i].shapeInstance;
+      if (!instance)
+         continue;
+      MatrixF at;
+      at.mul(world, getWheelRenderTransform(i));
+      device->setWorldMatrix(at);
+      instance->animate();
+      instance->render(params);
+      instance->setFade(1.0f - mCloakLevel);
+   }
+   device->popWorldMatrix();
+   if (lights)
+      lights->resetLights();
 }
 
 bool WheeledVehicle::buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere)
@@ -488,6 +579,8 @@ void WheeledVehicle::unpackUpdate(NetConnection* connection, BitStream* stream)
          wheel.spring = spring;
          wheel.powered = stream->readFlag();
          stream->read(&wheel.steering);
+         delete wheel.shapeInstance;
+         wheel.shapeInstance = tire->shape.isValid() ? new TSShapeInstance(tire->shape, true) : nullptr;
       }
    if (stream->readFlag())
       return;

@@ -9,6 +9,7 @@
 class AbstractPolyList;
 class BaseMatInstance;
 class TSShape;
+class TSShapeInstance;
 class TSThread;
 
 class WheeledVehicleTire : public SimDataBlock
@@ -95,6 +96,8 @@ public:
    S32 wheelCount = 0;
    S32 steeringSequence = -1;
    S32 brakeLightSequence = -1;
+   /// The planes of the shape's collision detail, in object space; kept for scripts and tools.
+   Vector<PlaneF> collisionPlanes;
 
    /// Ids received for what preload resolves; 0 when none was sent.
    U32 soundId[4] = {};
@@ -130,6 +133,7 @@ public:
          SceneObject* object = nullptr;
          BaseMatInstance* material = nullptr;
       } surface;
+      TSShapeInstance* shapeInstance = nullptr; ///< client: the tire's shape, drawn at the hub
       TSThread* springThread = nullptr;
       F32 steering = 0.0f;
       bool powered = true;
@@ -157,6 +161,11 @@ public:
    void readPacketData(GameConnection* connection, BitStream* stream) override;
 
    bool buildPolyList(AbstractPolyList* polyList, const Box3F& box, const SphereF& sphere) override;
+   /// The body as ShapeBase draws it, then (without an image slot) each wheel's tire shape.
+   void prepBatchRender(SceneState* state, S32 mountedImageIndex) override;
+   /// Where a wheel's tire shape is drawn in the vehicle's (unscaled) object space: steered about Z and
+   /// lowered along its spring, rolled about X, turned to face outward.
+   MatrixF getWheelRenderTransform(S32 wheel) const;
 
    /// The wheel count of the datablock, 0 without one.
    S32 getWheelCount() const;
@@ -179,6 +188,8 @@ protected:
    /// Finds each wheel's ground along its spring, from the render or the body's transform.
    void extendWheels(bool render = false);
    void deleteWheelState();
+   /// Client: the wheels in contact with a dusty material kick up dust in its colours.
+   void emitTireDust();
 
    Wheel mWheel[WheeledVehicleData::MaxWheels];
    bool mBraking = false;

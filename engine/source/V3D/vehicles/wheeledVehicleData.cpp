@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/stream/bitStream.h"
+#include "sceneGraph/collision/planeExtractorPolyList.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxTypes.h"
 #include "ts/tsShapeInstance.h"
@@ -141,6 +142,7 @@ bool WheeledVehicleData::preload(bool server, String& errorStr)
 
    wheelCount = 0;
    steeringSequence = brakeLightSequence = -1;
+   collisionPlanes.clear();
    if (!shape.isValid())
       return true;
 
@@ -185,6 +187,17 @@ bool WheeledVehicleData::preload(bool server, String& errorStr)
    }
    steeringSequence = shape->findSequence("steering");
    brakeLightSequence = shape->findSequence("brakelight");
+
+   collisionPlanes.clear();
+   if (!collisionDetails.empty())
+   {
+      PlaneExtractorPolyList planes;
+      planes.mPlaneList = &collisionPlanes;
+      const MatrixF identity(true);
+      planes.setTransform(&identity, Point3F(1.0f, 1.0f, 1.0f));
+      instance.animate();
+      instance.buildPolyList(&planes, collisionDetails[0]);
+   }
    return true;
 }
 
