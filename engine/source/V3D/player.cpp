@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/objectTypes.h"
+#include "sfx/sfxSource.h"
 #include "sim/netConnection.h"
 #include "ts/tsShapeInstance.h"
 
@@ -72,6 +73,7 @@ bool Player::onAdd()
          }
       }
       mLastWaterPos = getPosition();
+      mLastPos = mLastWaterPos;
       getCameraFXManager().clear();
    }
    else
@@ -90,6 +92,12 @@ void Player::onRemove()
       {
          emitter->deleteWhenEmpty();
          emitter = nullptr;
+      }
+   for (SFXSource** source : {&mMoveBubbleSound, &mWaterBreathSound})
+      if (*source)
+      {
+         (*source)->deleteObject();
+         *source = nullptr;
       }
    mWorkingQueryBox.minExtents.set(-1e9f, -1e9f, -1e9f);
    mWorkingQueryBox.maxExtents.set(-1e9f, -1e9f, -1e9f);
@@ -325,7 +333,15 @@ void Player::advanceTime(F32 dt)
    Parent::advanceTime(dt);
    tickAction();
    advanceThreads(dt);
-   mLastWaterPos = getPosition();
+   if (isClientObject())
+   {
+      if (mImpactSound)
+         playImpactSound();
+      checkSplash();
+      emitSplashParticles(dt);
+      updateWaterSounds();
+      mLastPos = getPosition();
+   }
    mRenderedLastFrame = false;
    GameConnection* connection = GameConnection::getConnectionToServer();
    if (connection && connection->getControlObject() == this)
