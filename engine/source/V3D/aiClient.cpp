@@ -119,13 +119,20 @@ void AIClient::getMoveList(Move** moves, U32* count)
    if (!mPlayer)
       return;
 
+   // The callbacks run script, which may delete the player or this connection.
+   SimObjectHold self(this);
+   SimObjectPtr<Player> player = mPlayer;
    if (mMoveState == ModeMove || mMoveState == ModeStuck)
    {
       mLocation = mPlayer->getPosition();
       walk(&mMove, turn(&mMove));
    }
+   if (self.deleted() || !player)
+      return;
 
    checkLineOfSight();
+   if (self.deleted())
+      return;
 
    for (U32 i = 0; i < Move::MaxTriggerKeys; i++)
    {

@@ -243,6 +243,8 @@ void ServerProcessList::tickAIMoves(GameConnection* connection, GameBase* object
    // of this tick, and they are ticked as they are.
    SimObjectPtr<GameConnection> alive = connection;
    SimObjectHold hold(object);
+   // Held while its moves are copied: building them runs script, which may delete it.
+   SimObjectHold holdConnection(connection);
    Move* handed = nullptr;
    U32 count = 0;
    connection->getMoveList(&handed, &count);

@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "math/mMathFn.h"
 #include "sceneGraph/objectTypes.h"
-#include "sfx/sfxSource.h"
 #include "sim/netConnection.h"
 #include "ts/tsShapeInstance.h"
 
@@ -93,8 +92,8 @@ void Player::onRemove()
          emitter->deleteWhenEmpty();
          emitter = nullptr;
       }
-   for (SFXSource** source : {&mMoveBubbleSound, &mWaterBreathSound})
-      if (*source)
+   for (SimObjectPtr<SFXSource>* source : {&mMoveBubbleSound, &mWaterBreathSound})
+      if (!source->isNull())
       {
          (*source)->deleteObject();
          *source = nullptr;

@@ -8,12 +8,12 @@
 #include "V3D/shapeBase.h"
 #include "sceneGraph/collision/boxConvex.h"
 #include "sceneGraph/collision/collision.h"
+#include "sfx/sfxSource.h"
 
 class BitStream;
 class GameConnection;
 class ParticleEmitter;
 class Polyhedron;
-class SFXSource;
 struct RayInfo;
 
 class Player : public ShapeBase
@@ -416,7 +416,8 @@ public:
    Point3F mLastPos = Point3F(0.0f, 0.0f, 0.0f);
    /// Seconds since the last splash: bubbles trail for a while after one.
    F32 mBubbleEmitterTime = 10.0f;
-   SFXSource* mMoveBubbleSound = nullptr;
-   SFXSource* mWaterBreathSound = nullptr;
+   /// Held safely: the sound system may go before the character.
+   SimObjectPtr<SFXSource> mMoveBubbleSound;
+   SimObjectPtr<SFXSource> mWaterBreathSound;
    static S32 smDisplacementNesting;
 };

@@ -15,21 +15,21 @@ namespace
    const Point3F Up(0.0f, 0.0f, 1.0f);
 
    /// Keeps a looping source of the profile playing at the transform; made on first use.
-   void keepPlaying(SFXSource** source, SFXProfile* profile, const MatrixF& at)
+   void keepPlaying(SimObjectPtr<SFXSource>& source, SFXProfile* profile, const MatrixF& at)
    {
       SFXSystem* system = SFXSystem::getSingleton();
-      if (*source && (*source)->getProfile() != profile)
+      if (source && source->getProfile() != profile)
       {
-         (*source)->deleteObject();
-         *source = nullptr;
+         source->deleteObject();
+         source = nullptr;
       }
-      if (!*source && profile && system)
-         *source = system->createSource(profile, &at);
-      if (!*source)
+      if (!source && profile && system)
+         source = system->createSource(profile, &at);
+      if (!source)
          return;
-      (*source)->setTransform(at);
-      if ((*source)->getLastStatus() != SFXStatusPlaying)
-         (*source)->play();
+      source->setTransform(at);
+      if (source->getLastStatus() != SFXStatusPlaying)
+         source->play();
    }
 
    void stop(SFXSource* source)
@@ -120,8 +120,8 @@ void Player::updateWaterSounds()
    }
    const MatrixF& at = getTransform();
    if (mVelocity.len() > 1.0f)
-      keepPlaying(&mMoveBubbleSound, data->sound[PlayerData::MovingBubbles], at);
+      keepPlaying(mMoveBubbleSound, data->sound[PlayerData::MovingBubbles], at);
    else
       stop(mMoveBubbleSound);
-   keepPlaying(&mWaterBreathSound, data->sound[PlayerData::WaterBreath], at);
+   keepPlaying(mWaterBreathSound, data->sound[PlayerData::WaterBreath], at);
 }
