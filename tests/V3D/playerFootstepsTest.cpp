@@ -491,3 +491,30 @@ TEST_F(PlayerFootstepsTest, BubbleAndBreathSoundsFollowFullCoverage)
    player->advanceTime(0.016f);
    EXPECT_NE(status(player->mWaterBreathSound), SFXStatusPlaying);
 }
+
+TEST_F(PlayerFootstepsTest, TriggerThreeSetsOffTheExplosionOnlyWithOne)
+{
+   ground("PfHard");
+   Player* player = ghost(Point3F(0, 0, 0));
+   {
+      // No explosion in the datablock: nothing.
+      ConsoleCapture capture;
+      played();
+      footDown(player, 4);
+      EXPECT_EQ(capture.text().find("couldn't register explosion"), std::string::npos);
+      EXPECT_EQ(played(), Names{});
+   }
+   Con::evaluate("datablock ExplosionData(PfBoom) { category = \"test\"; }; PfChar.playerExplosion = PfBoom;");
+   objects.push_back(Sim::findObject("PfBoom"));
+   ASSERT_NE(objects.back(), nullptr);
+   SimGroup* cleanup = nullptr;
+   ASSERT_TRUE(Sim::findObject("ClientMissionCleanup", cleanup));
+   const U32 before = cleanup->size();
+   // Without a connection to a server the explosion cannot register: reported, and nothing is left.
+   ConsoleCapture capture;
+   footDown(player, 3);
+   EXPECT_NE(capture.text().find("Projectile(PfChar)::explode: couldn't register explosion"), std::string::npos)
+      << capture.text();
+   EXPECT_EQ(cleanup->size(), before);
+   EXPECT_TRUE(decals.placed.empty()) << "no foot stepped";
+}
