@@ -53,11 +53,11 @@ namespace
       {
          PlayerTest::SetUp();
          Con::evaluate("$botLog = \"\";");
-         for (const char* name : {"onNewEnemy", "onNoEnemy", "onEnemyDeleted", "onReadyToAttack",
-                                  "onNotReadyToAttack", "onTickTrigger"})
-            Con::evaluate((std::string("function PlChar::") + name + "(%db, %bot) { $botLog = $botLog @ \"" + name +
-                           " \"; }")
-                             .c_str());
+         for (const char* name :
+              {"onNewEnemy", "onNoEnemy", "onEnemyDeleted", "onReadyToAttack", "onNotReadyToAttack", "onTickTrigger"})
+            Con::evaluate(
+               (std::string("function PlChar::") + name + "(%db, %bot) { $botLog = $botLog @ \"" + name + " \"; }")
+                  .c_str());
          for (const char* name : {"onEnterTrigger", "onLeaveTrigger"})
             Con::evaluate((std::string("function PlChar::") + name + "(%db, %bot, %obj) { $botLog = $botLog @ \"" +
                            name + ":\" @ %obj @ \" \"; }")
@@ -198,7 +198,8 @@ TEST_F(AIBotTest, PerceptionAndTheNearestEnemyMatchBruteForceOverSeededScenes)
       for (Player* other : others)
          other->deleteObject();
       made.erase(std::remove_if(made.begin(), made.end(),
-                                [&](SimObject* o) { return std::find(others.begin(), others.end(), o) != others.end(); }),
+                                [&](SimObject* o)
+                                { return std::find(others.begin(), others.end(), o) != others.end(); }),
                  made.end());
       EXPECT_TRUE(bot->getPerceived().empty());
       EXPECT_EQ(bot->mEnemyId, 0u);
@@ -256,7 +257,8 @@ TEST_F(AIBotTest, EnemyChangesCallTheScriptAsTheRowsSay)
    Player* disabled = standing(Point3F(0, 9, 0));
    disabled->setDamageState(ShapeBase::Disabled);
    const std::string id = bot->getIdString();
-   auto set = [&](SimObject* target) {
+   auto set = [&](SimObject* target)
+   {
       clearLog();
       Con::evaluate(("%b = " + id + "; %b.setEnemy(" + std::to_string(target->getId()) + ");").c_str());
       return log();
@@ -267,14 +269,14 @@ TEST_F(AIBotTest, EnemyChangesCallTheScriptAsTheRowsSay)
       const char* calls;
       SimObjectId enemy;
    } rows[] = {
-      {bot, "", 0},                                    // its own object, no enemy before
-      {disabled, "onNoEnemy ", 0},                     // rejected, no enemy before
-      {first, "onNewEnemy ", first->getId()},          //
-      {first, "", first->getId()},                     // the same again
-      {second, "onNewEnemy ", second->getId()},        //
-      {disabled, "onNoEnemy onNoEnemy ", 0},           // rejected with an enemy before
-      {first, "onNewEnemy ", first->getId()},          //
-      {bot, "onNoEnemy ", 0},                          // its own object clears
+      {bot, "", 0},                             // its own object, no enemy before
+      {disabled, "onNoEnemy ", 0},              // rejected, no enemy before
+      {first, "onNewEnemy ", first->getId()},   //
+      {first, "", first->getId()},              // the same again
+      {second, "onNewEnemy ", second->getId()}, //
+      {disabled, "onNoEnemy onNoEnemy ", 0},    // rejected with an enemy before
+      {first, "onNewEnemy ", first->getId()},   //
+      {bot, "onNoEnemy ", 0},                   // its own object clears
    };
    for (const Row& row : rows)
    {
@@ -386,7 +388,8 @@ TEST_F(AIBotTest, ChaseAndFleeFollowTheirDistances)
          EXPECT_EQ(bot->getMoveState() == AIPlayer::ModeMove, step.moving) << table.setup << " at " << step.distance;
          if (step.moving)
          {
-            EXPECT_NEAR(bot->getMoveDestination().y, step.destinationY, 1e-4f) << table.setup << " at " << step.distance;
+            EXPECT_NEAR(bot->getMoveDestination().y, step.destinationY, 1e-4f)
+               << table.setup << " at " << step.distance;
             EXPECT_NEAR(bot->getMoveDestination().x, 0.0f, 1e-4f);
             EXPECT_TRUE(bot->mMoveSlowdown);
          }

@@ -116,8 +116,13 @@ TEST_F(AIConnectionTest, SetMoveClampsAndWrapsEachField)
       const char* value;
       F32 stored;
    } cases[] = {
-      {"YAW", "-1", twoPi - 1.0f}, {"x", "5", 1.0f},         {"y", "-5", -1.0f},       {"Z", "0.25", 0.25f},
-      {"pitch", "-7", 0.0f},       {"roll", "7", twoPi},     {"Pitch", "-0.5", twoPi - 0.5f},
+      {"YAW", "-1", twoPi - 1.0f},
+      {"x", "5", 1.0f},
+      {"y", "-5", -1.0f},
+      {"Z", "0.25", 0.25f},
+      {"pitch", "-7", 0.0f},
+      {"roll", "7", twoPi},
+      {"Pitch", "-0.5", twoPi - 0.5f},
    };
    for (const Case& c : cases)
    {
@@ -218,9 +223,9 @@ TEST_F(AIConnectionTest, ClientMovesMatchTheModelOverSeededStates)
       MatrixF eye;
       player->getEyeTransform(&eye);
       const Point3F& aim = ai->mAimLocation;
-      request << at.x << ' ' << at.y << ' ' << player->mRot.z << ' ' << player->mHead.x << ' '
-              << eye.getPosition().z << ' ' << aim.x << ' ' << aim.y << ' ' << aim.z << ' '
-              << ai->mMoveDestination.x << ' ' << ai->mMoveDestination.y << ' ' << ai->mMoveSpeed << " 0.25\n";
+      request << at.x << ' ' << at.y << ' ' << player->mRot.z << ' ' << player->mHead.x << ' ' << eye.getPosition().z
+              << ' ' << aim.x << ' ' << aim.y << ' ' << aim.z << ' ' << ai->mMoveDestination.x << ' '
+              << ai->mMoveDestination.y << ' ' << ai->mMoveSpeed << " 0.25\n";
       Move* handed = nullptr;
       U32 count = 0;
       ai->getMoveList(&handed, &count);

@@ -24,11 +24,11 @@ using shapecollision::StaticSlab;
 
 namespace
 {
-   const char* const Sounds[] = {"FootSoftSound",      "FootHardSound",      "FootMetalSound",   "FootSnowSound",
-                                 "FootShallowSound",   "FootWadingSound",    "FootUnderwaterSound",
-                                 "FootBubblesSound",   "movingBubblesSound", "waterBreathSound", "impactSoftSound",
-                                 "impactHardSound",    "impactMetalSound",   "impactSnowSound",  "impactWaterEasy",
-                                 "impactWaterMedium",  "impactWaterHard"};
+   const char* const Sounds[] = {"FootSoftSound",      "FootHardSound",    "FootMetalSound",      "FootSnowSound",
+                                 "FootShallowSound",   "FootWadingSound",  "FootUnderwaterSound", "FootBubblesSound",
+                                 "movingBubblesSound", "waterBreathSound", "impactSoftSound",     "impactHardSound",
+                                 "impactMetalSound",   "impactSnowSound",  "impactWaterEasy",     "impactWaterMedium",
+                                 "impactWaterHard"};
 
    /// A surface of the vehicle type.
    class VehicleSlab : public StaticSlab
@@ -61,8 +61,8 @@ namespace
    class DecalLog : public DecalManager
    {
    public:
-      DecalInstance* addDecal(const Point3F& position, const Point3F& normal, const Point3F& tangent, DecalData*,
-                              F32, U8, U8) override
+      DecalInstance* addDecal(const Point3F& position, const Point3F& normal, const Point3F& tangent, DecalData*, F32,
+                              U8, U8) override
       {
          placed.push_back({position, normal, tangent});
          return nullptr;
@@ -245,7 +245,7 @@ TEST_F(PlayerFootstepsTest, TheFootstepSoundFollowsTheMaterialTheWaterAndTheFoot
       const char* what;
       const char* material; ///< null: no material
       bool vehicle;
-      F32 waterTop;         ///< below -5: no water
+      F32 waterTop; ///< below -5: no water
       U32 trigger;
       Names sounds;
    } cases[] = {
@@ -383,7 +383,8 @@ TEST_F(PlayerFootstepsTest, FallingIntoWaterSplashesOnceAndRunningAcrossItDoesNo
       {"running across the surface", {0, 0, 0.05f}, {2.4f, 0, -0.1f}, {8, 0, -0.5f}, {}},
       {"slower than the splash velocity", {0, 0, 1}, {0, 0, -0.5f}, {0, 0, -1.5f}, {}},
    };
-   auto splashSounds = [&] {
+   auto splashSounds = [&]
+   {
       Names out;
       for (const std::string& name : played())
          if (name.rfind("impactWater", 0) == 0)
@@ -424,11 +425,11 @@ TEST_F(PlayerFootstepsTest, SwimmingInPlaceEmitsSplashesAtTwiceTheFrequencyModif
       VectorF velocity;
       F32 msPerSecond;
    } cases[] = {
-      {true, {0, 0, 0}, 600.0f},      // 2 x splashFreqMod
-      {true, {0.2f, 0, 0}, 600.0f},   // below the epsilon counts as still
-      {true, {2, 0, 0}, 600.0f},      // 2 units/s x splashFreqMod
-      {false, {3, 0, 0}, 900.0f},     // wading at 3 units/s
-      {false, {0, 0, 0}, 0.0f},       // standing
+      {true, {0, 0, 0}, 600.0f},    // 2 x splashFreqMod
+      {true, {0.2f, 0, 0}, 600.0f}, // below the epsilon counts as still
+      {true, {2, 0, 0}, 600.0f},    // 2 units/s x splashFreqMod
+      {false, {3, 0, 0}, 900.0f},   // wading at 3 units/s
+      {false, {0, 0, 0}, 0.0f},     // standing
    };
    for (const Case& c : cases)
    {

@@ -45,7 +45,9 @@ void AIBot::callback(const char* name, SimObject* about)
       Con::executef3(mDataBlock, name, self);
 }
 
-void AIBot::applyImpulse(const Point3F&, const Point3F&) {}
+void AIBot::applyImpulse(const Point3F&, const Point3F&)
+{
+}
 
 void AIBot::setTrigger(Trigger* trigger)
 {

@@ -39,8 +39,7 @@ ConsoleMethod(AIBot, getLastEnemyLoc, const char*, 2, 2, "()")
    const Point3F pos = mat.getPosition();
    const AngAxisF rot(mat);
    char* out = Con::getReturnBuffer(256);
-   std::snprintf(out, 256, "%g %g %g %g %g %g %g", pos.x, pos.y, pos.z, rot.axis.x, rot.axis.y, rot.axis.z,
-                 rot.angle);
+   std::snprintf(out, 256, "%g %g %g %g %g %g %g", pos.x, pos.y, pos.z, rot.axis.x, rot.axis.y, rot.axis.z, rot.angle);
    return out;
 }
 

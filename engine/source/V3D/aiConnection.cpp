@@ -96,7 +96,8 @@ void AIConnection::joinClients(S32 argc, const char** argv)
 
 // --- script methods --------------------------------------------------------------------------------------
 
-ConsoleFunction(aiConnect, S32, 2, 20, "(...)Make a new AIConnection, and pass arguments to the onConnect script callback.")
+ConsoleFunction(aiConnect, S32, 2, 20,
+                "(...)Make a new AIConnection, and pass arguments to the onConnect script callback.")
 {
    auto* connection = new AIConnection;
    if (!connection->registerObject())

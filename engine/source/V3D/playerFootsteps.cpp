@@ -30,8 +30,8 @@ namespace
    /// The ground under a foot: a ray from just above it to 2 below.
    bool groundUnder(Container* container, const Point3F& foot, RayInfo* hit)
    {
-      return container && container->castRay(foot + Point3F(0.0f, 0.0f, 0.01f), foot - Point3F(0.0f, 0.0f, 2.0f),
-                                              GroundMask, hit);
+      return container &&
+             container->castRay(foot + Point3F(0.0f, 0.0f, 0.01f), foot - Point3F(0.0f, 0.0f, 2.0f), GroundMask, hit);
    }
 
    const Material* materialOf(const RayInfo& hit)
@@ -102,9 +102,9 @@ void Player::stepFoot(bool leftFoot)
    if (hit.t <= 0.5f && mWaterCoverage == 0.0f && material && material->mShowDust && data->footPuffEmitter)
       if (ParticleEmitter* puff = ParticleEmitter::createRegistered(data->footPuffEmitter, data))
       {
-         const ColorF colours[ParticleEmitter::PDC_NUM_KEYS] = {
-            material->mEffectColor[0], material->mEffectColor[1], ColorF(1.0f, 1.0f, 1.0f, 0.0f),
-            ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
+         const ColorF colours[ParticleEmitter::PDC_NUM_KEYS] = {material->mEffectColor[0], material->mEffectColor[1],
+                                                                ColorF(1.0f, 1.0f, 1.0f, 0.0f),
+                                                                ColorF(1.0f, 1.0f, 1.0f, 0.0f)};
          puff->setKeyColours(colours);
          puff->emitBurst(foot, Point3F(0.0f, 0.0f, 1.0f), data->footPuffRadius, data->footPuffNumParts);
          puff->deleteWhenEmpty();
