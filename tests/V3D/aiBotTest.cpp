@@ -2,6 +2,7 @@
 // teams and disabled characters; the think and perception timers; chase, flee and strafe through tables
 // of distances; the enemy callbacks and the attack cone.
 #include "playerFixture.h"
+#include "pythonReference.h"
 
 #include "../console/consoleCapture.h"
 #include "V3D/aiBot.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 
 using playerfixture::PlayerTest;
 
@@ -490,4 +492,74 @@ TEST_F(AIBotTest, TheAIObjectTypeMaskIsAScriptGlobal)
    AIBot* bot = makePlayer<AIBot>(Point3F(0, 0, 0));
    EXPECT_TRUE(bot->getTypeMask() & 0x2000000);
    EXPECT_TRUE(bot->getNetFlags() & NetObject::ScopeAlways);
+}
+
+TEST_F(AIBotTest, TacticsOverSeededDistancesMatchTheModel)
+{
+   std::mt19937 random(1610);
+   std::uniform_real_distribution<F32> unit(0.0f, 1.0f);
+   std::ostringstream request;
+   request.precision(9);
+   struct Seen
+   {
+      int state, action;
+      Point3F destination;
+   };
+   std::vector<Seen> seen;
+   const Point3F sentinel(99, 99, 99);
+   for (int run = 0; run < 16; run++)
+   {
+      AIBot* bot = makePlayer<AIBot>(Point3F(0, 0, 0));
+      bot->setProcessTick(false);
+      Player* enemy = standing(Point3F(0, 4, 0));
+      bot->mChaseEnabled = run % 4 != 1;
+      bot->mFleeEnabled = run % 4 != 0;
+      bot->mStrafeEnabled = run % 3 == 2;
+      bot->mChaseNear = 1.5f + unit(random);
+      bot->mChaseFar = bot->mChaseNear + 1.0f + 4.0f * unit(random);
+      bot->mFleeNear = 0.5f + unit(random);
+      bot->mFleeFar = bot->mFleeNear + 1.0f + 4.0f * unit(random);
+      bot->setEnemy(enemy->getId());
+      request << "reset\n";
+      F32 distance = 4.0f;
+      for (int step = 0; step < 80; step++)
+      {
+         distance = mClampF(distance + (unit(random) - 0.5f) * 3.0f, 0.2f, 10.0f);
+         enemy->setTransform(MatrixF(Point3F(0, 0, 1), Point3F(0, distance, 0)));
+         bot->updateEnemy();
+         bot->mMoveState = AIPlayer::ModeMove;
+         bot->mMoveDestination = sentinel;
+         bot->mLastStrafeTime = Sim::getCurrentTime() - 2000; // a new offset at every think
+         bot->tacticalMovement();
+         const Point3F& o = bot->mStrafeOffset;
+         request << (bot->mChaseEnabled ? 1 : 0) << ' ' << (bot->mFleeEnabled ? 1 : 0) << ' '
+                 << (bot->mStrafeEnabled ? 1 : 0) << ' ' << bot->mChaseNear << ' ' << bot->mChaseFar << ' '
+                 << bot->mFleeNear << ' ' << bot->mFleeFar << ' ' << bot->mEnemyDistance << ' ' << o.x << ' ' << o.y
+                 << ' ' << o.z << '\n';
+         const bool moving = bot->getMoveState() == AIPlayer::ModeMove;
+         const int action = !moving ? 2 : bot->getMoveDestination() == sentinel ? 0 : 1;
+         seen.push_back({int(bot->mTacticalState), action, bot->getMoveDestination()});
+      }
+   }
+   const std::vector<std::string> lines = reference::run("aiBotTactics.py", request.str());
+   ASSERT_EQ(lines.size(), seen.size());
+   int counts[3] = {0, 0, 0};
+   for (size_t i = 0; i < seen.size(); i++)
+   {
+      std::istringstream in(lines[i]);
+      int state = -1, action = -1;
+      Point3F want;
+      in >> state >> action >> want.x >> want.y >> want.z;
+      EXPECT_EQ(seen[i].state, state) << "think " << i;
+      EXPECT_EQ(seen[i].action, action) << "think " << i;
+      if (action == 1)
+         EXPECT_NEAR((seen[i].destination - want).len(), 0.0f, 1e-4f) << "think " << i;
+      counts[action]++;
+      if (::testing::Test::HasFailure())
+         return;
+   }
+   // Every kind of step was taken.
+   EXPECT_GT(counts[0], 10);
+   EXPECT_GT(counts[1], 10);
+   EXPECT_GE(counts[2], 5);
 }
