@@ -96,8 +96,8 @@ TEST(GameTypeMasks, TheScriptVariablesHoldTheBitsOfTheirTypes)
       SCOPED_TRACE(mask.name);
       EXPECT_EQ(Con::getIntVariable((std::string("$TypeMasks::") + mask.name).c_str()), S32(mask.value));
    }
-   // The AI code names its own bit.
-   EXPECT_STREQ(Con::getVariable("$TypeMasks::AIObjectType"), "");
+   // The AI code names its own bit: the combat bot's class does when classes are set up.
+   EXPECT_STREQ(Con::getVariable("$TypeMasks::AIObjectType"), "33554432");
    GameStartup::shutdown();
 }
 

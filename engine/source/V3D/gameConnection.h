@@ -95,6 +95,9 @@ public:
 
    MoveList* getMoveList() { return &mMoveList; }
    const MoveList* getMoveList() const { return &mMoveList; }
+   /// The moves an AI-controlled connection hands the server tick for its control object; a connection
+   /// with a peer hands out its queued ones.
+   virtual void getMoveList(Move** moves, U32* count) { mMoveList.getMoves(moves, count); }
 
    // --- control and camera objects ----------------------------------------------------------------------
    /// The object this connection drives with its moves; null when none.

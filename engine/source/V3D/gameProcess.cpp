@@ -237,6 +237,27 @@ void ServerProcessList::advanceObjects()
             connection->getMoveList()->addCredit(1);
 }
 
+void ServerProcessList::tickAIMoves(GameConnection* connection, GameBase* object)
+{
+   // A connection without a peer has no credit, acknowledgements or checksums: it hands out the moves
+   // of this tick, and they are ticked as they are.
+   SimObjectPtr<GameConnection> alive = connection;
+   SimObjectHold hold(object);
+   // Held while its moves are copied: building them runs script, which may delete it.
+   SimObjectHold holdConnection(connection);
+   Move* handed = nullptr;
+   U32 count = 0;
+   connection->getMoveList(&handed, &count);
+   std::vector<Move> moves(handed, handed + count);
+   for (const Move& move : moves)
+   {
+      if (alive.isNull() || hold.deleted() || connection->getControlObject() != object)
+         break;
+      if (object->isTicking())
+         object->processTick(&move);
+   }
+}
+
 void ServerProcessList::onTickObject(ProcessObject* pobject)
 {
    GameBase* object = dynamic_cast<GameBase*>(pobject);
@@ -244,7 +265,13 @@ void ServerProcessList::onTickObject(ProcessObject* pobject)
       return;
    SimObjectHold hold(object);
 
-   if (GameConnection* connection = controllingConnection(object))
+   GameConnection* connection = controllingConnection(object);
+   if (connection && connection->isAIControlled())
+   {
+      tickAIMoves(connection, object);
+      return;
+   }
+   if (connection)
    {
       SimObjectPtr<GameConnection> alive = connection;
       MoveList* list = connection->getMoveList();

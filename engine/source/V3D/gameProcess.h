@@ -14,6 +14,7 @@
 #include "sim/processList.h"
 
 class GameConnection;
+class GameBase;
 
 class ClientProcessList : public ProcessList
 {
@@ -59,4 +60,6 @@ public:
 
 protected:
    void onTickObject(ProcessObject* object) override;
+   /// Ticks the control object of an AI-controlled connection with the moves the connection hands out.
+   static void tickAIMoves(GameConnection* connection, GameBase* object);
 };

@@ -72,6 +72,7 @@ bool Player::onAdd()
          }
       }
       mLastWaterPos = getPosition();
+      mLastPos = mLastWaterPos;
       getCameraFXManager().clear();
    }
    else
@@ -90,6 +91,12 @@ void Player::onRemove()
       {
          emitter->deleteWhenEmpty();
          emitter = nullptr;
+      }
+   for (SimObjectPtr<SFXSource>* source : {&mMoveBubbleSound, &mWaterBreathSound})
+      if (!source->isNull())
+      {
+         (*source)->deleteObject();
+         *source = nullptr;
       }
    mWorkingQueryBox.minExtents.set(-1e9f, -1e9f, -1e9f);
    mWorkingQueryBox.maxExtents.set(-1e9f, -1e9f, -1e9f);
@@ -325,7 +332,15 @@ void Player::advanceTime(F32 dt)
    Parent::advanceTime(dt);
    tickAction();
    advanceThreads(dt);
-   mLastWaterPos = getPosition();
+   if (isClientObject())
+   {
+      if (mImpactSound)
+         playImpactSound();
+      checkSplash();
+      emitSplashParticles(dt);
+      updateWaterSounds();
+      mLastPos = getPosition();
+   }
    mRenderedLastFrame = false;
    GameConnection* connection = GameConnection::getConnectionToServer();
    if (connection && connection->getControlObject() == this)

@@ -8,6 +8,7 @@
 #include "V3D/shapeBase.h"
 #include "sceneGraph/collision/boxConvex.h"
 #include "sceneGraph/collision/collision.h"
+#include "sfx/sfxSource.h"
 
 class BitStream;
 class GameConnection;
@@ -179,6 +180,22 @@ public:
    const char* getStateName();
    virtual void chooseAction();
    virtual void tickAction();
+
+   // --- footsteps, splashes and water sounds: presentation on clients only
+   /// Reads and clears the shape's foot triggers: the footprint, dust and sound of a foot set down, or the
+   /// datablock's explosion at the eye.
+   void updateFootsteps();
+   /// The footprint, dust and footstep sound of one foot.
+   void stepFoot(bool leftFoot);
+   /// The landing sound of the surface under the character, out of water.
+   void playImpactSound();
+   /// A splash where the character fell into water since the last frame.
+   void checkSplash();
+   void createSplash(const Point3F& point, F32 speed);
+   /// Bubbles after a splash, and splash particles along the water surface.
+   void emitSplashParticles(F32 dt);
+   /// The moving-bubbles and breathing sounds while fully under water.
+   void updateWaterSounds();
    virtual bool setArmThread(U32 action);
    bool setArmThread(const char* name);
    bool playArmThreadOnce(const char* name, F32 timeScale);
@@ -398,5 +415,12 @@ public:
    SceneObject* mPhysicsBody = nullptr; ///< never on this machine: no physics layer
    ParticleEmitter* mSplashEmitter[PlayerData::NumSplashEmitters] = {};
    Point3F mLastWaterPos = Point3F(0.0f, 0.0f, 0.0f);
+   /// The position at the end of the last frame.
+   Point3F mLastPos = Point3F(0.0f, 0.0f, 0.0f);
+   /// Seconds since the last splash: bubbles trail for a while after one.
+   F32 mBubbleEmitterTime = 10.0f;
+   /// Held safely: the sound system may go before the character.
+   SimObjectPtr<SFXSource> mMoveBubbleSound;
+   SimObjectPtr<SFXSource> mWaterBreathSound;
    static S32 smDisplacementNesting;
 };

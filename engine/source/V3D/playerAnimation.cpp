@@ -258,6 +258,8 @@ void Player::chooseAction()
 
 void Player::tickAction()
 {
+   if (isClientObject())
+      updateFootsteps();
    ActionAnimationState& a = mActionAnimation;
    if (a.action != PlayerData::NullAction && a.thread)
       a.atEnd = a.thread->getPos() == (a.forward ? 1.0f : 0.0f);
