@@ -593,7 +593,9 @@ void GroundCover::_initialize(U32 cellCount, U32 elementsPerCell)
    F32 sum = 0.0f;
    for (U32 i = 0; i < MaxTypes; i++)
    {
-      const bool counted = mShapeInstances[i] || mBillboardAspect[i] > 0.0001f;
+      // A type that names a shape grows shapes or nothing: one whose shape did not load gets no share.
+      const bool wantsShape = mShapeFilenames[i] && mShapeFilenames[i][0];
+      const bool counted = wantsShape ? mShapeInstances[i] != nullptr : mBillboardAspect[i] > 0.0001f;
       mNormalizedProbability[i] = counted ? mProbability[i] : 0.0f;
       sum += mNormalizedProbability[i];
    }
