@@ -80,7 +80,7 @@ namespace groundCoverTest
          EXPECT_TRUE(D3DXLoader::isLoaded());
          RecordingSession::get().reset();
          if (openGL)
-            device = D3D9TestDevice::createOpenGL(width, height);
+            device = D3D9TestDevice::createOpenGL<TextureTestDevice>(width, height);
          else
             device = D3D9TestDevice::createRecording<TextureTestDevice>();
          if (!device)

@@ -125,6 +125,7 @@ public:
    bool hasShape(U32 type) const { return mShapeInstances[type] != nullptr; }
    const GFXPrimitiveBufferHandle& getIndexBuffer() const { return mPrimBuffer; }
    GFXShader* getShader() const { return mShader; }
+   GFXTextureObject* getTexture() const { return mTexture.getPointer(); }
 
    F32 mRadius = 200.0f;
    F32 mFadeRadius = 50.0f; ///< "dissolveRadius"
