@@ -2,6 +2,9 @@
 // camera walks and jumps, cells rebuilt alike, terrain edits, the quality scale, ghosting and failures.
 #include "groundCoverTestSupport.h"
 
+#include "../../../fuzz/groundCoverTarget.h"
+#include "support/fuzzReplay.h"
+
 #include "console/consoleCapture.h"
 #include "core/stream/bitStream.h"
 
@@ -472,6 +475,18 @@ TEST_F(GroundCoverTest, FailuresAreReportedAndMakeNothing)
       EXPECT_EQ(capture.text(), "GroundCover::_refreshGrid() - radius 0 makes no cells; it must be above 0.\n");
    }
    {
+      // A grid too large to count its cells, and cells too small for their grid coordinates.
+      GroundCover* huge = clientCover([](GroundCover* c) { c->mGridSize = 5000; });
+      GroundCover* tiny = clientCover([](GroundCover* c) { c->mRadius = 1.0e-30f; });
+      ConsoleCapture capture;
+      huge->_refreshGrid(lookingDown(Point3F(0.0f, 0.0f, 500.0f)));
+      huge->_refreshGrid(lookingDown(Point3F(0.0f, 0.0f, 500.0f)));
+      tiny->_refreshGrid(lookingDown(Point3F(10.0f, 10.0f, 500.0f)));
+      EXPECT_TRUE(huge->getCellGrid().empty());
+      EXPECT_EQ(liveCells(tiny), 0u);
+      EXPECT_EQ(capture.text(), "GroundCover::_refreshGrid() - gridSize 5000 is above 1024; no cells are made.\n");
+   }
+   {
       // Away from every terrain nothing grows.
       GroundCover* cover = clientCover();
       cover->_refreshGrid(lookingDown(Point3F(5000.0f, 5000.0f, 500.0f)));
@@ -501,4 +516,9 @@ TEST_F(GroundCoverTest, FailuresAreReportedAndMakeNothing)
                 std::string::npos)
          << capture.text();
    }
+}
+
+TEST(GroundCoverFuzzReplay, SavedInputsKeepTheirPromises)
+{
+   fuzzReplay::replay("groundcoverupdate", fuzzGroundCoverUpdateTarget, 5);
 }

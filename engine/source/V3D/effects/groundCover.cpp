@@ -333,6 +333,7 @@ void GroundCover::unpackUpdate(NetConnection* connection, BitStream* stream)
    mDebugNoShapes = stream->readFlag();
    mDebugLockFrustum = stream->readFlag();
    mRadiusWarned = false;
+   mGridWarned = false;
    // Everything is made again on the next diffuse pass.
    _releaseCells();
 }
@@ -343,6 +344,16 @@ void GroundCover::_refreshGrid(const Frustum& culler)
 {
    PROFILE_SCOPE(GroundCover_UpdateCoverGrid);
    mGridSize = std::max(mGridSize, 2);
+   if (mGridSize > MaxGridSize)
+   {
+      // Its cells could not be counted in 32 bits, nor allocated.
+      if (!mGridWarned)
+         Con::errorf("GroundCover::_refreshGrid() - gridSize %d is above %d; no cells are made.", mGridSize,
+                     MaxGridSize);
+      mGridWarned = true;
+      _releaseCells();
+      return;
+   }
    const U32 cellCount = U32(mGridSize) * U32(mGridSize);
    const F64 wanted = F64(mMaxPlacement) * F64(smDensityScale) / F64(cellCount);
    // A negative maxElements places nothing.
@@ -354,7 +365,7 @@ void GroundCover::_refreshGrid(const Frustum& culler)
    }
    if (elementsPerCell == 0)
       return;
-   if (!(mRadius > 0.0f))
+   if (!(mRadius > 0.0f) || !std::isfinite(mRadius))
    {
       // The cells would have no size.
       if (!mRadiusWarned)
@@ -366,8 +377,13 @@ void GroundCover::_refreshGrid(const Frustum& culler)
    std::fill(mScratchGrid.begin(), mScratchGrid.end(), nullptr);
    const F32 cellSize = mRadius * 2.0f / F32(mGridSize - 1);
    const Point3F& camera = culler.getPosition();
-   const S32 gx = S32(std::floor((camera.x - mRadius) / cellSize));
-   const S32 gy = S32(std::floor((camera.y - mRadius) / cellSize));
+   const F64 fx = std::floor(F64((camera.x - mRadius) / cellSize));
+   const F64 fy = std::floor(F64((camera.y - mRadius) / cellSize));
+   // Tiny cells far from the origin have grid coordinates beyond integers: nothing can be placed.
+   const F64 limit = F64(S32_MAX) - F64(mGridSize);
+   if (!(std::fabs(fx) < limit) || !(std::fabs(fy) < limit))
+      return;
+   const S32 gx = S32(fx), gy = S32(fy);
    // The last position starts at the largest S32, so the steps are taken wide.
    const S64 stepX = S64(mGridIndex.x) - gx, stepY = S64(mGridIndex.y) - gy;
    const bool jumped = std::llabs(stepX) > 1 || std::llabs(stepY) > 1;
@@ -436,8 +452,9 @@ GroundCoverCell* GroundCover::_buildCell(const Point2I& index, const Box3F& boun
    cell->bounds = bounds;
    cell->billboards.clear();
    cell->shapes.clear();
-   cell->billboards.reserve(n);
-   cell->shapes.reserve(n);
+   // Most cells hold far fewer than n elements: reserve no more than a buffer's worth up front.
+   cell->billboards.reserve(std::min(n, MaxBillboardsPerBuffer));
+   cell->shapes.reserve(std::min(n, MaxBillboardsPerBuffer));
    cell->renderBounds = bounds;
    bool firstElement = true;
 

@@ -74,6 +74,8 @@ public:
    static constexpr U32 InitialUpdateMask = 1u << 1;
    /// Billboards in one vertex buffer (their corners must stay within 16-bit indices).
    static constexpr U32 MaxBillboardsPerBuffer = 16383;
+   /// The largest gridSize that makes cells (a million of them).
+   static constexpr S32 MaxGridSize = 1024;
 
    GroundCover();
    ~GroundCover() override;
@@ -216,6 +218,7 @@ private:
    bool mSubscribed = false;
 
    bool mRadiusWarned = false;
+   bool mGridWarned = false;
 
    static F32 smDensityScale;
    static U32 smLastStatsKey;
