@@ -3,10 +3,9 @@
 // alpha test), in the texture's colour; the statistics count what was drawn.
 #include "groundCoverTestSupport.h"
 
+#include "keepingBin.h"
+
 #include "../../gfx/D3D9/openglTestSupport.h"
-#include "sceneGraph/renderInstance/renderBinManager.h"
-#include "sceneGraph/renderInstance/renderInst.h"
-#include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
 #include "support/runTool.h"
 
@@ -18,19 +17,6 @@ namespace
 {
    constexpr U32 Width = 64;
    constexpr U32 Height = 64;
-
-   class KeepingBin : public RenderBinManager
-   {
-   public:
-      KeepingBin() : RenderBinManager(RenderPassManager::RIT_Object, 1.0f, 1.0f) {}
-      S32 addElement(RenderInst* inst) override
-      {
-         if (inst->kind == RenderInstKind::Object)
-            taken.push_back(*static_cast<ObjectRenderInst*>(inst));
-         return NotTaken;
-      }
-      std::vector<ObjectRenderInst> taken;
-   };
 }
 
 class GroundCoverPixelsTest : public GroundCoverTest
@@ -77,21 +63,8 @@ TEST_F(GroundCoverPixelsTest, BillboardsLightTheirProjectedPixelsAndFadeOut)
    device->setWorldMatrix(MatrixF(true));
 
    SceneGraph graph(true);
-   RenderPassManager* pass = new RenderPassManager;
-   ASSERT_TRUE(pass->registerObjectNamed("DiffuseRenderPassManager"));
-   KeepingBin* keep = new KeepingBin;
-   pass->addManager(keep);
-   graph.pushRenderPass(pass);
-   struct PassGuard
-   {
-      SceneGraph& graph;
-      RenderPassManager* pass;
-      ~PassGuard()
-      {
-         graph.popRenderPass();
-         pass->deleteObject();
-      }
-   } guard{graph, pass};
+   auto* keep = new effectsTest::KeepingBin<ObjectRenderInst>(RenderPassManager::RIT_Object, RenderInstKind::Object);
+   effectsTest::ScopedRenderPass pass(graph, keep, "DiffuseRenderPassManager");
    Frustum frustum(true, -1000.0f, 1000.0f, 1000.0f, -1000.0f, 0.1f, 1000.0f, MatrixF(true));
    SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, frustum, RectI(0, 0, Width, Height), true, false);
    state.setRenderEverything(true);

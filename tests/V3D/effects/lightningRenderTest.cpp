@@ -1,6 +1,8 @@
 // Lightning drawn on the recording device: one render instance a scene state and key, the additive state
 // block, and every bolt's strips in the lightning's colour until it fades, then in the fade colour with
 // the fade's alpha.
+#include "keepingBin.h"
+
 #include "V3D/effects/lightning.h"
 #include "console/objects/sim.h"
 #include "gfx/D3D9/d3d9TestDevice.h"
@@ -8,10 +10,6 @@
 #include "gfx/primBuilder.h"
 #include "materials/textureTestDevice.h"
 #include "math/mRandom.h"
-#include "sceneGraph/renderInstance/renderBinManager.h"
-#include "sceneGraph/renderInstance/renderInst.h"
-#include "sceneGraph/renderInstance/renderPassManager.h"
-#include "sceneGraph/sceneGraph.h"
 #include "sceneGraph/sceneState.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +24,6 @@ namespace
       F32 x, y, z;
       U8 b, g, r, a;
       F32 u, v;
-   };
-
-   class KeepingBin : public RenderBinManager
-   {
-   public:
-      KeepingBin() : RenderBinManager(RenderPassManager::RIT_Foliage, 1.0f, 1.0f) {}
-      S32 addElement(RenderInst* inst) override
-      {
-         if (inst->kind == RenderInstKind::Object)
-            taken.push_back(*static_cast<ObjectRenderInst*>(inst));
-         return NotTaken;
-      }
-      std::vector<ObjectRenderInst> taken;
    };
 
    class LightningRenderTest : public ::testing::Test
@@ -72,10 +57,8 @@ namespace
 TEST_F(LightningRenderTest, OneInstanceAStateAndKeyDrawingAdditively)
 {
    SceneGraph graph(true);
-   RenderPassManager* pass = new RenderPassManager;
-   KeepingBin* keep = new KeepingBin;
-   pass->addManager(keep);
-   graph.pushRenderPass(pass);
+   auto* keep = new effectsTest::KeepingBin<ObjectRenderInst>(RenderPassManager::RIT_Foliage, RenderInstKind::Object);
+   effectsTest::ScopedRenderPass pass(graph, keep);
    Frustum frustum;
    SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, frustum, RectI(0, 0, 8, 8), true, false);
    state.setRenderEverything(true);
@@ -105,8 +88,6 @@ TEST_F(LightningRenderTest, OneInstanceAStateAndKeyDrawingAdditively)
                              "SetRenderState(DESTBLEND, 2)", "SetRenderState(CULLMODE, 1)",
                              "SetRenderState(ZWRITEENABLE, 0)"})
       EXPECT_NE(calls.find(state), std::string::npos) << state;
-   graph.popRenderPass();
-   pass->deleteObject();
 }
 
 TEST_F(LightningRenderTest, BoltsTakeTheColourThenTheFadeColour)
