@@ -2,11 +2,12 @@
 """Which pixels ground cover billboards cover, written from the billboard's description with the test's
 view: the camera at the origin looks along +y with right +x and up +z, and the projection maps clip
 x = x / 16, clip y = z / 4. A billboard at (x, y, z) of signed width w and height h spans x +- |w| / 2 and
-z .. z + h. It is drawn when y is below the far distance, and passes the alpha test while its fade
-1 - clamp((d - dissolve) / (radius - dissolve)) (d its distance from the camera) stays above 84 / 255.
+z .. z + h, raised by the z offset. It is drawn when y is below the far distance, and passes the alpha
+test while its fade 1 - clamp((d - dissolve) / (radius - dissolve)) (d the distance of its base from the
+camera) stays above 84 / 255.
 
-Input: "<width> <height> <dissolve> <radius>" then "<x> <y> <z> <w> <h>" per billboard (floats in hex or
-decimal). Output: one line of a character per pixel, row after row: "1" covered (its centre more than a
+Input: "<width> <height> <dissolve> <radius> <z offset> <far>" then "<x> <y> <z> <w> <h>" per billboard
+(floats in hex or decimal). Output: one line of a character per pixel, row after row: "1" covered (its centre more than a
 quarter pixel inside a drawn quad), "0" clear (more than a quarter pixel outside every quad that may be
 drawn), "?" otherwise.
 """
@@ -21,13 +22,13 @@ def value(text):
 def main():
     lines = [l.split() for l in sys.stdin if l.strip()]
     width, height = int(lines[0][0]), int(lines[0][1])
-    dissolve, radius = value(lines[0][2]), value(lines[0][3])
+    dissolve, radius, lift, far = (value(v) for v in lines[0][2:6])
     sure, maybe = [], []
     for x, y, z, w, h in ([value(v) for v in l] for l in lines[1:]):
-        if y >= radius:
+        if y >= far:
             continue
         fade = 1.0 - min(max((math.sqrt(x * x + y * y + z * z) - dissolve) / (radius - dissolve), 0.0), 1.0)
-        rect = ((x - abs(w) / 2) / 16, (x + abs(w) / 2) / 16, z / 4, (z + h) / 4)
+        rect = ((x - abs(w) / 2) / 16, (x + abs(w) / 2) / 16, (z + lift) / 4, (z + lift + h) / 4)
         if abs(fade - 84 / 255) < 0.02:
             maybe.append(rect)
         elif fade > 84 / 255:

@@ -77,71 +77,98 @@ TEST_F(GroundCoverPixelsTest, BillboardsLightTheirProjectedPixelsAndFadeOut)
    EXPECT_EQ(keep->taken.size(), 1u);
    EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedBillboards"), 0);
 
-   IDirect3DDevice9* d3d = device->getDevice();
-   ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
-   ASSERT_EQ(d3d->BeginScene(), D3D_OK);
-   ObjectRenderInst inst = keep->taken[0];
+   // The diffuse pass, then a reflection with half the fade distances and the billboards raised by 1.
+   struct Case
    {
-      ConsoleCapture drawing;
-      inst.renderDelegate(&inst, &state, nullptr);
-      EXPECT_EQ(drawing.text(), "");
-   }
-   d3d->EndScene();
-   IDirect3DSurface9* back = nullptr;
-   ASSERT_EQ(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-   const std::vector<U8> pixels = OpenGLTest::readTarget(d3d, back);
-   back->Release();
-   ASSERT_EQ(pixels.size(), size_t(Width * Height * 4));
+      const char* name;
+      S32 passType;
+      U32 key;
+      F32 zOffset, dissolve, radius;
+   };
+   const Case cases[] = {{"diffuse", SceneState::DiffusePass, 7, 0.0f, 12.0f, 32.0f},
+                         {"reflection", SceneState::ReflectPass, 8, 1.0f, 6.0f, 16.0f}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      cover->mZOffset = c.zOffset;
+      cover->mReflectRadiusScale = 0.5f;
+      // A reflection state turns its frustum's planes around (it expects a mirrored view): hand it turned.
+      Frustum view = frustum;
+      if (c.passType == SceneState::ReflectPass)
+         view.invertPlanes();
+      SceneState passState(nullptr, &graph, c.passType, 0, view, RectI(0, 0, Width, Height), true, false);
+      passState.setRenderEverything(true);
+      keep->taken.clear();
+      EXPECT_TRUE(cover->prepRenderImage(&passState, c.key, 0, false));
+      ASSERT_EQ(keep->taken.size(), 1u);
 
-   std::ostringstream request;
-   request << Width << " " << Height << " 12 32\n";
-   U32 nearBillboards = 0, nearCells = 0, placed = 0;
-   for (const GroundCoverCell* cell : cover->getCellGrid())
-   {
-      if (!cell)
-         continue;
-      // Within the far distance (the radius) lie the cells of the two rows from y 0 to 32, empty ones too.
-      const bool near = cell->bounds.minExtents.y < 32.0f;
-      for (const GroundCoverElement& e : cell->billboards)
-         request << hexf(e.position.x) << " " << hexf(e.position.y) << " " << hexf(e.position.z) << " "
-                 << hexf(e.size.x) << " " << hexf(e.size.y) << "\n";
-      nearBillboards += near ? U32(cell->billboards.size()) : 0;
-      nearCells += near;
-      placed += U32(cell->billboards.size());
-   }
-   EXPECT_GT(placed, 20u);
-   EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedBillboards"), S32(nearBillboards));
-   EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedBatches"), S32(nearCells));
-   EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedShapes"), 0);
+      IDirect3DDevice9* d3d = device->getDevice();
+      ASSERT_EQ(d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+      ASSERT_EQ(d3d->BeginScene(), D3D_OK);
+      ObjectRenderInst inst = keep->taken[0];
+      {
+         ConsoleCapture drawing;
+         inst.renderDelegate(&inst, &passState, nullptr);
+         EXPECT_EQ(drawing.text(), "");
+      }
+      d3d->EndScene();
+      IDirect3DSurface9* back = nullptr;
+      ASSERT_EQ(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+      const std::vector<U8> pixels = OpenGLTest::readTarget(d3d, back);
+      back->Release();
+      ASSERT_EQ(pixels.size(), size_t(Width * Height * 4));
 
-   const std::vector<std::string> answer = reference::run("effects/groundCoverPixels.py", request.str());
-   ASSERT_EQ(answer.size(), 1u);
-   ASSERT_EQ(answer[0].size(), size_t(Width * Height));
-   const U8 lit[3] = {51, 102, 204}; // B, G, R
-   U32 covered = 0, wrong = 0;
-   std::string first;
-   for (U32 p = 0; p < Width * Height; ++p)
-   {
-      const char want = answer[0][p];
-      if (want == '?')
-         continue;
-      bool ok = true;
-      for (U32 c = 0; c < 3; ++c)
-         if (std::abs(S32(pixels[p * 4 + c]) - (want == '1' ? lit[c] : 0)) > 2)
-            ok = false;
-      covered += want == '1';
-      if (!ok && wrong++ == 0)
-         first = "pixel " + std::to_string(p % Width) + "," + std::to_string(p / Width) + " want " + want;
+      // Billboards are culled at the radius, in a reflection too.
+      std::ostringstream request;
+      request << Width << " " << Height << " " << c.dissolve << " " << c.radius << " " << c.zOffset << " 32\n";
+      U32 nearBillboards = 0, nearCells = 0, placed = 0;
+      for (const GroundCoverCell* cell : cover->getCellGrid())
+      {
+         if (!cell)
+            continue;
+         // Within the far distance lie the cells of the two rows from y 0 to 32, empty ones too.
+         const bool near = cell->bounds.minExtents.y < 32.0f;
+         for (const GroundCoverElement& e : cell->billboards)
+            request << hexf(e.position.x) << " " << hexf(e.position.y) << " " << hexf(e.position.z) << " "
+                    << hexf(e.size.x) << " " << hexf(e.size.y) << "\n";
+         nearBillboards += near ? U32(cell->billboards.size()) : 0;
+         nearCells += near;
+         placed += U32(cell->billboards.size());
+      }
+      EXPECT_GT(placed, 20u);
+      EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedBillboards"), S32(nearBillboards));
+      EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedBatches"), S32(nearCells));
+      EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedShapes"), 0);
+
+      const std::vector<std::string> answer = reference::run("effects/groundCoverPixels.py", request.str());
+      ASSERT_EQ(answer.size(), 1u);
+      ASSERT_EQ(answer[0].size(), size_t(Width * Height));
+      const U8 lit[3] = {51, 102, 204}; // B, G, R
+      U32 covered = 0, wrong = 0;
+      std::string first;
+      for (U32 p = 0; p < Width * Height; ++p)
+      {
+         const char want = answer[0][p];
+         if (want == '?')
+            continue;
+         bool ok = true;
+         for (U32 k = 0; k < 3; ++k)
+            if (std::abs(S32(pixels[p * 4 + k]) - (want == '1' ? lit[k] : 0)) > 2)
+               ok = false;
+         covered += want == '1';
+         if (!ok && wrong++ == 0)
+            first = "pixel " + std::to_string(p % Width) + "," + std::to_string(p / Width) + " want " + want;
+      }
+      EXPECT_GT(covered, 30u);
+      std::string picture;
+      for (U32 p = 0; p < Width * Height; ++p)
+      {
+         const U8* got = &pixels[p * 4];
+         picture += got[0] || got[1] || got[2] ? '#' : '.';
+         picture += answer[0][p];
+         if (p % Width == Width - 1)
+            picture += "\n";
+      }
+      EXPECT_EQ(wrong, 0u) << first << "\n" << picture;
    }
-   EXPECT_GT(covered, 50u);
-   std::string picture;
-   for (U32 p = 0; p < Width * Height; ++p)
-   {
-      const U8* got = &pixels[p * 4];
-      picture += got[0] || got[1] || got[2] ? '#' : '.';
-      picture += answer[0][p];
-      if (p % Width == Width - 1)
-         picture += "\n";
-   }
-   EXPECT_EQ(wrong, 0u) << first << "\n" << picture;
 }

@@ -342,17 +342,16 @@ bool GroundCover::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
       mCullerSet = true;
    }
    if (state->isDiffusePass())
-   {
       _refreshGrid(mCuller);
-      if (!state->isShadowPass() && mShader)
-         if (RenderPassManager* pass = state->getRenderPass())
-         {
-            ObjectRenderInst* ri = pass->allocInst<ObjectRenderInst>();
-            ri->renderDelegate.bind(this, &GroundCover::_drawBillboards);
-            ri->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
-            pass->addInst(ri);
-         }
-   }
+   // Reflections draw the cells the diffuse pass made, with their fade distances scaled.
+   if (!state->isShadowPass() && mShader)
+      if (RenderPassManager* pass = state->getRenderPass())
+      {
+         ObjectRenderInst* ri = pass->allocInst<ObjectRenderInst>();
+         ri->renderDelegate.bind(this, &GroundCover::_drawBillboards);
+         ri->type = RenderPassManager::RIT_Object.getHashCaseInsensitive();
+         pass->addInst(ri);
+      }
 
    PROFILE_SCOPE(GroundCover_RenderShapes);
    Frustum culler = mCuller;
