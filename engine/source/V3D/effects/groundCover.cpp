@@ -16,6 +16,7 @@
 #include "platform/profiler.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneContainer.h"
+#include "sim/netConnection.h"
 #include "terrain/terrData.h"
 #include "ts/tsShapeInstance.h"
 
@@ -27,7 +28,6 @@ IMPLEMENT_CO_NETOBJECT_V1(GroundCover);
 
 F32 GroundCover::smDensityScale = 1.0f;
 U32 GroundCover::smLastStatsKey = 0;
-bool GroundCover::smStrictPreload = false;
 S32 GroundCover::smStatRenderedCells = 0;
 S32 GroundCover::smStatRenderedBillboards = 0;
 S32 GroundCover::smStatRenderedBatches = 0;
@@ -644,7 +644,9 @@ void GroundCover::_initShapes()
          Con::warnf("GroundCover::_initShapes() unable to load shape: %s", mShapeFilenames[i]);
          continue;
       }
-      if (isClientObject() && !shape->preloadMaterialList(shape.getPath()) && smStrictPreload)
+      // Preloading is strict while a ghost-always object registers with downloaded files, as for static
+      // shapes.
+      if (isClientObject() && !shape->preloadMaterialList(shape.getPath()) && NetConnection::smFilesWereDownloaded)
       {
          Con::warnf("GroundCover::_initShapes() material preload failed for shape: %s", mShapeFilenames[i]);
          continue;

@@ -174,9 +174,6 @@ public:
    static S32 smStatRenderedBillboards;
    static S32 smStatRenderedBatches;
    static S32 smStatRenderedShapes;
-   /// While set (a connection registering with strict resource checks), a shape whose materials do not
-   /// preload is skipped.
-   static bool smStrictPreload;
 
 private:
    /// The diffuse-pass culling frustum (kept while lockFrustum is on).
