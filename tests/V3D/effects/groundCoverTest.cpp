@@ -2,6 +2,8 @@
 // camera walks and jumps, cells rebuilt alike, terrain edits, the quality scale, ghosting and failures.
 #include "groundCoverTestSupport.h"
 
+#include "../boxShapes.h"
+
 #include "../../../fuzz/groundCoverTarget.h"
 #include "support/fuzzReplay.h"
 
@@ -9,6 +11,7 @@
 #include "core/stream/bitStream.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -108,6 +111,11 @@ protected:
 TEST_F(GroundCoverPlacementTest, EveryCellMatchesTheReference)
 {
    layeredTerrain(Point3F(-32.0f, -28.0f, 2.0f));
+   // A rock whose box stands above its origin, so shapes raise the cells' z range above their bases.
+   std::ofstream(host("rock.dts"), std::ios::binary)
+      << boxshapes::write(R"({"details": [{"name": "detail2", "size": 2, "box": [-0.5, -0.5, 0.25, 0.5, 0.5, 1.5]}]})");
+   static std::string rock;
+   rock = game("rock.dts");
    struct Case
    {
       const char* name;
@@ -153,6 +161,14 @@ TEST_F(GroundCoverPlacementTest, EveryCellMatchesTheReference)
           c->mMinClumpCount[5] = 3;
           c->mMaxClumpCount[5] = 3;
        }, 5.0f, 5.0f},
+      {"billboards and shapes", [](GroundCover* c) {
+          c->mRadius = 16.0f;
+          c->mMaxPlacement = 2000;
+          c->mProbability[2] = 1.0f;
+          c->mShapeFilenames[2] = StringTable::insert(rock.c_str());
+          c->mMinScale[2] = 0.5f;
+          c->mMaxScale[2] = 1.5f;
+       }, 0.0f, 0.0f},
    };
    std::vector<std::string> requests;
    std::vector<GroundCover*> made;
@@ -174,6 +190,8 @@ TEST_F(GroundCoverPlacementTest, EveryCellMatchesTheReference)
    EXPECT_EQ(made[4]->getProbability(2), 0.0f);
    EXPECT_FLOAT_EQ(made[4]->getProbability(0), 0.75f);
    EXPECT_FLOAT_EQ(made[4]->getProbability(5), 0.25f);
+   ASSERT_TRUE(made[5]->hasShape(2));
+   EXPECT_FALSE(made[5]->getCellGrid()[24]->shapes.empty());
 }
 
 TEST_F(GroundCoverPlacementTest, PlacementFollowsLayersSlopesAndSigns)

@@ -16,6 +16,8 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "materials/shaderData.h"
 #include "materials/textureTestDevice.h"
+#include "ts/tsShape.h"
+#include "ts/tsShapeInstance.h"
 #include "platform/platformVolume.h"
 #include "sceneGraph/sceneGraph.h"
 
@@ -184,9 +186,16 @@ namespace groundCoverTest
          for (U32 i = 0; i < GroundCover::MaxTypes; i++)
          {
             const RectF& uv = c->mBillboardRects[i];
+            std::string shape = "null";
+            if (const TSShapeInstance* instance = c->getShapeInstance(i))
+            {
+               const Box3F& b = instance->getShape()->bounds;
+               shape = "[" + num(b.minExtents.x) + "," + num(b.minExtents.y) + "," + num(b.minExtents.z) + "," +
+                       num(b.maxExtents.x) + "," + num(b.maxExtents.y) + "," + num(b.maxExtents.z) + "]";
+            }
             out += std::string(i ? "," : "") + "{\"probability\":" + num(c->mProbability[i]) + ",\"uv\":[" +
                    num(uv.point.x) + "," + num(uv.point.y) + "," + num(uv.extent.x) + "," + num(uv.extent.y) +
-                   "],\"shape\":null,\"layer\":" + std::to_string(c->mLayer[i]) +
+                   "],\"shape\":" + shape + ",\"layer\":" + std::to_string(c->mLayer[i]) +
                    ",\"sizeMin\":" + num(c->mMinScale[i]) + ",\"sizeMax\":" + num(c->mMaxScale[i]) +
                    ",\"sizeExponent\":" + num(c->mSizeExponent[i]) + ",\"windScale\":" + num(c->mWindScale[i]) +
                    ",\"maxSlope\":" + num(c->mMaxSlope[i]) + ",\"minElevation\":" + num(c->mMinElevation[i]) +

@@ -125,6 +125,7 @@ public:
    F32 getProbability(U32 type) const { return mNormalizedProbability[type]; }
    F32 getBillboardAspect(U32 type) const { return mBillboardAspect[type]; }
    bool hasShape(U32 type) const { return mShapeInstances[type] != nullptr; }
+   const TSShapeInstance* getShapeInstance(U32 type) const { return mShapeInstances[type]; }
    const GFXPrimitiveBufferHandle& getIndexBuffer() const { return mPrimBuffer; }
    GFXShader* getShader() const { return mShader; }
    GFXTextureObject* getTexture() const { return mTexture.getPointer(); }
