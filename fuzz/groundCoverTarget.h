@@ -17,7 +17,7 @@ inline int fuzzGroundCoverUpdateTarget(const uint8_t* data, size_t size)
    received.markAsGhost(1);
    received.unpackUpdate(nullptr, &packet.stream);
    NetConnection::clearLastError();
-   MatrixF down(Point3F(-M_HALFPI_F, 0.0f, 0.0f));
+   MatrixF down(Point3F(M_HALFPI_F, 0.0f, 0.0f));
    down.setPosition(Point3F(10.0f, -20.0f, 100.0f));
    received._refreshGrid(Frustum(true, -100.0f, 100.0f, 100.0f, -100.0f, 0.1f, 1000.0f, down));
    const size_t most = size_t(GroundCover::MaxGridSize) * size_t(GroundCover::MaxGridSize);

@@ -3,6 +3,8 @@
 #include "groundCoverTestSupport.h"
 
 #include "../boxShapes.h"
+#include "keepingBin.h"
+#include "sceneGraph/sceneState.h"
 
 #include "../../../fuzz/groundCoverTarget.h"
 #include "support/fuzzReplay.h"
@@ -428,6 +430,57 @@ TEST_F(GroundCoverTest, BillboardBuffersSplitAndCarryTheCorners)
       EXPECT_EQ(got.params, Point4F(e.size.x, e.size.y, 0.0f, corner < 2 ? 0.0f : 0.75f)) << corner;
    }
    cell->vertexBuffers[1]->unlock();
+}
+
+TEST_F(GroundCoverTest, ShapesAreCountedWithinTheirCullRadius)
+{
+   layeredTerrain(Point3F(-32.0f, -32.0f, 0.0f));
+   std::ofstream(host("stone.dts"), std::ios::binary)
+      << boxshapes::write(R"({"details": [{"name": "detail2", "size": 2}]})");
+   static std::string stone;
+   stone = game("stone.dts");
+   GroundCover* cover = clientCover([](GroundCover* c) {
+      c->mRadius = 12.0f;
+      c->mProbability[1] = 1.0f;
+      c->mShapeFilenames[1] = StringTable::insert(stone.c_str());
+   });
+   ASSERT_NE(cover, nullptr);
+   ASSERT_TRUE(cover->hasShape(1));
+
+   SceneGraph graph(true);
+   auto* keep = new effectsTest::KeepingBin<ObjectRenderInst>(RenderPassManager::RIT_Object, RenderInstKind::Object);
+   effectsTest::ScopedRenderPass pass(graph, keep, "DiffuseRenderPassManager");
+   struct Case
+   {
+      const char* name;
+      F32 cullRadius;
+      bool noShapes;
+      bool counted;
+   };
+   // The camera is 40 above ground about 4 to 9 high: a cull radius of 20 reaches none of it.
+   const Case cases[] = {{"within", 75.0f, false, true}, {"beyond", 20.0f, false, false}, {"noShapes", 75.0f, true, false}};
+   U32 key = 20;
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      cover->mShapeCullRadius = c.cullRadius;
+      cover->mDebugNoShapes = c.noShapes;
+      SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, lookingDown(Point3F(0.0f, 0.0f, 40.0f)),
+                       RectI(0, 0, 64, 64), true, false);
+      state.setRenderEverything(true);
+      EXPECT_TRUE(cover->prepRenderImage(&state, ++key, 0, false));
+      U32 cells = 0, shapes = 0;
+      for (const GroundCoverCell* cell : cover->getCellGrid())
+         if (cell)
+         {
+            cells++;
+            shapes += U32(cell->shapes.size());
+         }
+      EXPECT_EQ(cells, 49u);
+      EXPECT_EQ(shapes, 49u * 10u);
+      EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedCells"), c.counted ? S32(cells) : 0);
+      EXPECT_EQ(Con::getIntVariable("$GroundCover::renderedShapes"), c.counted ? S32(shapes) : 0);
+   }
 }
 
 TEST_F(GroundCoverTest, UpdateCarriesEveryFieldAndRebuildsTheCells)

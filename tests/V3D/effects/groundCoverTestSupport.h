@@ -62,7 +62,7 @@ namespace groundCoverTest
    /// A frustum at eye looking down -z, an orthographic box of half side extent.
    inline Frustum lookingDown(const Point3F& eye, F32 extent = 1000.0f)
    {
-      MatrixF m(Point3F(-M_HALFPI_F, 0.0f, 0.0f));
+      MatrixF m(Point3F(M_HALFPI_F, 0.0f, 0.0f));
       m.setPosition(eye);
       return Frustum(true, -extent, extent, extent, -extent, 0.1f, 20000.0f, m);
    }
