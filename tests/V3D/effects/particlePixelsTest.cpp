@@ -1,5 +1,6 @@
 // Real pixels: an emitter's billboards drawn by the particle bin on the OpenGL back end over black light
 // the pixels an outside projection gives for each quad, in the particles' colour, and nothing else.
+#include "keepingBin.h"
 #include "particleTestSupport.h"
 
 #include "../../gfx/D3D9/d3d9TestDevice.h"
@@ -19,19 +20,6 @@ namespace
 {
    constexpr U32 Width = 48;
    constexpr U32 Height = 48;
-
-   class KeepingBin : public RenderBinManager
-   {
-   public:
-      KeepingBin() : RenderBinManager(RenderPassManager::RIT_Particle, 1.0f, 1.0f) {}
-      S32 addElement(RenderInst* inst) override
-      {
-         if (inst->kind == RenderInstKind::Particle)
-            taken.push_back(*static_cast<ParticleRenderInst*>(inst));
-         return NotTaken;
-      }
-      std::vector<ParticleRenderInst> taken;
-   };
 }
 
 class ParticlePixelsTest : public ParticleTest
@@ -110,20 +98,9 @@ TEST_F(ParticlePixelsTest, SeededBillboardsLightTheirProjectedPixelsOnly)
    device->setWorldMatrix(MatrixF(true));
 
    SceneGraph graph(true);
-   RenderPassManager* pass = new RenderPassManager;
-   KeepingBin* keep = new KeepingBin;
-   pass->addManager(keep);
-   graph.pushRenderPass(pass);
-   struct PassGuard
-   {
-      SceneGraph& graph;
-      RenderPassManager* pass;
-      ~PassGuard()
-      {
-         graph.popRenderPass();
-         pass->deleteObject();
-      }
-   } guard{graph, pass};
+   auto* keep =
+      new effectsTest::KeepingBin<ParticleRenderInst>(RenderPassManager::RIT_Particle, RenderInstKind::Particle);
+   effectsTest::ScopedRenderPass pass(graph, keep);
    MatrixF camera(true);
    Frustum frustum(false, -1.0f, 1.0f, 1.0f, -1.0f, 0.1f, 100.0f, camera);
    SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, frustum, RectI(0, 0, Width, Height), true, false);

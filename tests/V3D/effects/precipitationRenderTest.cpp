@@ -2,12 +2,16 @@
 // buffer, batches drawn from vertex 0, and stretched drop axes against precipitationModel.py.
 #include "../pythonReference.h"
 
+#include "../../lighting/testLightManager.h"
 #include "V3D/effects/precipitation.h"
 #include "console/console.h"
+#include "console/consoleCapture.h"
 #include "console/objects/sim.h"
 #include "gfx/D3D9/d3d9TestDevice.h"
 #include "gfx/D3D9/recording/recordingSession.h"
 #include "materials/textureTestDevice.h"
+#include "sceneGraph/sceneGraph.h"
+#include "sceneGraph/sceneState.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +147,60 @@ TEST_F(PrecipitationRenderTest, DropAxesAgainstTheModel)
       for (int i = 0; i < 6; i++)
          EXPECT_NEAR(got[i], e[i], 1e-5) << i;
    }
+}
+
+TEST_F(PrecipitationRenderTest, MaterialsSayWhatIsMissing)
+{
+   Con::evaluate("datablock PrecipitationData(PrecipMissingData) { dropTexture = \"missing/drop.png\";"
+                 "dropShader = \"NoSuchDropShader\"; splashShader = \"NoSuchSplashShader\"; };");
+   PrecipitationData* missing = nullptr;
+   ASSERT_TRUE(Sim::findObject("PrecipMissingData", missing));
+   auto* p = new DrawnPrecipitation;
+   p->setDataBlock(missing);
+   ConsoleCapture capture;
+   ASSERT_TRUE(p->registerObject());
+   made.push_back(p);
+   made.push_back(missing);
+   // An empty texture name (the splash's) is no error.
+   EXPECT_EQ(capture.text(), "Precipitation::initMaterials - failed to locate texture 'missing/drop.png'!\n"
+                             "Precipitation::initMaterials - could not find shader 'NoSuchDropShader'!\n"
+                             "Precipitation::initMaterials - could not find shader 'NoSuchSplashShader'!\n");
+   EXPECT_EQ(p->getDropTexture(), nullptr);
+   EXPECT_EQ(p->getDropShader().shader, nullptr);
+   EXPECT_EQ(p->getSplashShader().shader, nullptr);
+}
+
+TEST_F(PrecipitationRenderTest, ShadingIsTheSunTimesTheGlow)
+{
+   DrawnPrecipitation* p = make(16);
+   SceneGraph graph(true);
+   TestLightManager lights("Precip Test Lighting", "PTL");
+   ASSERT_TRUE(graph.setLightManager(&lights));
+   lights.getSpecialLight(0, true)->color = ColorF(0.8f, 0.6f, 0.4f, 1.0f);
+   Frustum frustum;
+   SceneState state(nullptr, &graph, SceneState::DiffusePass, 0, frustum, RectI(0, 0, 8, 8), true, false);
+   struct Case
+   {
+      bool lighting;
+      ColorF glow;
+      ColorF shading;
+   };
+   const Case cases[] = {
+      {false, ColorF(0, 0, 0, 0), ColorF(1, 1, 1, 1)},
+      {true, ColorF(0, 0, 0, 0), ColorF(0.8f, 0.6f, 0.4f, 1)},
+      {true, ColorF(0.5f, 0, 2, 0), ColorF(0.4f, 0, 0.8f, 1)},
+      {false, ColorF(0, 0.5f, 0, 1), ColorF(0, 0.5f, 0, 1)},
+      {false, ColorF(0, 0, 0, 1), ColorF(1, 1, 1, 1)}, // only red, green and blue count
+   };
+   for (const Case& c : cases)
+   {
+      p->useLighting = c.lighting;
+      p->glowIntensity = c.glow;
+      const ColorF got = p->shadingColor(&state);
+      EXPECT_FLOAT_EQ(got.red, c.shading.red);
+      EXPECT_FLOAT_EQ(got.green, c.shading.green);
+      EXPECT_FLOAT_EQ(got.blue, c.shading.blue);
+   }
+   lights.deactivate();
+   graph.forgetLightManager(&lights);
 }

@@ -122,6 +122,7 @@ bool Precipitation::onAdd()
       updateCollisionMask();
       fillDropList();
       initRenderObjects();
+      initMaterials();
    }
    addToScene();
    return true;
@@ -154,6 +155,7 @@ bool Precipitation::onNewDataBlock(GameBaseData* dataBlock)
             if ((mAmbientSound = sfx->createSource(mPrecipData->soundProfile, &getTransform())))
                mAmbientSound->play();
       initRenderObjects();
+      initMaterials();
    }
    else
       scriptOnNewDataBlock();

@@ -6,6 +6,8 @@
 #include "V3D/gameBase.h"
 #include "core/color.h"
 #include "gfx/gfxPrimitiveBuffer.h"
+#include "gfx/gfxShader.h"
+#include "gfx/gfxShaderConstBuffer.h"
 #include "gfx/gfxStateBlock.h"
 #include "gfx/gfxTextureHandle.h"
 #include "gfx/gfxVertexBuffer.h"
@@ -123,8 +125,24 @@ public:
    PrecipitationData* getPrecipData() const { return mPrecipData; }
 
    // --- drawing (precipitationRender.cpp)
+   /// A datablock shader with its constants; empty when the datablock names none or it is missing.
+   struct DrawShader
+   {
+      GFXShaderRef shader;
+      GFXShaderConstBufferRef consts;
+      GFXShaderConstHandle* modelView = nullptr;
+      GFXShaderConstHandle* fadeStartEnd = nullptr;
+      GFXShaderConstHandle* cameraPos = nullptr;
+      GFXShaderConstHandle* ambient = nullptr;
+   };
    /// Rebuilds the atlas frame tables and the quad buffers.
    void initRenderObjects();
+   /// Loads the datablock's drop and splash textures and finds their shaders.
+   void initMaterials();
+   /// White, or the sun's colour with useLighting; times the glow's colour when any of it is above 0.
+   ColorF shadingColor(SceneState* state) const;
+   /// The constants of both shaders for the next drawQuads.
+   void setShaderConstants(const MatrixF& modelViewProj, const Point3F& camPos, const ColorF& shading);
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
    void renderObject(ObjectRenderInst* ri, SceneState* state, BaseMatInstance* overrideMat);
    /// Writes and draws the drops and then the splashes in batches, seen from the camera (object space when
@@ -139,6 +157,10 @@ public:
    const std::vector<Point2F>& getDropCoords() const { return mDropCoords; }
    const std::vector<Point2F>& getSplashCoords() const { return mSplashCoords; }
    GFXVertexBufferHandleBase& getVertexBuffer() { return mVertexBuffer; }
+   GFXTextureObject* getDropTexture() const { return mDropHandle.getPointer(); }
+   GFXTextureObject* getSplashTexture() const { return mSplashHandle.getPointer(); }
+   const DrawShader& getDropShader() const { return mDropShader; }
+   const DrawShader& getSplashShader() const { return mSplashShader; }
    GFXPrimitiveBufferHandle& getIndexBuffer() { return mIndexBuffer; }
 
    static void initPersistFields();
@@ -211,6 +233,8 @@ private:
    GFXStateBlockRef mFixedFunctionBlock;
    GFXTexHandle mDropHandle;
    GFXTexHandle mSplashHandle;
+   DrawShader mDropShader;
+   DrawShader mSplashShader;
    SceneState* mLastState = nullptr;
    U32 mLastStateKey = 0;
 };

@@ -5,8 +5,14 @@
 
 #include "V3D/gameConnection.h"
 #include "V3D/shapeBase.h"
+#include "console/console.h"
+#include "console/objects/sim.h"
 #include "gfx/gfxDevice.h"
+#include "gfx/gfxTextureProfile.h"
 #include "gfx/gfxVertexLayout.h"
+#include "lighting/lightInfo.h"
+#include "lighting/lightManager.h"
+#include "materials/shaderData.h"
 #include "platform/profiler.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
@@ -134,6 +140,90 @@ void Precipitation::initRenderObjects()
    }
 }
 
+namespace
+{
+   void loadTexture(GFXTexHandle& handle, const char* path, const char* member, U32 line)
+   {
+      handle = nullptr;
+      if (!path || !path[0])
+         return;
+      const String desc = String::ToString("%s() - %s (line %d)", "Precipitation::initMaterials", member, line);
+      if (!handle.set(path, &GFXDefaultStaticDiffuseProfile, desc))
+         Con::errorf("Precipitation::initMaterials - failed to locate texture '%s'!", path);
+   }
+
+   void findShader(Precipitation::DrawShader& out, const char* name)
+   {
+      out = Precipitation::DrawShader();
+      if (!name || !name[0])
+         return;
+      ShaderData* data = dynamic_cast<ShaderData*>(Sim::findObject(name));
+      GFXShader* shader = data ? data->getShader() : nullptr;
+      if (!shader)
+      {
+         Con::errorf("Precipitation::initMaterials - could not find shader '%s'!", name);
+         return;
+      }
+      out.shader = shader;
+      out.consts = shader->allocConstBuffer();
+      out.modelView = shader->getShaderConstHandle("$modelView");
+      out.fadeStartEnd = shader->getShaderConstHandle("$fadeStartEnd");
+      out.cameraPos = shader->getShaderConstHandle("$cameraPos");
+      out.ambient = shader->getShaderConstHandle("$ambient");
+   }
+
+   /// Sets a constant the shader has.
+   template <class T>
+   void setConstant(GFXShaderConstBuffer* consts, GFXShaderConstHandle* handle, const T& value)
+   {
+      if (handle && handle->isValid())
+         consts->set(handle, value);
+   }
+}
+
+void Precipitation::initMaterials()
+{
+   mDropHandle = nullptr;
+   mSplashHandle = nullptr;
+   mDropShader = DrawShader();
+   mSplashShader = DrawShader();
+   if (!mPrecipData || !GFXDevice::get())
+      return;
+   loadTexture(mDropHandle, mPrecipData->dropTexture, "mDropHandle", 393);
+   loadTexture(mSplashHandle, mPrecipData->splashTexture, "mSplashHandle", 415);
+   findShader(mDropShader, mPrecipData->dropShader);
+   findShader(mSplashShader, mPrecipData->splashShader);
+}
+
+ColorF Precipitation::shadingColor(SceneState* state) const
+{
+   ColorF shading(1.0f, 1.0f, 1.0f, 1.0f);
+   if (useLighting)
+      if (LightManager* lights = state ? state->getLightManager() : nullptr)
+         if (LightInfo* sun = lights->getSpecialLight(0, true))
+            shading = ColorF(sun->color.red, sun->color.green, sun->color.blue, 1.0f);
+   if (glowIntensity.red > 0.0f || glowIntensity.green > 0.0f || glowIntensity.blue > 0.0f)
+   {
+      shading.red *= glowIntensity.red;
+      shading.green *= glowIntensity.green;
+      shading.blue *= glowIntensity.blue;
+   }
+   return shading;
+}
+
+void Precipitation::setShaderConstants(const MatrixF& modelViewProj, const Point3F& camPos, const ColorF& shading)
+{
+   for (DrawShader* s : {&mDropShader, &mSplashShader})
+   {
+      if (!s->shader)
+         continue;
+      setConstant(s->consts, s->modelView, modelViewProj);
+      setConstant(s->consts, s->fadeStartEnd, Point2F(fadeDist, fadeDistEnd));
+      setConstant(s->consts, s->cameraPos, camPos);
+      setConstant(s->consts, s->ambient, Point3F(shading.red, shading.green, shading.blue));
+   }
+}
+
 bool Precipitation::prepRenderImage(SceneState* state, U32 stateKey, U32, bool)
 {
    PROFILE_SCOPE(Precipitation_prepRenderImage);
@@ -198,10 +288,21 @@ void Precipitation::drawQuads(const Point3F& camPos, const Point3F& camVel, cons
    device->setVertexBuffer(mVertexBuffer);
    const U32 vertexCount = 4 * mQuadCapacity;
 
-   // Without the content's shaders both passes draw fixed-function: texture times colour.
-   device->setTexture(0, mDropHandle.getPointer());
-   device->useGenericShaders(2);
-   device->setStateBlock(mFixedFunctionBlock);
+   // Without the content's shader a pass draws fixed-function: the texture alone.
+   auto usePass = [&](const DrawShader& pass, GFXTexHandle& texture) {
+      device->setTexture(0, texture.getPointer());
+      if (pass.shader)
+      {
+         device->setShader(pass.shader);
+         device->setShaderConstBuffer(pass.consts);
+      }
+      else
+      {
+         device->useGenericShaders(2);
+         device->setStateBlock(mFixedFunctionBlock);
+      }
+   };
+   usePass(mDropShader, mDropHandle);
    const U32 dropFrames = U32(mDropCoords.size() / 4);
    {
       QuadBatcher batch(device, mVertexBuffer, vertexCount);
@@ -217,7 +318,7 @@ void Precipitation::drawQuads(const Point3F& camPos, const Point3F& camVel, cons
       }
    }
 
-   device->setTexture(0, mSplashHandle.getPointer());
+   usePass(mSplashShader, mSplashHandle);
    const U32 splashFrames = U32(mSplashCoords.size() / 4);
    QuadBatcher batch(device, mVertexBuffer, vertexCount);
    for (const PrecipDrop* drop : mSplashes)
@@ -262,6 +363,7 @@ void Precipitation::renderObject(ObjectRenderInst*, SceneState* state, BaseMatIn
       toObject.mulV(right);
       toObject.mulV(up);
    }
+   setShaderConstants(device->getProjectionMatrix() * world, camPos, shadingColor(state));
    drawQuads(camPos, camVel, unit(right), unit(up));
    device->popWorldMatrix();
 }
