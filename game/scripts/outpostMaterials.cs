@@ -9,7 +9,7 @@ new Material(OakFloorMaterial) { mapTo = "oak_floor"; diffuseMap[0] = "art/inter
 new Material(SlateRoofMaterial) { mapTo = "slate_roof"; diffuseMap[0] = "art/interiors/slate_roof"; };
 
 new Material(CrateMaterial) { mapTo = "crate.png"; diffuseMap[0] = "art/shapes/crate"; };
-new Material(MetalMaterial) { mapTo = "metal.png"; diffuseMap[0] = "art/shapes/metal"; specular[0] = "0.6 0.6 0.6 1"; specularPower[0] = 16; };
+new Material(MetalMaterial) { mapTo = "metal.png"; diffuseMap[0] = "art/shapes/metal"; };
 
 // The water's surface, in both lighting modes: its own shaders blend the plane's reflection over its colour.
 new ShaderData(OutpostWaterShader)
