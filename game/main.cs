@@ -27,32 +27,34 @@ $Game::autoplayShot = "";
 for (%i = %first; %i < $Game::argc; %i++)
 {
    %arg = $Game::argv[%i];
-   %value = $Game::argv[%i + 1];
    if (%arg $= "-dedicated")
+   {
       $Game::mode = "dedicated";
-   else if (%arg $= "-connect")
+      continue;
+   }
+   if (%arg !$= "-connect" && %arg !$= "-mission" && %arg !$= "-port" && %arg !$= "-autoplay")
+   {
+      $Game::badArgument = "unknown argument '" @ %arg @ "'";
+      break;
+   }
+   if (%i + 1 >= $Game::argc)
+   {
+      $Game::badArgument = %arg @ " needs a value";
+      break;
+   }
+   %i++;
+   %value = $Game::argv[%i];
+   if (%arg $= "-connect")
    {
       $Game::mode = "client";
       $Game::address = %value;
-      %i++;
    }
    else if (%arg $= "-mission")
-   {
       $Game::mission = %value;
-      %i++;
-   }
    else if (%arg $= "-port")
-   {
       $Game::port = %value;
-      %i++;
-   }
-   else if (%arg $= "-autoplay")
-   {
-      $Game::autoplayShot = %value;
-      %i++;
-   }
    else
-      $Game::badArgument = %arg;
+      $Game::autoplayShot = %value;
 }
 
 exec("scripts/shaders.cs");
@@ -88,10 +90,11 @@ function startClient()
 }
 
 if ($Game::badArgument !$= "")
-   failGame("unknown argument '" @ $Game::badArgument @ "'");
+   failGame($Game::badArgument);
 else if ($Game::mode $= "dedicated")
 {
    $Pref::Net::BindAddress = "";
+   sfxCreateDevice("Null", "", false, 16);
    if (!loadMission($Game::mission))
       failGame($Server::loadError);
    else if (!setNetPort($Game::port))
