@@ -13,8 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -161,4 +168,55 @@ TEST_F(GameRun, ADedicatedServerLoadsTheMissionWithoutAGraphicsDevice)
    EXPECT_NE(run.output.find("Mission outpost loaded\n"), std::string::npos) << run.output;
    EXPECT_EQ(run.output.find("GFX device"), std::string::npos) << run.output;
    EXPECT_EQ(faultLines(run.output), std::vector<std::string>{"Unable to initialize UDP - error 5"}) << run.output;
+}
+
+TEST_F(GameRun, AClientJoinsADedicatedServerOverUdpAndPlays)
+{
+   SKELMORE_REQUIRE_XVFB();
+   XvfbServer::Screen screen("1280x720x24");
+   ASSERT_TRUE(screen.started()) << screen.why();
+   ::setenv("DISPLAY", screen.displayName().c_str(), 1);
+   int port = 0;
+   {
+      HeldPort free; // a port nothing holds once this block ends
+      port = free.port;
+   }
+   ASSERT_GT(port, 0);
+
+   // The server runs until the test stops it; its console goes to a file.
+   const std::string serverLog = *this / "server.txt";
+   const std::string portText = std::to_string(port);
+   std::vector<std::string> serverArgs = {launcher(), "-dedicated", "-port", portText};
+   std::vector<char*> argv;
+   for (std::string& arg : serverArgs)
+      argv.push_back(arg.data());
+   argv.push_back(nullptr);
+   posix_spawn_file_actions_t files;
+   posix_spawn_file_actions_init(&files);
+   posix_spawn_file_actions_addopen(&files, 1, serverLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+   posix_spawn_file_actions_adddup2(&files, 1, 2);
+   pid_t server = -1;
+   ASSERT_EQ(posix_spawn(&server, argv[0], &files, nullptr, argv.data(), environ), 0);
+   posix_spawn_file_actions_destroy(&files);
+   auto serverOutput = [&] {
+      std::ifstream in(serverLog);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   };
+   // A client asks again for a while when its first requests go unanswered, so a server still loading
+   // the mission is no failure; the client's own time-out bounds the wait.
+   const std::string shot = *this / "client.png";
+   const ToolResult client = play({"-connect", "127.0.0.1:" + portText, "-autoplay", shot}, 200);
+   ::kill(server, SIGTERM);
+   int status = 0;
+   ::waitpid(server, &status, 0);
+   const std::string served = serverOutput();
+
+   ASSERT_EQ(client.exitCode, 0) << client.output << client.errors << served;
+   EXPECT_NE(client.output.find("client: playing\n"), std::string::npos) << client.output;
+   EXPECT_NE(client.output.find("chat: Newcomer: Hello from the outpost\n"), std::string::npos) << client.output;
+   EXPECT_NE(client.output.find("Screenshot saved to " + shot + "\n"), std::string::npos) << client.output;
+   EXPECT_EQ(faultLines(client.output), std::vector<std::string>()) << client.output;
+   EXPECT_NE(served.find("Dedicated server on port " + portText + " playing outpost\n"), std::string::npos) << served;
+   EXPECT_NE(served.find("server: Newcomer takes control\n"), std::string::npos) << served;
+   EXPECT_EQ(faultLines(served), std::vector<std::string>()) << served;
 }

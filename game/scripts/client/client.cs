@@ -45,7 +45,8 @@ function onGhostAlwaysObjectReceived()
       setLoadingProgress(0.8 + 0.2 * $Client::ghostsReceived / $Client::ghostTotal);
 }
 
-function GameConnection::onGhostAlwaysObjectsReceived(%connection)
+// The server says when this client holds every object that is always in scope.
+function clientCmdStartPlaying()
 {
    startPlaying();
 }

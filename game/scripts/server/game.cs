@@ -38,6 +38,12 @@ function GameConnection::onDataBlocksDone(%client, %sequence)
    chatToAll("Welcome to the outpost, " @ %client.playerName @ ".");
 }
 
+// The client holds every object that is always in scope: it may show the world.
+function GameConnection::onGhostAlwaysObjectsReceived(%client)
+{
+   commandToClient(%client, 'StartPlaying');
+}
+
 function GameConnection::onDrop(%client, %reason)
 {
    echo("server: " @ %client.playerName @ " leaves (" @ %reason @ ")");
