@@ -2,9 +2,9 @@
 // another one instead). It loads the engine's shaders, render passes, materials and lighting, then plays
 // the outpost mission: alone in a window by default, as a dedicated server with -dedicated, or as a
 // client of another process's server with -connect.
-//   skelmore [main.cs] [-mission NAME] [-autoplay SHOT.png]
+//   skelmore [main.cs] [-mission NAME] [-lighting basic|advanced] [-autoplay SHOT.png]
 //   skelmore [main.cs] -dedicated [-mission NAME] [-port PORT]
-//   skelmore [main.cs] -connect ADDRESS:PORT [-autoplay SHOT.png]
+//   skelmore [main.cs] -connect ADDRESS:PORT [-lighting basic|advanced] [-autoplay SHOT.png]
 
 enableWinConsole(true);
 
@@ -22,6 +22,7 @@ $Game::mission = "outpost";
 $Game::port = 28000;
 $Game::mode = "alone";
 $Game::autoplayShot = "";
+$Game::lighting = "Basic Lighting";
 // The options follow the start-up script's name, or the launcher's when main.cs was found beside it.
 %first = strstr(strlwr($Game::argv1), ".cs") >= 0 ? 2 : 1;
 for (%i = %first; %i < $Game::argc; %i++)
@@ -32,7 +33,8 @@ for (%i = %first; %i < $Game::argc; %i++)
       $Game::mode = "dedicated";
       continue;
    }
-   if (%arg !$= "-connect" && %arg !$= "-mission" && %arg !$= "-port" && %arg !$= "-autoplay")
+   if (%arg !$= "-connect" && %arg !$= "-mission" && %arg !$= "-port" && %arg !$= "-autoplay" &&
+       %arg !$= "-lighting")
    {
       $Game::badArgument = "unknown argument '" @ %arg @ "'";
       break;
@@ -53,6 +55,18 @@ for (%i = %first; %i < $Game::argc; %i++)
       $Game::mission = %value;
    else if (%arg $= "-port")
       $Game::port = %value;
+   else if (%arg $= "-lighting")
+   {
+      if (%value $= "basic")
+         $Game::lighting = "Basic Lighting";
+      else if (%value $= "advanced")
+         $Game::lighting = "Advanced Lighting";
+      else
+      {
+         $Game::badArgument = "unknown lighting mode '" @ %value @ "' (basic or advanced)";
+         break;
+      }
+   }
    else
       $Game::autoplayShot = %value;
 }
@@ -80,8 +94,8 @@ function startClient()
 {
    exec("scripts/client/profiles.cs");
    new GuiCanvas(Canvas);
-   if (!setLightManager("Basic Lighting"))
-      warn("no Basic Lighting mode");
+   if (!setLightManager($Game::lighting))
+      warn("no " @ $Game::lighting @ " mode");
    if (!sfxCreateDevice("OpenAL", "", false, 16))
       sfxCreateDevice("Null", "", false, 16);
    exec("scripts/client/client.cs");

@@ -145,6 +145,7 @@ TEST_F(GameRun, AServerOrClientThatCannotGoOnSaysWhyOnOneLineAndEndsWithStatusOn
       {{"-connect", silentAddress}, "skelmore: no answer from " + silentAddress},
       {{"-mission"}, "skelmore: -mission needs a value"},
       {{"-fly"}, "skelmore: unknown argument '-fly'"},
+      {{"-lighting", "dim"}, "skelmore: unknown lighting mode 'dim' (basic or advanced)"},
    };
    for (const auto& c : cases)
    {
@@ -205,13 +206,16 @@ TEST_F(GameRun, AClientJoinsADedicatedServerOverUdpAndPlays)
    // A client asks again for a while when its first requests go unanswered, so a server still loading
    // the mission is no failure; the client's own time-out bounds the wait.
    const std::string shot = *this / "client.png";
-   const ToolResult client = play({"-connect", "127.0.0.1:" + portText, "-autoplay", shot}, 200);
+   // The client draws in the other lighting mode than the newcomer's run.
+   const ToolResult client =
+      play({"-connect", "127.0.0.1:" + portText, "-lighting", "advanced", "-autoplay", shot}, 200);
    ::kill(server, SIGTERM);
    int status = 0;
    ::waitpid(server, &status, 0);
    const std::string served = serverOutput();
 
    ASSERT_EQ(client.exitCode, 0) << client.output << client.errors << served;
+   EXPECT_NE(client.output.find("Lighting: Advanced Lighting\n"), std::string::npos) << client.output;
    EXPECT_NE(client.output.find("client: playing\n"), std::string::npos) << client.output;
    EXPECT_NE(client.output.find("chat: Newcomer: Hello from the outpost\n"), std::string::npos) << client.output;
    EXPECT_NE(client.output.find("Screenshot saved to " + shot + "\n"), std::string::npos) << client.output;
