@@ -131,10 +131,12 @@ else if ($Game::mode $= "client")
       connectTo($Game::address);
    }
 }
-else if (!loadMission($Game::mission))
-   failGame($Server::loadError);
 else
 {
+   // The window and its device come first: shapes the mission loads build their buffers on it.
    startClient();
-   connectLocally();
+   if (!loadMission($Game::mission))
+      failGame($Server::loadError);
+   else
+      connectLocally();
 }

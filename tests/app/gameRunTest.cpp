@@ -29,13 +29,14 @@ namespace
    const char* const ShotCheck = SKELMORE_TEST_SOURCE_DIR "/app/outpostShot.py";
 
    /// The console lines that report a fault in a script or its content: compile errors, missing objects,
-   /// unknown commands and the engine's errors and warnings.
+   /// unknown commands, the engine's errors and warnings, and meshes drawn without their buffers.
    std::vector<std::string> faultLines(const std::string& output)
    {
       std::vector<std::string> faults;
       std::istringstream in(output);
       for (std::string line; std::getline(in, line);)
-         for (const char* sign : {"rror", "arning", "Unable to find", "Unknown command", "failed", "Failed"})
+         for (const char* sign : {"rror", "arning", "Unable to find", "Unknown command", "failed", "Failed",
+                                  "no primitive record"})
             // The stand-in for the video-card query has nothing to ask on this host and says so.
             if (line.rfind("WMIVideoInfo:", 0) != 0 && line.find(sign) != std::string::npos)
             {

@@ -66,7 +66,7 @@ def checks(image, chat):
     sky = mean(image, (700, 40, 1260, 200))
     check("sky", sky[2] > 170 and sky[2] > sky[0] + 20, "mean %s" % (sky,))
 
-    ground = image.crop((40, 560, 1240, 650))
+    ground = image.crop((40, 560, 580, 650))  # left of the character, whom the camera follows
     greenish = fraction(ground, (0, 0, ground.width, ground.height), lambda p: p[1] > p[0] and p[1] > p[2])
     greyish = fraction(ground, (0, 0, ground.width, ground.height),
                        lambda p: max(p) - min(p) < 30 and p[0] > 90)
