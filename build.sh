@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Skelmore's one entry point for building and running.
-#   ./build.sh run [script] [args...]  install packages, build Release, run the launcher (game/main.cs by default)
+#   ./build.sh run [script] [args...]  install packages, build Release, run the launcher (game/main.cs by default);
+#                                       with no display and no arguments it plays the mission on Xvfb and
+#                                       saves a screenshot in build/outpost.png
 #   ./build.sh test [ctest args...]     install packages, build the sanitizer configuration, run every test,
 #                                       then the thread tests again under ThreadSanitizer (build/tsan)
 #   ./build.sh bench                    build Release with the benchmarks and run them
@@ -31,7 +33,13 @@ case "$cmd" in
     cmake --build build/release -j "$jobs"
     # From the caller's directory, so that a relative script path means what it meant there.
     cd "$caller"
-    exec "$top/build/release/game/skelmore" "$@"
+    if [[ -n "${DISPLAY:-}" || $# -gt 0 ]]; then
+      exec "$top/build/release/game/skelmore" "$@"
+    fi
+    # No display: the game plays its fly-by and a short walk on a virtual screen and leaves a screenshot.
+    shot="$top/build/outpost.png"
+    rm -f "$shot"
+    exec xvfb-run -a -s "-screen 0 1280x720x24" "$top/build/release/game/skelmore" -autoplay "$shot"
     ;;
   test)
     tools/install-deps.sh

@@ -108,6 +108,14 @@ int main(int argc, char** argv)
    while (varnok_enginetick())
    {
    }
+   // A game that cannot go on says why in $Game::failure: one line on standard error and status 1.
+   const char* failure = varnok_getvariable("$Game::failure");
+   const std::string reason = failure ? failure : "";
    varnok_engineshutdown();
+   if (!reason.empty())
+   {
+      std::fprintf(stderr, "skelmore: %s\n", reason.c_str());
+      return 1;
+   }
    return 0;
 }

@@ -5,6 +5,8 @@
 
 new RenderPassManager(DiffuseRenderPassManager);
 
+DiffuseRenderPassManager.addManager(new RenderObjectMgr() { binType = "Sky"; renderOrder = 0.1;
+                                                            processAddOrder = 0.1; });
 DiffuseRenderPassManager.addManager(new RenderObjectMgr() { renderOrder = 0.2; processAddOrder = 0.2; });
 DiffuseRenderPassManager.addManager(new RenderMeshMgr() { renderOrder = 0.3; processAddOrder = 0.3; });
 DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = "Interior"; renderOrder = 0.4;
@@ -13,5 +15,7 @@ DiffuseRenderPassManager.addManager(new RenderTerrainMgr() { renderOrder = 0.5; 
 DiffuseRenderPassManager.addManager(new RenderMeshMgr() { binType = "Decal"; renderOrder = 0.6;
                                                           processAddOrder = 0.6; });
 DiffuseRenderPassManager.addManager(new RenderImposterMgr() { renderOrder = 0.65; processAddOrder = 0.65; });
+DiffuseRenderPassManager.addManager(new RenderObjectMgr() { binType = "Water"; renderOrder = 1.2;
+                                                            processAddOrder = 1.2; });
 DiffuseRenderPassManager.addManager(new RenderParticleMgr() { renderOrder = 1.3; processAddOrder = 1.3; });
 DiffuseRenderPassManager.addManager(new RenderTranslucentMgr() { renderOrder = 1.5; processAddOrder = 1.5; });

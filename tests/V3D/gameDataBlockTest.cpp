@@ -7,6 +7,8 @@
 #include "V3D/gameConnectionEvents.h"
 #include "console/consoleCapture.h"
 #include "console/objects/simDatablock.h"
+#include "sfx/sfxDescription.h"
+#include "sfx/sfxProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,28 @@ TEST_F(GameDataBlockTest, ALocalClientsDataBlocksPassThroughTheirNetworkForm)
    EXPECT_STREQ(Con::getVariable("$done"), "4 ");
    local->deleteObject();
    EXPECT_TRUE(localClient.isNull());
+}
+
+TEST_F(GameDataBlockTest, ALocalClientsSoundProfileKeepsItsDescription)
+{
+   Con::evaluate("datablock SFXDescription(LocalHearing) { volume = 0.5; };"
+                 "datablock SFXProfile(LocalShot) { filename = \"shot\"; description = LocalHearing; };");
+   auto* profile = dynamic_cast<SFXProfile*>(Sim::findObject("LocalShot"));
+   auto* description = dynamic_cast<SFXDescription*>(Sim::findObject("LocalHearing"));
+   ASSERT_NE(profile, nullptr);
+   ASSERT_NE(description, nullptr);
+   auto* local = new GameConnection;
+   ASSERT_TRUE(local->registerObject());
+   ASSERT_STREQ(local->connectLocal(), "");
+   auto* localServer = static_cast<GameConnection*>(local->getRemoteConnection());
+   ASSERT_NE(localServer, nullptr);
+
+   // The profile takes its own network form in place, which names the description by id only.
+   localServer->transmitDataBlocks(5);
+   EXPECT_EQ(profile->getDescription(), description);
+   local->deleteObject();
+   profile->deleteObject();
+   description->deleteObject();
 }
 
 namespace

@@ -1,50 +1,227 @@
-// The main job: the stand-alone program runs game/main.cs from its own directory and ends by itself.
-#include "support/runTool.h"
+// The main job: the stand-alone program plays game/main.cs's mission. Without a display it plays the fly-by
+// and a short walk on a screen of its own and leaves a screenshot whose sky, terrain, water and HUD a python
+// check reads; a dedicated server or a client that cannot go on says why on one line of standard error and
+// ends with status 1.
+#include "launcherRun.h"
+#include "support/xvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-TEST(GameRun, TheLauncherRunsMainCsToItsEnd)
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
 {
-   const std::string launcher = (std::filesystem::path(SKELMORE_LIBRARY_PATH).parent_path() / "skelmore").string();
-   ASSERT_TRUE(toolAvailable(launcher)) << launcher;
+   const char* const ShotCheck = SKELMORE_TEST_SOURCE_DIR "/app/outpostShot.py";
 
-   const ToolResult run = runTool({launcher});
-   EXPECT_EQ(run.exitCode, 0);
+   /// The console lines that report a fault in a script or its content: compile errors, missing objects,
+   /// unknown commands, the engine's errors and warnings, and meshes drawn without their buffers.
+   std::vector<std::string> faultLines(const std::string& output)
+   {
+      std::vector<std::string> faults;
+      std::istringstream in(output);
+      for (std::string line; std::getline(in, line);)
+         for (const char* sign : {"rror", "arning", "Unable to find", "Unknown command", "failed", "Failed",
+                                  "no primitive record"})
+            // The stand-in for the video-card query has nothing to ask on this host and says so.
+            if (line.rfind("WMIVideoInfo:", 0) != 0 && line.find(sign) != std::string::npos)
+            {
+               faults.push_back(line);
+               break;
+            }
+      return faults;
+   }
 
-   std::vector<std::string> lines;
-   std::istringstream in(run.output);
-   for (std::string line; std::getline(in, line);)
-      lines.push_back(line);
-   ASSERT_FALSE(lines.empty());
-   // The first line names the build; its date is the compiler's.
-   EXPECT_EQ(lines[0].rfind("Skelmore 2009 (version 1010, built ", 0), 0u) << lines[0];
-   lines.erase(lines.begin());
-   const std::vector<std::string> expected = {
-      "Platform: windows",
-      "",
-      "Objects: 3 lanterns in the group Lanterns",
-      "   AmberLantern burns amber for 6 hours",
-      "   GreenLantern burns green for 4 hours",
-      "   VioletLantern burns violet for 9 hours",
-      "   together they burn for 19 hours",
-      "",
-      "Packages:",
-      "   Good evening, traveller.",
-      "   Good evening, traveller. The lanterns are lit tonight!",
-      "   Good evening, traveller.",
-      "",
-      "Scheduled calls:",
-      "   chime 1 at 100 ms",
-      "   chime 2 at 200 ms",
-      "   chime 3 at 300 ms",
-      "   AmberLantern dims",
-      "",
-      "That is all: shutting down.",
+   std::string lastLine(const std::string& text)
+   {
+      std::string last;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
+         last = line;
+      return last;
+   }
+
+   /// A UDP port bound on every address of this process until the object ends, so that nothing else
+   /// can take it.
+   struct HeldPort
+   {
+      HeldPort()
+      {
+         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+         sockaddr_in address = {};
+         address.sin_family = AF_INET;
+         address.sin_addr.s_addr = htonl(INADDR_ANY);
+         socklen_t size = sizeof(address);
+         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+             ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+      }
+      ~HeldPort() { ::close(fd); }
+      int fd = -1;
+      int port = 0;
    };
-   EXPECT_EQ(lines, expected) << run.output;
+}
+
+class GameRun : public LauncherRun
+{
+protected:
+   /// The launcher on the build's own game/main.cs with the options, on a display of 1280 x 720.
+   ToolResult play(const std::vector<std::string>& options, int timeoutSeconds)
+   {
+      std::vector<std::string> args = {"/usr/bin/timeout", std::to_string(timeoutSeconds), launcher()};
+      args.insert(args.end(), options.begin(), options.end());
+      ToolOptions run;
+      run.workingDirectory = dir();
+      run.captureErrors = true;
+      return runTool(args, std::string(), run);
+   }
+};
+
+TEST_F(GameRun, TheNewcomersRunLeavesAScreenshotOfTheSkyTerrainWaterAndHud)
+{
+   SKELMORE_REQUIRE_XVFB();
+   XvfbServer::Screen screen("1280x720x24");
+   ASSERT_TRUE(screen.started()) << screen.why();
+   ::setenv("DISPLAY", screen.displayName().c_str(), 1);
+
+   const std::string shot = *this / "outpost.png";
+   const ToolResult run = play({"-autoplay", shot}, 280);
+   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+   EXPECT_TRUE(linesStartingWith(run.errors, "skelmore:").empty()) << run.errors;
+   EXPECT_EQ(faultLines(run.output), std::vector<std::string>()) << run.output;
+   // The loading bar's percentages, the join, the fly-by, the walk and the chat, in that order.
+   const std::vector<std::string> expected = {"Mission outpost loaded", "Loading 100%", "client: playing",
+                                              "autoplay: watching the fly-by", "server: Newcomer takes control",
+                                              "chat: Newcomer: Hello from the outpost",
+                                              "Screenshot saved to " + shot};
+   size_t at = 0;
+   for (const std::string& line : expected)
+   {
+      const size_t found = run.output.find(line + "\n", at);
+      ASSERT_NE(found, std::string::npos) << "no '" << line << "' after the lines before it:\n" << run.output;
+      at = found + line.size();
+   }
+   ASSERT_TRUE(std::filesystem::exists(shot));
+
+   const ToolResult checked = runTool({"/usr/bin/python3", ShotCheck, shot, "Newcomer: Hello from the outpost"});
+   EXPECT_EQ(checked.exitCode, 0) << checked.output;
+   // The check reads the chat line's text: the line shown before it does not pass.
+   const ToolResult other = runTool({"/usr/bin/python3", ShotCheck, shot, "Welcome to the outpost, Newcomer."});
+   EXPECT_NE(other.output.find("bad chat text"), std::string::npos) << other.output;
+}
+
+TEST_F(GameRun, AServerOrClientThatCannotGoOnSaysWhyOnOneLineAndEndsWithStatusOne)
+{
+   SKELMORE_REQUIRE_XVFB(); // the client opens its window before it joins
+   HeldPort held;
+   ASSERT_GT(held.port, 0);
+   HeldPort silent; // a port where nothing answers: the client's requests go unanswered
+   ASSERT_GT(silent.port, 0);
+   const std::string heldPort = std::to_string(held.port);
+   const std::string silentAddress = "127.0.0.1:" + std::to_string(silent.port);
+   const struct
+   {
+      std::vector<std::string> options;
+      std::string error;
+      std::vector<std::string> faults; ///< the engine's own console errors on the way
+   } cases[] = {
+      {{"-dedicated", "-mission", "nowhere"}, "skelmore: no mission named 'nowhere' (looked for game/levels/nowhere.mis)"},
+      {{"-dedicated", "-port", heldPort},
+       "skelmore: cannot listen on port " + heldPort + " (is another server running there?)",
+       {"Unable to initialize UDP - error 5"}},
+      {{"-connect", silentAddress}, "skelmore: no answer from " + silentAddress},
+      {{"-mission"}, "skelmore: -mission needs a value"},
+      {{"-fly"}, "skelmore: unknown argument '-fly'"},
+      {{"-lighting", "dim"}, "skelmore: unknown lighting mode 'dim' (basic or advanced)"},
+   };
+   for (const auto& c : cases)
+   {
+      const ToolResult run = play(c.options, 120);
+      EXPECT_EQ(run.exitCode, 1) << c.error << run.output;
+      // Standard error ends with the reason, after what the engine logs there before any script runs.
+      EXPECT_EQ(lastLine(run.errors), c.error) << run.errors;
+      EXPECT_EQ(linesStartingWith(run.errors, "skelmore:").size(), 1u) << run.errors;
+      EXPECT_EQ(faultLines(run.output), c.faults) << run.output;
+   }
+}
+
+TEST_F(GameRun, ADedicatedServerLoadsTheMissionWithoutAGraphicsDevice)
+{
+   // The port is taken, so the server ends once the mission is loaded: terrain, building, shapes and
+   // materials on a server that has no device.
+   HeldPort held;
+   ASSERT_GT(held.port, 0);
+   const ToolResult run = play({"-dedicated", "-port", std::to_string(held.port)}, 120);
+   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+   EXPECT_NE(run.output.find("Mission outpost loaded\n"), std::string::npos) << run.output;
+   EXPECT_EQ(run.output.find("GFX device"), std::string::npos) << run.output;
+   EXPECT_EQ(faultLines(run.output), std::vector<std::string>{"Unable to initialize UDP - error 5"}) << run.output;
+}
+
+TEST_F(GameRun, AClientJoinsADedicatedServerOverUdpAndPlays)
+{
+   SKELMORE_REQUIRE_XVFB();
+   XvfbServer::Screen screen("1280x720x24");
+   ASSERT_TRUE(screen.started()) << screen.why();
+   ::setenv("DISPLAY", screen.displayName().c_str(), 1);
+   int port = 0;
+   {
+      HeldPort free; // a port nothing holds once this block ends
+      port = free.port;
+   }
+   ASSERT_GT(port, 0);
+
+   // The server runs until the test stops it; its console goes to a file.
+   const std::string serverLog = *this / "server.txt";
+   const std::string portText = std::to_string(port);
+   std::vector<std::string> serverArgs = {launcher(), "-dedicated", "-port", portText};
+   std::vector<char*> argv;
+   for (std::string& arg : serverArgs)
+      argv.push_back(arg.data());
+   argv.push_back(nullptr);
+   posix_spawn_file_actions_t files;
+   posix_spawn_file_actions_init(&files);
+   posix_spawn_file_actions_addopen(&files, 1, serverLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+   posix_spawn_file_actions_adddup2(&files, 1, 2);
+   pid_t server = -1;
+   ASSERT_EQ(posix_spawn(&server, argv[0], &files, nullptr, argv.data(), environ), 0);
+   posix_spawn_file_actions_destroy(&files);
+   auto serverOutput = [&] {
+      std::ifstream in(serverLog);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+   };
+   // A client asks again for a while when its first requests go unanswered, so a server still loading
+   // the mission is no failure; the client's own time-out bounds the wait.
+   const std::string shot = *this / "client.png";
+   // The client draws in the other lighting mode than the newcomer's run.
+   const ToolResult client =
+      play({"-connect", "127.0.0.1:" + portText, "-lighting", "advanced", "-autoplay", shot}, 200);
+   ::kill(server, SIGTERM);
+   int status = 0;
+   ::waitpid(server, &status, 0);
+   const std::string served = serverOutput();
+
+   ASSERT_EQ(client.exitCode, 0) << client.output << client.errors << served;
+   EXPECT_NE(client.output.find("Lighting: Advanced Lighting\n"), std::string::npos) << client.output;
+   EXPECT_NE(client.output.find("client: playing\n"), std::string::npos) << client.output;
+   EXPECT_NE(client.output.find("chat: Newcomer: Hello from the outpost\n"), std::string::npos) << client.output;
+   EXPECT_NE(client.output.find("Screenshot saved to " + shot + "\n"), std::string::npos) << client.output;
+   EXPECT_EQ(faultLines(client.output), std::vector<std::string>()) << client.output;
+   EXPECT_NE(served.find("Dedicated server on port " + portText + " playing outpost\n"), std::string::npos) << served;
+   EXPECT_NE(served.find("server: Newcomer takes control\n"), std::string::npos) << served;
+   EXPECT_EQ(faultLines(served), std::vector<std::string>()) << served;
 }

@@ -199,9 +199,11 @@ GFXDrawer::GFXDrawer(GFXDevice* device)
    : mDevice(device), mBitmapModulation(pack(ColorI(255, 255, 255, 255))),
      mTextAnchorColor(pack(ColorI(255, 255, 255, 255)))
 {
-   // Pictures blend over what lies under them by their alpha times the modulation's.
+   // Pictures blend over what lies under them by their alpha times the modulation's. They lie on the
+   // screen, over whatever a 3D view drew there, so its depth neither hides them nor takes theirs.
    GFXStateBlockDesc desc;
    desc.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
+   desc.setZReadWrite(false, false);
    desc.samplersDefined = true;
    desc.samplers[0] = GFXSamplerStateDesc::getWrapLinear();
    mWrapLinearSB = device->createStateBlock(desc);
@@ -218,6 +220,9 @@ GFXDrawer::GFXDrawer(GFXDevice* device)
    shapes.setCullMode(GFXCullNone);
    shapes.setBlend(true, GFXBlendSrcAlpha, GFXBlendInvSrcAlpha);
    mDefaultSB = device->createStateBlock(shapes);
+   // Shapes in screen coordinates lie over the 3D views as pictures do.
+   shapes.setZReadWrite(false, false);
+   mScreenShapeSB = device->createStateBlock(shapes);
    mFontRenderBatcher = new GFXGlyphBatcher(device);
 }
 
@@ -408,7 +413,7 @@ void GFXDrawer::drawColoredStrip(const Point3F* corners, U32 count, U32 primitiv
    GFXVertexBufferHandleBase handle;
    if (!upload(mDevice, verts.data(), count, layoutPC(), handle))
       return;
-   mDevice->setStateBlock(mDefaultSB);
+   mDevice->setStateBlock(genericShaders ? mScreenShapeSB : mDefaultSB);
    if (genericShaders)
       mDevice->useGenericShaders(0);
    mDevice->drawPrimitive(type, 0, primitives);

@@ -141,6 +141,7 @@ private:
    GFXStateBlockRef mClampLinearSB;
    GFXStateBlockRef mWrapPointSB;
    GFXStateBlockRef mWrapLinearSB;
-   GFXStateBlockRef mDefaultSB; ///< untextured 2D shapes, drawn without culling
+   GFXStateBlockRef mDefaultSB; ///< untextured shapes in the current transform, drawn without culling
+   GFXStateBlockRef mScreenShapeSB; ///< untextured shapes in screen coordinates: no culling, no depth
    GFXGlyphBatcher* mFontRenderBatcher;
 };

@@ -166,7 +166,9 @@ bool MatInstance::rebuild()
 
 bool MatInstance::processMaterial()
 {
-   if (!mMaterial)
+   // Without a device (a dedicated server) there is nothing to build passes on; the instance stays invalid
+   // and still names its material, which is all collision and footstep lookups ask of it.
+   if (!mMaterial || !GFX)
       return false;
 
    delete mDefaultParameters;

@@ -85,6 +85,14 @@ bool SFXProfile::preload(bool server, String& errorStr)
 {
    if (!Parent::preload(server, errorStr))
       return false;
+   // A profile that took a server's data in place (a local client's, which is the server's own object)
+   // holds only its description's id: it never passes through onAdd again to find the description.
+   if (!server && !mDescription && mDescriptionId != 0 &&
+       !Sim::findObject(SimObjectId(mDescriptionId), mDescription))
+   {
+      errorStr = String::ToString("SFXProfile: bad description id %d", S32(mDescriptionId));
+      return false;
+   }
    if (server || !GameFramework::isDatablockFileCheck())
       return true;
    // The connection fetches the files that are missing here.

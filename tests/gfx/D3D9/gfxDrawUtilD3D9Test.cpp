@@ -396,6 +396,35 @@ TEST_F(DrawerD3D9Test, RectanglesCoverBothCornersWithTheHalfPixelOffset)
    }
 }
 
+TEST_F(DrawerD3D9Test, ScreenShapesAndPicturesIgnoreTheDepthThatLinesInTheWorldKeep)
+{
+   // A 3D view leaves its depth behind before its HUD children draw: what lies on the screen must neither
+   // be hidden by that depth nor write its own.
+   GFXTexHandle texture(8, 8, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "picture");
+   ASSERT_TRUE(texture.isValid());
+   const struct
+   {
+      const char* name;
+      std::function<void()> draw;
+      DWORD depth;
+   } cases[] = {
+      {"filled rectangle", [&] { drawer->drawRectFill(RectI(Point2I(1, 1), Point2I(4, 4)), ColorI(1, 2, 3, 255)); }, 0},
+      {"frame", [&] { drawer->drawRect(RectI(Point2I(1, 1), Point2I(4, 4)), ColorI(1, 2, 3, 255)); }, 0},
+      {"rotated square", [&] { drawer->drawRotatedSquare(Point2F(5, 5), 2, 30); }, 0},
+      {"picture", [&] { drawer->drawBitmap(texture, Point2I(0, 0)); }, 0},
+      {"line in the world", [&] { drawer->drawLine(Point3F(0, 0, 0), Point3F(1, 2, 3), ColorI(1, 2, 3, 255)); }, 1},
+   };
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      take();
+      c.draw();
+      ASSERT_EQ(take().draws.size(), 1u);
+      EXPECT_EQ(renderState(D3DRS_ZENABLE), c.depth);
+      EXPECT_EQ(renderState(D3DRS_ZWRITEENABLE), c.depth);
+   }
+}
+
 TEST_F(DrawerD3D9Test, BitmapsMirrorTheirTextureCoordinatesAndPickTheirSampler)
 {
    GFXTexHandle texture(64, 32, GFXFormatR8G8B8A8, &GFXDefaultStaticDiffuseProfile, "bitmap");
