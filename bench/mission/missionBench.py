@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The outpost mission through the launcher: client frame times on llvmpipe at 1280 x 720 in both
 lighting modes (under Xvfb, during the fly-by), and the dedicated server's real time per tick with 0 and
-16 walking AI characters, its ticks run back to back. Prints one table.
+16 walking AI characters, its ticks run back to back. Prints one table of medians over a few runs.
 
     bench/mission/missionBench.py [build directory, default build/release]
 
@@ -17,6 +17,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TICK_MS = 32  # the server's fixed tick
+RUNS = 3  # whole-process runs of each case: other work on the machine moves single runs
 
 
 def scratch_game(game_dir):
@@ -33,6 +34,8 @@ def frame_times(launcher, scratch, mode):
     run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", launcher,
                           os.path.join(scratch, "frameTimes.cs"), "-lighting", mode],
                          env=env, capture_output=True, text=True, timeout=300)
+    if "create GFX device: llvmpipe" not in run.stdout:
+        sys.exit(f"{mode}: the launcher did not draw on llvmpipe\n{run.stdout[-3000:]}")
     engine_fps = 0.0
     for line in run.stdout.splitlines():
         if line.startswith("bench: engine fps "):
@@ -70,22 +73,29 @@ def main():
         sys.exit(f"no launcher with the outpost mission in {game_dir}: build the skelmore target there first")
     scratch = scratch_game(game_dir)
     try:
-        print(f"== the outpost mission ({os.cpu_count()} cores)")
-        print(f"{'client frame, llvmpipe 1280x720':<36}{'frames':>8}{'median ms':>11}{'p90 ms':>9}{'fps':>7}"
-              f"{'engine fps':>12}")
+        print(f"== the outpost mission: medians of {RUNS} runs each, [lowest, highest run] ({os.cpu_count()} cores)")
+        print(f"{'client frame, llvmpipe 1280x720':<32}{'frames':>8}{'median ms':>11}{'runs ms':>14}{'p90 ms':>8}"
+              f"{'fps':>7}{'engine fps':>12}")
         for mode in ("basic", "advanced"):
-            times, engine_fps = frame_times(launcher, scratch, mode)
-            median = statistics.median(times)
-            p90 = statistics.quantiles(times, n=10)[-1] if len(times) > 1 else times[0]
-            print(f"{mode + ' lighting, fly-by':<36}{len(times):>8}{median:>11.1f}{p90:>9.1f}{1000 / median:>7.1f}"
-                  f"{engine_fps:>12.1f}")
-        print(f"{'server tick, dedicated, null devices':<36}{'windows':>8}{'median ms':>11}{'max ms':>9}"
+            runs = [frame_times(launcher, scratch, mode) for _ in range(RUNS)]
+            medians = [statistics.median(times) for times, _ in runs]
+            pooled = [t for times, _ in runs for t in times]
+            median = statistics.median(medians)
+            p90 = statistics.quantiles(pooled, n=10)[-1]
+            engine_fps = statistics.median(fps for _, fps in runs)
+            spread = f"[{min(medians):.0f}, {max(medians):.0f}]"
+            print(f"{mode + ' lighting, fly-by':<32}{len(pooled):>8}{median:>11.1f}{spread:>14}{p90:>8.1f}"
+                  f"{1000 / median:>7.1f}{engine_fps:>12.1f}")
+        print(f"load average {os.getloadavg()[0]:.1f} after the frames")
+        print(f"{'server tick, null devices':<32}{'windows':>8}{'median ms':>11}{'runs ms':>16}{'max ms':>8}"
               f"{'of 32':>7}")
         for bots in (0, 16):
-            per_tick = server_tick_times(launcher, scratch, bots)
-            median = statistics.median(per_tick)
-            print(f"{str(bots) + ' walking AIPlayers':<36}{len(per_tick):>8}{median:>11.3f}"
-                  f"{max(per_tick):>9.3f}{100 * median / TICK_MS:>6.1f}%")
+            runs = [server_tick_times(launcher, scratch, bots) for _ in range(RUNS)]
+            medians = [statistics.median(per_tick) for per_tick in runs]
+            median = statistics.median(medians)
+            spread = f"[{min(medians):.3f}, {max(medians):.3f}]"
+            print(f"{str(bots) + ' walking AIPlayers':<32}{sum(map(len, runs)):>8}{median:>11.3f}{spread:>16}"
+                  f"{max(map(max, runs)):>8.3f}{100 * median / TICK_MS:>6.1f}%")
     finally:
         shutil.rmtree(scratch)
 
