@@ -1,6 +1,6 @@
 // What the particle-like benches share: a best-of-five timer, and OGRE 1.12's particle systems without a
 // render system (ParticleFX's plug-in, DefaultHardwareBufferManager's system-memory buffers and a camera),
-// whose billboard renderer fills its quads as it would for a frame.
+// whose billboard renderer fills its quads as it would for a frame, and the table of rates they print.
 #pragma once
 
 #include <OGRE/Ogre.h>
@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace benchTiming
 {
@@ -43,6 +45,24 @@ namespace benchTiming
          best = std::min(best, spent / runs);
       }
       return best;
+   }
+
+   /// One line of the table: our rate and OGRE's for the same work.
+   struct RatioRow
+   {
+      std::string what;
+      double ours;
+      double theirs;
+      const char* unit;
+   };
+
+   inline void printRatioTable(const std::vector<RatioRow>& rows)
+   {
+      std::printf("\n%-28s %14s %14s %8s  %s\n", "work", "ours", "OGRE 1.12", "ratio", "unit");
+      for (const RatioRow& row : rows)
+         std::printf("%-28s %14.0f %14.0f %8.2f  %s\n", row.what.c_str(), row.ours, row.theirs,
+                     row.ours / row.theirs, row.unit);
+      std::printf("(ratio: our rate over OGRE's; above 1 ours is faster)\n");
    }
 }
 

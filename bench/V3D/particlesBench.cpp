@@ -31,6 +31,7 @@
 namespace
 {
    using benchTiming::bestMsPerRun;
+   using benchTiming::RatioRow;
    constexpr F32 FrameSeconds = 0.016f;
    constexpr S32 BurstCount = 1000;
    /// OGRE counts the particles an emitter makes in one update in 16 bits: a larger burst is split.
@@ -139,14 +140,6 @@ namespace
          point->setEmissionRate(0.0f);
       }
    };
-
-   struct Row
-   {
-      std::string what;
-      double ours;
-      double theirs;
-      const char* unit;
-   };
 }
 
 int main()
@@ -156,7 +149,7 @@ int main()
    Sim::init();
    new GFXNullDevice;
 
-   std::vector<Row> rows;
+   std::vector<RatioRow> rows;
    {
       OurSide ours;
       OgreSide ogre;
@@ -208,11 +201,7 @@ int main()
       ogre.destroy(ps);
    }
 
-   std::printf("\n%-26s %14s %14s %8s  %s\n", "work", "ours", "OGRE 1.12", "ratio", "unit");
-   for (const Row& row : rows)
-      std::printf("%-26s %14.0f %14.0f %8.2f  %s\n", row.what.c_str(), row.ours, row.theirs,
-                  row.ours / row.theirs, row.unit);
-   std::printf("(ratio: our rate over OGRE's; above 1 ours is faster)\n");
+   benchTiming::printRatioTable(rows);
 
    GFXDevice::destroy();
    Sim::shutdown();

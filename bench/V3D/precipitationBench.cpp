@@ -35,6 +35,7 @@
 namespace
 {
    using benchTiming::bestMsPerRun;
+   using benchTiming::RatioRow;
    constexpr F32 TickSeconds = 0.032f;
    constexpr F32 MinSpeed = 1.5f; ///< units a tick
    constexpr F32 MaxSpeed = 2.0f;
@@ -134,14 +135,6 @@ namespace
          return ps;
       }
    };
-
-   struct Row
-   {
-      std::string what;
-      double ours;
-      double theirs;
-      const char* unit;
-   };
 }
 
 int main()
@@ -151,7 +144,7 @@ int main()
    Sim::init();
    new GFXNullDevice;
 
-   std::vector<Row> rows;
+   std::vector<RatioRow> rows;
    {
       OurSide ours;
       OgreSide ogre;
@@ -199,11 +192,7 @@ int main()
       }
    }
 
-   std::printf("\n%-28s %14s %14s %8s  %s\n", "work", "ours", "OGRE 1.12", "ratio", "unit");
-   for (const Row& row : rows)
-      std::printf("%-28s %14.0f %14.0f %8.2f  %s\n", row.what.c_str(), row.ours, row.theirs, row.ours / row.theirs,
-                  row.unit);
-   std::printf("(ratio: our rate over OGRE's; above 1 ours is faster)\n");
+   benchTiming::printRatioTable(rows);
 
    GFXDevice::destroy();
    Sim::shutdown();
