@@ -18,56 +18,24 @@
 #include "gfx/frameAllocator.h"
 #include "math/mRandom.h"
 
-#include <OGRE/Ogre.h>
-#include <OGRE/OgreDefaultHardwareBufferManager.h>
+#include "ogreParticleWorld.h"
+
 #include <OGRE/OgreParticleAffector.h>
-#include <OGRE/OgreBillboardParticleRenderer.h>
 #include <OGRE/OgreParticleEmitter.h>
-#include <OGRE/OgreParticleIterator.h>
-#include <OGRE/OgreParticleSystemRenderer.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-   using Clock = std::chrono::steady_clock;
+   using benchTiming::bestMsPerRun;
+   using benchTiming::RatioRow;
    constexpr F32 FrameSeconds = 0.016f;
    constexpr S32 BurstCount = 1000;
    /// OGRE counts the particles an emitter makes in one update in 16 bits: a larger burst is split.
    constexpr size_t OgreBurstLimit = 65535;
-
-   double msSince(Clock::time_point start)
-   {
-      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-   }
-
-   /// Runs work until at least minMs have passed (and at least three times): milliseconds per run, the
-   /// best of five such rounds.
-   double bestMsPerRun(const std::function<void()>& work, const std::function<void()>& between = {})
-   {
-      double best = 1e30;
-      for (int round = 0; round < 5; ++round)
-      {
-         double spent = 0.0;
-         int runs = 0;
-         while (runs < 3 || spent < 200.0)
-         {
-            if (between)
-               between();
-            const Clock::time_point start = Clock::now();
-            work();
-            spent += msSince(start);
-            ++runs;
-         }
-         best = std::min(best, spent / runs);
-      }
-      return best;
-   }
 
    // ---- ours
    class OurSide
@@ -130,42 +98,15 @@ namespace
    };
 
    // ---- OGRE's
-   class OgreSide
+   class OgreSide : public OgreParticleWorld
    {
    public:
-      OgreSide()
-      {
-         mLog = new Ogre::LogManager;
-         mLog->createLog("", true, false, true);
-         mRoot = new Ogre::Root("", "", "");
-         mRoot->loadPlugin(std::string(SKELMORE_BENCH_OGRE_PLUGIN_DIR) + "/Plugin_ParticleFX");
-         mBuffers = new Ogre::DefaultHardwareBufferManager;
-         Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-         Ogre::MaterialManager::getSingleton().initialise();
-         // Root::initialise would do this with a render system; the billboard renderer needs none.
-         Ogre::ParticleSystemManager::getSingleton()._initialise();
-         mControllers = new Ogre::ControllerManager;
-         mScene = mRoot->createSceneManager();
-         mCamera = mScene->createCamera("BenchCamera");
-         Ogre::SceneNode* eye = mScene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -10, 0));
-         eye->attachObject(mCamera);
-         eye->lookAt(Ogre::Vector3(0, 0, 0), Ogre::Node::TS_WORLD);
-      }
-      ~OgreSide()
-      {
-         delete mRoot;
-         delete mControllers;
-         delete mBuffers;
-         delete mLog;
-      }
+      OgreSide() : OgreParticleWorld(SKELMORE_BENCH_OGRE_PLUGIN_DIR) {}
 
       /// A system of `quota` particles with its point emitter off; burst() or fill() turns it on.
       Ogre::ParticleSystem* system(size_t quota)
       {
-         Ogre::ParticleSystem* ps = mScene->createParticleSystem(quota);
-         ps->setDefaultDimensions(1.0f, 1.0f);
-         ps->setKeepParticlesInLocalSpace(false);
-         mScene->getRootSceneNode()->attachObject(ps);
+         Ogre::ParticleSystem* ps = createSystem(quota);
          Ogre::ParticleEmitter* point = ps->addEmitter("Point");
          point->setDirection(Ogre::Vector3(0, 0, 1));
          point->setAngle(Ogre::Degree(90));
@@ -198,52 +139,6 @@ namespace
          }
          point->setEmissionRate(0.0f);
       }
-      void destroy(Ogre::ParticleSystem* ps) { mScene->destroyParticleSystem(ps); }
-      /// What the billboard renderer does for a frame, without handing the set to a render queue (whose
-      /// material techniques need a render system): each particle becomes a billboard written into the set's
-      /// locked vertex buffer.
-      void fillQuads(Ogre::ParticleSystem* ps)
-      {
-         auto* renderer = static_cast<Ogre::BillboardParticleRenderer*>(ps->getRenderer());
-         Ogre::BillboardSet* set = renderer->getBillboardSet();
-         set->_notifyCurrentCamera(mCamera);
-         set->setCullIndividually(false);
-         set->beginBillboards(ps->getNumParticles());
-         Ogre::Billboard bb;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-         for (Ogre::ParticleIterator it = ps->_getIterator(); !it.end();)
-#pragma GCC diagnostic pop
-         {
-            const Ogre::Particle* p = it.getNext();
-            bb.mPosition = p->mPosition;
-            bb.mDirection = p->mDirection;
-            bb.mColour = p->mColour;
-            bb.mRotation = p->mRotation;
-            if (p->mOwnDimensions)
-               bb.setDimensions(p->mWidth, p->mHeight);
-            else
-               bb.resetDimensions();
-            set->injectBillboard(bb);
-         }
-         set->endBillboards();
-      }
-
-   private:
-      Ogre::LogManager* mLog = nullptr;
-      Ogre::Root* mRoot = nullptr;
-      Ogre::DefaultHardwareBufferManager* mBuffers = nullptr;
-      Ogre::ControllerManager* mControllers = nullptr;
-      Ogre::SceneManager* mScene = nullptr;
-      Ogre::Camera* mCamera = nullptr;
-   };
-
-   struct Row
-   {
-      std::string what;
-      double ours;
-      double theirs;
-      const char* unit;
    };
 }
 
@@ -254,7 +149,7 @@ int main()
    Sim::init();
    new GFXNullDevice;
 
-   std::vector<Row> rows;
+   std::vector<RatioRow> rows;
    {
       OurSide ours;
       OgreSide ogre;
@@ -306,11 +201,7 @@ int main()
       ogre.destroy(ps);
    }
 
-   std::printf("\n%-26s %14s %14s %8s  %s\n", "work", "ours", "OGRE 1.12", "ratio", "unit");
-   for (const Row& row : rows)
-      std::printf("%-26s %14.0f %14.0f %8.2f  %s\n", row.what.c_str(), row.ours, row.theirs,
-                  row.ours / row.theirs, row.unit);
-   std::printf("(ratio: our rate over OGRE's; above 1 ours is faster)\n");
+   benchTiming::printRatioTable(rows);
 
    GFXDevice::destroy();
    Sim::shutdown();

@@ -433,4 +433,5 @@ TEST(LightningFuzzReplay, SavedInputsKeepTheirPromises)
 {
    fuzzReplay::replay("lightningupdate", fuzzLightningUpdateTarget, 3);
    fuzzReplay::replay("lightningdata", fuzzLightningDataTarget, 2);
+   fuzzReplay::replay("lightningstrike", fuzzLightningStrikeTarget, 11);
 }
