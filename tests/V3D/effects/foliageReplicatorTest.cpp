@@ -4,6 +4,7 @@
 #include "foliageTestSupport.h"
 #include "../../../fuzz/vegetationTargets.h"
 #include "support/fuzzReplay.h"
+#include "V3D/effects/replicatorPlacement.h"
 
 #include "gfx/D3D9/d3d9TestDevice.h"
 #include "gfx/D3D9/recording/recordingSession.h"
@@ -420,4 +421,21 @@ TEST_F(FoliageReplicatorTest, GhostUpdateAgainstTheOutsideReader)
    };
    for (const auto& [name, value] : want)
       EXPECT_EQ(got[name], value) << name;
+}
+
+// The slope limit reaches clients in ghost updates, so any 32-bit value must give a usable surface limit.
+TEST(ReplicatorPlacementTest, EverySlopeLimitGivesAFiniteNormalBound)
+{
+   struct Case
+   {
+      S32 slope;
+      F32 minNormalZ;
+   } cases[] = {{0, 1.0f}, {30, 0.8660254f}, {90, 0.0f}, {-2147483626, NAN}, {2147483647, NAN}};
+   for (const Case& c : cases)
+   {
+      const F32 bound = ReplicatorPlacement::minNormalZ(c.slope);
+      EXPECT_TRUE(std::isfinite(bound)) << c.slope;
+      if (!std::isnan(c.minNormalZ))
+         EXPECT_NEAR(bound, c.minNormalZ, 1e-6f) << c.slope;
+   }
 }

@@ -22,7 +22,8 @@ namespace ReplicatorPlacement
 
    F32 minNormalZ(S32 allowedSlope)
    {
-      return mSin(mDegToRad(F32(90 - allowedSlope)));
+      // In float: a slope from a ghost update can be any 32-bit value, and 90 minus it must not overflow.
+      return mSin(mDegToRad(90.0f - F32(allowedSlope)));
    }
 
    bool findSurface(Container& container, F32 x, F32 y, const Surfaces& allowed, RayInfo& hit)
