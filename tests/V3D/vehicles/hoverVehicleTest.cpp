@@ -37,7 +37,7 @@ namespace
       }
       TestHover* hover(HoverVehicleData* data, const Point3F& pos, bool client = false)
       {
-         return craftAt<TestHover>(data, pos, client);
+         return vehicleAt<TestHover>(data, pos, client);
       }
    };
 
