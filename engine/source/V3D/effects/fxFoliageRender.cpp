@@ -12,7 +12,6 @@
 #include "lighting/lightManager.h"
 #include "materials/shaderData.h"
 #include "math/mMathFn.h"
-#include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
