@@ -13,7 +13,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from bitReader import BitReader  # noqa: E402
+from bitReader import decode_hex_lines  # noqa: E402
 from bitWriter import BitWriter  # noqa: E402
 
 ID_FIRST, ID_LAST = 3, 1026
@@ -87,13 +87,7 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "write":
         print(encode(json.loads(sys.argv[2])).hex())
         return
-    for line in sys.stdin:
-        line = line.strip()
-        if line:
-            try:
-                print(decode(BitReader(bytes.fromhex(line))))
-            except EOFError:
-                print("cut short")
+    decode_hex_lines(decode)
 
 
 if __name__ == "__main__":

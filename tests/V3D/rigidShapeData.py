@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bitReader import BitReader  # noqa: E402
+from bitReader import decode_hex_lines  # noqa: E402
 import shapeBaseData  # noqa: E402
 
 ID_FIRST = 3
@@ -48,13 +48,7 @@ def decode(r):
 
 
 def main():
-    for line in sys.stdin:
-        line = line.strip()
-        if line:
-            try:
-                print(decode(BitReader(bytes.fromhex(line))))
-            except EOFError:
-                print("cut short")
+    decode_hex_lines(decode)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // liquid callbacks, triggers told of the shape, the client's impact and splash sounds (the sound system's
 // null device), and the third-person camera with its spring, its roll and a wall behind it.
 #include "rigidShapeFixture.h"
+#include "silentSound.h"
 
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/trigger.h"
@@ -12,7 +13,6 @@
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
-#include "support/runTool.h"
 
 #include <cmath>
 
@@ -107,27 +107,15 @@ TEST_F(RigidShapeWorld, TriggersHearOfTheShapeEachSubstep)
 // A client plays the impact sound for the speed lost and the splash for the speed it enters water at.
 TEST_F(RigidShapeWorld, ClientsPlayImpactAndSplashSounds)
 {
-   SFXSystem::init();
-   ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("Null", "SFX baseline device", false, 16, false));
-   const ToolResult wav = runTool({"/usr/bin/python3", "-c",
-                                   "import sys, wave\n"
-                                   "w = wave.open(sys.argv[1], 'wb')\n"
-                                   "w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)\n"
-                                   "w.writeframes(bytes(4410)); w.close()\n",
-                                   host("thud.wav")});
-   ASSERT_EQ(wav.exitCode, 0);
+   ASSERT_TRUE(silentsound::startNullDevice());
+   ASSERT_TRUE(silentsound::writeSilentWav(host("thud.wav")));
    Con::evaluate(("datablock SFXDescription(RsOnce) { is3D = true; };"
                   "datablock SFXProfile(RsSoftHit) { description = RsOnce; filename = \"" + file("thud.wav") + "\"; };"
                   "datablock SFXProfile(RsHardHit) { description = RsOnce; filename = \"" + file("thud.wav") + "\"; };"
                   "datablock SFXProfile(RsSplash) { description = RsOnce; filename = \"" + file("thud.wav") + "\"; };"
                   "datablock SFXProfile(RsEasySplash) { description = RsOnce; filename = \"" + file("thud.wav") + "\"; };")
                     .c_str());
-   auto played = [&]() {
-      std::vector<std::string> names;
-      for (SFXSource* source : SFXSystem::getSingleton()->getSources())
-         names.push_back(source->getProfile() ? source->getProfile()->getName() : "?");
-      return names;
-   };
+   auto played = silentsound::playingProfiles;
    {
       floor(true);
       RigidShapeData* data = crateData("softImpactSound = RsSoftHit; hardImpactSound = RsHardHit; softImpactSpeed = 3;"

@@ -2,6 +2,7 @@
 // scaled carrier, the eye in first person), without the eye offset in shadow passes, and withheld while the
 // carrier is cloaked or fading. Where the meshes sit is checked against weaponDataBlocks.py chain.
 #include "imageFixture.h"
+#include "recordedRenderPass.h"
 
 #include "gfx/D3D9/d3d9TestDevice.h"
 #include "gfx/D3D9/recording/recordingSession.h"
@@ -49,20 +50,11 @@ namespace
       void SetUp() override
       {
          BodyImageTest::SetUp();
-         RecordingSession::get().reset();
-         ASSERT_NE(D3D9TestDevice::createRecording<TextureTestDevice>(), nullptr);
-         graph = std::make_unique<SceneGraph>(true);
-         pass = new RenderPassManager;
-         log = new MeshLog;
-         pass->addManager(log);
-         graph->pushRenderPass(pass);
+         recordedpass::open(graph, pass, log);
       }
       void TearDown() override
       {
-         graph->popRenderPass();
-         pass->deleteObject();
-         graph.reset();
-         GFXDevice::destroy();
+         recordedpass::close(graph, pass);
          BodyImageTest::TearDown();
       }
       /// The meshes one preparation of the carrier hands the pass, seen from behind it along y.

@@ -1,6 +1,7 @@
 """A bit reader in the network streams' order (the order of bitWriter.py): values least significant bit
 first, bit b of the stream in bit (b mod 8) of byte b / 8. Reading past the end raises EOFError."""
 import struct
+import sys
 
 
 class BitReader:
@@ -23,3 +24,15 @@ class BitReader:
 
     def f32(self):
         return struct.unpack("<f", struct.pack("<I", self.read(32)))[0]
+
+
+def decode_hex_lines(decode):
+    """Prints decode(BitReader) for each non-empty line of hexadecimal bytes of standard input, or
+    "cut short" where decoding reads past the end."""
+    for line in sys.stdin:
+        line = line.strip()
+        if line:
+            try:
+                print(decode(BitReader(bytes.fromhex(line))))
+            except EOFError:
+                print("cut short")

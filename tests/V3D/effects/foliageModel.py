@@ -63,6 +63,32 @@ def cast(x, y, mask):
     return best
 
 
+def find_surface(rnd, p, radii, origin, retries, statics, min_z):
+    """Up to retries draws of (x radius, y radius, angle) around the origin, radii (inner x, inner y, outer x,
+    outer y); the first (x, y, hit) on a surface the settings allow (statics: the kinds the statics restriction
+    covers), or None."""
+    for _ in range(retries):
+        hx = rnd.range(radii[0], radii[2])
+        hy = rnd.range(radii[1], radii[3])
+        angle = f32(rnd.rand_f() * f32(6.2831855))
+        x = f32(origin[0] + f32(math.cos(angle)) * hx)
+        y = f32(origin[1] + f32(math.sin(angle)) * hy)
+        hit = cast(x, y, RAY_MASK)
+        if hit is None:
+            continue
+        kind = hit[2]
+        if ((kind & TERRAIN and not p['AllowOnTerrain']) or (kind & statics and not p['AllowOnStatics'])
+                or (kind & WATER and not p['AllowOnWater'])):
+            continue
+        if kind & WATER and not p['AllowWaterSurface']:
+            hit = cast(x, y, RAY_MASK & ~WATER)
+            if hit is None:
+                continue
+        if hit[1] < min_z:
+            continue
+        return x, y, hit
+    return None
+
 def place(p):
     count = max(int(p['FoliageCount']), 0)
     retries = max(int(p['FoliageRetries']), 0)
@@ -82,30 +108,10 @@ def place(p):
     min_z = f32(math.sin(f32(f32(f32(90 - int(p['AllowedTerrainSlope'])) * f32(math.pi)) / f32(180))))
     boards = []
     for _ in range(count):
-        found = None
-        for _ in range(retries):
-            hx = rnd.range(inner_x, radii[2])
-            hy = rnd.range(inner_y, radii[3])
-            angle = f32(rnd.rand_f() * f32(6.2831855))
-            x = f32(origin[0] + f32(math.cos(angle)) * hx)
-            y = f32(origin[1] + f32(math.sin(angle)) * hy)
-            hit = cast(x, y, RAY_MASK)
-            if hit is None:
-                continue
-            kind = hit[2]
-            if ((kind & TERRAIN and not p['AllowOnTerrain']) or (kind & STATIC_SHAPE and not p['AllowOnStatics'])
-                    or (kind & WATER and not p['AllowOnWater'])):
-                continue
-            if kind & WATER and not p['AllowWaterSurface']:
-                hit = cast(x, y, RAY_MASK & ~WATER)
-                if hit is None:
-                    continue
-            if hit[1] < min_z:
-                continue
-            found = np.array([x, y, hit[0]], dtype=f32)
-            break
-        if found is None:
+        spot = find_surface(rnd, p, (inner_x, inner_y, radii[2], radii[3]), origin, retries, STATIC_SHAPE, min_z)
+        if spot is None:
             continue
+        found = np.array([spot[0], spot[1], spot[2][0]], dtype=f32)
         found[2] = f32(found[2] + f32(p['OffsetZ']))
         rel = found - origin
         lo, hi = np.minimum(lo, rel), np.maximum(hi, rel)

@@ -391,18 +391,9 @@ TEST_F(FoliageReplicatorTest, GhostUpdateAgainstTheOutsideReader)
    ASSERT_NE(from, nullptr);
    // The outside reader has no Huffman table: a name that does not compress travels as it is.
    from->mFieldData.foliageFile = StringTable::insert("Q:/ZX}{~.DTS");
-   std::vector<U8> buffer(2048, 0);
-   BitStream stream(buffer.data(), S32(buffer.size()));
-   from->packUpdate(nullptr, fxFoliageReplicator::FoliageReplicationMask, &stream);
-   const U32 bits = stream.getCurPos();
-   buffer.resize(stream.getPosition());
-   const std::vector<std::string> lines =
-      reference::run("effects/replicatorWire.py", "foliage " + reference::hex(buffer.data(), buffer.size()) + "\n");
-   ASSERT_EQ(lines.size(), 1u);
-   std::map<std::string, std::string> got;
-   std::istringstream in(lines[0]);
-   for (std::string token; in >> token;)
-      got[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
+   U32 bits = 0;
+   std::map<std::string, std::string> got = readByReplicatorWire(from, fxFoliageReplicator::FoliageReplicationMask, "foliage", bits);
+   ASSERT_FALSE(got.empty());
 
    const std::map<std::string, std::string> want = {
       {"px", "1"}, {"py", "2"}, {"pz", "3"}, {"UseDebugInfo", "1"}, {"DebugBoxHeight", "0.5"}, {"Seed", "-7"},

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,4 +205,26 @@ namespace foliageTest
       std::vector<SceneObject*> ground;
       std::vector<SimObject*> made;
    };
+
+   /// What replicatorWire.py reads, for the kind ("foliage" or "shapes"), of the replicator's ghost update
+   /// for the mask: each "name=value" of its line; bits is how many bits the update took.
+   template <class Replicator>
+   std::map<std::string, std::string> readByReplicatorWire(Replicator* from, U32 mask, const char* kind, U32& bits)
+   {
+      std::vector<U8> buffer(2048, 0);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      from->packUpdate(nullptr, mask, &stream);
+      bits = stream.getCurPos();
+      buffer.resize(stream.getPosition());
+      const std::vector<std::string> lines = reference::run(
+         "effects/replicatorWire.py", std::string(kind) + " " + reference::hex(buffer.data(), buffer.size()) + "\n");
+      EXPECT_EQ(lines.size(), 1u);
+      std::map<std::string, std::string> got;
+      if (lines.empty())
+         return got;
+      std::istringstream in(lines[0]);
+      for (std::string token; in >> token;)
+         got[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
+      return got;
+   }
 }

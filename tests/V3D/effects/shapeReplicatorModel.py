@@ -9,7 +9,7 @@ import sys
 
 
 
-from foliageModel import Lcg, RAY_MASK, STATIC_SHAPE, TERRAIN, WATER, cast, f32
+from foliageModel import Lcg, f32, find_surface
 
 STATIC_TS = 1 << 24
 
@@ -30,32 +30,13 @@ def shapes(p):
     min_z = f32(math.sin(radians(f32(90 - int(p['AllowedTerrainSlope'])))))
     out = []
     for _ in range(max(int(p['ShapeCount']), 0)):
-        found = None
-        for _ in range(max(int(p['ShapeRetries']), 0)):
-            hx = rnd.range(radii[0], radii[2])
-            hy = rnd.range(radii[1], radii[3])
-            angle = f32(rnd.rand_f() * f32(6.2831855))
-            x = f32(f32(math.cos(angle)) * hx)
-            y = f32(f32(math.sin(angle)) * hy)
-            hit = cast(x, y, RAY_MASK)
-            if hit is None:
-                continue
-            kind = hit[2]
-            # Static shapes are not static TS objects: the statics restriction leaves them alone.
-            if ((kind & TERRAIN and not p['AllowOnTerrain']) or (kind & STATIC_TS and not p['AllowOnStatics'])
-                    or (kind & WATER and not p['AllowOnWater'])):
-                continue
-            if kind & WATER and not p['AllowWaterSurface']:
-                hit = cast(x, y, RAY_MASK & ~WATER)
-                if hit is None:
-                    continue
-            if hit[1] < min_z:
-                continue
-            found = (x, y, f32(hit[0] + f32(p['OffsetZ'])))
-            normal = (hit[3], f32(0), hit[1])
-            break
-        if found is None:
+        # Static shapes are not static TS objects: the statics restriction leaves them alone.
+        spot = find_surface(rnd, p, radii, (f32(0), f32(0)), max(int(p['ShapeRetries']), 0), STATIC_TS, min_z)
+        if spot is None:
             continue
+        x, y, hit = spot
+        found = (x, y, f32(hit[0] + f32(p['OffsetZ'])))
+        normal = (hit[3], f32(0), hit[1])
         if p['AlignToTerrain']:
             rx, ry, rz = (f32(n * f32(p['Align' + a])) for n, a in zip(normal, 'XYZ'))
         else:

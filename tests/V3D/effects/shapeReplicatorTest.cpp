@@ -275,18 +275,9 @@ TEST_F(ShapeReplicatorTest, GhostUpdateAgainstTheOutsideReader)
    ASSERT_NE(from, nullptr);
    // The outside reader has no Huffman table: a name that does not compress travels as it is.
    from->mFieldData.shapeFile = StringTable::insert("Q:/ZX}{~.DTS");
-   std::vector<U8> buffer(2048, 0);
-   BitStream stream(buffer.data(), S32(buffer.size()));
-   from->packUpdate(nullptr, fxShapeReplicator::ReplicationMask, &stream);
-   const U32 bits = stream.getCurPos();
-   buffer.resize(stream.getPosition());
-   const std::vector<std::string> lines =
-      reference::run("effects/replicatorWire.py", "shapes " + reference::hex(buffer.data(), buffer.size()) + "\n");
-   ASSERT_EQ(lines.size(), 1u);
-   std::map<std::string, std::string> got;
-   std::istringstream in(lines[0]);
-   for (std::string token; in >> token;)
-      got[token.substr(0, token.find('='))] = token.substr(token.find('=') + 1);
+   U32 bits = 0;
+   std::map<std::string, std::string> got = readByReplicatorWire(from, fxShapeReplicator::ReplicationMask, "shapes", bits);
+   ASSERT_FALSE(got.empty());
 
    const std::map<std::string, std::string> want = {
       {"px", "4"}, {"py", "5"}, {"pz", "6"}, {"Seed", "-3"}, {"ShapeCount", "2"}, {"ShapeRetries", "5"},

@@ -32,7 +32,7 @@ namespace
       }
       TestFlyer* flyer(FlyingVehicleData* data, const Point3F& pos, bool client = false)
       {
-         return craftAt<TestFlyer>(data, pos, client);
+         return vehicleAt<TestFlyer>(data, pos, client);
       }
    };
 

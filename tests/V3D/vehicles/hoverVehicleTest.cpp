@@ -5,6 +5,7 @@
 #include "jetVehicleFixture.h"
 
 #include "../dataBlockPacket.h"
+#include "../silentSound.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/vehicles/hoverVehicle.h"
 #include "sfx/sfxProfile.h"
@@ -37,7 +38,7 @@ namespace
       }
       TestHover* hover(HoverVehicleData* data, const Point3F& pos, bool client = false)
       {
-         return craftAt<TestHover>(data, pos, client);
+         return vehicleAt<TestHover>(data, pos, client);
       }
    };
 
@@ -424,15 +425,8 @@ TEST_F(HoverVehicleTest, TwoSecondsOverTheGroundMatchTheModel)
 
 TEST_F(HoverVehicleTest, ClientSoundsFollowJetThrustAndFloating)
 {
-   SFXSystem::init();
-   ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("Null", "SFX baseline device", false, 16, false));
-   const ToolResult wav = runTool({"/usr/bin/python3", "-c",
-                                   "import sys, wave\n"
-                                   "w = wave.open(sys.argv[1], 'wb')\n"
-                                   "w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)\n"
-                                   "w.writeframes(bytes(4410)); w.close()\n",
-                                   host("hum.wav")});
-   ASSERT_EQ(wav.exitCode, 0);
+   ASSERT_TRUE(silentsound::startNullDevice());
+   ASSERT_TRUE(silentsound::writeSilentWav(host("hum.wav")));
    Con::evaluate(("datablock SFXDescription(JtOnce) { is3D = true; isLooping = true; };"
                   "datablock SFXProfile(JtSound) { description = JtOnce; filename = \"" + file("hum.wav") + "\"; };"
                   "datablock SFXProfile(JtSound2) { description = JtOnce; filename = \"" + file("hum.wav") + "\"; };"

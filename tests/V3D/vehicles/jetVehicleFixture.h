@@ -10,7 +10,6 @@
 #include "sceneGraph/sceneObject.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace jetfixture
 {
@@ -55,20 +54,8 @@ namespace jetfixture
       Point3F back = Point3F(0.0f, 0.0f, 1.0f);
    };
 
-   inline std::vector<double> numbers(const std::string& line)
-   {
-      std::istringstream in(line);
-      std::vector<double> out;
-      for (double v; in >> v;)
-         out.push_back(v);
-      return out;
-   }
-
-   /// Within 1e-5 of the model, relative to values above 1.
-   inline void expectClose(double got, double want, const std::string& what)
-   {
-      EXPECT_LE(std::fabs(got - want), 1e-5 * std::max(1.0, std::fabs(want))) << what << ": " << got << " vs " << want;
-   }
+   using vehiclefixture::expectClose;
+   using vehiclefixture::numbers;
 
    /// The body's position, orientation and velocity against a model line of the same ten numbers.
    inline void expectState(const Rigid& body, const std::string& line, const std::string& what)
@@ -102,9 +89,7 @@ namespace jetfixture
       }
       void TearDown() override
       {
-         for (SimObject* object : made)
-            object->deleteObject();
-         made.clear();
+         deleteMade();
          for (const char* name : {"JtData", "JtJet", "JtTrail", "JtParticle", "JtOnce", "JtSound", "JtSound2",
                                   "JtSound3", "JtBack", "JtDown", "GlobalMissionArea", "JtWire"})
             if (SimObject* object = Sim::findObject(name))
@@ -118,22 +103,6 @@ namespace jetfixture
          EXPECT_TRUE(g->registerObject());
          made.push_back(g);
          return g;
-      }
-
-      /// A registered vehicle of class T at pos, on the server or as a client ghost.
-      template <class T>
-      T* craftAt(GameBaseData* data, const Point3F& pos, bool client = false)
-      {
-         auto* craft = new T;
-         if (client)
-            craft->markAsGhost(1);
-         EXPECT_TRUE(craft->setDataBlock(data));
-         MatrixF at(true);
-         at.setPosition(pos);
-         craft->setTransform(at);
-         EXPECT_TRUE(craft->registerObject());
-         made.insert(made.begin(), craft);
-         return craft;
       }
 
       /// Emitters and looping sounds; clients' emitters live in the mission's cleanup group.

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from bitReader import BitReader  # noqa: E402
+from bitReader import decode_hex_lines  # noqa: E402
 
 
 def decode(r):
@@ -20,13 +20,7 @@ def decode(r):
 
 
 def main():
-    for line in sys.stdin:
-        line = line.strip()
-        if line:
-            try:
-                print(decode(BitReader(bytes.fromhex(line))))
-            except EOFError:
-                print("cut short")
+    decode_hex_lines(decode)
 
 
 if __name__ == "__main__":

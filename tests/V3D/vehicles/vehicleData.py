@@ -11,7 +11,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from bitReader import BitReader  # noqa: E402
+from bitReader import decode_hex_lines  # noqa: E402
 import shapeBaseData  # noqa: E402
 
 ID_FIRST = 3
@@ -51,13 +51,7 @@ def decode(r):
 
 
 def main():
-    for line in sys.stdin:
-        line = line.strip()
-        if line:
-            try:
-                print(decode(BitReader(bytes.fromhex(line))))
-            except EOFError:
-                print("cut short")
+    decode_hex_lines(decode)
 
 
 if __name__ == "__main__":

@@ -101,9 +101,7 @@ namespace vehiclefixture
       }
       void TearDown() override
       {
-         for (SimObject* object : made)
-            object->deleteObject();
-         made.clear();
+         deleteMade();
          for (const char* name : {"VtCarData", "VtFloorData"})
             if (SimObject* object = Sim::findObject(name))
                object->deleteObject();
@@ -133,18 +131,30 @@ namespace vehiclefixture
          return shape;
       }
 
-      Car* carAt(VehicleData* data, const Point3F& pos, bool client = false)
+      /// A registered vehicle of class T at pos, on the server or as a client ghost.
+      template <class T>
+      T* vehicleAt(GameBaseData* data, const Point3F& pos, bool client = false)
       {
-         auto* car = new Car;
+         auto* vehicle = new T;
          if (client)
-            car->markAsGhost(1);
-         EXPECT_TRUE(car->setDataBlock(data));
+            vehicle->markAsGhost(1);
+         EXPECT_TRUE(vehicle->setDataBlock(data));
          MatrixF at(true);
          at.setPosition(pos);
-         car->setTransform(at);
-         EXPECT_TRUE(car->registerObject());
-         made.insert(made.begin(), car);
-         return car;
+         vehicle->setTransform(at);
+         EXPECT_TRUE(vehicle->registerObject());
+         made.insert(made.begin(), vehicle);
+         return vehicle;
+      }
+
+      Car* carAt(VehicleData* data, const Point3F& pos, bool client = false) { return vehicleAt<Car>(data, pos, client); }
+
+      /// Deletes what the test made, the latest first (before the datablocks they use go).
+      void deleteMade()
+      {
+         for (SimObject* object : made)
+            object->deleteObject();
+         made.clear();
       }
 
       std::string file(const char* name) const { return root() + ":/" + name; }

@@ -2,13 +2,13 @@
 // client's impact and splash sounds (the sound system's null device), the chase camera (a wall behind, a
 // level basis without roll, the shake multiplied on last) and damage smoke from at most two places.
 #include "vehicleFixture.h"
+#include "../silentSound.h"
 
 #include "V3D/effects/cameraFXMgr.h"
 #include "V3D/effects/particleEmitter.h"
 #include "sfx/sfxProfile.h"
 #include "sfx/sfxSource.h"
 #include "sfx/sfxSystem.h"
-#include "support/runTool.h"
 
 #include <set>
 
@@ -95,28 +95,15 @@ TEST_F(VehicleWorld, LiquidCallbacksAtTheFirstWetAndTheFirstDryCoverage)
 
 TEST_F(VehicleWorld, ClientsPlayImpactSoundsForTheSpeedLostAndSplashesFromFourFifthsUnder)
 {
-   SFXSystem::init();
-   ASSERT_TRUE(SFXSystem::getSingleton()->createDevice("Null", "SFX baseline device", false, 16, false));
-   const ToolResult wav = runTool({"/usr/bin/python3", "-c",
-                                   "import sys, wave\n"
-                                   "w = wave.open(sys.argv[1], 'wb')\n"
-                                   "w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)\n"
-                                   "w.writeframes(bytes(4410)); w.close()\n",
-                                   host("thud.wav")});
-   ASSERT_EQ(wav.exitCode, 0);
+   ASSERT_TRUE(silentsound::startNullDevice());
+   ASSERT_TRUE(silentsound::writeSilentWav(host("thud.wav")));
    std::string profiles = "datablock SFXDescription(VtOnce) { is3D = true; };";
    const char* names[] = {"VtSoftHit", "VtHardHit", "VtEasySplash", "VtHardSplash", "VtExit"};
    for (const char* name : names)
       profiles += std::string("datablock SFXProfile(") + name + ") { description = VtOnce; filename = \"" +
                   file("thud.wav") + "\"; };";
    Con::evaluate(profiles.c_str());
-   auto played = []()
-   {
-      std::vector<std::string> out;
-      for (SFXSource* source : SFXSystem::getSingleton()->getSources())
-         out.push_back(source->getProfile() ? source->getProfile()->getName() : "?");
-      return out;
-   };
+   auto played = silentsound::playingProfiles;
    auto silence = []()
    {
       for (SFXSource* source : SFXSystem::getSingleton()->getSources())

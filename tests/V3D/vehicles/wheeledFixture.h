@@ -47,9 +47,7 @@ namespace wheeledfixture
       }
       void TearDown() override
       {
-         for (SimObject* object : made)
-            object->deleteObject();
-         made.clear();
+         deleteMade();
          for (const char* name : {"WvCarData", "WvTire", "WvSpring", "WvFlat"})
             if (SimObject* object = Sim::findObject(name))
                object->deleteObject();
@@ -68,16 +66,7 @@ namespace wheeledfixture
 
       TestCar* car(WheeledVehicleData* data, const Point3F& pos, bool client = false)
       {
-         auto* car = new TestCar;
-         if (client)
-            car->markAsGhost(1);
-         EXPECT_TRUE(car->setDataBlock(data));
-         MatrixF at(true);
-         at.setPosition(pos);
-         car->setTransform(at);
-         EXPECT_TRUE(car->registerObject());
-         made.insert(made.begin(), car);
-         return car;
+         return vehicleAt<TestCar>(data, pos, client);
       }
 
       void fitWheels(TestCar* c)

@@ -4,6 +4,7 @@
 #include "wheeledFixture.h"
 
 #include "../imageFixture.h"
+#include "../recordedRenderPass.h"
 #include "../../support/stubMatInstance.h"
 
 #include "gfx/D3D9/d3d9TestDevice.h"
@@ -50,20 +51,11 @@ namespace
       void SetUp() override
       {
          WheeledVehicleTest::SetUp();
-         RecordingSession::get().reset();
-         ASSERT_NE(D3D9TestDevice::createRecording<TextureTestDevice>(), nullptr);
-         graph = std::make_unique<SceneGraph>(true);
-         pass = new RenderPassManager;
-         log = new MeshLog;
-         pass->addManager(log);
-         graph->pushRenderPass(pass);
+         recordedpass::open(graph, pass, log);
       }
       void TearDown() override
       {
-         graph->popRenderPass();
-         pass->deleteObject();
-         graph.reset();
-         GFXDevice::destroy();
+         recordedpass::close(graph, pass);
          WheeledVehicleTest::TearDown();
       }
 

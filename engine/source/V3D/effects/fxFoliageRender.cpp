@@ -12,7 +12,6 @@
 #include "lighting/lightManager.h"
 #include "materials/shaderData.h"
 #include "math/mMathFn.h"
-#include "platform/platformTime.h"
 #include "platform/profiler.h"
 #include "sceneGraph/renderInstance/renderPassManager.h"
 #include "sceneGraph/sceneState.h"
@@ -102,9 +101,7 @@ void fxFoliageReplicator::renderObject(ObjectRenderInst*, SceneState* state, Bas
          replicateFoliage();
    }
 
-   const U32 now = Platform::getVirtualMilliseconds();
-   const F32 elapsed = F32(now - mLastRenderTime) / 1000.0f;
-   mLastRenderTime = now;
+   const F32 elapsed = ReplicatorPlacement::secondsSince(mLastRenderTime);
    drawPlacementRings(elapsed);
 
    if (mBillboardsPlaced == 0)
@@ -239,10 +236,8 @@ void fxFoliageReplicator::drawBinBox(const Box3F& box, const ColorF& colour)
 
 void fxFoliageReplicator::drawPlacementRings(F32 elapsedSeconds)
 {
-   const Fields& f = mFieldData;
-   if (!f.showPlacementArea)
+   if (!mFieldData.showPlacementArea)
       return;
-   const ReplicatorPlacement::Rings rings{f.outerRadiusX, f.outerRadiusY,        f.innerRadiusX,
-                                          f.innerRadiusY, f.placementBandHeight, f.placementColour};
-   ReplicatorPlacement::drawRings(getTransform(), rings, mPlacementSB, mCurrentPlacementRingRotation, elapsedSeconds);
+   ReplicatorPlacement::drawRings(getTransform(), ReplicatorPlacement::ringsOf(mFieldData), mPlacementSB,
+                                  mCurrentPlacementRingRotation, elapsedSeconds);
 }

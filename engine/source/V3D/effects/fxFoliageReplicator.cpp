@@ -1,6 +1,7 @@
 // fxFoliageReplicator: the settings, their ghost update, the object's life and StartFoliageReplication.
 #include "V3D/effects/fxFoliageReplicator.h"
 
+#include "V3D/effects/replicatorPlacement.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "console/objects/sim.h"
@@ -36,11 +37,7 @@ void fxFoliageReplicator::initPersistFields()
    addField("UseDebugInfo", TypeBool, Offset(mFieldData.useDebugInfo, T), "Culling bins are drawn when set to true.");
    addField("DebugBoxHeight", TypeF32, Offset(mFieldData.debugBoxHeight, T), "Height multiplier for drawn culling bins.");
    addField("HideFoliage", TypeBool, Offset(mFieldData.hideFoliage, T), "Foliage is hidden when set to true.");
-   addField("ShowPlacementArea", TypeBool, Offset(mFieldData.showPlacementArea, T),
-            "Draw placement rings when set to true.");
-   addField("PlacementAreaHeight", TypeS32, Offset(mFieldData.placementBandHeight, T),
-            "Height of the placement ring in world units.");
-   addField("PlacementColour", TypeColorF, Offset(mFieldData.placementColour, T), "Color of the placement ring.");
+   ReplicatorPlacement::addRingFields<T>();
    endGroup("Debugging");
 
    addGroup("Media");
@@ -52,10 +49,7 @@ void fxFoliageReplicator::initPersistFields()
    endGroup("Media");
 
    addGroup("Area");
-   addField("InnerRadiusX", TypeS32, Offset(mFieldData.innerRadiusX, T), "Placement area inner radius on the X axis");
-   addField("InnerRadiusY", TypeS32, Offset(mFieldData.innerRadiusY, T), "Placement area inner radius on the Y axis");
-   addField("OuterRadiusX", TypeS32, Offset(mFieldData.outerRadiusX, T), "Placement area outer radius on the X axis");
-   addField("OuterRadiusY", TypeS32, Offset(mFieldData.outerRadiusY, T), "Placement area outer radius on the Y axis");
+   ReplicatorPlacement::addRadiusFields<T>();
    endGroup("Area");
 
    addGroup("Dimensions");

@@ -47,11 +47,7 @@ void fxShapeReplicator::initPersistFields()
    addGroup("Debugging");
    addField("HideReplications", TypeBool, Offset(mFieldData.hideReplications, T),
             "Replicated shapes are hidden when set to true.");
-   addField("ShowPlacementArea", TypeBool, Offset(mFieldData.showPlacementArea, T),
-            "Draw placement rings when set to true.");
-   addField("PlacementAreaHeight", TypeS32, Offset(mFieldData.placementBandHeight, T),
-            "Height of the placement ring in world units.");
-   addField("PlacementColour", TypeColorF, Offset(mFieldData.placementColour, T), "Color of the placement ring.");
+   ReplicatorPlacement::addRingFields<T>();
    endGroup("Debugging");
 
    addGroup("Media");
@@ -66,10 +62,7 @@ void fxShapeReplicator::initPersistFields()
    endGroup("Replications");
 
    addGroup("Placement Radius");
-   addField("InnerRadiusX", TypeS32, Offset(mFieldData.innerRadiusX, T), "Placement area inner radius on the X axis");
-   addField("InnerRadiusY", TypeS32, Offset(mFieldData.innerRadiusY, T), "Placement area inner radius on the Y axis");
-   addField("OuterRadiusX", TypeS32, Offset(mFieldData.outerRadiusX, T), "Placement area outer radius on the X axis");
-   addField("OuterRadiusY", TypeS32, Offset(mFieldData.outerRadiusY, T), "Placement area outer radius on the Y axis");
+   ReplicatorPlacement::addRadiusFields<T>();
    endGroup("Placement Radius");
 
    addGroup("Restraints");
@@ -372,20 +365,15 @@ void fxShapeReplicator::renderPlacementArea(ObjectRenderInst*, SceneState*, Base
 {
    if (overrideMat || !mFieldData.showPlacementArea)
       return;
-   const U32 now = Platform::getVirtualMilliseconds();
-   const F32 elapsed = F32(now - mLastRenderTime) / 1000.0f;
-   mLastRenderTime = now;
-   drawPlacementRings(elapsed);
+   drawPlacementRings(ReplicatorPlacement::secondsSince(mLastRenderTime));
 }
 
 void fxShapeReplicator::drawPlacementRings(F32 elapsedSeconds)
 {
-   const Fields& f = mFieldData;
-   if (!f.showPlacementArea)
+   if (!mFieldData.showPlacementArea)
       return;
-   const ReplicatorPlacement::Rings rings{f.outerRadiusX, f.outerRadiusY,        f.innerRadiusX,
-                                          f.innerRadiusY, f.placementBandHeight, f.placementColour};
-   ReplicatorPlacement::drawRings(getTransform(), rings, mPlacementSB, mCurrentPlacementRingRotation, elapsedSeconds);
+   ReplicatorPlacement::drawRings(getTransform(), ReplicatorPlacement::ringsOf(mFieldData), mPlacementSB,
+                                  mCurrentPlacementRingRotation, elapsedSeconds);
 }
 
 // --- StartClientReplication ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "gfx/gfxDevice.h"
 #include "gfx/primBuilder.h"
 #include "math/mMathFn.h"
+#include "platform/platformTime.h"
 #include "sceneGraph/objectTypes.h"
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneObject.h"
@@ -18,6 +19,14 @@ namespace ReplicatorPlacement
          return U32(value);
       Con::warnf("%s - %s %d is negative; using 0.", owner, field, value);
       return 0;
+   }
+
+   F32 secondsSince(U32& lastMs)
+   {
+      const U32 now = Platform::getVirtualMilliseconds();
+      const F32 elapsed = F32(now - lastMs) / 1000.0f;
+      lastMs = now;
+      return elapsed;
    }
 
    F32 minNormalZ(S32 allowedSlope)

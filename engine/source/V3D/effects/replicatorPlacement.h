@@ -1,7 +1,10 @@
-// What the foliage and shape replicators share: the settings that count or measure (a negative value is 0),
-// the downward placement ray with its surface restrictions, and the placement rings drawn in the editor.
+// What the foliage and shape replicators share: the settings of the placement area and its rings, those that
+// count or measure (a negative value is 0), the downward placement ray with its surface restrictions, and the
+// placement rings drawn in the editor.
 #pragma once
 
+#include "console/consoleObject.h"
+#include "console/consoleTypes.h"
 #include "core/color.h"
 #include "gfx/gfxStateBlock.h"
 #include "math/mMatrix.h"
@@ -12,6 +15,32 @@ class Container;
 
 namespace ReplicatorPlacement
 {
+   /// Registers the ring settings of T's mFieldData (the end of its "Debugging" group).
+   template <class T>
+   void addRingFields()
+   {
+      ConsoleObject::addField("ShowPlacementArea", TypeBool, Offset(mFieldData.showPlacementArea, T),
+                              "Draw placement rings when set to true.");
+      ConsoleObject::addField("PlacementAreaHeight", TypeS32, Offset(mFieldData.placementBandHeight, T),
+                              "Height of the placement ring in world units.");
+      ConsoleObject::addField("PlacementColour", TypeColorF, Offset(mFieldData.placementColour, T),
+                              "Color of the placement ring.");
+   }
+
+   /// Registers the inner and outer radii of T's mFieldData.
+   template <class T>
+   void addRadiusFields()
+   {
+      ConsoleObject::addField("InnerRadiusX", TypeS32, Offset(mFieldData.innerRadiusX, T),
+                              "Placement area inner radius on the X axis");
+      ConsoleObject::addField("InnerRadiusY", TypeS32, Offset(mFieldData.innerRadiusY, T),
+                              "Placement area inner radius on the Y axis");
+      ConsoleObject::addField("OuterRadiusX", TypeS32, Offset(mFieldData.outerRadiusX, T),
+                              "Placement area outer radius on the X axis");
+      ConsoleObject::addField("OuterRadiusY", TypeS32, Offset(mFieldData.outerRadiusY, T),
+                              "Placement area outer radius on the Y axis");
+   }
+
    /// A count, retry count or radius as placement uses it: a negative value is 0, with a warning naming the
    /// owner and the field (used unsigned it would mean billions of attempts).
    U32 notNegative(S32 value, const char* owner, const char* field);
@@ -56,4 +85,15 @@ namespace ReplicatorPlacement
    /// milliseconds. Only while a mission is edited; stateBlock is made on first use.
    void drawRings(const MatrixF& objectToWorld, const Rings& rings, GFXStateBlockRef& stateBlock, U32& rotation,
                   F32 elapsedSeconds);
+
+   /// The rings of a replicator's settings.
+   template <class Fields>
+   Rings ringsOf(const Fields& f)
+   {
+      return Rings{f.outerRadiusX, f.outerRadiusY, f.innerRadiusX, f.innerRadiusY, f.placementBandHeight,
+                   f.placementColour};
+   }
+
+   /// The seconds of virtual time since lastMs, which becomes now.
+   F32 secondsSince(U32& lastMs);
 }

@@ -4,6 +4,7 @@
 
 #include "V3D/effects/emitterSlot.h"
 #include "V3D/missionArea.h"
+#include "V3D/vehicles/vehicleSounds.h"
 #include "console/console.h"
 #include "platform/profiler.h"
 #include "sceneGraph/rayInfo.h"
@@ -28,8 +29,8 @@ FlyingVehicle::~FlyingVehicle()
 
 void FlyingVehicle::deleteSounds()
 {
-   VehicleJets::deleteSource(mEngineSound);
-   VehicleJets::deleteSource(mJetSound);
+   VehicleSounds::deleteSource(mEngineSound);
+   VehicleSounds::deleteSource(mJetSound);
 }
 
 void FlyingVehicle::releaseJetEmitters()
@@ -53,8 +54,8 @@ bool FlyingVehicle::onNewDataBlock(GameBaseData* dataBlock)
    if (isClientObject())
    {
       deleteSounds();
-      mEngineSound = VehicleJets::makeSource(data->sound[FlyingVehicleData::EngineSound], getTransform());
-      mJetSound = VehicleJets::makeSource(data->sound[FlyingVehicleData::JetSound], getTransform());
+      mEngineSound = VehicleSounds::makeSource(data->sound[FlyingVehicleData::EngineSound], getTransform());
+      mJetSound = VehicleSounds::makeSource(data->sound[FlyingVehicleData::JetSound], getTransform());
    }
    auto sequence = [&](const char* name) { return data->shape.isValid() ? data->shape->findSequence(name) : -1; };
    VehicleJets::setUp(mShapeInstance, sequence("activateBack"), sequence("maintainBack"), &mBackJet);

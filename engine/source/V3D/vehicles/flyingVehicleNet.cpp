@@ -3,6 +3,7 @@
 #include "V3D/vehicles/flyingVehicle.h"
 
 #include "V3D/gameConnection.h"
+#include "V3D/vehicles/vehicleSounds.h"
 #include "core/stream/bitStream.h"
 #include "sfx/sfxSource.h"
 
@@ -13,7 +14,7 @@ void FlyingVehicle::advanceTime(F32 dt)
    if (mEngineSound)
    {
       // Nothing else starts the engine: it runs while the craft exists.
-      VehicleJets::keepPlaying(mEngineSound);
+      VehicleSounds::keepPlaying(mEngineSound);
       mEngineSound->setTransform(getTransform());
       mEngineSound->setVelocity(getVelocity());
       mEngineSound->setVolume(1.0f);
@@ -48,7 +49,7 @@ void FlyingVehicle::advanceTime(F32 dt)
    {
       if (mJetting)
       {
-         VehicleJets::keepPlaying(mJetSound);
+         VehicleSounds::keepPlaying(mJetSound);
          mJetSound->setTransform(getTransform());
          mJetSound->setVelocity(getVelocity());
       }

@@ -4,6 +4,7 @@
 
 #include "V3D/effects/emitterSlot.h"
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/vehicles/vehicleSounds.h"
 #include "platform/profiler.h"
 #include "sceneGraph/rayInfo.h"
 #include "sceneGraph/sceneContainer.h"
@@ -35,9 +36,9 @@ HoverVehicle::~HoverVehicle()
 
 void HoverVehicle::deleteSounds()
 {
-   VehicleJets::deleteSource(mJetSound);
-   VehicleJets::deleteSource(mEngineSound);
-   VehicleJets::deleteSource(mFloatSound);
+   VehicleSounds::deleteSource(mJetSound);
+   VehicleSounds::deleteSource(mEngineSound);
+   VehicleSounds::deleteSource(mFloatSound);
 }
 
 bool HoverVehicle::onAdd()
@@ -72,9 +73,9 @@ bool HoverVehicle::onNewDataBlock(GameBaseData* dataBlock)
    if (isClientObject())
    {
       deleteSounds();
-      mEngineSound = VehicleJets::makeSource(data->sound[HoverVehicleData::EngineSound], getTransform());
-      mFloatSound = VehicleJets::makeSource(data->sound[HoverVehicleData::FloatSound], getTransform());
-      mJetSound = VehicleJets::makeSource(data->sound[HoverVehicleData::JetSound], getTransform());
+      mEngineSound = VehicleSounds::makeSource(data->sound[HoverVehicleData::EngineSound], getTransform());
+      mFloatSound = VehicleSounds::makeSource(data->sound[HoverVehicleData::FloatSound], getTransform());
+      mJetSound = VehicleSounds::makeSource(data->sound[HoverVehicleData::JetSound], getTransform());
    }
    scriptOnNewDataBlock();
    return true;

@@ -3,6 +3,7 @@
 #include "V3D/vehicles/hoverVehicle.h"
 
 #include "V3D/effects/particleEmitter.h"
+#include "V3D/vehicles/vehicleSounds.h"
 #include "core/stream/bitStream.h"
 #include "sfx/sfxSource.h"
 
@@ -20,7 +21,7 @@ void HoverVehicle::advanceTime(F32 dt)
    {
       if (mJetting)
       {
-         VehicleJets::keepPlaying(mJetSound);
+         VehicleSounds::keepPlaying(mJetSound);
          mJetSound->setTransform(getTransform());
       }
       else
@@ -29,7 +30,7 @@ void HoverVehicle::advanceTime(F32 dt)
    mEngineVolume = data->engineVolume(mThrustLevel);
    if (mEngineSound)
    {
-      VehicleJets::keepPlaying(mEngineSound);
+      VehicleSounds::keepPlaying(mEngineSound);
       mEngineSound->setTransform(getTransform());
       mEngineSound->setVolume(mEngineVolume);
    }
@@ -37,7 +38,7 @@ void HoverVehicle::advanceTime(F32 dt)
    {
       if (mFloating)
       {
-         VehicleJets::keepPlaying(mFloatSound);
+         VehicleSounds::keepPlaying(mFloatSound);
          mFloatSound->setTransform(getTransform());
       }
       else

@@ -1,5 +1,4 @@
-// The thrust direction, jet animations, nozzle particles and looping sources of the flying and hover
-// vehicles.
+// The thrust direction, jet animations and nozzle particles of the flying and hover vehicles.
 #include "V3D/vehicles/vehicleJets.h"
 
 #include "V3D/effects/emitterSlot.h"
@@ -7,8 +6,6 @@
 #include "core/stream/bitStream.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/shapeBase.h"
-#include "sfx/sfxSource.h"
-#include "sfx/sfxSystem.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
 
@@ -119,24 +116,5 @@ namespace VehicleJets
          at.getColumn(1, &axis);
          emitters[i]->emitParticles(at.getPosition(), true, axis, owner.getVelocity(), ms);
       }
-   }
-
-   SFXSource* makeSource(SFXProfile* profile, const MatrixF& at)
-   {
-      SFXSystem* system = SFXSystem::getSingleton();
-      return profile && system ? system->createSource(profile, &at) : nullptr;
-   }
-
-   void deleteSource(SimObjectPtr<SFXSource>& source)
-   {
-      if (source)
-         source->deleteObject();
-      source = nullptr;
-   }
-
-   void keepPlaying(SFXSource* source)
-   {
-      if (source && source->getLastStatus() != SFXStatusPlaying)
-         source->play();
    }
 }

@@ -1,7 +1,7 @@
 // What the flying and hover vehicles share: the jets' thrust direction and its 3 bits on the wire, and on
 // clients jet animations (an activation sequence played forward while a jet fires and backward when it
 // stops, then a looping maintain sequence once it has fully opened), particles from nozzle nodes along
-// their Y axes, and looping sound sources.
+// their Y axes.
 #pragma once
 
 #include "V3D/dataBlockNet.h"
@@ -13,8 +13,6 @@ class MatrixF;
 struct Move;
 class ParticleEmitter;
 class ParticleEmitterData;
-class SFXProfile;
-class SFXSource;
 class ShapeBase;
 class TSShapeInstance;
 class TSThread;
@@ -63,10 +61,4 @@ namespace VehicleJets
    /// happens without an emitter datablock.
    void emitFromNodes(ShapeBase& owner, bool active, F32 seconds, ParticleEmitterData* data, const S32* nodes,
                       SimObjectPtr<ParticleEmitter>* emitters, S32 count);
-
-   /// A looping source of the profile at the transform, or null without a profile or a sound system.
-   SFXSource* makeSource(SFXProfile* profile, const MatrixF& at);
-   void deleteSource(SimObjectPtr<SFXSource>& source);
-   /// Starts the source unless it is playing; nothing for null.
-   void keepPlaying(SFXSource* source);
 }

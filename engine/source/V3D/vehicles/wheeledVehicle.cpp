@@ -5,6 +5,7 @@
 #include "V3D/dataBlockNet.h"
 #include "V3D/effects/particleEmitter.h"
 #include "V3D/gameConnection.h"
+#include "V3D/vehicles/vehicleSounds.h"
 #include "console/console.h"
 #include "core/stream/bitStream.h"
 #include "gfx/gfxDevice.h"
@@ -16,7 +17,6 @@
 #include "sceneGraph/sceneContainer.h"
 #include "sceneGraph/sceneState.h"
 #include "sfx/sfxSource.h"
-#include "sfx/sfxSystem.h"
 #include "ts/tsRenderState.h"
 #include "ts/tsShapeInstance.h"
 #include "ts/tsThread.h"
@@ -34,25 +34,6 @@ namespace
    constexpr U32 TireDustMs = 3;
    /// The most lights a wheel is drawn with, as for the body.
    constexpr U32 MaxWheelLights = 4;
-
-   void deleteSource(SimObjectPtr<SFXSource>& source)
-   {
-      if (source)
-         source->deleteObject();
-      source = nullptr;
-   }
-
-   SFXSource* makeSource(SFXProfile* profile, const MatrixF& at)
-   {
-      SFXSystem* system = SFXSystem::getSingleton();
-      return profile && system ? system->createSource(profile, &at) : nullptr;
-   }
-
-   void keepPlaying(SFXSource* source)
-   {
-      if (source && source->getLastStatus() != SFXStatusPlaying)
-         source->play();
-   }
 }
 
 WheeledVehicle::WheeledVehicle() = default;
@@ -61,9 +42,9 @@ WheeledVehicle::~WheeledVehicle()
 {
    for (Wheel& wheel : mWheel)
       delete wheel.shapeInstance;
-   deleteSource(mEngineSound);
-   deleteSource(mSquealSound);
-   deleteSource(mJetSound);
+   VehicleSounds::deleteSource(mEngineSound);
+   VehicleSounds::deleteSource(mSquealSound);
+   VehicleSounds::deleteSource(mJetSound);
 }
 
 S32 WheeledVehicle::getWheelCount() const
@@ -132,12 +113,12 @@ bool WheeledVehicle::onNewDataBlock(GameBaseData* dataBlock)
 
    if (isClientObject())
    {
-      deleteSource(mEngineSound);
-      deleteSource(mSquealSound);
-      deleteSource(mJetSound);
-      mEngineSound = makeSource(data->engineSound, getTransform());
-      mSquealSound = makeSource(data->squealSound, getTransform());
-      mJetSound = makeSource(data->jetSound, getTransform());
+      VehicleSounds::deleteSource(mEngineSound);
+      VehicleSounds::deleteSource(mSquealSound);
+      VehicleSounds::deleteSource(mJetSound);
+      mEngineSound = VehicleSounds::makeSource(data->engineSound, getTransform());
+      mSquealSound = VehicleSounds::makeSource(data->squealSound, getTransform());
+      mJetSound = VehicleSounds::makeSource(data->jetSound, getTransform());
    }
    scriptOnNewDataBlock();
    return true;
@@ -146,9 +127,9 @@ bool WheeledVehicle::onNewDataBlock(GameBaseData* dataBlock)
 void WheeledVehicle::onRemove()
 {
    deleteWheelState();
-   deleteSource(mEngineSound);
-   deleteSource(mSquealSound);
-   deleteSource(mJetSound);
+   VehicleSounds::deleteSource(mEngineSound);
+   VehicleSounds::deleteSource(mSquealSound);
+   VehicleSounds::deleteSource(mJetSound);
    Parent::onRemove();
 }
 
@@ -397,13 +378,13 @@ void WheeledVehicle::advanceTime(F32 dt)
    }
    else if (mSquealSound)
    {
-      keepPlaying(mSquealSound);
+      VehicleSounds::keepPlaying(mSquealSound);
       mSquealSound->setTransform(getTransform());
       mSquealSound->setVolume(mSquealVolume);
    }
    if (mEngineSound)
    {
-      keepPlaying(mEngineSound);
+      VehicleSounds::keepPlaying(mEngineSound);
       mEngineSound->setTransform(getTransform());
       mEngineSound->setVelocity(getVelocity());
       mEngineSound->setPitch(mEnginePitch);
@@ -412,7 +393,7 @@ void WheeledVehicle::advanceTime(F32 dt)
    {
       if (mJetting)
       {
-         keepPlaying(mJetSound);
+         VehicleSounds::keepPlaying(mJetSound);
          mJetSound->setTransform(getTransform());
       }
       else
