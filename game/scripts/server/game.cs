@@ -2,6 +2,7 @@
 // with the gun after the fly-by, and runs the shells, the health kit, the sentry bot and the chat.
 
 $Server::missionSequence = 0;
+$Server::spawnCount = 0;
 
 // Loads levels/<name>.mis with the datablocks; false, with the reason in $Server::loadError, when the
 // mission does not exist.
@@ -52,11 +53,15 @@ function GameConnection::onDrop(%client, %reason)
       %client.character.delete();
    if (isObject(%client.flyBy))
       %client.flyBy.delete();
+   %client.onMatchClientLeft();
 }
 
 function GameConnection::spawnCharacter(%client)
 {
-   %at = PlayerSpawn.getPosition();
+   // Characters spawn a little apart, so that two joining together do not stand in each other.
+   %slot = $Server::spawnCount % 3;
+   $Server::spawnCount++;
+   %at = VectorAdd(PlayerSpawn.getPosition(), getWord("0 2 -2", %slot) SPC "0 0");
    %character = new Player()
    {
       dataBlock = OutpostCharacter;
@@ -105,6 +110,8 @@ function serverCmdSkipFlyBy(%client)
 // --- the gun, the shells and the health kit ---------------------------------------------------------------
 function GunImage::onFire(%data, %shooter, %slot)
 {
+   if ($Match::ceasefire)
+      return;
    %shell = new Projectile()
    {
       dataBlock = ShellProjectile;
