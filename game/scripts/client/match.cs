@@ -35,9 +35,17 @@ function onPlaying()
 // One step of a role every half second of simulated time.
 function hunt(%step)
 {
-   if (%step >= 3 && %step <= 27 && %step % 4 == 3)
-      aimAtSentry();
-   else if (%step >= 4 && %step <= 28 && %step % 4 == 0)
+   // Aim, and half a second later, once the turn is made, fire; the button comes up with the next aim.
+   if (%step >= 3 && %step <= 29 && %step % 2 == 1)
+   {
+      if (%step > 3)
+         $mvTriggerCount0++;
+      if (%step == 3)
+         $mvPitch += 0.05; // a little down, to the sentry's chest across the fifteen metres to its beat
+      if (%step < 29)
+         aimAtSentry();
+   }
+   else if (%step >= 4 && %step <= 28 && %step % 2 == 0)
       $mvTriggerCount0++;
    else if (%step == 30)
       $mvYaw += 3.14159; // back to the north, towards the health kit
@@ -71,14 +79,16 @@ function ghostOfClass(%class)
    return 0;
 }
 
-// Turns the control object to face the sentry bot (the bearing of both from the y axis).
+// Turns the control object to face the sentry bot, a little ahead of it (the bearing of both from the
+// y axis).
 function aimAtSentry()
 {
    %me = ServerConnection.getControlObject();
    %bot = ghostOfClass("AIBot");
    if (!isObject(%me) || !isObject(%bot))
       return;
-   %to = VectorSub(%bot.getPosition(), %me.getPosition());
+   // Where the bot will be when a shell fired at the next step gets there, about 0.75 s on.
+   %to = VectorSub(VectorAdd(%bot.getPosition(), VectorScale(%bot.getVelocity(), 0.75)), %me.getPosition());
    %facing = %me.getForwardVector();
    %turn = mAtan(getWord(%to, 0), getWord(%to, 1)) - mAtan(getWord(%facing, 0), getWord(%facing, 1));
    if (%turn > 3.14159)
