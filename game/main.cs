@@ -5,6 +5,10 @@
 //   skelmore [main.cs] [-mission NAME] [-lighting basic|advanced] [-autoplay SHOT.png]
 //   skelmore [main.cs] -dedicated [-mission NAME] [-port PORT]
 //   skelmore [main.cs] -connect ADDRESS:PORT [-lighting basic|advanced] [-autoplay SHOT.png]
+// and for the scripted match, which runs faster than real time (-timeScale):
+//   skelmore [main.cs] -dedicated -match SECONDS [-timeScale N] [-port PORT]
+//   skelmore [main.cs] -connect ADDRESS:PORT -headless -match hunter|scout -record DEMO [-timeScale N]
+//   skelmore [main.cs] -headless -replay DEMO [-timeScale N]
 
 enableWinConsole(true);
 
@@ -23,6 +27,10 @@ $Game::port = 28000;
 $Game::mode = "alone";
 $Game::autoplayShot = "";
 $Game::lighting = "Basic Lighting";
+$Game::headless = false;
+$Game::match = "";
+$Game::record = "";
+$Game::replay = "";
 // The options follow the start-up script's name, or the launcher's when main.cs was found beside it.
 %first = strstr(strlwr($Game::argv1), ".cs") >= 0 ? 2 : 1;
 for (%i = %first; %i < $Game::argc; %i++)
@@ -33,8 +41,14 @@ for (%i = %first; %i < $Game::argc; %i++)
       $Game::mode = "dedicated";
       continue;
    }
+   if (%arg $= "-headless")
+   {
+      $Game::headless = true;
+      continue;
+   }
    if (%arg !$= "-connect" && %arg !$= "-mission" && %arg !$= "-port" && %arg !$= "-autoplay" &&
-       %arg !$= "-lighting")
+       %arg !$= "-lighting" && %arg !$= "-match" && %arg !$= "-record" && %arg !$= "-replay" &&
+       %arg !$= "-timeScale")
    {
       $Game::badArgument = "unknown argument '" @ %arg @ "'";
       break;
@@ -55,6 +69,17 @@ for (%i = %first; %i < $Game::argc; %i++)
       $Game::mission = %value;
    else if (%arg $= "-port")
       $Game::port = %value;
+   else if (%arg $= "-match")
+      $Game::match = %value;
+   else if (%arg $= "-record")
+      $Game::record = %value;
+   else if (%arg $= "-replay")
+   {
+      $Game::mode = "replay";
+      $Game::replay = %value;
+   }
+   else if (%arg $= "-timeScale")
+      $timeScale = %value;
    else if (%arg $= "-lighting")
    {
       if (%value $= "basic")
@@ -81,6 +106,7 @@ exec("materials/projectedShadowMaterial.cs");
 exec("scripts/basicLighting.cs");
 exec("scripts/outpostMaterials.cs");
 exec("scripts/server/game.cs");
+exec("scripts/server/match.cs");
 
 $Pref::Player::Name = "Newcomer";
 $pref::Video::D3D9Backend = "opengl";
@@ -90,17 +116,22 @@ $pref::Video::mode = "1280 720 false 32 60 0";
 function onLightManagerActivate(%name) { echo("Lighting: " @ %name); }
 function onLightManagerDeactivate(%name) {}
 
+// A headless client draws on the null graphics device and plays on the null sound device: no window.
 function startClient()
 {
    exec("scripts/client/profiles.cs");
+   if ($Game::headless)
+      GFXInit::createNullDevice();
    new GuiCanvas(Canvas);
    if (!setLightManager($Game::lighting))
       warn("no " @ $Game::lighting @ " mode");
-   if (!sfxCreateDevice("OpenAL", "", false, 16))
+   if ($Game::headless || !sfxCreateDevice("OpenAL", "", false, 16))
       sfxCreateDevice("Null", "", false, 16);
    exec("scripts/client/client.cs");
    if ($Game::autoplayShot !$= "")
       exec("scripts/client/autoplay.cs");
+   if ($Game::match !$= "" || $Game::replay !$= "")
+      exec("scripts/client/match.cs");
 }
 
 if ($Game::badArgument !$= "")
@@ -117,7 +148,14 @@ else if ($Game::mode $= "dedicated")
    {
       allowConnections(true);
       echo("Dedicated server on port " @ $Game::port @ " playing " @ $Game::mission);
+      if ($Game::match !$= "")
+         startMatch($Game::match);
    }
+}
+else if ($Game::mode $= "replay")
+{
+   startClient();
+   replayMatch($Game::replay);
 }
 else if ($Game::mode $= "client")
 {
@@ -128,7 +166,10 @@ else if ($Game::mode $= "client")
    else
    {
       startClient();
-      connectTo($Game::address);
+      if ($Game::match !$= "" && $Game::record $= "")
+         failGame("-match needs -record DEMO on a client");
+      else
+         connectTo($Game::address);
    }
 }
 else

@@ -230,6 +230,20 @@ TEST_F(Projectiles, AnArmedHitTellsScriptAndGoesTwoHundredMillisecondsLater)
    EXPECT_FALSE(shot);
 }
 
+TEST_F(Projectiles, TheCollisionNamesTheShotAndWhatItHit)
+{
+   addBox(Box3F(2, -1, 0, 2.5, 1, 1));
+   BoxObstacle* box = boxes.back();
+   ASSERT_TRUE(box->registerObject());
+   Con::evaluate("function FlightShot::onCollision(%this, %obj, %hit) { $ShotIds = %obj SPC %hit; }");
+   SimObjectPtr<Shot> shot = fire({0, 0, 0.5}, {20, 0, 0});
+   const std::string expected = std::to_string(shot->getId()) + " " + std::to_string(box->getId());
+   for (S32 tick = 0; tick < 4; tick++)
+      shot->processTick(nullptr);
+   EXPECT_EQ(std::string(Con::getVariable("$ShotIds")), expected);
+   box->unregisterObject();
+}
+
 TEST_F(Projectiles, TheShooterIsLeftOutForSevenTicksAndHitFromTheEighth)
 {
    Con::evaluate("datablock ShapeBaseData(ShooterData) { mass = 1; };");

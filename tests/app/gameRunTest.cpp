@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -74,6 +77,91 @@ namespace
       int fd = -1;
       int port = 0;
    };
+
+   /// A UDP port nothing holds once the call returns.
+   int freePort()
+   {
+      HeldPort free;
+      return free.port;
+   }
+
+   /// A program started in the background, its standard output and error going to a file.
+   class Spawned
+   {
+   public:
+      Spawned(std::vector<std::string> args, std::string log) : mLog(std::move(log))
+      {
+         std::vector<char*> argv;
+         for (std::string& arg : args)
+            argv.push_back(arg.data());
+         argv.push_back(nullptr);
+         posix_spawn_file_actions_t files;
+         posix_spawn_file_actions_init(&files);
+         posix_spawn_file_actions_addopen(&files, 1, mLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+         posix_spawn_file_actions_adddup2(&files, 1, 2);
+         if (posix_spawn(&mPid, argv[0], &files, nullptr, argv.data(), environ) != 0)
+            mPid = -1;
+         posix_spawn_file_actions_destroy(&files);
+      }
+      ~Spawned()
+      {
+         if (mPid > 0)
+            stop();
+      }
+      bool started() const { return mPid > 0; }
+      /// The exit status once it ends (-1 when it was killed or never started).
+      int wait()
+      {
+         int status = 0;
+         if (mPid <= 0 || ::waitpid(mPid, &status, 0) != mPid)
+            return -1;
+         mPid = -1;
+         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      int stop()
+      {
+         if (mPid > 0)
+            ::kill(mPid, SIGTERM);
+         return wait();
+      }
+      std::string output() const
+      {
+         std::ifstream in(mLog);
+         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+
+   private:
+      std::string mLog;
+      pid_t mPid = -1;
+   };
+
+   /// The lines that start with the prefix, the prefix taken away.
+   std::vector<std::string> linesAfter(const std::string& text, const std::string& prefix)
+   {
+      std::vector<std::string> lines;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);)
+         if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+      return lines;
+   }
+
+   /// "NAME health N%" or "NAME STATE" lines as a map from the name to the rest.
+   std::map<std::string, std::string> statesOf(const std::vector<std::string>& lines)
+   {
+      std::map<std::string, std::string> states;
+      for (const std::string& line : lines)
+         if (const size_t space = line.find(' '); space != std::string::npos)
+            states[line.substr(0, space)] = line.substr(space + 1);
+      return states;
+   }
+
+   /// The percentage of a "health N%" state, or -1.
+   int healthIn(const std::string& state)
+   {
+      int health = -1;
+      return std::sscanf(state.c_str(), "health %d%%", &health) == 1 ? health : -1;
+   }
 }
 
 class GameRun : public LauncherRun
@@ -178,42 +266,21 @@ TEST_F(GameRun, AClientJoinsADedicatedServerOverUdpAndPlays)
    XvfbServer::Screen screen("1280x720x24");
    ASSERT_TRUE(screen.started()) << screen.why();
    ::setenv("DISPLAY", screen.displayName().c_str(), 1);
-   int port = 0;
-   {
-      HeldPort free; // a port nothing holds once this block ends
-      port = free.port;
-   }
+   const int port = freePort();
    ASSERT_GT(port, 0);
 
    // The server runs until the test stops it; its console goes to a file.
-   const std::string serverLog = *this / "server.txt";
    const std::string portText = std::to_string(port);
-   std::vector<std::string> serverArgs = {launcher(), "-dedicated", "-port", portText};
-   std::vector<char*> argv;
-   for (std::string& arg : serverArgs)
-      argv.push_back(arg.data());
-   argv.push_back(nullptr);
-   posix_spawn_file_actions_t files;
-   posix_spawn_file_actions_init(&files);
-   posix_spawn_file_actions_addopen(&files, 1, serverLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-   posix_spawn_file_actions_adddup2(&files, 1, 2);
-   pid_t server = -1;
-   ASSERT_EQ(posix_spawn(&server, argv[0], &files, nullptr, argv.data(), environ), 0);
-   posix_spawn_file_actions_destroy(&files);
-   auto serverOutput = [&] {
-      std::ifstream in(serverLog);
-      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-   };
+   Spawned server({launcher(), "-dedicated", "-port", portText}, *this / "server.txt");
+   ASSERT_TRUE(server.started());
    // A client asks again for a while when its first requests go unanswered, so a server still loading
    // the mission is no failure; the client's own time-out bounds the wait.
    const std::string shot = *this / "client.png";
    // The client draws in the other lighting mode than the newcomer's run.
    const ToolResult client =
       play({"-connect", "127.0.0.1:" + portText, "-lighting", "advanced", "-autoplay", shot}, 200);
-   ::kill(server, SIGTERM);
-   int status = 0;
-   ::waitpid(server, &status, 0);
-   const std::string served = serverOutput();
+   server.stop();
+   const std::string served = server.output();
 
    ASSERT_EQ(client.exitCode, 0) << client.output << client.errors << served;
    EXPECT_NE(client.output.find("Lighting: Advanced Lighting\n"), std::string::npos) << client.output;
@@ -224,4 +291,79 @@ TEST_F(GameRun, AClientJoinsADedicatedServerOverUdpAndPlays)
    EXPECT_NE(served.find("Dedicated server on port " + portText + " playing outpost\n"), std::string::npos) << served;
    EXPECT_NE(served.find("server: Newcomer takes control\n"), std::string::npos) << served;
    EXPECT_EQ(faultLines(served), std::vector<std::string>()) << served;
+}
+
+TEST_F(GameRun, AScriptedMatchReplaysItsTraceAndItsClientsSawWhatTheServerLogged)
+{
+   // A dedicated server plays 60 s of simulated time, three times faster than real time; a hunter fights
+   // the sentry bot and a scout runs about, both without a window, each recording its connection.
+   const int port = freePort();
+   ASSERT_GT(port, 0);
+   const std::string address = "127.0.0.1:" + std::to_string(port);
+   const std::string speed = "3";
+   const std::string bound = "100"; // seconds a process may take before the test gives up on it
+   Spawned server({"/usr/bin/timeout", bound, launcher(), "-dedicated", "-port", std::to_string(port), "-match",
+                   "60", "-timeScale", speed},
+                  *this / "server.txt");
+   ASSERT_TRUE(server.started());
+   const std::vector<std::string> roles = {"hunter", "scout"};
+   std::vector<std::unique_ptr<Spawned>> clients;
+   for (const std::string& role : roles)
+      clients.push_back(std::make_unique<Spawned>(
+         std::vector<std::string>{"/usr/bin/timeout", bound, launcher(), "-connect", address, "-headless", "-match",
+                                  role, "-record", *this / (role + ".dem"), "-timeScale", speed},
+         *this / (role + ".txt")));
+   std::vector<std::string> seen;
+   for (auto& client : clients)
+   {
+      EXPECT_EQ(client->wait(), 0) << client->output();
+      seen.push_back(client->output());
+   }
+   EXPECT_EQ(server.wait(), 0) << server.output();
+   const std::string served = server.output();
+   EXPECT_EQ(faultLines(served), std::vector<std::string>()) << served;
+   EXPECT_NE(served.find("match: over\n"), std::string::npos) << served;
+
+   // The server's word on every character and the health kit, against each client's view of them. Health
+   // reaches a client in 64 steps, so a client may be off by up to 2 per cent.
+   const auto truth = statesOf(linesAfter(served, "match: "));
+   for (const char* name : {"Sentry", "Hunter", "Scout", "HealthKitA"})
+      ASSERT_TRUE(truth.count(name)) << name << " missing in\n" << served;
+   ASSERT_EQ(truth.at("HealthKitA").rfind("health", 0), std::string::npos) << served;
+   for (size_t i = 0; i < roles.size(); ++i)
+   {
+      SCOPED_TRACE(roles[i]);
+      EXPECT_EQ(faultLines(seen[i]), std::vector<std::string>()) << seen[i];
+      const auto view = statesOf(linesAfter(seen[i], "seen: "));
+      EXPECT_EQ(view.size(), 4u) << seen[i];
+      for (const auto& [name, state] : view)
+      {
+         ASSERT_TRUE(truth.count(name)) << name;
+         const int health = healthIn(truth.at(name));
+         if (health < 0)
+            EXPECT_EQ(state, truth.at(name)) << name;
+         else
+            EXPECT_LE(std::abs(healthIn(state) - health), 2) << name << ": " << state << " against " << truth.at(name);
+      }
+   }
+
+   // Each recording replays with the trace its client ticked: as many control-object ticks, the same hash.
+   std::vector<std::unique_ptr<Spawned>> replays;
+   for (const std::string& role : roles)
+      replays.push_back(std::make_unique<Spawned>(
+         std::vector<std::string>{"/usr/bin/timeout", bound, launcher(), "-headless", "-replay",
+                                  *this / (role + ".dem"), "-timeScale", "10"},
+         *this / (role + "Replay.txt")));
+   for (size_t i = 0; i < roles.size(); ++i)
+   {
+      SCOPED_TRACE(roles[i]);
+      EXPECT_EQ(replays[i]->wait(), 0) << replays[i]->output();
+      const std::string replayed = replays[i]->output();
+      const auto live = linesAfter(seen[i], "client: trace ");
+      ASSERT_EQ(live.size(), 1u) << seen[i];
+      EXPECT_EQ(linesAfter(replayed, "replay: trace "), live) << replayed;
+      // A trace of a few ticks would prove little: the client played most of the match.
+      EXPECT_GT(std::stoi(live[0]), 1000) << live[0];
+      EXPECT_EQ(faultLines(replayed), std::vector<std::string>()) << replayed;
+   }
 }

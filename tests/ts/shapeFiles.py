@@ -1099,8 +1099,8 @@ def box_shape(description):
     of separate triangles with "triangles": [[x0, y0, z0, x1, y1, z1, x2, y2, z2], ...]), nodes
     (children of "root", each a name or {"name": "eye", "at": [x, y, z]}, "parent" naming an earlier node), mesh-less objects (such as hit boxes), objects with one triangle mesh in the first detail ("meshObjects":
     [{"name": "flap", "triangles": [...]}]) and sequences ({"name": "Damage",
-    "cyclic": true, "duration": 1.0, "ground": [[x, y, z], ...]}, the ground translations after each of the
-    sequence's ground frames); "bounds" gives the shape's box (else the union of the details')."""
+    "cyclic": true, "duration": 1.0, "ground": [[x, y, z], ...], "triggers": [[state, pos], ...]}, the ground
+    translations after each of the sequence's ground frames and its triggers); "bounds" gives the shape's box (else the union of the details')."""
     details = description.get("details", [])
     node_list = [n if isinstance(n, dict) else {"name": n} for n in description.get("nodes", [])]
     node_names = ["root"] + [n["name"] for n in node_list]
@@ -1131,12 +1131,14 @@ def box_shape(description):
     bounds = description.get("bounds")
     if bounds is None:
         bounds = [min(b[a] for b in boxes) for a in range(3)] + [max(b[a + 3] for b in boxes) for a in range(3)]
-    seqs, ground = [], []
+    seqs, ground, triggers = [], [], []
     for s in sequences:
         seqs.append({"nameIndex": index(s["name"]), "keyframeCount": 2, "duration": s.get("duration", 1.0),
                      "flags": 0x10 if s.get("cyclic") else 0, "priority": 0,
-                     "firstGroundFrame": len(ground), "groundFrameCount": len(s.get("ground", []))})
+                     "firstGroundFrame": len(ground), "groundFrameCount": len(s.get("ground", [])),
+                     "firstTrigger": len(triggers), "triggerCount": len(s.get("triggers", []))})
         ground += s.get("ground", [])
+        triggers += s.get("triggers", [])
     visible = [i for i, d in enumerate(details) if d.get("size", -1.0) >= 0]
     center = [(bounds[a] + bounds[a + 3]) / 2 for a in range(3)]
     return {
@@ -1154,6 +1156,7 @@ def box_shape(description):
         "secondaryRadius": 1.0, "center": center, "bounds": bounds,
         "sequences": seqs,
         "groundTranslations": ground, "groundRotations": [[0, 0, 0, Q]] * len(ground),
+        "triggers": triggers,
         "materials": {"names": [description.get("material", "box.png")], "flags": [0x2]},
     }
 

@@ -31,9 +31,14 @@ def visible_box(box, material):
             "material": material}
 
 
+# The feet of a stride: trigger 1 (left) half way round, trigger 2 (right) at its end; the character's
+# footstep sounds follow them.
+FOOTFALLS = [[0x80000001, 0.25], [0x80000002, 0.75]]
+
 CHARACTER_SEQUENCES = [
-    {"name": "root"}, {"name": "run", "cyclic": True, "ground": [[0, 4, 0]]},
-    {"name": "back", "cyclic": True, "ground": [[0, -3, 0]]}, {"name": "side", "cyclic": True, "ground": [[3, 0, 0]]},
+    {"name": "root"}, {"name": "run", "cyclic": True, "ground": [[0, 4, 0]], "triggers": FOOTFALLS},
+    {"name": "back", "cyclic": True, "ground": [[0, -3, 0]], "triggers": FOOTFALLS},
+    {"name": "side", "cyclic": True, "ground": [[3, 0, 0]], "triggers": FOOTFALLS},
     {"name": "fall"}, {"name": "land"}, {"name": "jump"}, {"name": "standjump"}, {"name": "look"}, {"name": "head"},
     {"name": "death1"},
 ]

@@ -93,6 +93,16 @@ public:
    void packetReceived(PacketNotify* note) override;
    void packetDropped(PacketNotify* note) override;
 
+   /// The control-object trace of a client: after every client tick the control object's transform is
+   /// folded into a hash (FNV-1a over its bits), so that a playback of a recording can be compared with
+   /// the play it recorded tick by tick.
+   void resetControlTrace();
+   void traceControlObject();
+   U32 getControlTraceHash() const { return mControlTraceHash; }
+   U32 getControlTraceTicks() const { return mControlTraceTicks; }
+   /// "ticks hash", the hash in 8 hex digits.
+   const char* getControlTraceText() const;
+
    MoveList* getMoveList() { return &mMoveList; }
    const MoveList* getMoveList() const { return &mMoveList; }
    /// The moves an AI-controlled connection hands the server tick for its control object; a connection
@@ -258,6 +268,9 @@ protected:
    bool mReadingDemoStartBlock = false;
    /// Set when playback handled a move block: one client tick takes the blocks up to one move.
    bool mDemoMoveHandled = false;
+
+   U32 mControlTraceHash = 2166136261u;
+   U32 mControlTraceTicks = 0;
 
    /// The lag threshold preference (ms).
    static S32 smLagThreshold;

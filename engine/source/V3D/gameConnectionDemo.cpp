@@ -271,6 +271,8 @@ void GameConnection::handleRecordedBlock(U32 type, U32 size, const void* data)
 
 void GameConnection::onDemoPlaybackComplete()
 {
+   // The connection goes once its playback ends: its control-object trace stays behind for the script.
+   Con::setVariable("$Demo::controlTrace", getControlTraceText());
    postPlaybackComplete();
 }
 

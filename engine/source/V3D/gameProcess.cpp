@@ -140,7 +140,10 @@ void ClientProcessList::onAdvanceObjects()
    }
    if (connection)
       connection->getMoveList()->clientTick();
+   SimObjectPtr<GameConnection> traced = connection;
    advanceObjects();
+   if (!traced.isNull())
+      traced->traceControlObject();
 }
 
 void ClientProcessList::advanceObjects()

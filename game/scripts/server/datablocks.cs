@@ -1,5 +1,5 @@
 // What every client receives when it joins: the sounds, the effects, the gun and its shell, the health kit,
-// the character and the fly-by camera.
+// the character, the sentry bot and the fly-by camera.
 
 // --- sounds --------------------------------------------------------------------------------------------------
 datablock SFXDescription(AudioEffect3D) { is3D = true; referenceDistance = 5; maxDistance = 120; };
@@ -116,7 +116,13 @@ datablock PlayerData(OutpostCharacter)
    pickupRadius = 1.2;
    cameraMaxDist = 4; cameraDefaultFov = 80;
    renderFirstPerson = false;
+   // Every surface of the outpost sounds alike underfoot.
+   FootSoftSound = StepSound; FootHardSound = StepSound; FootMetalSound = StepSound; FootSnowSound = StepSound;
 };
+
+// --- the sentry ----------------------------------------------------------------------------------------------
+// The character's body, walking its path at a steady pace; it fights back with the same gun.
+datablock PlayerData(SentryBot : OutpostCharacter) { maxForwardSpeed = 4; };
 
 // --- markers -----------------------------------------------------------------------------------------------
 datablock MissionMarkerData(SpawnSphereMarker) { category = "Misc"; };

@@ -1,7 +1,8 @@
 // The game server: loads a mission, sends each client the datablocks and the world, spawns its character
-// with the gun after the fly-by, and runs the shells, the health kit and the chat.
+// with the gun after the fly-by, and runs the shells, the health kit, the sentry bot and the chat.
 
 $Server::missionSequence = 0;
+$Server::spawnCount = 0;
 
 // Loads levels/<name>.mis with the datablocks; false, with the reason in $Server::loadError, when the
 // mission does not exist.
@@ -16,6 +17,7 @@ function loadMission(%name)
    exec("scripts/server/datablocks.cs");
    exec(%file);
    new SimGroup(MissionCleanup);
+   spawnSentry();
    $Server::mission = %name;
    $Server::missionSequence++;
    echo("Mission " @ %name @ " loaded");
@@ -51,11 +53,15 @@ function GameConnection::onDrop(%client, %reason)
       %client.character.delete();
    if (isObject(%client.flyBy))
       %client.flyBy.delete();
+   %client.onMatchClientLeft();
 }
 
 function GameConnection::spawnCharacter(%client)
 {
-   %at = PlayerSpawn.getPosition();
+   // Characters spawn a little apart, so that two joining together do not stand in each other.
+   %slot = $Server::spawnCount % 3;
+   $Server::spawnCount++;
+   %at = VectorAdd(PlayerSpawn.getPosition(), getWord("0 2 -2", %slot) SPC "0 0");
    %character = new Player()
    {
       dataBlock = OutpostCharacter;
@@ -104,6 +110,8 @@ function serverCmdSkipFlyBy(%client)
 // --- the gun, the shells and the health kit ---------------------------------------------------------------
 function GunImage::onFire(%data, %shooter, %slot)
 {
+   if ($Match::ceasefire)
+      return;
    %shell = new Projectile()
    {
       dataBlock = ShellProjectile;
@@ -117,13 +125,128 @@ function GunImage::onFire(%data, %shooter, %slot)
 
 function ShellProjectile::onCollision(%data, %shell, %hit, %fade, %position, %normal)
 {
-   if (%hit.getType() & $TypeMasks::ShapeBaseObjectType)
-      %hit.applyDamage(%data.directDamage);
+   if (!(%hit.getType() & $TypeMasks::ShapeBaseObjectType))
+      return;
+   %hit.applyDamage(%data.directDamage);
+   %shooter = %shell.sourceObject;
+   if (%hit.getClassName() $= "AIBot" && isObject(%shooter) && %shooter != %hit && !%hit.isDead())
+      %hit.setEnemy(%shooter);
+}
+
+// The name the server's log gives a character: its player's, or the bot's own.
+function characterName(%character)
+{
+   return isObject(%character.client) ? %character.client.playerName : %character.getName();
+}
+
+function healthOf(%character)
+{
+   return mFloor(100 * (1 - %character.getDamagePercent()) + 0.5);
 }
 
 function OutpostCharacter::onDamage(%data, %character, %delta)
 {
-   echo("server: health " @ mFloor(100 * (1 - %character.getDamagePercent())) @ "%");
+   echo("server: health " @ characterName(%character) @ " " @ healthOf(%character) @ "%");
+}
+
+// A player that falls gets a new character at the spawn point a moment later.
+function OutpostCharacter::onDisabled(%data, %character, %state)
+{
+   echo("server: " @ characterName(%character) @ " is down");
+   %client = %character.client;
+   if (isObject(%client))
+      %client.schedule(3000, "respawn", %character);
+}
+
+function GameConnection::respawn(%client, %fallen)
+{
+   if (isObject(%fallen))
+      %fallen.delete();
+   %client.spawnCharacter();
+   %client.setControlObject(%client.character);
+   echo("server: " @ %client.playerName @ " respawns");
+}
+
+// --- the sentry --------------------------------------------------------------------------------------------
+// An AI bot that walks the mission's SentryPath to and fro; a shell that hits it makes the shooter its
+// enemy: it stops, turns to face them and fires the player's gun until they fall or it does.
+function spawnSentry()
+{
+   if (!isObject(SentryPath) || SentryPath.getCount() == 0)
+      return;
+   %bot = new AIBot(Sentry)
+   {
+      dataBlock = SentryBot;
+      position = SentryPath.getObject(0).getPosition();
+   };
+   MissionCleanup.add(%bot);
+   %bot.mountImage(GunImage, 0);
+   %bot.setMoveSpeed(0.5);
+   %bot.allowTacticalMovement(false);
+   %bot.attackParams(60, 30);
+   %bot.marker = 0;
+   %bot.step = 1;
+   %bot.patrol();
+}
+
+function AIBot::patrol(%bot)
+{
+   %bot.setMoveDestination(SentryPath.getObject(%bot.marker).getPosition());
+}
+
+function SentryBot::onReachDestination(%data, %bot)
+{
+   if (%bot.hasEnemy())
+      return;
+   %last = SentryPath.getCount() - 1;
+   if (%bot.marker + %bot.step < 0 || %bot.marker + %bot.step > %last)
+      %bot.step = -%bot.step;
+   %bot.marker += %bot.step;
+   %bot.patrol();
+}
+
+function SentryBot::onNewEnemy(%data, %bot)
+{
+   echo("server: Sentry fights " @ characterName(%bot.getEnemy()));
+   %bot.stop();
+   %bot.setAimObject(%bot.getEnemy(), "0 0 1.2");
+   if (!isEventPending(%bot.shooting))
+      %bot.shooting = %bot.schedule(600, "shoot");
+}
+
+function SentryBot::onNoEnemy(%data, %bot)
+{
+   %bot.clearAim();
+   %bot.setImageTrigger(0, false);
+   cancel(%bot.shooting);
+   if (!%bot.isDead())
+      %bot.patrol();
+}
+
+// One shot while the enemy stands and is in sight, then the next a little later.
+function AIBot::shoot(%bot)
+{
+   if (%bot.isDead() || !%bot.hasEnemy())
+      return;
+   if (%bot.isInLOS(%bot.getEnemy()))
+   {
+      %bot.setImageTrigger(0, true);
+      %bot.schedule(100, "setImageTrigger", 0, false);
+   }
+   %bot.shooting = %bot.schedule(1500, "shoot");
+}
+
+function SentryBot::onDamage(%data, %bot, %delta)
+{
+   OutpostCharacter::onDamage(%data, %bot, %delta);
+}
+
+function SentryBot::onDisabled(%data, %bot, %state)
+{
+   echo("server: Sentry is down");
+   %bot.setImageTrigger(0, false);
+   cancel(%bot.shooting);
+   %bot.stop();
 }
 
 function OutpostCharacter::onCollision(%data, %character, %other)

@@ -82,6 +82,11 @@ bool ParticleEmitter::onNewDataBlock(GameBaseData* dataBlock)
    ParticleEmitterData* emitterData = dynamic_cast<ParticleEmitterData*>(dataBlock);
    if (!emitterData || !Parent::onNewDataBlock(dataBlock))
       return false;
+   if (isProperlyAdded() && emitterData != mEmitterData)
+   {
+      clearNotify(mEmitterData);
+      deleteNotify(emitterData);
+   }
    mEmitterData = emitterData;
    scriptOnNewDataBlock();
    return true;
@@ -96,6 +101,7 @@ bool ParticleEmitter::onAdd()
    if (!mEmitterData || !Sim::findObject("ClientMissionCleanup", cleanup))
       return false;
    cleanup->addObject(this);
+   deleteNotify(mEmitterData);
 
    // Nothing to tick until there are particles.
    plUnlink();
@@ -117,6 +123,18 @@ bool ParticleEmitter::onAdd()
    mObjBox = Box3F(-5.0f, -5.0f, -5.0f, 5.0f, 5.0f, 5.0f);
    resetWorldBox();
    return true;
+}
+
+void ParticleEmitter::onDeleteNotify(SimObject* object)
+{
+   if (object == mEmitterData)
+   {
+      mEmitterData = nullptr;
+      mDead = true;
+      deleteObject();
+      return;
+   }
+   Parent::onDeleteNotify(object);
 }
 
 ParticleEmitter* ParticleEmitter::createRegistered(ParticleEmitterData* data, const SimObject* owner)

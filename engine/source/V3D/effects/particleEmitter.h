@@ -103,6 +103,9 @@ public:
 
    bool onAdd() override;
    bool onNewDataBlock(GameBaseData* dataBlock) override;
+   /// An emitter whose datablock goes (the connection that brought it is deleted) goes with it: its
+   /// particles point into that datablock's particle data.
+   void onDeleteNotify(SimObject* object) override;
    void processTick(const Move* move) override;
    void advanceTime(F32 dt) override;
    bool prepRenderImage(SceneState* state, U32 stateKey, U32 startZone, bool modifyBaseZoneState) override;
