@@ -12,8 +12,8 @@ from PIL import Image
 def main():
     directory = sys.argv[1]
     os.makedirs(directory, exist_ok=True)
-    for spec in sys.argv[2:]:
-        name, colour = spec.rsplit(":", 1)
+    for entry in sys.argv[2:]:
+        name, colour = entry.rsplit(":", 1)
         Image.new("RGB", (4, 4), colour).save(os.path.join(directory, name + ".png"))
 
 
