@@ -766,3 +766,57 @@ TEST_F(PlayerTest, WaterCoverageTellsScriptOfSwimmingAndOfTheLiquid)
    player->updateMove(&NullMove);
    EXPECT_EQ(player->getPose(), U32(PlayerData::SwimPose));
 }
+
+TEST_F(PlayerTest, TheMissionCharacterIsHitFromEverySideAndAtEveryHeight)
+{
+   // The character the game's content tool writes, turned a little, met by rays through the scene as a
+   // shell's are: each height of the body stops a ray from any side on the hit box there.
+   const std::string tool = std::string(SKELMORE_TEST_SOURCE_DIR) + "/../tools/content/makeShapes.py";
+   const ToolResult made = runTool({"/usr/bin/python3", tool, host("mission")});
+   ASSERT_EQ(made.exitCode, 0) << made.output;
+   ASSERT_NE(makeData("PlOther", "", "mission/character.dts"), nullptr);
+   const Point3F at(10, 0, 0);
+   Player* player = makePlayer(at, "PlOther");
+   player->setTransform(MatrixF(Point3F(0, 0, 0.7f), at));
+   const MatrixF& toWorld = player->getTransform();
+
+   // Hit boxes, 1-based in the list of names (0 for a miss): HB_Head 1, HB_TorsoA 3, HB_Pelvis 11, HB_Lthigh
+   // 12, HB_Rthigh 15. Along x a ray meets the thigh on its own side first.
+   struct Case
+   {
+      Point3F through; ///< a point of the body in the character's space
+      U32 alongY, fromPlusX, fromMinusX;
+   };
+   const Case cases[] = {
+      {{0, 0, 1.8f}, 1, 1, 1},
+      {{0, 0, 1.25f}, 3, 3, 3},
+      {{0, 0, 0.7f}, 11, 11, 11},
+      {{-0.2f, 0, 0.25f}, 12, 15, 12},
+      {{0.2f, 0, 0.25f}, 15, 15, 12},
+      {{0.3f, 0.25f, 1.8f}, 0, 0, 0}, // beside the head, inside the character's box
+   };
+   for (const Case& c : cases)
+      for (const Point3F& side : {Point3F(3, 0, 0), Point3F(-3, 0, 0), Point3F(0, 3, 0), Point3F(0, -3, 0)})
+      {
+         SCOPED_TRACE(std::to_string(c.through.x) + " " + std::to_string(c.through.z) + " from " +
+                      std::to_string(side.x) + " " + std::to_string(side.y));
+         const U32 expected = side.x > 0 ? c.fromPlusX : side.x < 0 ? c.fromMinusX : c.alongY;
+         // Along the side's axis through the point: from in front of the body to behind it.
+         Point3F from = c.through + side, to = c.through - side;
+         toWorld.mulP(from);
+         toWorld.mulP(to);
+         RayInfo info;
+         const bool hit = player->getContainer()->castRay(from, to, PlayerObjectType, &info);
+         ASSERT_EQ(hit, expected != 0);
+         if (hit)
+         {
+            EXPECT_EQ(info.object, player);
+            EXPECT_EQ(info.userData, expected);
+         }
+      }
+   // From above the head comes first.
+   RayInfo info;
+   ASSERT_TRUE(player->getContainer()->castRay(at + Point3F(0, 0, 4), at + Point3F(0, 0, 0.1f), PlayerObjectType, &info));
+   EXPECT_EQ(info.userData, 1u);
+   EXPECT_NEAR(info.point.z, 2.0f, 1e-3f);
+}

@@ -14,10 +14,11 @@ from shapeFiles import CURRENT, box_shape, write_shape  # noqa: E402
 
 
 def box_triangles(lo, hi):
-    """The twelve triangles of a box, for hit-box meshes."""
+    """The twelve triangles of a box, for hit-box meshes. Each runs clockwise seen from outside, as the
+    engine's faces do: the planes it takes from them face out, so a ray from outside meets the box."""
     (x0, y0, z0), (x1, y1, z1) = lo, hi
     c = [[x, y, z] for z in (z0, z1) for y in (y0, y1) for x in (x0, x1)]
-    faces = [(0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)]
+    faces = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)]
     tris = []
     for a, b, d, e in faces:
         tris.append(c[a] + c[b] + c[d])
@@ -50,8 +51,12 @@ SHAPES = {
                     {"name": "Collision-1", "box": [-0.4, -0.3, 0, 0.4, 0.3, 2.0]}],
         "nodes": [{"name": "eye", "at": [0, 0.1, 1.8]}, {"name": "cam", "at": [0, -3, 2.5]},
                   {"name": "mount0", "at": [0.35, 0.4, 1.3]}],
+        # Hit boxes from the feet to the top of the head: a shell anywhere on the body hits it.
         "meshObjects": [{"name": "HB_Head", "triangles": box_triangles([-0.2, -0.2, 1.6], [0.2, 0.2, 2.0])},
-                        {"name": "HB_TorsoA", "triangles": box_triangles([-0.4, -0.3, 0.9], [0.4, 0.3, 1.6])}],
+                        {"name": "HB_TorsoA", "triangles": box_triangles([-0.4, -0.3, 0.9], [0.4, 0.3, 1.6])},
+                        {"name": "HB_Pelvis", "triangles": box_triangles([-0.4, -0.3, 0.5], [0.4, 0.3, 0.9])},
+                        {"name": "HB_Lthigh", "triangles": box_triangles([-0.4, -0.3, 0.0], [0.0, 0.3, 0.5])},
+                        {"name": "HB_Rthigh", "triangles": box_triangles([0.0, -0.3, 0.0], [0.4, 0.3, 0.5])}],
         "sequences": CHARACTER_SEQUENCES,
         "material": "metal.png",
     },
