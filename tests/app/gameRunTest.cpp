@@ -296,7 +296,8 @@ TEST_F(GameRun, AClientJoinsADedicatedServerOverUdpAndPlays)
 TEST_F(GameRun, AScriptedMatchReplaysItsTraceAndItsClientsSawWhatTheServerLogged)
 {
    // A dedicated server plays 60 s of simulated time, three times faster than real time; a hunter fights
-   // the sentry bot and a scout runs about, both without a window, each recording its connection.
+   // the sentry bot, which fights back, and a scout runs about, both without a window, each recording its
+   // connection.
    const int port = freePort();
    ASSERT_GT(port, 0);
    const std::string address = "127.0.0.1:" + std::to_string(port);
@@ -323,6 +324,19 @@ TEST_F(GameRun, AScriptedMatchReplaysItsTraceAndItsClientsSawWhatTheServerLogged
    const std::string served = server.output();
    EXPECT_EQ(faultLines(served), std::vector<std::string>()) << served;
    EXPECT_NE(served.find("match: over\n"), std::string::npos) << served;
+
+   // The fight: the hunter is hurt, then takes the health kit, which comes back later.
+   const size_t taken = served.find("server: Hunter takes HealthKitA\n");
+   ASSERT_NE(taken, std::string::npos) << served;
+   EXPECT_NE(served.find("server: HealthKitA is back\n", taken), std::string::npos) << served;
+   const auto hurtBefore = [&](size_t end)
+   {
+      for (const std::string& line : linesAfter(served.substr(0, end), "server: health Hunter "))
+         if (const int health = healthIn("health " + line); health >= 0 && health < 100)
+            return true;
+      return false;
+   };
+   EXPECT_TRUE(hurtBefore(taken)) << served;
 
    // The server's word on every character and the health kit, against each client's view of them. Health
    // reaches a client in 64 steps, so a client may be off by up to 2 per cent.

@@ -2,7 +2,7 @@
 // it, skips the fly-by and plays its role; at the server's word it logs what it sees of the match's
 // characters and the health kit, ends the recording with the control-object trace and leaves. A replay
 // plays such a recording back and logs the trace it ticks.
-//   hunter: turns to the sentry, fires at it, then walks to the health kit.
+//   hunter: turns to the sentry and fires at it; once hurt it walks to the health kit and takes it.
 //   scout: walks, strafes and jumps about the spawn point.
 
 // The role names the player.
@@ -27,34 +27,50 @@ function onPlaying()
    commandToServer('SkipFlyBy');
    echo("match: playing " @ $Game::match);
    if ($Game::match $= "hunter")
+   {
+      // Through the character's own eye: the shells go where the eye looks.
+      ServerConnection.setFirstPerson(true);
       hunt(0);
+   }
    else
       scout(0);
 }
 
-// One step of a role every half second of simulated time.
+// One step of a role every half second of simulated time. The hunter aims at the sentry and, half a
+// second later, once the turn is made, fires; the button comes up with the next aim. Once hurt (or when
+// no shot of the sentry's finds it for half a minute) it walks to the health kit until it has it.
+$Hunter::goal = "sentry";
+
 function hunt(%step)
 {
-   // Aim, and half a second later, once the turn is made, fire; the button comes up with the next aim.
-   if (%step >= 3 && %step <= 29 && %step % 2 == 1)
+   %me = ServerConnection.getControlObject();
+   if ($Hunter::goal $= "sentry" && %step >= 3)
    {
-      if (%step > 3)
-         $mvTriggerCount0++;
-      if (%step == 3)
-         $mvPitch += 0.05; // a little down, to the sentry's chest across the fifteen metres to its beat
-      if (%step < 29)
-         aimAtSentry();
+      if ($mvTriggerCount0 % 2 == 1)
+         $mvTriggerCount0++; // the button up
+      if ((isObject(%me) && %me.getDamagePercent() > 0) || %step > 60)
+      {
+         $Hunter::goal = "kit";
+         echo("match: hunter goes for the health kit");
+      }
+      else if (%step % 2 == 1)
+         aimAt(sentryChest());
+      else
+         $mvTriggerCount0++; // the button down: one shot
    }
-   else if (%step >= 4 && %step <= 28 && %step % 2 == 0)
-      $mvTriggerCount0++;
-   else if (%step == 30)
-      $mvYaw += 3.14159; // back to the north, towards the health kit
-   else if (%step == 32)
+   if ($Hunter::goal $= "kit")
+   {
+      %kit = ghostOfClass("Item");
+      if (!isObject(%me) || !isObject(%kit) || %kit.isHidden() || %step > 100)
+      {
+         $mvForwardAction = 0;
+         echo("match: hunter stops");
+         return;
+      }
+      // Level with the eye, so that the walk stays on the ground.
+      aimAt(getWords(%kit.getPosition(), 0, 1) SPC getWord(%me.getEyePoint(), 2));
       $mvForwardAction = 1;
-   else if (%step == 37)
-      $mvForwardAction = 0;
-   else if (%step > 40)
-      return;
+   }
    schedule(500, 0, hunt, %step + 1);
 }
 
@@ -79,23 +95,32 @@ function ghostOfClass(%class)
    return 0;
 }
 
-// Turns the control object to face the sentry bot, a little ahead of it (the bearing of both from the
-// y axis).
-function aimAtSentry()
+// Where the sentry bot's chest will be when a shell fired at the next step gets there, about 0.75 s on.
+function sentryChest()
+{
+   %bot = ghostOfClass("AIBot");
+   if (!isObject(%bot))
+      return "";
+   return VectorAdd(VectorAdd(%bot.getPosition(), VectorScale(%bot.getVelocity(), 0.75)), "0 0 1.25");
+}
+
+// Turns the control object's eye to the point: the yaw by the bearing of both from the y axis, the pitch
+// by their slopes (the pitch turns the eye down).
+function aimAt(%point)
 {
    %me = ServerConnection.getControlObject();
-   %bot = ghostOfClass("AIBot");
-   if (!isObject(%me) || !isObject(%bot))
+   if (!isObject(%me) || %point $= "")
       return;
-   // Where the bot will be when a shell fired at the next step gets there, about 0.75 s on.
-   %to = VectorSub(VectorAdd(%bot.getPosition(), VectorScale(%bot.getVelocity(), 0.75)), %me.getPosition());
-   %facing = %me.getForwardVector();
+   %to = VectorSub(%point, %me.getEyePoint());
+   %facing = %me.getEyeVector();
    %turn = mAtan(getWord(%to, 0), getWord(%to, 1)) - mAtan(getWord(%facing, 0), getWord(%facing, 1));
    if (%turn > 3.14159)
       %turn -= 6.28318;
    else if (%turn < -3.14159)
       %turn += 6.28318;
    $mvYaw += %turn;
+   %level = VectorLen(getWord(%to, 0) SPC getWord(%to, 1) SPC 0);
+   $mvPitch += mAsin(getWord(%facing, 2)) - mAtan(getWord(%to, 2), %level);
 }
 
 // Logs each "name ghost" pair as this client sees it, then the trace, and leaves.

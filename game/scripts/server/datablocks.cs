@@ -108,6 +108,7 @@ datablock PlayerData(OutpostCharacter)
 {
    shapeFile = "art/shapes/character.dts";
    maxDamage = 1; disabledLevel = 0.99; destroyedLevel = 1;
+   repairRate = 0.1; // a health kit's repair within a few ticks
    mass = 90; drag = 0.3;
    maxForwardSpeed = 7; maxBackwardSpeed = 4; maxSideSpeed = 5;
    runForce = 5000; jumpForce = 700; jumpDelay = 10;
@@ -121,8 +122,13 @@ datablock PlayerData(OutpostCharacter)
 };
 
 // --- the sentry ----------------------------------------------------------------------------------------------
-// The character's body, walking its path at a steady pace; it fights back with the same gun.
-datablock PlayerData(SentryBot : OutpostCharacter) { maxForwardSpeed = 4; };
+// The character's body, walking its path at a steady pace; it fights back with the same gun and takes
+// three times the damage a player does.
+datablock PlayerData(SentryBot : OutpostCharacter)
+{
+   maxForwardSpeed = 4;
+   maxDamage = 3; disabledLevel = 2.97; destroyedLevel = 3;
+};
 
 // --- markers -----------------------------------------------------------------------------------------------
 datablock MissionMarkerData(SpawnSphereMarker) { category = "Misc"; };

@@ -69,6 +69,7 @@ function GameConnection::spawnCharacter(%client)
       client = %client;
    };
    MissionCleanup.add(%character);
+   readyToFight(%character);
    %character.mountImage(GunImage, 0);
    %client.character = %character;
 }
@@ -120,6 +121,8 @@ function GunImage::onFire(%data, %shooter, %slot)
       sourceObject = %shooter;
       sourceSlot = %slot;
    };
+   // The shell forgets its source a few ticks after it leaves the muzzle; the hit is told who fired it.
+   %shell.shooter = %shooter;
    MissionCleanup.add(%shell);
 }
 
@@ -128,7 +131,7 @@ function ShellProjectile::onCollision(%data, %shell, %hit, %fade, %position, %no
    if (!(%hit.getType() & $TypeMasks::ShapeBaseObjectType))
       return;
    %hit.applyDamage(%data.directDamage);
-   %shooter = %shell.sourceObject;
+   %shooter = %shell.shooter;
    if (%hit.getClassName() $= "AIBot" && isObject(%shooter) && %shooter != %hit && !%hit.isDead())
       %hit.setEnemy(%shooter);
 }
@@ -144,9 +147,19 @@ function healthOf(%character)
    return mFloor(100 * (1 - %character.getDamagePercent()) + 0.5);
 }
 
+// A shape starts invincible, with a maximum damage of its own: a character takes the datablock's.
+function readyToFight(%character)
+{
+   %character.setMaxDamage(%character.getDataBlock().maxDamage);
+   %character.setInvincible(false);
+}
+
+// Damage as far as the datablock's disabled level brings the character down.
 function OutpostCharacter::onDamage(%data, %character, %delta)
 {
    echo("server: health " @ characterName(%character) @ " " @ healthOf(%character) @ "%");
+   if (%character.isEnabled() && %character.getDamageLevel() >= %data.disabledLevel)
+      %character.setDamageState("Disabled");
 }
 
 // A player that falls gets a new character at the spawn point a moment later.
@@ -180,6 +193,7 @@ function spawnSentry()
       position = SentryPath.getObject(0).getPosition();
    };
    MissionCleanup.add(%bot);
+   readyToFight(%bot);
    %bot.mountImage(GunImage, 0);
    %bot.setMoveSpeed(0.5);
    %bot.allowTacticalMovement(false);
@@ -223,12 +237,15 @@ function SentryBot::onNoEnemy(%data, %bot)
       %bot.patrol();
 }
 
-// One shot while the enemy stands and is in sight, then the next a little later.
+// One shot while the enemy stands in sight and in range, then the next a little later.
+$Sentry::range = 25;
+
 function AIBot::shoot(%bot)
 {
    if (%bot.isDead() || !%bot.hasEnemy())
       return;
-   if (%bot.isInLOS(%bot.getEnemy()))
+   %enemy = %bot.getEnemy();
+   if (%bot.isInLOS(%enemy) && VectorDist(%bot.getPosition(), %enemy.getPosition()) <= $Sentry::range)
    {
       %bot.setImageTrigger(0, true);
       %bot.schedule(100, "setImageTrigger", 0, false);
@@ -255,10 +272,17 @@ function OutpostCharacter::onCollision(%data, %character, %other)
    {
       %character.applyRepair(%other.getDataBlock().repairAmount);
       %other.setHidden(true);
-      %other.schedule(20000, "setHidden", false);
+      echo("server: " @ characterName(%character) @ " takes " @ %other.getName());
+      schedule(10000, %other, itemBack, %other);
       if (isObject(%character.client))
          chatTo(%character.client, "You pick up " @ %other.getDataBlock().pickUpName @ ".");
    }
+}
+
+function itemBack(%item)
+{
+   %item.setHidden(false);
+   echo("server: " @ %item.getName() @ " is back");
 }
 
 // --- chat ------------------------------------------------------------------------------------------------
