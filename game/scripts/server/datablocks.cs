@@ -108,7 +108,7 @@ datablock PlayerData(OutpostCharacter)
 {
    shapeFile = "art/shapes/character.dts";
    maxDamage = 1; disabledLevel = 0.99; destroyedLevel = 1;
-   repairRate = 0.1; // a health kit's repair within a few ticks
+   repairRate = 0.125; // a health kit's repair within a few ticks
    mass = 90; drag = 0.3;
    maxForwardSpeed = 7; maxBackwardSpeed = 4; maxSideSpeed = 5;
    runForce = 5000; jumpForce = 700; jumpDelay = 10;

@@ -238,7 +238,7 @@ function SentryBot::onNoEnemy(%data, %bot)
 }
 
 // One shot while the enemy stands in sight and in range, then the next a little later.
-$Sentry::range = 25;
+$Sentry::range = 20;
 
 function AIBot::shoot(%bot)
 {
