@@ -17,6 +17,8 @@
 #include "ts/tsShapeInstance.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 using playerfixture::PlayerTest;
 using shapecollision::BoxWater;
@@ -518,4 +520,76 @@ TEST_F(PlayerFootstepsTest, TriggerThreeSetsOffTheExplosionOnlyWithOne)
       << capture.text();
    EXPECT_EQ(cleanup->size(), before);
    EXPECT_TRUE(decals.placed.empty()) << "no foot stepped";
+}
+
+TEST_F(PlayerFootstepsTest, ARunningCharacterPlaysItsStepSoundAtEachFootTrigger)
+{
+   // The one-second run cycles put the left foot down a quarter of the way through, the right at three quarters.
+   std::string sequences = playerfixture::characterSequences();
+   for (const char* run : {R"({"name":"Run_90","cyclic":true,"ground":[[0,5,0]]})",
+                           R"({"name":"Run_0","cyclic":true,"ground":[[5,0,0]]})"})
+   {
+      std::string stepping = run;
+      stepping.insert(stepping.size() - 1, R"(,"triggers":[[2147483649,0.25],[2147483650,0.75]])");
+      sequences.replace(sequences.find(run), std::strlen(run), stepping);
+   }
+   write("runner.dts", boxshapes::write(R"({"details":[{"name":"Collision-1","box":[-0.5,-0.5,0,0.5,0.5,2.3]}],)"
+                                        R"("nodes":[{"name":"eye","at":[0,0.2,2]}],"sequences":[)" +
+                                        sequences + "]}"));
+   ASSERT_NE(makeData("PfRunner", "FootHardSound = PfFootHardSound; decalOffset = 0.25; decalData = PfPrint;",
+                      "runner.dts"),
+             nullptr);
+   objects.push_back(Sim::findObject("PfRunner"));
+   // The character stands on a box floor; the hard surface its feet read lies 4 mm above the floor's top,
+   // so each foot's ray meets it first.
+   makeBox({-50, -50, -1}, {50, 50, 0}, true, true);
+   instances.push_back(std::make_unique<StubMatInstance>(material("PfHard")));
+   auto* surface = new StaticSlab(Box3F(-50, -50, -1, 50, 50, 0.004f), instances.back().get());
+   surface->markAsGhost(1);
+   ASSERT_TRUE(surface->registerObject());
+   slabs.push_back(surface);
+   Player* player = makePlayer(Point3F(0, -40, 0), "PfRunner", true);
+   player->setRenderTransform(player->getTransform());
+
+   // A client's frames: the predicted move of each tick, the pose at the tick's end, then the frame's time.
+   Move forward;
+   forward.y = 1.0f;
+   forward.clamp();
+   Names sounds;
+   S32 playing = 0;
+   const auto frames = [&](int count)
+   {
+      for (int tick = 0; tick < count; tick++)
+      {
+         player->mRenderedLastFrame = true;
+         player->processTick(&forward);
+         player->interpolateTick(0.0f);
+         player->advanceTime(Player::TickSec);
+         for (SFXSource* source : SFXSystem::getSingleton()->getSources())
+            if (std::find(seen.begin(), seen.end(), source) == seen.end())
+            {
+               seen.push_back(source);
+               sounds.push_back(source->getProfile() ? std::string(source->getProfile()->getName()).substr(2) : "?");
+               playing += source->getLastStatus() == SFXStatusPlaying ? 1 : 0;
+            }
+      }
+   };
+   frames(10); // into the run, past the blend from the root
+   const F32 start = player->getPosition().y;
+   sounds.clear();
+   playing = 0;
+   decals.placed.clear();
+   frames(100);
+   EXPECT_EQ(std::string(player->getPlayerData()->actionList[player->getActionAnim()].name).rfind("Run_", 0), 0u);
+   ASSERT_GT(player->getPosition().y - start, 20.0f) << "the character ran";
+
+   // 3.2 s of one-second cycles with two steps each: 6.4 steps.
+   EXPECT_GE(sounds.size(), 6u);
+   EXPECT_LE(sounds.size(), 7u);
+   EXPECT_EQ(sounds, Names(sounds.size(), "FootHardSound"));
+   EXPECT_EQ(playing, S32(sounds.size())) << "each step's sound starts playing";
+   // Each step leaves a print: left and right feet by turns.
+   ASSERT_EQ(decals.placed.size(), sounds.size());
+   for (size_t i = 1; i < decals.placed.size(); i++)
+      EXPECT_NE(decals.placed[i].position.x < 0.0f, decals.placed[i - 1].position.x < 0.0f) << i;
 }

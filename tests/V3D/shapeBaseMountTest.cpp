@@ -99,6 +99,22 @@ TEST_F(ShapeBaseMount, RemountingRunsTheOldMountsCallbackFirstAndOnlyOnTheServer
    clientMount->deleteObject();
 }
 
+TEST_F(ShapeBaseMount, TheCallbacksNameTheRiderAndItsMount)
+{
+   Con::evaluate("function SbMountData::onMount(%db, %obj, %mount, %node)"
+                 " { $sbMountLog = $sbMountLog @ \"onMount \" @ %obj SPC %mount @ \";\"; }"
+                 "function SbMountData::onUnmount(%db, %obj, %mount, %node)"
+                 " { $sbMountLog = $sbMountLog @ \"onUnmount \" @ %obj SPC %mount @ \";\"; }");
+   ShapeBase* vehicle = make();
+   ShapeBase* rider = make();
+   const std::string ids = std::to_string(rider->getId()) + " " + std::to_string(vehicle->getId());
+   vehicle->mountObject(rider, 1);
+   rider->unmount();
+   EXPECT_EQ(log(), "onMount " + ids + ";onUnmount " + ids + ";");
+   rider->deleteObject();
+   vehicle->deleteObject();
+}
+
 TEST_F(ShapeBaseMount, ARiderOfADeletedMountIsUnmounted)
 {
    ShapeBase* vehicle = make();
@@ -140,7 +156,9 @@ TEST_F(ShapeBaseMount, AMountThatWouldFormALoopIsRefused)
       EXPECT_FALSE(a->isMounted());
       EXPECT_EQ(b->getObjectMount(), a);
       EXPECT_EQ(c->getObjectMount(), b);
-      EXPECT_NE(capture.text().find("ShapeBase::mountObject: cannot mount"), std::string::npos) << capture.text();
+      const std::string refusal = "ShapeBase::mountObject: cannot mount " + std::to_string(a->getId()) + " on " +
+                                  std::to_string(c->getId()) + ", which rides on it";
+      EXPECT_NE(capture.text().find(refusal), std::string::npos) << capture.text();
       c->deleteObject();
       b->deleteObject();
       a->deleteObject();

@@ -45,6 +45,34 @@ namespace
          makeShapeLayout(wide, true);
       }
    };
+
+   /// A shape of a rigid and a sorted strip of six, prepared while no device exists (a level loaded before
+   /// the window opens), then the device.
+   class MeshBuffersBeforeDevice : public DrawTest
+   {
+   protected:
+      void SetUp() override
+      {
+         ASSERT_EQ(GFX, nullptr);
+         makeShapeLayout(layout, false);
+         shape = std::make_unique<TSShape>();
+         rigid = makeMesh(6, false, layout, {prim(0, 6, Prim::Strip)}, iota(6)).release();
+         sorted = makeMesh(6, false, layout, {prim(0, 6, Prim::Strip)}, iota(6), true).release();
+         shape->meshes.push_back(rigid);
+         shape->meshes.push_back(sorted);
+         shape->initVertexLayout();
+         DrawTest::SetUp();
+      }
+      void TearDown() override
+      {
+         shape.reset(); // its buffers go before the device
+         DrawTest::TearDown();
+      }
+      GFXVertexLayout layout;
+      std::unique_ptr<TSShape> shape;
+      TSMesh* rigid = nullptr;
+      TSMesh* sorted = nullptr;
+   };
 }
 
 TEST_F(MeshBuffers, VertexRecordsAreThePackedAttributes)
@@ -179,6 +207,52 @@ TEST(MeshBuffersWithoutDevice, NothingIsMade)
    mesh->createVBIB();
    EXPECT_TRUE(mesh->vertexBuffer.isNull());
    EXPECT_TRUE(mesh->primitiveBuffer.isNull());
+}
+
+TEST_F(MeshBuffersBeforeDevice, AreMadeAtTheFirstDrawOnceADeviceExists)
+{
+   for (TSMesh* mesh : {rigid, sorted})
+   {
+      ASSERT_TRUE(mesh->vertexBuffer.isNull());
+      ASSERT_TRUE(mesh->primitiveBuffer.isNull());
+   }
+   // The same strip prepared with the device: the records and indices the late buffers must hold.
+   auto twin = makeMesh(6, false, layout, {prim(0, 6, Prim::Strip)}, iota(6));
+   twin->prepareVertexArray();
+   twin->createVBIB();
+
+   ConsoleCapture console;
+   TSRenderParams params;
+   params.sceneState = view();
+   GFXVertexBufferHandleBase unused;
+   GFXPrimitiveBufferHandle unusedPrimitives;
+   for (TSMesh* mesh : {rigid, sorted})
+      mesh->render(nullptr, params, false, {}, unused, unusedPrimitives);
+   const std::vector<RenderInst*> insts = take();
+   ASSERT_EQ(insts.size(), 2u);
+   for (U32 i = 0; i < 2; ++i)
+   {
+      TSMesh* mesh = i == 0 ? rigid : sorted;
+      SCOPED_TRACE(i == 0 ? "rigid" : "sorted");
+      const MeshRenderInst* ri = static_cast<MeshRenderInst*>(insts[i]);
+      EXPECT_EQ(ri->vertexBuffer, &mesh->vertexBuffer);
+      ASSERT_FALSE(mesh->vertexBuffer.isNull());
+      ASSERT_FALSE(mesh->primitiveBuffer.isNull());
+      EXPECT_EQ(mesh->primitiveBuffer->mPrimitiveCount, 1u);
+      EXPECT_EQ(vertexBytes(mesh->vertexBuffer), vertexBytes(twin->vertexBuffer));
+      EXPECT_EQ(indexBytes(mesh->primitiveBuffer), indexBytes(twin->primitiveBuffer));
+   }
+   // Made once: the next frame draws from the same buffers.
+   const GFXVertexBuffer* made = rigid->vertexBuffer.getPointer();
+   ASSERT_TRUE(device->beginScene());
+   session().takeCalls();
+   for (TSMesh* mesh : {rigid, sorted})
+      mesh->renderGeometry(unused, unusedPrimitives);
+   EXPECT_EQ(callsWith(session().takeCalls(), "DrawIndexedPrimitive("),
+             (std::vector<std::string>(2, "DrawIndexedPrimitive(TRIANGLESTRIP, 0, 0, 6, 0, 4)")));
+   device->endScene();
+   EXPECT_EQ(rigid->vertexBuffer.getPointer(), made);
+   EXPECT_EQ(console.text(), "");
 }
 
 TEST_F(MeshBuffers, APrimitiveLeavingItsWindowIsFoundWarnedOnceAndNotDrawn)

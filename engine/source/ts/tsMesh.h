@@ -203,6 +203,8 @@ public:
    void createVBIB(GFXVertexBufferHandleBase& vertexHandle, GFXPrimitiveBufferHandle& primitiveHandle);
    /// createVBIB into the mesh's own buffers.
    void createVBIB() { createVBIB(vertexBuffer, primitiveBuffer); }
+   /// createVBIB when the mesh's own buffers are missing and a device exists.
+   void makeMissingBuffers();
    /// Submits the mesh's primitives as render instances under the device's world matrix with the
    /// instance's materials; skinDirty, the node transforms and the per-instance buffers serve skinned
    /// meshes, which skin into those buffers first. Rigid and sorted meshes draw from their own buffers.

@@ -166,14 +166,23 @@ void TSMesh::createVBIB(GFXVertexBufferHandleBase& vertexHandle, GFXPrimitiveBuf
 
 // --- drawing ----------------------------------------------------------------------------------------------
 
+void TSMesh::makeMissingBuffers()
+{
+   // A shape prepared before any device existed got no buffers then: they are made at its first draw.
+   if (vertexLayout && GFX && (vertexBuffer.isNull() || (primitiveBuffer.isNull() && !indices.empty())))
+      createVBIB();
+}
+
 void TSMesh::render(TSMaterialList* materials, const TSRenderParams& params, bool, const Vector<MatrixF>&,
                     GFXVertexBufferHandleBase&, GFXPrimitiveBufferHandle&)
 {
+   makeMissingBuffers();
    innerRender(materials, params, vertexBuffer, primitiveBuffer);
 }
 
 void TSMesh::renderGeometry(GFXVertexBufferHandleBase&, GFXPrimitiveBufferHandle&)
 {
+   makeMissingBuffers();
    drawPrimitives(vertexBuffer, primitiveBuffer);
 }
 
