@@ -301,21 +301,22 @@ TEST(ClassRegistry, NamesDeclaredFromAReusedBufferAreTheBuffersTextAtTheTime)
    ASSERT_EQ(alpha.size(), o + 3);
    ASSERT_EQ(beta.size(), o + 3);
    ASSERT_EQ(upper.size(), o + 3);
-   EXPECT_STREQ(alpha[o].pFieldname, "built_alpha_begingroup");
+   EXPECT_STRCASEEQ(alpha[o].pFieldname, "built_alpha_begingroup");
    EXPECT_STREQ(alpha[o + 1].pDeclaredName, "builtAlpha");
-   EXPECT_STREQ(alpha[o + 2].pFieldname, "built_alpha_endgroup");
+   EXPECT_STRCASEEQ(alpha[o + 2].pFieldname, "built_alpha_endgroup");
    EXPECT_STREQ(beta[o].pFieldname, "built_beta_begingroup");
    EXPECT_STREQ(beta[o + 1].pFieldname, "builtBeta");
    EXPECT_STREQ(beta[o + 1].pDeclaredName, "builtBeta");
    EXPECT_STREQ(beta[o + 1].pFieldDocs, "builtBeta");
    EXPECT_STREQ(beta[o + 2].pFieldname, "built_beta_endgroup");
-   // Names that differ only in case share one entry, the text interned first; the declared name keeps
-   // each class's own case.
+   // Names that differ only in case share one entry, the text interned first (whichever class that was);
+   // the declared name keeps each class's own case.
    EXPECT_EQ(upper[o].pFieldname, alpha[o].pFieldname);
    EXPECT_EQ(upper[o + 1].pFieldname, alpha[o + 1].pFieldname);
    EXPECT_STRCASEEQ(upper[o + 1].pFieldname, "builtAlpha");
    EXPECT_STREQ(upper[o + 1].pDeclaredName, "BUILTALPHA");
-   EXPECT_STREQ(upper[o + 2].pGroupname, alpha[o + 2].pGroupname);
+   EXPECT_EQ(upper[o + 2].pFieldname, alpha[o + 2].pFieldname);
+   EXPECT_EQ(upper[o + 2].pGroupname, alpha[o + 2].pGroupname);
 }
 
 TEST(ClassRegistry, RemoveFieldOfAnUnknownNameChangesNothing)
