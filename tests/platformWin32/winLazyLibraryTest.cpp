@@ -1,6 +1,6 @@
 // Libraries loaded at their first use: a missing library or entry is reported once in the loader's words
 // and leaves the library unusable; the database client, the COLLADA DOM, libmng, the font libraries and
-// the shader translator are not in the process until their first use needs them.
+// the shader translator and the Vorbis decoder are not in the process until their first use needs them.
 #include "app/net/mySQL.h"
 #include "console/console.h"
 #include "core/stream/memStream.h"
@@ -8,6 +8,7 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "platform/platformFont.h"
 #include "platform/platformLazyLibrary.h"
+#include "sfx/sfxVorbisStream.h"
 #include "ts/collada/colladaDom.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,10 @@ TEST(LazyLibrary, ImportersImageCodecsFontsAndTheShaderTranslatorLoadWithTheirFi
           GLTranslatedShader shader;
           std::string error;
           EXPECT_FALSE(GLShaders::translate(words, sizeof(words), true, &shader, &error));
+       }},
+      {"libvorbisfile", [] {
+          static char bytes[] = "OggS not a stream";
+          EXPECT_EQ(SFXVorbisStream::create(new MemStream(sizeof(bytes), bytes, true, false)), nullptr);
        }},
       // FreeType goes with it too, but this program links FreeType itself for the font tests.
       {"libfontconfig", [] { delete PlatformFont::create("Arial", 16, 0); }},
