@@ -9,6 +9,7 @@
 #include "platform/platformFont.h"
 #include "platform/platformLazyLibrary.h"
 #include "sfx/sfxVorbisStream.h"
+#include "support/launcherScript.h"
 #include "ts/collada/colladaDom.h"
 
 #include <gtest/gtest.h>
@@ -128,4 +129,24 @@ TEST(LazyLibrary, ImportersImageCodecsFontsAndTheShaderTranslatorLoadWithTheirFi
       c.firstUse();
       EXPECT_TRUE(isMapped(c.library)) << c.library;
    }
+}
+
+// The launcher on a script that opens no window, makes no device and plays no sound: the loader's own
+// record of the files it loads names the engine's linked libraries, and none of the window, GL and Vorbis
+// libraries, which the first window, device or Ogg stream loads.
+TEST(LazyLibrary, AStartUpThatUsesNoWindowLoadsNeitherTheX11NorTheGLLibraries)
+{
+   fstest::TempDir dir;
+   const std::string script = dir / "empty.cs";
+   fstest::writeHostFile(script, "enableWinConsole(true);\nquit();\n");
+   ToolOptions options;
+   options.captureErrors = true;
+   const ToolResult run =
+      runTool({"/usr/bin/env", "LD_DEBUG=files", launchertest::launcherPath(), script}, std::string(), options);
+   ASSERT_EQ(run.exitCode, 0) << run.errors;
+   EXPECT_NE(run.errors.find("file=libSkelmore.so"), std::string::npos) << "no loader record";
+   EXPECT_NE(run.errors.find("file=libpng16.so.16"), std::string::npos) << "no loader record";
+   for (const char* library : {"libX11.so", "libXrandr.so", "libXcursor.so", "libXfixes.so", "libxkbcommon.so",
+                               "libEGL.so", "libGLX.so", "libOpenGL.so", "libvorbisfile.so"})
+      EXPECT_EQ(run.errors.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
 }
