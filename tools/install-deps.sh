@@ -89,6 +89,8 @@ packages=(
   libpango1.0-dev
   # fuzz targets (clang libFuzzer)
   clang libclang-rt-14-dev
+  # the run configuration's link, which lays the start-up functions together (engine/CMakeLists.txt)
+  lld
 )
 
 missing=()

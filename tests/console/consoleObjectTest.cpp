@@ -117,6 +117,42 @@ public:
 };
 IMPLEMENT_CONOBJECT(RegTestCatJoined);
 
+// Classes that build their field and group names in one shared buffer: each must get the names the
+// buffer held when it declared them, whichever class was declared before it.
+struct BuiltNames
+{
+   static void declare(const char* group, const char* field, dsize_t offset)
+   {
+      static char buffer[32];
+      dStrcpy(buffer, group, sizeof(buffer));
+      ConsoleObject::addGroup(buffer);
+      dStrcpy(buffer, field, sizeof(buffer));
+      ConsoleObject::addField(buffer, TypeS32, offset, buffer);
+      dStrcpy(buffer, group, sizeof(buffer));
+      ConsoleObject::endGroup(buffer);
+   }
+};
+
+#define BUILT_NAME_CLASS(name, group, field)                                                                     \
+   class name : public SimObject                                                                                \
+   {                                                                                                            \
+      typedef SimObject Parent;                                                                                 \
+                                                                                                                \
+   public:                                                                                                      \
+      S32 mValue = 0;                                                                                           \
+      static void initPersistFields()                                                                           \
+      {                                                                                                         \
+         Parent::initPersistFields();                                                                           \
+         BuiltNames::declare(group, field, Offset(mValue, name));                                               \
+      }                                                                                                         \
+      DECLARE_CONOBJECT(name);                                                                                  \
+   };                                                                                                           \
+   IMPLEMENT_CONOBJECT(name);
+
+BUILT_NAME_CLASS(RegistryBuiltAlpha, "built alpha", "builtAlpha")
+BUILT_NAME_CLASS(RegistryBuiltBeta, "built beta", "builtBeta")
+BUILT_NAME_CLASS(RegistryBuiltAlphaUpper, "BUILT ALPHA", "BUILTALPHA")
+
 // Networked classes, to see ids ordered by name whatever the registration order.
 #define NET_TEST_CLASS(name)                                                                                     \
    class name : public SimObject                                                                                 \
@@ -254,6 +290,33 @@ TEST(ClassRegistry, FieldsAreInheritedFirstAndMarkersAreNamed)
    EXPECT_STREQ(derived.last().pFieldname, "extra");
    EXPECT_EQ(RegistryDerived::getStaticClassRep()->findField(StringTable::insert("locked")), nullptr);
    EXPECT_NE(RegistryBase::getStaticClassRep()->findField(StringTable::insert("locked")), nullptr);
+}
+
+TEST(ClassRegistry, NamesDeclaredFromAReusedBufferAreTheBuffersTextAtTheTime)
+{
+   const U32 o = SimObject::getStaticClassRep()->getFieldList().size();
+   const AbstractClassRep::FieldList& alpha = RegistryBuiltAlpha::getStaticClassRep()->getFieldList();
+   const AbstractClassRep::FieldList& beta = RegistryBuiltBeta::getStaticClassRep()->getFieldList();
+   const AbstractClassRep::FieldList& upper = RegistryBuiltAlphaUpper::getStaticClassRep()->getFieldList();
+   ASSERT_EQ(alpha.size(), o + 3);
+   ASSERT_EQ(beta.size(), o + 3);
+   ASSERT_EQ(upper.size(), o + 3);
+   EXPECT_STRCASEEQ(alpha[o].pFieldname, "built_alpha_begingroup");
+   EXPECT_STREQ(alpha[o + 1].pDeclaredName, "builtAlpha");
+   EXPECT_STRCASEEQ(alpha[o + 2].pFieldname, "built_alpha_endgroup");
+   EXPECT_STREQ(beta[o].pFieldname, "built_beta_begingroup");
+   EXPECT_STREQ(beta[o + 1].pFieldname, "builtBeta");
+   EXPECT_STREQ(beta[o + 1].pDeclaredName, "builtBeta");
+   EXPECT_STREQ(beta[o + 1].pFieldDocs, "builtBeta");
+   EXPECT_STREQ(beta[o + 2].pFieldname, "built_beta_endgroup");
+   // Names that differ only in case share one entry, the text interned first (whichever class that was);
+   // the declared name keeps each class's own case.
+   EXPECT_EQ(upper[o].pFieldname, alpha[o].pFieldname);
+   EXPECT_EQ(upper[o + 1].pFieldname, alpha[o + 1].pFieldname);
+   EXPECT_STRCASEEQ(upper[o + 1].pFieldname, "builtAlpha");
+   EXPECT_STREQ(upper[o + 1].pDeclaredName, "BUILTALPHA");
+   EXPECT_EQ(upper[o + 2].pFieldname, alpha[o + 2].pFieldname);
+   EXPECT_EQ(upper[o + 2].pGroupname, alpha[o + 2].pGroupname);
 }
 
 TEST(ClassRegistry, RemoveFieldOfAnUnknownNameChangesNothing)

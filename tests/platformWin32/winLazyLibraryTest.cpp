@@ -1,6 +1,6 @@
 // Libraries loaded at their first use: a missing library or entry is reported once in the loader's words
 // and leaves the library unusable; the database client, the COLLADA DOM, libmng, the font libraries and
-// the shader translator are not in the process until their first use needs them.
+// the shader translator and the Vorbis decoder are not in the process until their first use needs them.
 #include "app/net/mySQL.h"
 #include "console/console.h"
 #include "core/stream/memStream.h"
@@ -8,6 +8,8 @@
 #include "gfx/bitmap/gBitmap.h"
 #include "platform/platformFont.h"
 #include "platform/platformLazyLibrary.h"
+#include "sfx/sfxVorbisStream.h"
+#include "support/launcherScript.h"
 #include "ts/collada/colladaDom.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,10 @@ TEST(LazyLibrary, ImportersImageCodecsFontsAndTheShaderTranslatorLoadWithTheirFi
           std::string error;
           EXPECT_FALSE(GLShaders::translate(words, sizeof(words), true, &shader, &error));
        }},
+      {"libvorbisfile", [] {
+          static char bytes[] = "OggS not a stream";
+          EXPECT_EQ(SFXVorbisStream::create(new MemStream(sizeof(bytes), bytes, true, false)), nullptr);
+       }},
       // FreeType goes with it too, but this program links FreeType itself for the font tests.
       {"libfontconfig", [] { delete PlatformFont::create("Arial", 16, 0); }},
    };
@@ -123,4 +129,24 @@ TEST(LazyLibrary, ImportersImageCodecsFontsAndTheShaderTranslatorLoadWithTheirFi
       c.firstUse();
       EXPECT_TRUE(isMapped(c.library)) << c.library;
    }
+}
+
+// The launcher on a script that opens no window, makes no device and plays no sound: the loader's own
+// record of the files it loads names the engine's linked libraries, and none of the window, GL and Vorbis
+// libraries, which the first window, device or Ogg stream loads.
+TEST(LazyLibrary, AStartUpThatUsesNoWindowLoadsNeitherTheX11NorTheGLLibraries)
+{
+   fstest::TempDir dir;
+   const std::string script = dir / "empty.cs";
+   fstest::writeHostFile(script, "enableWinConsole(true);\nquit();\n");
+   ToolOptions options;
+   options.captureErrors = true;
+   const ToolResult run =
+      runTool({"/usr/bin/env", "LD_DEBUG=files", launchertest::launcherPath(), script}, std::string(), options);
+   ASSERT_EQ(run.exitCode, 0) << run.errors;
+   EXPECT_NE(run.errors.find("file=libSkelmore.so"), std::string::npos) << "no loader record";
+   EXPECT_NE(run.errors.find("file=libpng16.so.16"), std::string::npos) << "no loader record";
+   for (const char* library : {"libX11.so", "libXrandr.so", "libXcursor.so", "libXfixes.so", "libxkbcommon.so",
+                               "libEGL.so", "libGLX.so", "libOpenGL.so", "libvorbisfile.so"})
+      EXPECT_EQ(run.errors.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
 }

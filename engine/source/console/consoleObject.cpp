@@ -12,6 +12,7 @@
 
 #include <cxxabi.h>
 #include <typeinfo>
+#include <vector>
 
 AbstractClassRep* AbstractClassRep::classLinkList = nullptr;
 AbstractClassRep** AbstractClassRep::classTable[NetClassGroupsCount][NetClassTypesCount];
@@ -31,15 +32,94 @@ namespace
       return dStrnatcasecmp(a->getClassName(), b->getClassName()) < 0;
    }
 
-   // Interns name + suffix with every space of name made '_' (marker names of groups and arrays).
+   // Every class's field declarations run its parents' declarations again, so completing the registry
+   // interns the same literal names and documentation texts once for each subclass: tens of thousands of
+   // inserts, most of the console's start-up. While the registry is completed, results are remembered by
+   // the address of the text (and the marker suffix) they came from; a remembered result is used only
+   // while the text at that address still reads exactly as the entry, so a reused buffer is interned anew.
+   // The table never drops or reorders entries, so each remembered answer is the one insert would give.
+   class DeclarationInterns
+   {
+   public:
+      StringTableEntry intern(const char* text, bool caseSensitive)
+      {
+         if (!text)
+            return StringTable::insert(text, caseSensitive);
+         Slot& slot = slotFor(text, caseSensitive ? CaseSensitive : CaseInsensitive);
+         if (slot.text == text && slot.suffix == (caseSensitive ? CaseSensitive : CaseInsensitive) &&
+             dStrcmp(slot.entry, text) == 0)
+            return slot.entry;
+         StringTableEntry entry = StringTable::insert(text, caseSensitive);
+         if (dStrcmp(entry, text) == 0)
+            slot = {text, caseSensitive ? CaseSensitive : CaseInsensitive, entry};
+         return entry;
+      }
+
+      StringTableEntry internMarker(const char* name, const char* suffix)
+      {
+         if (!name)
+            return buildMarker(name, suffix);
+         Slot& slot = slotFor(name, suffix);
+         if (slot.text == name && slot.suffix == suffix && isMarkerOf(slot.entry, name, suffix))
+            return slot.entry;
+         StringTableEntry entry = buildMarker(name, suffix);
+         if (isMarkerOf(entry, name, suffix))
+            slot = {name, suffix, entry};
+         return entry;
+      }
+
+      // Interns name + suffix with every space of name made '_' (marker names of groups and arrays).
+      static StringTableEntry buildMarker(const char* name, const char* suffix)
+      {
+         char buffer[1024];
+         dSprintf(buffer, sizeof(buffer), "%s%s", name, suffix);
+         for (char* p = buffer; *p; ++p)
+            if (*p == ' ')
+               *p = '_';
+         return StringTable::insert(buffer);
+      }
+
+   private:
+      struct Slot
+      {
+         const char* text = nullptr;
+         const char* suffix = nullptr; // the marker suffix, or one of the two case tags below
+         StringTableEntry entry = nullptr;
+      };
+
+      static constexpr const char* CaseInsensitive = "";
+      static constexpr const char* CaseSensitive = "\x01";
+      static constexpr U32 SlotBits = 13;
+
+      static bool isMarkerOf(StringTableEntry entry, const char* name, const char* suffix)
+      {
+         for (; *name; ++name, ++entry)
+            if (*entry != (*name == ' ' ? '_' : *name))
+               return false;
+         return dStrcmp(entry, suffix) == 0;
+      }
+
+      Slot& slotFor(const char* text, const char* suffix)
+      {
+         const uintptr_t key = reinterpret_cast<uintptr_t>(text) ^ (reinterpret_cast<uintptr_t>(suffix) << 7);
+         return mSlots[U32((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
+      }
+
+      std::vector<Slot> mSlots = std::vector<Slot>(size_t(1) << SlotBits);
+   };
+
+   DeclarationInterns* sDeclarationInterns = nullptr;
+
+   StringTableEntry internDeclared(const char* text, bool caseSensitive = false)
+   {
+      return sDeclarationInterns ? sDeclarationInterns->intern(text, caseSensitive)
+                                 : StringTable::insert(text, caseSensitive);
+   }
+
    StringTableEntry markerFieldName(const char* name, const char* suffix)
    {
-      char buffer[1024];
-      dSprintf(buffer, sizeof(buffer), "%s%s", name, suffix);
-      for (char* p = buffer; *p; ++p)
-         if (*p == ' ')
-            *p = '_';
-      return StringTable::insert(buffer);
+      return sDeclarationInterns ? sDeclarationInterns->internMarker(name, suffix)
+                                 : DeclarationInterns::buildMarker(name, suffix);
    }
 
    void appendField(const PersistentField& field)
@@ -145,13 +225,18 @@ void AbstractClassRep::initialize()
    }
 
    FieldList& scratch = tempFieldList();
-   for (AbstractClassRep* walk = classLinkList; walk; walk = walk->nextClass)
    {
-      scratch.clear();
-      walk->init();
-      if (scratch.size())
-         walk->mFieldList = scratch;
-      scratch.clear();
+      DeclarationInterns interns;
+      sDeclarationInterns = &interns;
+      for (AbstractClassRep* walk = classLinkList; walk; walk = walk->nextClass)
+      {
+         scratch.clear();
+         walk->init();
+         if (scratch.size())
+            walk->mFieldList = scratch;
+         scratch.clear();
+      }
+      sDeclarationInterns = nullptr;
    }
 
    for (U32 group = 0; group < NetClassGroupsCount; ++group)
@@ -287,9 +372,9 @@ void ConsoleObject::addField(const char* fieldName, S32 fieldType, dsize_t field
                              const EnumTable* table, const char* fieldDocs)
 {
    PersistentField f;
-   f.pFieldname = StringTable::insert(fieldName);
-   f.pDeclaredName = StringTable::insert(fieldName, true);
-   f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
+   f.pFieldname = internDeclared(fieldName);
+   f.pDeclaredName = internDeclared(fieldName, true);
+   f.pFieldDocs = fieldDocs ? internDeclared(fieldDocs) : nullptr;
    f.type = fieldType;
    f.offset = U32(fieldOffset);
    f.elementCount = elementCount;
@@ -305,9 +390,9 @@ void ConsoleObject::addProtectedField(const char* fieldName, S32 fieldType, dsiz
                                       const EnumTable* table, const char* fieldDocs)
 {
    PersistentField f;
-   f.pFieldname = StringTable::insert(fieldName);
-   f.pDeclaredName = StringTable::insert(fieldName, true);
-   f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
+   f.pFieldname = internDeclared(fieldName);
+   f.pDeclaredName = internDeclared(fieldName, true);
+   f.pFieldDocs = fieldDocs ? internDeclared(fieldDocs) : nullptr;
    f.type = fieldType;
    f.offset = U32(fieldOffset);
    f.elementCount = elementCount;
@@ -321,9 +406,9 @@ void ConsoleObject::addFieldV(const char* fieldName, S32 fieldType, dsize_t fiel
                               const char* fieldDocs)
 {
    PersistentField f;
-   f.pFieldname = StringTable::insert(fieldName);
-   f.pDeclaredName = StringTable::insert(fieldName, true);
-   f.pFieldDocs = fieldDocs ? StringTable::insert(fieldDocs) : nullptr;
+   f.pFieldname = internDeclared(fieldName);
+   f.pDeclaredName = internDeclared(fieldName, true);
+   f.pFieldDocs = fieldDocs ? internDeclared(fieldDocs) : nullptr;
    f.type = fieldType;
    f.offset = U32(fieldOffset);
    f.elementCount = 1;
@@ -339,8 +424,8 @@ void ConsoleObject::addGroup(const char* groupName, const char* groupDocs)
 {
    PersistentField f;
    f.pFieldname = markerFieldName(groupName, "_begingroup");
-   f.pGroupname = StringTable::insert(groupName);
-   f.pFieldDocs = groupDocs ? StringTable::insert(groupDocs) : nullptr;
+   f.pGroupname = internDeclared(groupName);
+   f.pFieldDocs = groupDocs ? internDeclared(groupDocs) : nullptr;
    f.type = AbstractClassRep::StartGroupFieldType;
    f.elementCount = 0;
    f.setDataFn = &returnTrue;
@@ -352,7 +437,7 @@ void ConsoleObject::endGroup(const char* groupName)
 {
    PersistentField f;
    f.pFieldname = markerFieldName(groupName, "_endgroup");
-   f.pGroupname = StringTable::insert(groupName);
+   f.pGroupname = internDeclared(groupName);
    f.type = AbstractClassRep::EndGroupFieldType;
    f.elementCount = 0;
    f.setDataFn = &returnTrue;
@@ -364,7 +449,7 @@ void ConsoleObject::addArray(const char* arrayName, S32 elementCount)
 {
    PersistentField f;
    f.pFieldname = markerFieldName(arrayName, "_beginarray");
-   f.pGroupname = StringTable::insert(arrayName);
+   f.pGroupname = internDeclared(arrayName);
    f.type = AbstractClassRep::StartArrayFieldType;
    f.elementCount = elementCount;
    f.setDataFn = &returnTrue;
@@ -376,7 +461,7 @@ void ConsoleObject::endArray(const char* arrayName)
 {
    PersistentField f;
    f.pFieldname = markerFieldName(arrayName, "_endarray");
-   f.pGroupname = StringTable::insert(arrayName);
+   f.pGroupname = internDeclared(arrayName);
    f.type = AbstractClassRep::EndArrayFieldType;
    f.elementCount = 0;
    f.setDataFn = &returnTrue;
@@ -387,8 +472,8 @@ void ConsoleObject::endArray(const char* arrayName)
 void ConsoleObject::addDeprecatedField(const char* fieldName)
 {
    PersistentField f;
-   f.pFieldname = StringTable::insert(fieldName);
-   f.pDeclaredName = StringTable::insert(fieldName, true);
+   f.pFieldname = internDeclared(fieldName);
+   f.pDeclaredName = internDeclared(fieldName, true);
    f.type = AbstractClassRep::DeprecatedFieldType;
    f.offset = 0;
    f.elementCount = 0;

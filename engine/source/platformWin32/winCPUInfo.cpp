@@ -62,39 +62,74 @@ namespace
       return count > 0;
    }
 
-   // The initial APIC id of every processor in set, as the kernel read it on that processor at boot
-   // ("initial apicid" in /proc/cpuinfo), in processor order. False when any of them is not listed.
-   bool readRecordedApicIds(const cpu_set_t& set, Vector<U8>& apicIds)
+   // What detection reads from the kernel's processor record (/proc/cpuinfo): the initial APIC id of each
+   // processor, as the kernel read it on that processor at boot, and the first processor's clock. The
+   // kernel formats every processor's record on each read of the file, a good part of a millisecond with
+   // many processors, so it is read once for the process.
+   struct RecordedProcessors
    {
+      static constexpr S32 Unknown = -1;
+      bool present = false;
+      Vector<S32> apicIds; // by processor number; Unknown where not listed
+      U32 mhz = 0;         // the first "cpu MHz" line, rounded; 0 when there is none
+   };
+
+   RecordedProcessors readRecordedProcessors()
+   {
+      RecordedProcessors recorded;
+      recorded.apicIds.setSize(CPU_SETSIZE);
+      for (S32& id : recorded.apicIds)
+         id = RecordedProcessors::Unknown;
       std::FILE* file = std::fopen("/proc/cpuinfo", "r");
       if (!file)
-         return false;
-      static constexpr S32 Unknown = -1;
-      Vector<S32> ids;
-      ids.setSize(CPU_SETSIZE);
-      for (S32& id : ids)
-         id = Unknown;
+         return recorded;
+      recorded.present = true;
       char line[512];
       long processor = -1;
+      bool haveMhz = false;
       while (std::fgets(line, sizeof(line), file))
       {
          long value = 0;
-         // A blank in the pattern matches the tabs before the colon too.
-         if (std::sscanf(line, "processor : %ld", &value) == 1)
+         double mhz = 0;
+         // A blank in the pattern matches the tabs before the colon too. The first letter picks the one
+         // pattern a line can match, so that the many other lines are not scanned.
+         if (line[0] == 'p' && std::sscanf(line, "processor : %ld", &value) == 1)
             processor = value;
-         else if (std::sscanf(line, "initial apicid : %ld", &value) == 1 && processor >= 0 &&
+         else if (line[0] == 'i' && std::sscanf(line, "initial apicid : %ld", &value) == 1 && processor >= 0 &&
                   processor < CPU_SETSIZE && value >= 0)
-            ids[U32(processor)] = S32(value & 0xFF);
+            recorded.apicIds[U32(processor)] = S32(value & 0xFF);
+         else if (line[0] == 'c' && !haveMhz &&
+                  (std::sscanf(line, "cpu MHz : %lf", &mhz) == 1 || std::sscanf(line, "cpu MHz\t: %lf", &mhz) == 1))
+         {
+            recorded.mhz = U32(mhz + 0.5);
+            haveMhz = true;
+         }
       }
       std::fclose(file);
+      return recorded;
+   }
+
+   const RecordedProcessors& recordedProcessors()
+   {
+      static const RecordedProcessors recorded = readRecordedProcessors();
+      return recorded;
+   }
+
+   // The recorded initial APIC id of every processor in set, in processor order. False when any of them
+   // is not listed.
+   bool readRecordedApicIds(const cpu_set_t& set, Vector<U8>& apicIds)
+   {
+      const RecordedProcessors& recorded = recordedProcessors();
+      if (!recorded.present)
+         return false;
       Vector<U8> found;
       for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
       {
          if (!CPU_ISSET(cpu, &set))
             continue;
-         if (ids[U32(cpu)] == Unknown)
+         if (recorded.apicIds[U32(cpu)] == RecordedProcessors::Unknown)
             return false;
-         found.push_back(U8(ids[U32(cpu)]));
+         found.push_back(U8(recorded.apicIds[U32(cpu)]));
       }
       apicIds = found;
       return true;
@@ -200,20 +235,5 @@ U32 ProcessorDetection::readClockSpeedMhz()
 #endif
    if (U32 mhz = readKHzFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))
       return mhz;
-   std::FILE* file = std::fopen("/proc/cpuinfo", "r");
-   if (!file)
-      return 0;
-   char line[512];
-   U32 mhz = 0;
-   while (std::fgets(line, sizeof(line), file))
-   {
-      double value = 0;
-      if (std::sscanf(line, "cpu MHz : %lf", &value) == 1 || std::sscanf(line, "cpu MHz\t: %lf", &value) == 1)
-      {
-         mhz = U32(value + 0.5);
-         break;
-      }
-   }
-   std::fclose(file);
-   return mhz;
+   return recordedProcessors().mhz;
 }

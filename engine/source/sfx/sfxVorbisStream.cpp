@@ -3,8 +3,7 @@
 
 #include "console/console.h"
 #include "core/stream/stream.h"
-
-#include <vorbis/vorbisfile.h>
+#include "sfx/vorbisFileLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +48,12 @@ namespace
    {
       return long(static_cast<Stream*>(source)->getPosition());
    }
+
+   // The library, bound by the first open; every decoder this file holds was opened through it.
+   const VorbisFileLibrary& vorbis()
+   {
+      return *VorbisFileLibrary::get();
+   }
 }
 
 SFXStream* SFXVorbisStream::create(Stream* fileStream)
@@ -76,7 +81,7 @@ SFXVorbisStream::SFXVorbisStream(const SFXVorbisStream& other) : SFXFileStream(o
       return;
    }
    if (other.mDecoder)
-      ov_pcm_seek(mDecoder, ov_pcm_tell(other.mDecoder));
+      vorbis().ov_pcm_seek(mDecoder, vorbis().ov_pcm_tell(other.mDecoder));
    mBitstream = other.mBitstream;
    mBytesDecoded = other.mBytesDecoded;
 }
@@ -91,6 +96,8 @@ SFXVorbisStream::~SFXVorbisStream()
 bool SFXVorbisStream::_readHeader()
 {
    _close();
+   if (!VorbisFileLibrary::get())
+      return false;
    mDecoder = new (std::nothrow) OggVorbis_File();
    if (!mDecoder)
       return false;
@@ -102,7 +109,7 @@ bool SFXVorbisStream::_readHeader()
       callbacks.seek_func = seekCallback;
       callbacks.tell_func = tellCallback;
    }
-   if (ov_open_callbacks(mStream, mDecoder, nullptr, 0, callbacks) != 0)
+   if (vorbis().ov_open_callbacks(mStream, mDecoder, nullptr, 0, callbacks) != 0)
    {
       // The library clears the decoder itself when the open fails.
       delete mDecoder;
@@ -110,14 +117,14 @@ bool SFXVorbisStream::_readHeader()
       return false;
    }
 
-   const vorbis_info* info = ov_info(mDecoder, -1);
-   const ogg_int64_t total = ov_pcm_total(mDecoder, -1);
+   const vorbis_info* info = vorbis().ov_info(mDecoder, -1);
+   const ogg_int64_t total = vorbis().ov_pcm_total(mDecoder, -1);
    bool usable = info && info->channels >= 1 && info->channels <= MaxChannels && info->rate > 0 &&
                  total >= 0 && total <= ogg_int64_t(0xFFFFFFFF);
    // Every link of a chained file must decode to the first link's format, which is the one reported.
-   for (long link = 0; usable && link < ov_streams(mDecoder); ++link)
+   for (long link = 0; usable && link < vorbis().ov_streams(mDecoder); ++link)
    {
-      const vorbis_info* linkInfo = ov_info(mDecoder, int(link));
+      const vorbis_info* linkInfo = vorbis().ov_info(mDecoder, int(link));
       usable = linkInfo && linkInfo->channels == info->channels && linkInfo->rate == info->rate;
    }
    if (!usable)
@@ -127,7 +134,7 @@ bool SFXVorbisStream::_readHeader()
    }
 
    // After opening a chained file the decoder stands in its last link; start over at the first.
-   if (ov_streams(mDecoder) > 1 && ov_pcm_seek(mDecoder, 0) != 0)
+   if (vorbis().ov_streams(mDecoder) > 1 && vorbis().ov_pcm_seek(mDecoder, 0) != 0)
    {
       _close();
       return false;
@@ -144,7 +151,7 @@ void SFXVorbisStream::_close()
 {
    if (mDecoder)
    {
-      ov_clear(mDecoder);
+      vorbis().ov_clear(mDecoder);
       delete mDecoder;
       mDecoder = nullptr;
    }
@@ -159,7 +166,7 @@ U32 SFXVorbisStream::read(U8* buffer, U32 length)
    while (done < length)
    {
       int bitstream = mBitstream;
-      const long result = ov_read(mDecoder, reinterpret_cast<char*>(buffer + done),
+      const long result = vorbis().ov_read(mDecoder, reinterpret_cast<char*>(buffer + done),
                                   int(std::min<U32>(length - done, ReadChunk)), 0, 2, 1, &bitstream);
       // 0 is the end; a negative result is a hole or a damaged page, which ends this read rather than
       // asking again for ever.
@@ -189,14 +196,14 @@ bool SFXVorbisStream::isEOS() const
 {
    if (!mStream || !mDecoder)
       return true;
-   return ov_pcm_tell(mDecoder) == ogg_int64_t(mSamples);
+   return vorbis().ov_pcm_tell(mDecoder) == ogg_int64_t(mSamples);
 }
 
 void SFXVorbisStream::reset()
 {
    if (!mDecoder || mBytesDecoded == 0)
       return;
-   ov_pcm_seek_page(mDecoder, 0);
+   vorbis().ov_pcm_seek_page(mDecoder, 0);
    mBitstream = 0;
    mBytesDecoded = 0;
 }
@@ -205,7 +212,7 @@ U32 SFXVorbisStream::getPosition()
 {
    if (!mDecoder)
       return 0;
-   const ogg_int64_t sample = ov_pcm_tell(mDecoder);
+   const ogg_int64_t sample = vorbis().ov_pcm_tell(mDecoder);
    if (sample < 0)
       return 0;
    return U32(std::min<U64>(U64(sample) * mFormat.getBytesPerSample(), 0xFFFFFFFFull));
@@ -216,5 +223,5 @@ void SFXVorbisStream::setPosition(U32 offset)
    const U32 frameBytes = mFormat.getBytesPerSample();
    if (!mDecoder || frameBytes == 0)
       return;
-   ov_pcm_seek(mDecoder, ogg_int64_t(offset / frameBytes));
+   vorbis().ov_pcm_seek(mDecoder, ogg_int64_t(offset / frameBytes));
 }
