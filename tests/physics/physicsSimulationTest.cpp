@@ -1,10 +1,12 @@
 // Bodies of every primitive type and several masses dropped on a triangle-mesh ground, stepped tick by
 // tick beside the plain Bullet program given the same scene: positions, rotations and velocities agree in
-// every tick, axes swapped. Gravity pulls along the engine's -Z, and a world without gravity leaves its
-// bodies where they are.
+// every tick, axes swapped, also when more of them touch than the world's pools hold. Gravity pulls along
+// the engine's -Z, and a world without gravity leaves its bodies where they are.
 #include "physicsTestSupport.h"
 
 #include "physics/physShape.h"
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 using namespace physicsTest;
 
@@ -133,4 +135,46 @@ TEST_F(PhysicsSimulation, WithoutGravityBodiesFloat)
       world->simulate();
    EXPECT_EQ(sphere->getPosition(), at.getPosition());
    EXPECT_EQ(sphere->getLinVelocity(), Point3F(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(PhysicsSimulation, MoreTouchingPairsThanTheWorldPoolsFollowThePlainBulletProgram)
+{
+   // A packed layer of spheres on the ground: more contact manifolds than the world keeps pooled, so the
+   // rest come from the heap, beside a program whose pools hold them all.
+   const U32 Ticks = 30, Side = 18;
+   PhysicsBullet* world = serverWorld();
+   const Ground g = ground(10, 2.0f);
+   StrongRefPtr<PhysShape> floor = world->createMeshShape(g.vertices.data(), U32(g.vertices.size() / 3), 12,
+                                                          g.indices.data(), U32(g.indices.size()), 12);
+   std::string scene = groundLines(g);
+   std::vector<StrongRefPtr<PhysShape>> shapes;
+   for (U32 j = 0; j < Side; ++j)
+      for (U32 i = 0; i < Side; ++i)
+      {
+         const PhysShapeDesc desc = shapeDesc(PhysShapeDesc::Sphere, 1.0f, Point3F(0.5f, 0.0f, 0.0f));
+         const MatrixF at = placed(Point3F(i * 0.98f - 8.5f, j * 0.98f - 8.5f, 0.6f + 0.01f * ((i + j) % 3)));
+         shapes.push_back(world->createShape(desc));
+         shapes.back()->setTransform(at);
+         scene += bodyLine(desc, at);
+      }
+   scene += "ticks " + std::to_string(Ticks) + "\n";
+   const auto reference = runReference(scene);
+   const std::vector<std::vector<double>>& lines = reference.at("body");
+   ASSERT_EQ(lines.size(), Ticks * shapes.size());
+
+   size_t line = 0;
+   for (U32 tick = 1; tick <= Ticks && !HasFailure(); ++tick)
+   {
+      world->simulate();
+      for (size_t i = 0; i < shapes.size(); ++i, ++line)
+      {
+         const std::vector<double>& expected = lines[line];
+         const std::string what = "tick " + std::to_string(tick) + ", sphere " + std::to_string(i);
+         expectNear(shapes[i]->getPosition(), fromBulletAxes(expected[2], expected[3], expected[4]), 1e-5f,
+                    what + " position");
+         expectNear(shapes[i]->getLinVelocity(), fromBulletAxes(expected[14], expected[15], expected[16]), 1e-5f,
+                    what + " velocity");
+      }
+   }
+   EXPECT_GT(world->getWorld()->getDispatcher()->getNumManifolds(), PhysicsBullet::PooledPairs);
 }

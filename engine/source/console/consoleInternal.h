@@ -198,8 +198,8 @@ public:
       StringTableEntry name;
       Entry* nextEntry = nullptr;
       S32 type = TypeInternalString;
+      S32 ival = 0; ///< beside type, so that an entry has no padding
       char* sval;
-      S32 ival = 0;
       F64 fval = 0.0; ///< the full value of a number; integers and texts read as floats through it
       U32 bufferLen = 0;
       void* dataPtr = nullptr;

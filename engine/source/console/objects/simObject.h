@@ -247,20 +247,21 @@ protected:
    SimObjectId mId = 0; ///< beside the id link: a chain walk reads both
    U32 mGroupSlot = 0;  ///< where the owning group's list holds the object (a hint, see SimObjectList)
    SimGroup* mGroup = nullptr;
+   // The small members below sit beside each other, so that the object has no padding between them.
    U32 mFlags = ModStaticFields | ModDynamicFields;
+   S32 mDeclarationLine = -1;
    Notify* mNotifyList = nullptr;
    Vector<StringTableEntry> mFieldFilter;
    StringTableEntry mFilename = nullptr;
-   S32 mDeclarationLine = -1;
    Namespace* mNameSpace = nullptr;
    U32 mTypeMask = 0;
-   SimFieldDictionary* mFieldDictionary = nullptr;
    bool mCanSaveFieldDictionary = true;
+   bool mEnabled = true;
+   U8 mNSLinkMask = 0;
+   SimFieldDictionary* mFieldDictionary = nullptr;
    StringTableEntry mInternalName = nullptr;
    StringTableEntry mClassName = nullptr;
    StringTableEntry mSuperClassName = nullptr;
-   bool mEnabled = true;
-   U8 mNSLinkMask = 0;
 
    /// The value of the two name links while the object is in no such dictionary.
    static SimObject* notLinked() { return reinterpret_cast<SimObject*>(~uintptr_t(0)); }
@@ -273,9 +274,9 @@ private:
    U32 mHoldCount = 0;             ///< SimObjectHolds on the object
    bool mDestroyOnRelease = false; ///< deleted while held: freed when the last hold ends
    // The namespace links linkNamespaces made (parent, child), so that exactly these are undone.
+   U32 mLinkCount = 0;
    Namespace* mLinkedParents[3] = {nullptr, nullptr, nullptr};
    Namespace* mLinkedChildren[3] = {nullptr, nullptr, nullptr};
-   U32 mLinkCount = 0;
 
    // The dynamic field name of slotName with an index text appended.
    static StringTableEntry indexedFieldName(StringTableEntry slotName, const char* array);

@@ -68,7 +68,10 @@ void PhysicsBullet::resetMeshFriction()
 
 PhysicsBullet::PhysicsBullet(F32 meshFriction) : mMeshFriction(meshFriction)
 {
-   mConfiguration = new btSoftBodyRigidBodyCollisionConfiguration(btDefaultCollisionConstructionInfo());
+   btDefaultCollisionConstructionInfo pools;
+   pools.m_defaultMaxPersistentManifoldPoolSize = PooledPairs;
+   pools.m_defaultMaxCollisionAlgorithmPoolSize = PooledPairs;
+   mConfiguration = new btSoftBodyRigidBodyCollisionConfiguration(pools);
    mDispatcher = new btCollisionDispatcher(mConfiguration);
    mBroadphase = new btAxisSweep3(btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
                                   btVector3(WorldExtent, WorldExtent, WorldExtent), MaxBodies);

@@ -22,6 +22,10 @@ public:
    static constexpr F32 TickSeconds = 0.032f;
    static constexpr S32 MaxSubSteps = 10;
    static constexpr F32 SubStepSeconds = 1.0f / 60.0f;
+   /// Contact manifolds and pair algorithms the world keeps ready in its pools. Bullet's default of 4,096
+   /// each costs some 4.5 MB a world, paid by every process that ticks; pairs past the pools come from the
+   /// heap, with the same results.
+   static constexpr S32 PooledPairs = 256;
 
    static constexpr F32 DefaultMeshFriction = 1.5f;
 
