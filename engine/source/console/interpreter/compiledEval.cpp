@@ -26,6 +26,22 @@
 
 #include <unordered_map>
 
+#if SKELMORE_ENGINE_SYMBOLS_HIDDEN
+// Where the engine's symbols are hidden (all but the host interface), saying so here lets the loop reach the
+// globals it reads on every call without a load of their addresses each time.
+extern __attribute__((visibility("hidden"))) ExprEvalState gEvalState;
+namespace IdentTable
+{
+   extern __attribute__((visibility("hidden"))) const StringTableEntry* gNames;
+   extern __attribute__((visibility("hidden"))) U32 gNameCount;
+}
+namespace Con
+{
+   extern __attribute__((visibility("hidden"))) StringTableEntry gCurrentFile;
+   extern __attribute__((visibility("hidden"))) StringTableEntry gCurrentRoot;
+}
+#endif
+
 namespace
 {
    constexpr U32 StackSize = 1024;
