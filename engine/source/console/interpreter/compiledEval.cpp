@@ -26,6 +26,22 @@
 
 #include <unordered_map>
 
+#if SKELMORE_ENGINE_SYMBOLS_HIDDEN
+// Where the engine's symbols are hidden (all but the host interface), saying so here lets the loop reach the
+// globals it reads on every call without a load of their addresses each time.
+extern __attribute__((visibility("hidden"))) ExprEvalState gEvalState;
+namespace IdentTable
+{
+   extern __attribute__((visibility("hidden"))) const StringTableEntry* gNames;
+   extern __attribute__((visibility("hidden"))) U32 gNameCount;
+}
+namespace Con
+{
+   extern __attribute__((visibility("hidden"))) StringTableEntry gCurrentFile;
+   extern __attribute__((visibility("hidden"))) StringTableEntry gCurrentRoot;
+}
+#endif
+
 namespace
 {
    constexpr U32 StackSize = 1024;
@@ -583,6 +599,9 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    Vector<Construction> creationStack;
    const char* curFNDocBlock = nullptr;
    const char* curNSDocBlock = nullptr;
+   // Whether an object, field or documentation register may be set: a variable access clears them all,
+   // which costs one test while they are clear.
+   bool selectorsHeld = false;
    char nsDocBlockClass[128];
    nsDocBlockClass[0] = 0;
 
@@ -649,6 +668,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 #define STOP_IF_UNWINDING()                                                                                      \
    if (sUnwinding)                                                                                               \
       goto execFinished;
+#define CLEAR_SELECTORS()                                                                                        \
+   if (selectorsHeld)                                                                                            \
+   {                                                                                                             \
+      regs.curObject = regs.prevObject = nullptr;                                                                \
+      regs.prevField = nullptr;                                                                                  \
+      curFNDocBlock = curNSDocBlock = nullptr;                                                                   \
+      selectorsHeld = false;                                                                                     \
+   }
 
    // Each instruction jumps straight to the next one's handler (one indirect jump per handler predicts
    // better than one shared switch); opcodes of 86 and above share the Invalid handler.
@@ -1025,9 +1052,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          // runs here too, sparing it a dispatch of its own.
          OPCODE(SetVar)
          {
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
+            CLEAR_SELECTORS();
             const U32 word = code[ip++];
             const U32 slot = LocalCache::slot(word);
             if (locals.words[slot] == word)
@@ -1038,9 +1063,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          }
          OPCODE(SetVarCreate)
          {
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
+            CLEAR_SELECTORS();
             const U32 word = code[ip++];
             const U32 slot = LocalCache::slot(word);
             if (locals.words[slot] == word)
@@ -1072,15 +1095,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                default: NEXT;
             }
          OPCODE(SetVarIndexed)
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
+            CLEAR_SELECTORS();
             setCurrentVariable(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
             NEXT;
          OPCODE(SetVarIndexedCreate)
-            regs.curObject = regs.prevObject = nullptr;
-            regs.prevField = nullptr;
-            curFNDocBlock = curNSDocBlock = nullptr;
+            CLEAR_SELECTORS();
             setCurrentVariableCreate(state, locals, StringTable::insert(STR.getStringValue()), nullptr);
             NEXT;
 
@@ -1212,12 +1231,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
          OPCODE(SetObject)
          {
+            selectorsHeld = true;
             regs.prevObject = regs.curObject;
             const char* text = STR.getStringValue();
             regs.curObject = dStrchr(text, ' ') ? nullptr : Sim::findObject(text);
             NEXT;
          }
          OPCODE(SetObjectNew)
+            selectorsHeld = true;
             regs.curObject = currentNewObject;
             NEXT;
          OPCODE(SetObjectInternal)
@@ -1230,6 +1251,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          }
 
          OPCODE(SetField)
+            selectorsHeld = true;
             regs.prevField = regs.curField;
             dStrcpy(regs.prevFieldArray, regs.curFieldArray, sizeof(regs.prevFieldArray));
             regs.curField = nameOrEmpty(code[ip++]);
@@ -1378,9 +1400,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                if (locals.words[slot] == word && operation >= Opcode::FloatEqual && operation <= Opcode::FloatDiv &&
                    (operation <= Opcode::FloatNotEqual || operation >= Opcode::FloatAdd))
                {
-                  regs.curObject = regs.prevObject = nullptr;
-                  regs.prevField = nullptr;
-                  curFNDocBlock = curNSDocBlock = nullptr;
+                  CLEAR_SELECTORS();
                   currentIp = ip;
                   ip += 4;
                   state.currentVariable = locals.entries[slot];
@@ -1469,6 +1489,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             else
                curFNDocBlock = text;
+            selectorsHeld = true;
             NEXT;
          }
          OPCODE(LoadImmIdent)
@@ -1748,6 +1769,7 @@ execFinished:
 #undef STRING_OP
 #undef STRING_POP_OP
 #undef STOP_IF_UNWINDING
+#undef CLEAR_SELECTORS
 
    if (sUnwinding)
    {
