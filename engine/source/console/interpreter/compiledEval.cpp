@@ -384,9 +384,6 @@ namespace
       char prevFieldArray[256];
    };
 
-   /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.
-   /// (Kept out of the interpreter loop, like the other rarely used helpers with large buffers, so that each
-   /// script call takes little native stack.)
    /// OBJECT if it still exists: registered under ID still, or (not registered yet) the object being declared.
    SimObject* stillThere(SimObject* object, SimObjectId id, const SimObject* declared)
    {
@@ -402,6 +399,9 @@ namespace
       regs.prevObject = stillThere(regs.prevObject, regs.prevId, declared);
    }
 
+   /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.
+   /// (Kept out of the interpreter loop, like the other rarely used helpers with large buffers, so that each
+   /// script call takes little native stack.)
    [[gnu::noinline]] void setValueComponent(StringStack& STR, ExprEvalState& state, FieldRegisters& regs)
    {
       const S32 index = componentIndex(regs.curField);
