@@ -135,3 +135,34 @@ echo("saved " @ saveObject(Sound, $Test::dir @ "/sound.bin") @ ", file " @ isFil
    for (const ScriptCase& c : cases)
       launchertest::expectOutput(c);
 }
+
+TEST(DeletedByScript, TheObjectOfAFieldAccess)
+{
+   // The interpreter remembers the last object whose field a statement reached (for a component like
+   // .x of a field that holds a vector); a later access must not reach that object once it is gone.
+   const ScriptCase cases[] = {
+      {"an object deleted after a field write, then a field of a missing object",
+       R"(new ScriptObject(Doomed);
+Doomed.f = "1 2 3";
+Doomed.delete();
+echo("[" @ Missing.count @ "] [" @ Missing.y @ "]");
+Missing.y = 5;
+echo("Doomed exists " @ isObject(Doomed));)",
+       "[] []\n"
+       "Doomed exists 0\n"},
+      {"a declaration that fails, then a field of a missing object",
+       R"(function Selfish::onAdd(%this) { %this.delete(); }
+new ScriptObject(Lone) { class = Selfish; f = "1 2 3"; };
+echo("[" @ Missing.count @ "] [" @ Missing.y @ "]");)",
+       "3: Object Lone of class ScriptObject was deleted while it was being created.\n"
+       "[] []\n"},
+      {"the object is deleted while its field's index is computed",
+       R"(new ScriptObject(Doomed) { f = "1 2 3"; };
+function drop() { Doomed.delete(); return 0; }
+Doomed.f[drop()] = 7;
+echo("[" @ Doomed.f @ "] Doomed exists " @ isObject(Doomed));)",
+       "[] Doomed exists 0\n"},
+   };
+   for (const ScriptCase& c : cases)
+      launchertest::expectOutput(c);
+}

@@ -386,15 +386,34 @@ namespace
    }
 
    /// The per-run registers of object and field access.
+   /// The object pointers are kept with the ids they had when taken, because script run in between (a call
+   /// in an index, a failed declaration, an earlier statement) may have deleted the object.
    struct FieldRegisters
    {
       SimObject* curObject = nullptr;
       SimObject* prevObject = nullptr;
+      SimObjectId curId = 0;
+      SimObjectId prevId = 0;
       StringTableEntry curField = nullptr;
       StringTableEntry prevField = nullptr;
       char curFieldArray[256];
       char prevFieldArray[256];
    };
+
+   /// OBJECT if it still exists: registered under ID still, or (not registered yet) the object being declared.
+   SimObject* stillThere(SimObject* object, SimObjectId id, const SimObject* declared)
+   {
+      if (!object || object == declared)
+         return object;
+      return id != 0 && Sim::findObject(id) == object ? object : nullptr;
+   }
+
+   /// Drops the object registers whose objects are gone, so that they read as "no object".
+   void dropVanished(FieldRegisters& regs, const SimObject* declared)
+   {
+      regs.curObject = stillThere(regs.curObject, regs.curId, declared);
+      regs.prevObject = stillThere(regs.prevObject, regs.prevId, declared);
+   }
 
    /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.
    /// (Kept out of the interpreter loop, like the other rarely used helpers with large buffers, so that each
@@ -1233,16 +1252,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          {
             selectorsHeld = true;
             regs.prevObject = regs.curObject;
+            regs.prevId = regs.curId;
             const char* text = STR.getStringValue();
             regs.curObject = dStrchr(text, ' ') ? nullptr : Sim::findObject(text);
+            regs.curId = regs.curObject ? regs.curObject->getId() : 0;
             NEXT;
          }
          OPCODE(SetObjectNew)
             selectorsHeld = true;
             regs.curObject = currentNewObject;
+            regs.curId = regs.curObject ? regs.curObject->getId() : 0;
             NEXT;
          OPCODE(SetObjectInternal)
          {
+            dropVanished(regs, currentNewObject);
             const bool recursive = code[ip++] != 0;
             const U32 id = CompiledEvalObjects::findInternalChild(this, currentIp, regs.curObject,
                                                                   STR.getStringValue(), recursive);
@@ -1261,12 +1284,14 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             dStrcpy(regs.curFieldArray, STR.getStringValue(), sizeof(regs.curFieldArray));
             NEXT;
          OPCODE(SetFieldType)
+            dropVanished(regs, currentNewObject);
             if (regs.curObject)
                regs.curObject->setDynamicFieldType(S32(code[ip]), regs.curField, regs.curFieldArray);
             ++ip;
             NEXT;
 
          OPCODE(LoadFieldInt)
+            dropVanished(regs, currentNewObject);
             if (regs.curObject)
             {
                const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
@@ -1282,6 +1307,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             NEXT;
          OPCODE(LoadFieldFloat)
+            dropVanished(regs, currentNewObject);
             if (regs.curObject)
             {
                const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
@@ -1297,6 +1323,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             }
             NEXT;
          OPCODE(LoadFieldString)
+            dropVanished(regs, currentNewObject);
             if (regs.curObject)
             {
                const char* text = regs.curObject->getDataField(regs.curField, regs.curFieldArray);
@@ -1322,6 +1349,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             goto saveField;
          OPCODE(SaveFieldString)
          saveField:
+            dropVanished(regs, currentNewObject);
             if (regs.curObject)
             {
                // The value stays below a fresh start while the field is set, so that return buffers and any
