@@ -18,6 +18,7 @@
 #include "console/interpreter/opcodes.h"
 #include "console/interpreter/scriptNumbers.h"
 #include "console/objects/simObject.h"
+#include "console/objects/simObjectLifetime.h"
 #include "console/interpreter/stringStack.h"
 #include "console/remote/telnetDebugger.h"
 #include "core/strings/stringUnit.h"
@@ -394,6 +395,8 @@ namespace
       SimObject* prevObject = nullptr;
       SimObjectId curId = 0;
       SimObjectId prevId = 0;
+      /// The destroyed-object count when both pointers were last known to be live.
+      U32 destroyedSeen = 0;
       StringTableEntry curField = nullptr;
       StringTableEntry prevField = nullptr;
       char curFieldArray[256];
@@ -411,8 +414,12 @@ namespace
    /// Drops the object registers whose objects are gone, so that they read as "no object".
    void dropVanished(FieldRegisters& regs, const SimObject* declared)
    {
+      const U32 destroyed = Sim::destroyedObjectCount();
+      if (destroyed == regs.destroyedSeen)
+         return;
       regs.curObject = stillThere(regs.curObject, regs.curId, declared);
       regs.prevObject = stillThere(regs.prevObject, regs.prevId, declared);
+      regs.destroyedSeen = destroyed;
    }
 
    /// Replaces one component of the previous object's previous field, or of the current variable, by S.cur.

@@ -11,6 +11,7 @@
 #include "console/objects/simDictionary.h"
 #include "console/objects/simEvents.h"
 #include "console/objects/simFieldDictionary.h"
+#include "console/objects/simObjectLifetime.h"
 #include "console/objects/simSet.h"
 #include "console/typeValidators.h"
 #include "core/dataChunker.h"
@@ -20,6 +21,8 @@
 #include "gfx/frameAllocator.h"
 
 IMPLEMENT_CONOBJECT(SimObject);
+
+std::atomic<U32> Sim::gDestroyedObjects{0};
 
 namespace
 {
@@ -55,6 +58,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
 
 SimObject::~SimObject()
 {
+   Sim::gDestroyedObjects.fetch_add(1, std::memory_order_relaxed);
    AssertFatal(mHoldCount == 0, "SimObject::~SimObject - a held object must be freed through deleteObject");
    // An object destroyed without being unregistered must not stay reachable from anywhere.
    if (mInDictionaries)
