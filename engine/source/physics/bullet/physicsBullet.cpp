@@ -25,6 +25,7 @@ namespace
 
    constexpr F32 WorldExtent = 10000.0f;
    constexpr int SdfHashSize = 2383;
+   constexpr int ContactPoolSize = 256;
    constexpr int SdfLifetime = 256;
 
    PhysShapeOwner* ownerOf(const btCollisionObjectWrapper* wrapper)
@@ -68,7 +69,13 @@ void PhysicsBullet::resetMeshFriction()
 
 PhysicsBullet::PhysicsBullet(F32 meshFriction) : mMeshFriction(meshFriction)
 {
-   mConfiguration = new btSoftBodyRigidBodyCollisionConfiguration(btDefaultCollisionConstructionInfo());
+   // Bullet's default pools hold 4,096 contact manifolds and 4,096 collision algorithms, allocated and
+   // cleared when the world is made: most of an empty run's start-up. The dispatcher takes further ones
+   // from the heap once a pool is used up, so smaller pools change no result, only where they live.
+   btDefaultCollisionConstructionInfo pools;
+   pools.m_defaultMaxPersistentManifoldPoolSize = ContactPoolSize;
+   pools.m_defaultMaxCollisionAlgorithmPoolSize = ContactPoolSize;
+   mConfiguration = new btSoftBodyRigidBodyCollisionConfiguration(pools);
    mDispatcher = new btCollisionDispatcher(mConfiguration);
    mBroadphase = new btAxisSweep3(btVector3(-WorldExtent, -WorldExtent, -WorldExtent),
                                   btVector3(WorldExtent, WorldExtent, WorldExtent), MaxBodies);
