@@ -97,6 +97,45 @@ TEST_F(PhysicsSimulation, DroppedBodiesFollowThePlainBulletProgramTickByTick)
       EXPECT_LT(shape->getPosition().z, 1.6f);
 }
 
+// More resting contacts than the world's contact pools hold: the rest come from the heap, and the bodies
+// still move as in the plain program with Bullet's default pools.
+TEST_F(PhysicsSimulation, MoreContactsThanThePoolsHoldStillFollowThePlainBulletProgram)
+{
+   const U32 Ticks = 40, PerRow = 18;
+   PhysicsBullet* world = serverWorld();
+   const Ground g = ground(10, 2.0f);
+   StrongRefPtr<PhysShape> floor = world->createMeshShape(g.vertices.data(), U32(g.vertices.size() / 3), 12,
+                                                          g.indices.data(), U32(g.indices.size()), 12);
+   std::string scene = groundLines(g);
+   std::vector<StrongRefPtr<PhysShape>> shapes;
+   for (U32 j = 0; j < PerRow; ++j)
+      for (U32 i = 0; i < PerRow; ++i)
+      {
+         const PhysShapeDesc desc = shapeDesc(PhysShapeDesc::Sphere, 1.0f, {0.4f, 0.0f, 0.0f});
+         const MatrixF at = placed({i - 8.5f, j - 8.5f, 0.5f + 0.01f * F32((i + j) % 5)});
+         shapes.push_back(world->createShape(desc));
+         shapes.back()->setTransform(at);
+         scene += bodyLine(desc, at);
+      }
+   scene += "ticks " + std::to_string(Ticks) + "\n";
+   const auto reference = runReference(scene);
+   const std::vector<std::vector<double>>& lines = reference.at("body");
+   ASSERT_EQ(lines.size(), Ticks * shapes.size());
+   size_t line = 0;
+   for (U32 tick = 1; tick <= Ticks && !HasFailure(); ++tick)
+   {
+      world->simulate();
+      for (size_t i = 0; i < shapes.size(); ++i, ++line)
+      {
+         const std::vector<double>& expected = lines[line];
+         expectNear(shapes[i]->getTransform().getPosition(), fromBulletAxes(expected[2], expected[3], expected[4]),
+                    1e-5f, "tick " + std::to_string(tick) + ", body " + std::to_string(i) + " position");
+      }
+   }
+   for (const auto& shape : shapes)
+      EXPECT_NEAR(shape->getPosition().z, 0.2f, 0.02f) << "every sphere (0.4 across) rests on the ground";
+}
+
 TEST_F(PhysicsSimulation, BodiesFallAlongTheEngineNegativeZ)
 {
    PhysicsBullet* world = serverWorld();
