@@ -7,6 +7,7 @@
 #include "console/consoleObject.h"
 #include "console/compiler/consoleParser.h"
 #include "console/consoleTypes.h"
+#include "console/declarationInterns.h"
 #include "console/dynamicTypes.h"
 #include "console/iCallMethod.h"
 #include "console/objects/simEvents.h"
@@ -121,6 +122,7 @@ ConsoleConstructor* ConsoleConstructor::first = nullptr;
 namespace
 {
    const char* sLastGroupUsage = nullptr;
+   constexpr U32 ClassNameSlotBits = 10;
 }
 
 const char* ConsoleConstructor::lastGroupUsage()
@@ -204,31 +206,35 @@ ConsoleConstructor::ConsoleConstructor(const char* cName, const char* use)
 
 void Con::setupConsoleFunctions()
 {
+   // Most records name a class that other records of their file named from the same text.
+   DeclarationInterns classNames(ClassNameSlotBits);
+   Namespace* global = lookupNamespace(nullptr);
    for (ConsoleConstructor* walk = ConsoleConstructor::first; walk; walk = walk->next)
    {
+      Namespace* ns = walk->className ? Namespace::find(classNames.intern(walk->className, false)) : global;
       if (walk->sc)
-         addCommandStringCallback(walk->className, walk->funcName, walk->sc, walk->usage, walk->mina, walk->maxa,
-                                  walk->toolOnly);
+         ns->addCommand(StringTable::insert(walk->funcName), walk->sc, walk->usage, walk->mina, walk->maxa,
+                        walk->toolOnly);
       else if (walk->ic)
-         addCommandIntCallback(walk->className, walk->funcName, walk->ic, walk->usage, walk->mina, walk->maxa,
-                               walk->toolOnly);
+         ns->addCommand(StringTable::insert(walk->funcName), walk->ic, walk->usage, walk->mina, walk->maxa,
+                        walk->toolOnly);
       else if (walk->fc)
-         addCommandFloatCallback(walk->className, walk->funcName, walk->fc, walk->usage, walk->mina, walk->maxa,
-                                 walk->toolOnly);
+         ns->addCommand(StringTable::insert(walk->funcName), walk->fc, walk->usage, walk->mina, walk->maxa,
+                        walk->toolOnly);
       else if (walk->vc)
-         addCommandVoidCallback(walk->className, walk->funcName, walk->vc, walk->usage, walk->mina, walk->maxa,
-                                walk->toolOnly);
+         ns->addCommand(StringTable::insert(walk->funcName), walk->vc, walk->usage, walk->mina, walk->maxa,
+                        walk->toolOnly);
       else if (walk->bc)
-         addCommandBoolCallback(walk->className, walk->funcName, walk->bc, walk->usage, walk->mina, walk->maxa,
-                                walk->toolOnly);
+         ns->addCommand(StringTable::insert(walk->funcName), walk->bc, walk->usage, walk->mina, walk->maxa,
+                        walk->toolOnly);
       else if (walk->group)
-         markCommandGroup(walk->className, walk->funcName, walk->usage);
+         ns->markGroup(walk->funcName, walk->usage);
       else if (walk->overload)
-         beginCommandOverload(walk->className, walk->funcName, walk->usage);
+         ns->addOverload(walk->funcName, walk->usage);
       else if (walk->callback)
-         noteScriptCallback(walk->className, walk->funcName, walk->usage);
+         ns->addScriptCallback(walk->funcName, walk->usage);
       else if (walk->ns)
-         lookupNamespace(walk->className)->setUsage(walk->usage);
+         ns->setUsage(walk->usage);
       else if (PlatformAssert::processAssert(PlatformAssert::Fatal_ISV, __FILE__, __LINE__,
                                              "Found a ConsoleConstructor with an indeterminate type!"))
          dDebugBreak();

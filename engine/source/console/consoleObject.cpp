@@ -5,6 +5,7 @@
 
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
+#include "console/declarationInterns.h"
 #include "console/typeValidators.h"
 #include "core/crc.h"
 #include "core/strings/stringFunctions.h"
@@ -31,82 +32,6 @@ namespace
          return a->getClassType() < b->getClassType();
       return dStrnatcasecmp(a->getClassName(), b->getClassName()) < 0;
    }
-
-   // Every class's field declarations run its parents' declarations again, so completing the registry
-   // interns the same literal names and documentation texts once for each subclass: tens of thousands of
-   // inserts, most of the console's start-up. While the registry is completed, results are remembered by
-   // the address of the text (and the marker suffix) they came from; a remembered result is used only
-   // while the text at that address still reads exactly as the entry, so a reused buffer is interned anew.
-   // The table never drops or reorders entries, so each remembered answer is the one insert would give.
-   class DeclarationInterns
-   {
-   public:
-      StringTableEntry intern(const char* text, bool caseSensitive)
-      {
-         if (!text)
-            return StringTable::insert(text, caseSensitive);
-         Slot& slot = slotFor(text, caseSensitive ? CaseSensitive : CaseInsensitive);
-         if (slot.text == text && slot.suffix == (caseSensitive ? CaseSensitive : CaseInsensitive) &&
-             dStrcmp(slot.entry, text) == 0)
-            return slot.entry;
-         StringTableEntry entry = StringTable::insert(text, caseSensitive);
-         if (dStrcmp(entry, text) == 0)
-            slot = {text, caseSensitive ? CaseSensitive : CaseInsensitive, entry};
-         return entry;
-      }
-
-      StringTableEntry internMarker(const char* name, const char* suffix)
-      {
-         if (!name)
-            return buildMarker(name, suffix);
-         Slot& slot = slotFor(name, suffix);
-         if (slot.text == name && slot.suffix == suffix && isMarkerOf(slot.entry, name, suffix))
-            return slot.entry;
-         StringTableEntry entry = buildMarker(name, suffix);
-         if (isMarkerOf(entry, name, suffix))
-            slot = {name, suffix, entry};
-         return entry;
-      }
-
-      // Interns name + suffix with every space of name made '_' (marker names of groups and arrays).
-      static StringTableEntry buildMarker(const char* name, const char* suffix)
-      {
-         char buffer[1024];
-         dSprintf(buffer, sizeof(buffer), "%s%s", name, suffix);
-         for (char* p = buffer; *p; ++p)
-            if (*p == ' ')
-               *p = '_';
-         return StringTable::insert(buffer);
-      }
-
-   private:
-      struct Slot
-      {
-         const char* text = nullptr;
-         const char* suffix = nullptr; // the marker suffix, or one of the two case tags below
-         StringTableEntry entry = nullptr;
-      };
-
-      static constexpr const char* CaseInsensitive = "";
-      static constexpr const char* CaseSensitive = "\x01";
-      static constexpr U32 SlotBits = 13;
-
-      static bool isMarkerOf(StringTableEntry entry, const char* name, const char* suffix)
-      {
-         for (; *name; ++name, ++entry)
-            if (*entry != (*name == ' ' ? '_' : *name))
-               return false;
-         return dStrcmp(entry, suffix) == 0;
-      }
-
-      Slot& slotFor(const char* text, const char* suffix)
-      {
-         const uintptr_t key = reinterpret_cast<uintptr_t>(text) ^ (reinterpret_cast<uintptr_t>(suffix) << 7);
-         return mSlots[U32((key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits))];
-      }
-
-      std::vector<Slot> mSlots = std::vector<Slot>(size_t(1) << SlotBits);
-   };
 
    DeclarationInterns* sDeclarationInterns = nullptr;
 

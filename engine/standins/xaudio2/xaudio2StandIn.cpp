@@ -92,11 +92,12 @@ namespace
          LoopEnd,
       };
 
+      /// Makes the thread ready to start; it starts with the first event, so surveying the devices
+      /// through an engine that plays nothing starts no thread.
       void start()
       {
          std::lock_guard<std::mutex> lock(mMutex);
          mStop = false;
-         mThread = std::thread([this] { run(); });
       }
       void finish()
       {
@@ -115,6 +116,8 @@ namespace
       {
          {
             std::lock_guard<std::mutex> lock(mMutex);
+            if (!mThread.joinable())
+               mThread = std::thread([this] { run(); });
             mEvents.push_back(Event{voice, kind, context});
             ++mQueued;
          }

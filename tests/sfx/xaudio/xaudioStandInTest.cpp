@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -206,6 +207,30 @@ namespace
                             "print(len(d), int(np.abs(d[:2205]).max()), int(np.abs(m[:, 0] - want).max()),"
                             " int(np.abs(m[:, 1] - want).max()), int(np.abs(d[2205 + 8820:]).max()))\n"),
                 "13230 0 0 0 0\n");
+   }
+
+   size_t threadsOfThisProcess()
+   {
+      size_t count = 0;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+         count += entry.is_directory();
+      return count;
+   }
+
+   // A device survey makes an engine and releases it without playing: that must not cost a thread.
+   TEST_F(XAStandInTest, TheCallbackThreadStartsWithTheFirstReportNotWithTheEngine)
+   {
+      const size_t withEngine = threadsOfThisProcess();
+      Recorder recorder;
+      IXAudio2SourceVoice* v = source(Mono16, &recorder);
+      ASSERT_NE(v, nullptr);
+      const std::vector<uint8_t> bytes = pcm16(std::vector<int16_t>(441, 1000));
+      ASSERT_EQ(submit(v, bytes, "a"), OK);
+      ASSERT_EQ(v->Start(0, XAUDIO2_COMMIT_NOW), OK);
+      EXPECT_EQ(threadsOfThisProcess(), withEngine);
+      xa.step(50);
+      EXPECT_EQ(recorder.seen(), std::vector<std::string>{"end a"});
+      EXPECT_EQ(threadsOfThisProcess(), withEngine + 1);
    }
 
    TEST_F(XAStandInTest, OperationSetsWaitForTheirCommitAndTheMatrixAndVolumeShapeTheMix)
