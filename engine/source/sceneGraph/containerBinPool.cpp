@@ -36,17 +36,23 @@ void* ContainerBinPool::allocateArray(U32 sizeClass)
    const size_t bytes = arrayBytes(sizeClass);
    if (bytes > csmBlockBytes)
       return ::operator new(bytes);
-   if (!mFreeArrays[sizeClass])
+   if (void* array = mFreeArrays[sizeClass])
    {
-      // A new block, cut into arrays of this class chained into its free list.
+      std::memcpy(&mFreeArrays[sizeClass], array, sizeof(void*));
+      return array;
+   }
+   // Arrays are cut from the class's newest block one at a time, as they are asked for, so a block's
+   // pages are touched only when bins come to use them.
+   if (mArraysLeft[sizeClass] == 0)
+   {
       char* block = static_cast<char*>(::operator new(csmBlockBytes));
       mBlocks.push_back(block);
-      const size_t count = csmBlockBytes / bytes;
-      for (size_t i = 0; i < count; ++i)
-         freeArray(block + (count - 1 - i) * bytes, sizeClass);
+      mNextArray[sizeClass] = block;
+      mArraysLeft[sizeClass] = U32(csmBlockBytes / bytes);
    }
-   void* array = mFreeArrays[sizeClass];
-   std::memcpy(&mFreeArrays[sizeClass], array, sizeof(void*));
+   void* array = mNextArray[sizeClass];
+   mNextArray[sizeClass] += bytes;
+   --mArraysLeft[sizeClass];
    return array;
 }
 
@@ -69,13 +75,18 @@ void ContainerBinPool::setArray(SceneObjectBin& bin, void* array, U32 sizeClass)
 
 void ContainerBinPool::initBin(SceneObjectBin& bin)
 {
-   setArray(bin, allocateArray(0), 0);
-   bin.size = 0;
-   bin.numRemoved = 0;
+   // The bin takes its first array with its first entry: most bins of a small world stay empty.
+   bin.entries = nullptr;
+   bin.size = bin.capacity = bin.numRemoved = 0;
 }
 
 void ContainerBinPool::growBin(SceneObjectBin& bin)
 {
+   if (bin.capacity == 0)
+   {
+      setArray(bin, allocateArray(0), 0);
+      return;
+   }
    const U32 sizeClass = classOf(bin.capacity);
    AssertFatal(sizeClass + 1 < csmNumClasses, "ContainerBinPool::growBin: a bin outgrew every size class");
    void* oldArray = bin.entries;

@@ -20,9 +20,10 @@ public:
    ContainerBinPool(const ContainerBinPool&) = delete;
    ContainerBinPool& operator=(const ContainerBinPool&) = delete;
 
-   /// Gives an empty bin its first array (of the smallest size class).
+   /// Makes a bin empty, without an array yet.
    void initBin(SceneObjectBin& bin);
-   /// Moves a full bin's entries to an array of twice its capacity.
+   /// Gives a bin without an array its first one (of the smallest size class), or moves a full bin's
+   /// entries to an array of twice its capacity.
    void growBin(SceneObjectBin& bin);
    /// Takes the bin's array back; the bin is left without one.
    void releaseBin(SceneObjectBin& bin);
@@ -38,5 +39,7 @@ private:
    static void setArray(SceneObjectBin& bin, void* array, U32 sizeClass);
 
    void* mFreeArrays[csmNumClasses] = {}; ///< each class's free arrays, chained through their first word
+   char* mNextArray[csmNumClasses] = {};  ///< each class's next array not yet handed out, in its newest block
+   U32 mArraysLeft[csmNumClasses] = {};   ///< how many arrays that block still has
    Vector<void*> mBlocks;
 };
