@@ -15,10 +15,18 @@
 namespace
 {
    /// The console reads a field's storage before it asks the getter, but these fields keep none in the
-   /// object: they all point at the object's enabled flag, a byte that always holds a valid value.
+   /// object. A flag points at the object's enabled flag, a byte that always holds a valid flag; a wider
+   /// value at the object's id, which is aligned for any of them and has more members after it.
    struct FieldAnchor : SimObject
    {
-      static dsize_t offset() { return Offset(mEnabled, FieldAnchor); }
+      template <class T>
+      static dsize_t offset()
+      {
+         if constexpr (std::is_same_v<T, bool>)
+            return Offset(mEnabled, FieldAnchor);
+         else
+            return Offset(mId, FieldAnchor);
+      }
    };
 
    template <class T>
@@ -109,7 +117,7 @@ namespace
    void addLightField(const char* name, const char* docs)
    {
       constexpr bool Validate = std::is_same_v<Extension, ShadowMapParams>;
-      ConsoleObject::addProtectedField(name, consoleTypeOf<T>(), FieldAnchor::offset(),
+      ConsoleObject::addProtectedField(name, consoleTypeOf<T>(), FieldAnchor::offset<T>(),
                                        &setLightField<Extension, T, Member, Validate>,
                                        &getLightField<Extension, T, Member>, 1, tableOf<T>(), docs);
    }
