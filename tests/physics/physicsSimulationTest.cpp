@@ -14,6 +14,23 @@ namespace
 {
    class PhysicsSimulation : public PhysicsTest
    {
+   protected:
+      void TearDown() override
+      {
+         shapes.clear();
+         PhysicsTest::TearDown();
+      }
+
+      /// Makes a body of DESC at AT in the server world and writes its line into the reference scene.
+      void addBody(const PhysShapeDesc& desc, const MatrixF& at)
+      {
+         shapes.push_back(serverWorld()->createShape(desc));
+         shapes.back()->setTransform(at);
+         scene += bodyLine(desc, at);
+      }
+
+      std::vector<StrongRefPtr<PhysShape>> shapes;
+      std::string scene;
    };
 
    struct Drop
@@ -51,16 +68,9 @@ TEST_F(PhysicsSimulation, DroppedBodiesFollowThePlainBulletProgramTickByTick)
    const Ground g = ground(10, 2.0f);
    StrongRefPtr<PhysShape> floor = world->createMeshShape(g.vertices.data(), U32(g.vertices.size() / 3), 12,
                                                           g.indices.data(), U32(g.indices.size()), 12);
-   std::string scene = groundLines(g);
-   std::vector<StrongRefPtr<PhysShape>> shapes;
+   scene = groundLines(g);
    for (const Drop& drop : Drops)
-   {
-      const PhysShapeDesc desc = shapeDesc(drop.type, drop.mass, drop.size);
-      const MatrixF at = placed(drop.position, drop.euler);
-      shapes.push_back(world->createShape(desc));
-      shapes.back()->setTransform(at);
-      scene += bodyLine(desc, at);
-   }
+      addBody(shapeDesc(drop.type, drop.mass, drop.size), placed(drop.position, drop.euler));
    scene += "ticks " + std::to_string(Ticks) + "\n";
    const auto reference = runReference(scene);
    const std::vector<std::vector<double>>& lines = reference.at("body");
@@ -146,17 +156,11 @@ TEST_F(PhysicsSimulation, MoreTouchingPairsThanTheWorldPoolsFollowThePlainBullet
    const Ground g = ground(10, 2.0f);
    StrongRefPtr<PhysShape> floor = world->createMeshShape(g.vertices.data(), U32(g.vertices.size() / 3), 12,
                                                           g.indices.data(), U32(g.indices.size()), 12);
-   std::string scene = groundLines(g);
-   std::vector<StrongRefPtr<PhysShape>> shapes;
+   scene = groundLines(g);
    for (U32 j = 0; j < Side; ++j)
       for (U32 i = 0; i < Side; ++i)
-      {
-         const PhysShapeDesc desc = shapeDesc(PhysShapeDesc::Sphere, 1.0f, Point3F(0.5f, 0.0f, 0.0f));
-         const MatrixF at = placed(Point3F(i * 0.98f - 8.5f, j * 0.98f - 8.5f, 0.6f + 0.01f * ((i + j) % 3)));
-         shapes.push_back(world->createShape(desc));
-         shapes.back()->setTransform(at);
-         scene += bodyLine(desc, at);
-      }
+         addBody(shapeDesc(PhysShapeDesc::Sphere, 1.0f, Point3F(0.5f, 0.0f, 0.0f)),
+                 placed(Point3F(i * 0.98f - 8.5f, j * 0.98f - 8.5f, 0.6f + 0.01f * ((i + j) % 3))));
    scene += "ticks " + std::to_string(Ticks) + "\n";
    const auto reference = runReference(scene);
    const std::vector<std::vector<double>>& lines = reference.at("body");
