@@ -9,6 +9,7 @@
 #include "V3D/shapeBase.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/objects/simObjectIdText.h"
 #include "gfx/gfxDevice.h"
 #include "math/mathTypes.h"
 #include "lighting/lightInfo.h"
@@ -369,13 +370,11 @@ void Projectile::onCollision(const Point3F& hitPosition, const Point3F& hitNorma
 {
    if (!isServerObject() || !mDataBlock || !hitObject)
       return;
-   // Both ids in buffers of their own: getIdString shares one buffer between all objects.
-   char self[16], hit[16], fade[32], position[96], normal[96], element[16];
-   std::snprintf(self, sizeof(self), "%u", U32(getId()));
-   std::snprintf(hit, sizeof(hit), "%u", U32(hitObject->getId()));
+   const SimObjectIdText self(this), hit(hitObject);
+   char fade[32], position[96], normal[96], element[16];
    std::snprintf(fade, sizeof(fade), "%g", mFadeValue);
    std::snprintf(element, sizeof(element), "%d", hitElement);
-   Con::executef8(mDataBlock, "onCollision", self, hit, fade,
+   Con::executef8(mDataBlock, "onCollision", self.text, hit.text, fade,
                   formatPoint(position, sizeof(position), hitPosition),
                   formatPoint(normal, sizeof(normal), hitNormal), element);
 }

@@ -3,26 +3,18 @@
 #include "V3D/shapeBase.h"
 
 #include "console/console.h"
+#include "console/objects/simObjectIdText.h"
 #include "ts/tsShapeInstance.h"
-
-#include <cstdio>
 
 namespace
 {
-   /// An object's id in a buffer of its own: getIdString shares one buffer between all objects.
-   struct IdText
-   {
-      explicit IdText(const SimObject* object) { std::snprintf(text, sizeof(text), "%u", U32(object->getId())); }
-      char text[16];
-   };
-
    void tellMount(ShapeBase* object, const char* method, SceneObject* mount, S32 node)
    {
       if (!object->isServerObject() || !object->getDataBlock())
          return;
       char nodeText[16];
       dSprintf(nodeText, sizeof(nodeText), "%d", node);
-      Con::executef5(object->getDataBlock(), method, IdText(object).text, IdText(mount).text, nodeText);
+      Con::executef5(object->getDataBlock(), method, SimObjectIdText(object).text, SimObjectIdText(mount).text, nodeText);
    }
 
    /// The node of a mount point in the instance's pose, when the shape has one.
@@ -46,8 +38,8 @@ void ShapeBase::mountObject(SceneObject* object, S32 node)
    for (SceneObject* walk = this; walk; walk = walk->getObjectMount())
       if (walk == object)
       {
-         Con::errorf("ShapeBase::mountObject: cannot mount %s on %s, which rides on it", IdText(object).text,
-                     IdText(this).text);
+         Con::errorf("ShapeBase::mountObject: cannot mount %s on %s, which rides on it", SimObjectIdText(object).text,
+                     SimObjectIdText(this).text);
          return;
       }
 
