@@ -212,21 +212,20 @@ void Con::setupConsoleFunctions()
    for (ConsoleConstructor* walk = ConsoleConstructor::first; walk; walk = walk->next)
    {
       Namespace* ns = walk->className ? Namespace::find(classNames.intern(walk->className, false)) : global;
+      const auto addCommand = [&](auto callback) {
+         ns->addCommand(StringTable::insert(walk->funcName), callback, walk->usage, walk->mina, walk->maxa,
+                        walk->toolOnly);
+      };
       if (walk->sc)
-         ns->addCommand(StringTable::insert(walk->funcName), walk->sc, walk->usage, walk->mina, walk->maxa,
-                        walk->toolOnly);
+         addCommand(walk->sc);
       else if (walk->ic)
-         ns->addCommand(StringTable::insert(walk->funcName), walk->ic, walk->usage, walk->mina, walk->maxa,
-                        walk->toolOnly);
+         addCommand(walk->ic);
       else if (walk->fc)
-         ns->addCommand(StringTable::insert(walk->funcName), walk->fc, walk->usage, walk->mina, walk->maxa,
-                        walk->toolOnly);
+         addCommand(walk->fc);
       else if (walk->vc)
-         ns->addCommand(StringTable::insert(walk->funcName), walk->vc, walk->usage, walk->mina, walk->maxa,
-                        walk->toolOnly);
+         addCommand(walk->vc);
       else if (walk->bc)
-         ns->addCommand(StringTable::insert(walk->funcName), walk->bc, walk->usage, walk->mina, walk->maxa,
-                        walk->toolOnly);
+         addCommand(walk->bc);
       else if (walk->group)
          ns->markGroup(walk->funcName, walk->usage);
       else if (walk->overload)
