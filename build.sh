@@ -6,6 +6,7 @@
 #   ./build.sh test [ctest args...]     install packages, build the sanitizer configuration, run every test,
 #                                       then the thread tests again under ThreadSanitizer (build/tsan)
 #   ./build.sh bench                    build Release with the benchmarks and run them
+#                                       (Release builds are compiled with profile feedback: see optimized_build)
 #   ./build.sh fuzz                     build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60)
 # JOBS sets how many compile and test jobs run at once (default: the number of processors).
 set -euo pipefail
@@ -26,11 +27,35 @@ configure() { # build-dir, extra cmake args...
   cmake -S "$top" -B "$dir" -G Ninja "${launcher_flags[@]}" "$@" >/dev/null
 }
 
+# Release builds are compiled with the compiler's profile feedback: build/release-train, built with
+# counters, runs typical script work (tools/trainProfile.sh) and leaves its counts in build/profile, which
+# the release build then compiles with. The training runs again whenever the counting build has changed;
+# files compiled before that keep the counts they were compiled with, which match their text.
+optimized_build() { # build-dir, extra cmake args...
+  local dir=$1; shift
+  local train=build/release-train profile="$top/build/profile"
+  local counting="-fprofile-generate=$profile -fprofile-update=single -fprofile-prefix-path=$top/$train"
+  configure "$train" -DCMAKE_BUILD_TYPE=Release -DSKELMORE_TESTS=OFF \
+    "-DCMAKE_C_FLAGS=$counting" "-DCMAKE_CXX_FLAGS=$counting" -DCMAKE_EXE_LINKER_FLAGS=-fprofile-generate \
+    -DCMAKE_SHARED_LINKER_FLAGS=-fprofile-generate -DCMAKE_MODULE_LINKER_FLAGS=-fprofile-generate
+  cmake --build "$train" -j "$jobs"
+  if [[ ! -f "$profile/trained" ]] ||
+    [[ -n "$(find "$train/game" -maxdepth 1 -type f \( -name '*.so' -o -name skelmore \) -newer "$profile/trained")" ]]; then
+    rm -rf "$profile"
+    mkdir -p "$profile"
+    tools/trainProfile.sh "$train"
+    touch "$profile/trained"
+  fi
+  local using="-fprofile-use=$profile -fprofile-prefix-path=$top/$dir -fprofile-partial-training"
+  using+=" -Wno-missing-profile -Wno-coverage-mismatch"
+  configure "$dir" -DCMAKE_BUILD_TYPE=Release "$@" "-DCMAKE_C_FLAGS=$using" "-DCMAKE_CXX_FLAGS=$using"
+  cmake --build "$dir" -j "$jobs"
+}
+
 case "$cmd" in
   run)
     tools/install-deps.sh
-    configure build/release -DCMAKE_BUILD_TYPE=Release -DSKELMORE_TESTS=OFF
-    cmake --build build/release -j "$jobs"
+    optimized_build build/release -DSKELMORE_TESTS=OFF
     # From the caller's directory, so that a relative script path means what it meant there.
     cd "$caller"
     if [[ -n "${DISPLAY:-}" || $# -gt 0 ]]; then
@@ -62,8 +87,7 @@ case "$cmd" in
     ;;
   bench)
     tools/install-deps.sh
-    configure build/bench -DCMAKE_BUILD_TYPE=Release -DSKELMORE_BENCH=ON
-    cmake --build build/bench -j "$jobs"
+    optimized_build build/bench -DSKELMORE_BENCH=ON
     if [[ -x bench/run-all.sh ]]; then
       exec bench/run-all.sh build/bench
     fi
