@@ -25,6 +25,7 @@
 #include "gfx/frameAllocator.h"
 #include "sim/netStringTable.h"
 
+#include <array>
 #include <unordered_map>
 
 #if SKELMORE_ENGINE_SYMBOLS_HIDDEN
@@ -412,6 +413,24 @@ namespace
       const U32 op = code[ip++];                                                                                 \
       goto* sNumericHandlers[op < Opcode::Invalid ? op : U32(Opcode::Invalid)];                                  \
    } while (0)
+   // A computed float is often stored at once into the variable it was computed from ("%x++", "%x += ..."),
+   // and dropped when that ends the statement.
+#define NUMERIC_FLOAT_COMPUTED                                                                                   \
+   do                                                                                                            \
+   {                                                                                                             \
+      if (code[ip] == Opcode::SaveVarFloat)                                                                      \
+      {                                                                                                          \
+         ++ip;                                                                                                   \
+         if (variable)                                                                                           \
+            storeVariableFloat(variable, fls[floatTop]);                                                         \
+         if (code[ip] == Opcode::FloatToNone)                                                                    \
+         {                                                                                                       \
+            ++ip;                                                                                                \
+            --floatTop;                                                                                          \
+         }                                                                                                       \
+      }                                                                                                          \
+      NUMERIC_NEXT;                                                                                              \
+   } while (0)
    // Every handler tests before it reads an operand, so that a stop finds ip just past the opcode.
 #define NUMERIC_NEED(condition)                                                                                  \
    if (!(condition))                                                                                             \
@@ -507,7 +526,7 @@ namespace
       NUMERIC_NEED(floatTop >= 2);                                                                               \
       fls[floatTop - 1] = fls[floatTop] op fls[floatTop - 1];                                                    \
       --floatTop;                                                                                                \
-      NUMERIC_NEXT;
+      NUMERIC_FLOAT_COMPUTED;
       FLOAT_BINARY_OPERATIONS(NUMERIC_FLOAT_BINARY)
 #undef NUMERIC_FLOAT_BINARY
    n_FloatNeg:
@@ -531,7 +550,7 @@ namespace
          switch (code[ip + 1])
          {
 #define NUMERIC_FUSED_FLOAT(name, op)                                                                            \
-   case Opcode::name: ip += 2; fls[floatTop] = variableFloat(variable) op fls[floatTop]; NUMERIC_NEXT;
+   case Opcode::name: ip += 2; fls[floatTop] = variableFloat(variable) op fls[floatTop]; NUMERIC_FLOAT_COMPUTED;
             FLOAT_BINARY_OPERATIONS(NUMERIC_FUSED_FLOAT)
 #undef NUMERIC_FUSED_FLOAT
             default: break;
@@ -623,7 +642,7 @@ namespace
       variable = entry;                                                                                          \
       ip += 4;                                                                                                   \
       fls[++floatTop] = variableFloat(variable) op constant;                                                     \
-      NUMERIC_NEXT;
+      NUMERIC_FLOAT_COMPUTED;
                FLOAT_BINARY_OPERATIONS(NUMERIC_FUSED_FLOAT)
 #undef NUMERIC_FUSED_FLOAT
 #define NUMERIC_FUSED_COMPARE(name, op)                                                                          \
@@ -655,10 +674,38 @@ namespace
    leave:
 #undef NUMERIC_NEXT
 #undef NUMERIC_NEED
+#undef NUMERIC_FLOAT_COMPUTED
       sIntTop = intTop;
       sFloatTop = floatTop;
       current = variable;
       return ip - 1;
+   }
+
+   /// The length of each instruction the numeric loop runs, 0 for the others.
+   constexpr std::array<U8, Opcode::Invalid + 1> NumericLengths = [] {
+      std::array<U8, Opcode::Invalid + 1> lengths{};
+      for (U32 op : {Opcode::JumpIfFloatFalse, Opcode::JumpIfFalse, Opcode::JumpIfFloatTrue, Opcode::JumpIfTrue,
+                     Opcode::JumpIfFalseKeep, Opcode::JumpIfTrueKeep, Opcode::Jump, Opcode::SetVar,
+                     Opcode::SetVarCreate, Opcode::LoadImmInt, Opcode::LoadImmFloat})
+         lengths[op] = 2;
+      for (U32 op = Opcode::FloatEqual; op <= Opcode::FloatNeg; ++op)
+         lengths[op] = 1;
+      for (U32 op : {Opcode::LoadVarInt, Opcode::LoadVarFloat, Opcode::SaveVarInt, Opcode::SaveVarFloat,
+                     Opcode::StringToNone, Opcode::FloatToInt, Opcode::FloatToNone, Opcode::IntToFloat,
+                     Opcode::IntToNone})
+         lengths[op] = 1;
+      return lengths;
+   }();
+
+   /// Whether the code at ip starts with two instructions the numeric loop runs: entering it for less costs
+   /// more than it spares (a loop whose body starts with a call, say).
+   inline bool startsNumeric(const U32* code, U32 ip)
+   {
+      const U32 first = NumericLengths[code[ip] < Opcode::Invalid ? code[ip] : U32(Opcode::Invalid)];
+      if (!first)
+         return false;
+      const U32 second = code[ip + first];
+      return NumericLengths[second < Opcode::Invalid ? second : U32(Opcode::Invalid)] != 0;
    }
 
    // --- components ----------------------------------------------------------------------------------------
@@ -1010,7 +1057,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
    do                                                                                                            \
    {                                                                                                             \
       ip = (target);                                                                                             \
-      if (ip < currentIp && !selectorsHeld)                                                                      \
+      if (ip < currentIp && !selectorsHeld && startsNumeric(code, ip))                                           \
          ip = runNumeric(code, ip, curFloatTable, locals, state.currentVariable);                                \
       NEXT;                                                                                                      \
    } while (0)
