@@ -371,6 +371,15 @@ namespace
    X(IntShiftLeft, shiftLeft(left, right))                                                                       \
    X(LogicalAnd, (left && right) ? 1 : 0)                                                                        \
    X(LogicalOr, (left || right) ? 1 : 0)
+// A jump that keeps its value when it jumps (the short-circuit "&&" and "||"): test the top of I.
+#define KEEP_JUMP(ints, intTop, test)                                                                            \
+   if (ints[intTop] test)                                                                                        \
+      ip = code[ip];                                                                                             \
+   else                                                                                                          \
+   {                                                                                                             \
+      --(intTop);                                                                                                \
+      ++ip;                                                                                                      \
+   }
 #define FLOAT_BINARY_OPERATIONS(X) X(FloatAdd, +) X(FloatSub, -) X(FloatMul, *) X(FloatDiv, /)
 #define FLOAT_COMPARISONS(X)                                                                                     \
    X(FloatEqual, ==) X(FloatGreater, >) X(FloatGreaterEqual, >=) X(FloatLess, <) X(FloatLessEqual, <=)           \
@@ -386,8 +395,9 @@ namespace
    /// stops without running it and returns its ip: the big loop runs it and reports what it reports. The
    /// stack tops and current (the current variable) are written back as the big loop keeps them.
    /// The caller holds no object, field or documentation register: selecting a variable would clear them.
-   [[gnu::noinline, gnu::optimize("no-gcse", "no-crossjumping")]] U32 runNumeric(const U32* code, U32 ip, const F64* floats, const LocalCache& locals,
-                                    Dictionary::Entry*& current)
+   /// (Without merging common code, each handler keeps its own indirect jump to the next, which predicts well.)
+   [[gnu::noinline, gnu::optimize("no-gcse", "no-crossjumping")]] U32
+   runNumeric(const U32* code, U32 ip, const F64* floats, const LocalCache& locals, Dictionary::Entry*& current)
    {
       S64* const ints = sIntStack;
       F64* const fls = sFloatStack;
@@ -455,23 +465,11 @@ namespace
       NUMERIC_NEXT;
    n_JumpIfFalseKeep:
       NUMERIC_NEED(intTop >= 1);
-      if (ints[intTop] == 0)
-         ip = code[ip];
-      else
-      {
-         --intTop;
-         ++ip;
-      }
+      KEEP_JUMP(ints, intTop, == 0);
       NUMERIC_NEXT;
    n_JumpIfTrueKeep:
       NUMERIC_NEED(intTop >= 1);
-      if (ints[intTop] != 0)
-         ip = code[ip];
-      else
-      {
-         --intTop;
-         ++ip;
-      }
+      KEEP_JUMP(ints, intTop, != 0);
       NUMERIC_NEXT;
    n_Jump:
       ip = code[ip];
@@ -479,19 +477,25 @@ namespace
 
       // A comparison's result goes to the conditional jump that nearly always follows, as in the big loop
       // (with the room on I that pushing it needs all the same).
+#define NUMERIC_COMPARED(expression)                                                                             \
+   do                                                                                                            \
+   {                                                                                                             \
+      const bool result_ = (expression);                                                                         \
+      if (code[ip] == Opcode::JumpIfTrue)                                                                        \
+         ip = result_ ? code[ip + 1] : ip + 2;                                                                   \
+      else if (code[ip] == Opcode::JumpIfFalse)                                                                  \
+         ip = result_ ? ip + 2 : code[ip + 1];                                                                   \
+      else                                                                                                       \
+         ints[++intTop] = result_ ? 1 : 0;                                                                       \
+      NUMERIC_NEXT;                                                                                              \
+   } while (0)
 #define NUMERIC_COMPARE(name, op)                                                                                \
    n_##name:                                                                                                     \
    {                                                                                                             \
       NUMERIC_NEED(floatTop >= 2 && intTop < StackSize - 1);                                                     \
       const bool result = fls[floatTop] op fls[floatTop - 1];                                                    \
       floatTop -= 2;                                                                                             \
-      if (code[ip] == Opcode::JumpIfTrue)                                                                        \
-         ip = result ? code[ip + 1] : ip + 2;                                                                    \
-      else if (code[ip] == Opcode::JumpIfFalse)                                                                  \
-         ip = result ? ip + 2 : code[ip + 1];                                                                    \
-      else                                                                                                       \
-         ints[++intTop] = result ? 1 : 0;                                                                        \
-      NUMERIC_NEXT;                                                                                              \
+      NUMERIC_COMPARED(result);                                                                                  \
    }
       FLOAT_COMPARISONS(NUMERIC_COMPARE)
 #undef NUMERIC_COMPARE
@@ -620,14 +624,15 @@ namespace
       NUMERIC_NEED(intTop < StackSize - 1);
       ints[++intTop] = S64(U64(code[ip++]));
       NUMERIC_NEXT;
-      // "constant, SetVar of a known local, LoadVarFloat, operation" (the constant the right operand) runs at
-      // once, when the unfused sequence would have had the room it needs.
+      // "constant, SetVar(Create) of a known local, LoadVarFloat, operation" (the constant the right operand)
+      // runs at once, when the unfused sequence would have had the room it needs.
    n_LoadImmFloat:
    {
       NUMERIC_NEED(floatTop < StackSize - 1);
       const F64 constant = floats ? floats[code[ip]] : 0.0;
       ++ip;
-      if (code[ip] == Opcode::SetVar && code[ip + 2] == Opcode::LoadVarFloat && floatTop < StackSize - 2)
+      if ((code[ip] == Opcode::SetVar || code[ip] == Opcode::SetVarCreate) && code[ip + 2] == Opcode::LoadVarFloat &&
+          floatTop < StackSize - 2)
       {
          const U32 word = code[ip + 1];
          const U32 slot = LocalCache::slot(word);
@@ -651,14 +656,7 @@ namespace
       {                                                                                                          \
          variable = entry;                                                                                       \
          ip += 4;                                                                                                \
-         const bool result = variableFloat(variable) op constant;                                                \
-         if (code[ip] == Opcode::JumpIfTrue)                                                                     \
-            ip = result ? code[ip + 1] : ip + 2;                                                                 \
-         else if (code[ip] == Opcode::JumpIfFalse)                                                               \
-            ip = result ? ip + 2 : code[ip + 1];                                                                 \
-         else                                                                                                    \
-            ints[++intTop] = result ? 1 : 0;                                                                     \
-         NUMERIC_NEXT;                                                                                           \
+         NUMERIC_COMPARED(variableFloat(variable) op constant);                                                  \
       }                                                                                                          \
       break;
                FLOAT_COMPARISONS(NUMERIC_FUSED_COMPARE)
@@ -675,6 +673,7 @@ namespace
 #undef NUMERIC_NEXT
 #undef NUMERIC_NEED
 #undef NUMERIC_FLOAT_COMPUTED
+#undef NUMERIC_COMPARED
       sIntTop = intTop;
       sFloatTop = floatTop;
       current = variable;
@@ -1286,23 +1285,11 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             JUMP_TO(sIntStack[sIntTop--] != 0 ? code[ip] : ip + 1);
          OPCODE(JumpIfFalseKeep)
             NEED_INT(1);
-            if (sIntStack[sIntTop] == 0)
-               ip = code[ip];
-            else
-            {
-               --sIntTop;
-               ++ip;
-            }
+            KEEP_JUMP(sIntStack, sIntTop, == 0);
             NEXT;
          OPCODE(JumpIfTrueKeep)
             NEED_INT(1);
-            if (sIntStack[sIntTop] != 0)
-               ip = code[ip];
-            else
-            {
-               --sIntTop;
-               ++ip;
-            }
+            KEEP_JUMP(sIntStack, sIntTop, != 0);
             NEXT;
          OPCODE(Jump)
             JUMP_TO(code[ip]);
