@@ -421,7 +421,9 @@ namespace
    do                                                                                                            \
    {                                                                                                             \
       const U32 op = code[ip++];                                                                                 \
-      goto* sNumericHandlers[op < Opcode::Invalid ? op : U32(Opcode::Invalid)];                                  \
+      if (op >= Opcode::Invalid)                                                                                 \
+         goto leave;                                                                                             \
+      goto* sNumericHandlers[op];                                                                                \
    } while (0)
    // A computed float is often stored at once into the variable it was computed from ("%x++", "%x += ..."),
    // and dropped when that ends the statement.
