@@ -395,8 +395,9 @@ namespace
    /// stops without running it and returns its ip: the big loop runs it and reports what it reports. The
    /// stack tops and current (the current variable) are written back as the big loop keeps them.
    /// The caller holds no object, field or documentation register: selecting a variable would clear them.
-   /// (Without merging common code, each handler keeps its own indirect jump to the next, which predicts well.)
-   [[gnu::noinline, gnu::optimize("no-gcse", "no-crossjumping")]] U32
+   /// (Without merging common code, each handler keeps its own indirect jump to the next, which predicts well;
+   /// the helpers it calls are inlined, so that a store does not spill the loop's registers.)
+   [[gnu::noinline, gnu::flatten, gnu::optimize("no-gcse", "no-crossjumping")]] U32
    runNumeric(const U32* code, U32 ip, const F64* floats, const LocalCache& locals, Dictionary::Entry*& current)
    {
       S64* const ints = sIntStack;
