@@ -405,6 +405,7 @@ namespace
       U32 intTop = sIntTop;
       U32 floatTop = sFloatTop;
       Dictionary::Entry* variable = current;
+      // One entry per opcode, in opcode order: "leave" for each one this loop does not run.
       static void* const sNumericHandlers[Opcode::Invalid + 1] = {
       &&leave, &&leave, &&leave, &&leave, &&leave, &&n_JumpIfFloatFalse, &&n_JumpIfFalse, &&n_JumpIfFloatTrue,
       &&n_JumpIfTrue, &&n_JumpIfFalseKeep, &&n_JumpIfTrueKeep, &&n_Jump, &&leave, &&leave, &&n_FloatEqual,
