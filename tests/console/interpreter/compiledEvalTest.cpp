@@ -455,6 +455,75 @@ TEST(Interpreter, DamagedCodeCannotRunPastItsStacks)
    expectCleanMachine();
 }
 
+TEST(Interpreter, NumericLoopsComputeWhatEachInstructionComputes)
+{
+   // Loop bodies of numbers (run on after their first round without the full instruction loop) beside bodies
+   // that leave it: globals, array elements, a field register held at the back edge, a component write, and a
+   // local first met in a later round. The results were computed independently (python).
+   struct Case
+   {
+      const char* body;
+      const char* result;
+   };
+   const Case cases[] = {
+      {"%r = 0; for (%i = 1; %i < 40; %i++) %r = (%r ^ (%i << 3)) + (%i & 5) - (%i | 2) + (%i >> 1) + (%i % 7);"
+       "return %r;",
+       "-207"},
+      {"%c = 0; for (%i = 0; %i < 30; %i++) { if (%i == 3) %c++; if (%i != 4) %c += 2; if (%i > 20) %c += 3;"
+       "if (%i >= 25) %c += 5; if (%i <= 2) %c += 7; if (!(%i % 4)) %c += 11; if (~%i & 1) %c += 13; } return %c;",
+       "415"},
+      {"%x = 0.5; for (%i = 0; %i < 10; %i++) %x = %x * 1.5 - %i / 4 + -%x * 0.25; return %x;", "-18.5963"},
+      {"%m = 0; for (%i = -7; %i < 7; %i++) %m = %m + (%i * 5) % 3 + (%i < 0 && %i > -3) * 100"
+       "+ (%i > 4 || %i < -6) * 1000; return %m;",
+       "3198"},
+      {"%n = 0; %i = 10; while (%i > 0) { %n += %i; %i--; } while (%n < 60) %n++;"
+       "for (%k = 64; %k > 0; %k = %k >> 1) %n++; return %n;",
+       "67"},
+      {"%t = 0; for (%i = 0; %i < 5; %i++) { if (%i == 3) %late = 10; %t = %t + %late; } return %t;", "20"},
+      {"$loopSum = 0; for ($loopI = 0; $loopI < 100; $loopI++) $loopSum += $loopI; return $loopSum SPC $loopI;",
+       "4950 100"},
+      {"for (%i = 0; %i < 10; %i++) %a[%i] = %i * %i; %s = 0; for (%i = 0; %i < 10; %i++) %s += %a[%i];"
+       "return %s SPC %a9;",
+       "285 81"},
+      {"%o = new ScriptObject(); %o.n = 0; for (%i = 0; %o.n < 10; %i++) %o.n = %o.n + 2;"
+       "%r = %o.n SPC %i; %o.delete(); return %r;",
+       "10 5"},
+      {"%v = \"0 0 0\"; for (%i = 0; %i < 5; %i++) %v.y = %v.y + %i; return %v;", "0 10 0"},
+   };
+   for (const Case& c : cases)
+   {
+      run((std::string("function numericLoopCase() {") + c.body + "}").c_str());
+      EXPECT_STREQ(Con::executefGlobal1("numericLoopCase"), c.result) << c.body;
+   }
+   expectCleanMachine();
+}
+
+TEST(Interpreter, ANumericLoopThatRunsPastAStackStopsTheScript)
+{
+   struct Case
+   {
+      std::vector<U32> code;
+      const char* message;
+   };
+   const Case cases[] = {
+      // Each round pushes an integer or a float until the stack is full.
+      {{Opcode::LoadImmInt, 1, Opcode::Jump, 0, Opcode::Return}, "script stack overflow (integer stack)"},
+      {{Opcode::LoadImmInt, 1, Opcode::IntToFloat, Opcode::Jump, 0, Opcode::Return},
+       "script stack overflow (float stack)"},
+      // Two values, then one pop a round: the third pop finds nothing.
+      {{Opcode::LoadImmInt, 1, Opcode::LoadImmInt, 1, Opcode::Jump, 6, Opcode::IntToNone, Opcode::Jump, 6,
+        Opcode::Return},
+       "script stack underflow (integer stack)"},
+   };
+   for (const Case& c : cases)
+   {
+      ConsoleCapture capture;
+      EXPECT_EQ(runCode(c.code), "");
+      EXPECT_TRUE(capture.mentions(c.message)) << c.message << "\n" << capture.text();
+   }
+   expectCleanMachine();
+}
+
 TEST(Interpreter, TooManyNestedFramesStopTheScript)
 {
    ConsoleCapture capture;

@@ -43,6 +43,13 @@ namespace
                                   "   return $dbgLoopSeen;\n"              // 5
                                   "}\n";                                   // 6
 
+   const char* const SumScript = "function dbgSum(%n)\n"        // 1
+                                 "{\n"                          // 2
+                                 "   for (%i = 0; %i < %n; %i++)\n" // 3
+                                 "      %sum = %sum + %i * 2;\n"    // 4
+                                 "   return %sum;\n"               // 5
+                                 "}\n";                          // 6
+
    class TelnetDebuggerTest : public ::testing::Test
    {
    protected:
@@ -53,6 +60,7 @@ namespace
          Con::setVariable("$Scripts::ignoreDSOs", "1");
          fstest::writeHostFile(temp / "sample.cs", SampleScript);
          fstest::writeHostFile(temp / "loop.cs", LoopScript);
+         fstest::writeHostFile(temp / "sum.cs", SumScript);
          scripts = Platform::FS::createNativeFS(temp.path().c_str());
          FS::Mount("dbgscripts", scripts);
          TelnetDebugger::create();
@@ -287,6 +295,31 @@ TEST_F(TelnetDebuggerTest, PassCountsAndConditionsDecideWhenABreakpointStops)
                   "b'EVALOUT i 3\\r\\n'\n"
                   "b'COUT seen 01234560123456\\r\\n'\n"
                   "b'COUT again 012\\r\\n'\n");
+}
+
+TEST_F(TelnetDebuggerTest, ABreakpointInANumericLoopStopsInEveryRound)
+{
+   listen();
+   Con::executefGlobal2("exec", "dbgscripts:/sum.cs");
+   const std::string out = session(std::string(Login) +
+                                   "c.send(b'BRKSET dbgscripts:/sum.cs 4 0 0 true\\n')\n"
+                                   "c.send(b'CEVAL echo(\"sum \" @ dbgSum(50));\\n')\n"
+                                   "for round in range(3):\n"
+                                   "   line_of(c, b'BREAK')\n"
+                                   "   c.send(b'EVAL i 0 %i SPC %sum\\n')\n"
+                                   "   show(line_of(c, b'EVALOUT'))\n"
+                                   "   c.send(b'CONTINUE\\n')\n"
+                                   "   line_of(c, b'RUNNING')\n"
+                                   "line_of(c, b'BREAK')\n"
+                                   "c.send(b'BRKCLR dbgscripts:/sum.cs 4\\n')\n"
+                                   "c.send(b'CONTINUE\\n')\n"
+                                   "line_of(c, b'RUNNING')\n"
+                                   "show(line_of(c, b'COUT sum'))\n");
+   EXPECT_EQ(out, "b'PASS Connected.\\r\\n'\n"
+                  "b'EVALOUT i 0 \\r\\n'\n"
+                  "b'EVALOUT i 1 0\\r\\n'\n"
+                  "b'EVALOUT i 2 2\\r\\n'\n"
+                  "b'COUT sum 2450\\r\\n'\n");
 }
 
 TEST_F(TelnetDebuggerTest, BreakNextStopsAtTheNextStatementOfLoadedCode)

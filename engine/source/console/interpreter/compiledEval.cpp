@@ -25,6 +25,7 @@
 #include "gfx/frameAllocator.h"
 #include "sim/netStringTable.h"
 
+#include <array>
 #include <unordered_map>
 
 #if SKELMORE_ENGINE_SYMBOLS_HIDDEN
@@ -358,6 +359,356 @@ namespace
          case Dictionary::Entry::TypeInternalFloat: return STR.setFloatValue(entry->fval);
          default: return STR.setStringValue(entry->getStringValue());
       }
+   }
+
+   // The operations both run loops compute, each written once (X(opcode, expression or operator)).
+#define INT_BINARY_OPERATIONS(X)                                                                                 \
+   X(IntXor, left ^ right)                                                                                       \
+   X(IntMod, intRemainder(left, right))                                                                          \
+   X(IntAnd, left & right)                                                                                       \
+   X(IntOr, left | right)                                                                                        \
+   X(IntShiftRight, shiftRight(left, right))                                                                     \
+   X(IntShiftLeft, shiftLeft(left, right))                                                                       \
+   X(LogicalAnd, (left && right) ? 1 : 0)                                                                        \
+   X(LogicalOr, (left || right) ? 1 : 0)
+// A jump that keeps its value when it jumps (the short-circuit "&&" and "||"): test the top of I.
+#define KEEP_JUMP(ints, intTop, test)                                                                            \
+   if (ints[intTop] test)                                                                                        \
+      ip = code[ip];                                                                                             \
+   else                                                                                                          \
+   {                                                                                                             \
+      --(intTop);                                                                                                \
+      ++ip;                                                                                                      \
+   }
+#define FLOAT_BINARY_OPERATIONS(X) X(FloatAdd, +) X(FloatSub, -) X(FloatMul, *) X(FloatDiv, /)
+#define FLOAT_COMPARISONS(X)                                                                                     \
+   X(FloatEqual, ==) X(FloatGreater, >) X(FloatGreaterEqual, >=) X(FloatLess, <) X(FloatLessEqual, <=)           \
+   X(FloatNotEqual, !=)
+
+   // --- the numeric run loop ------------------------------------------------------------------------------
+
+   /// Runs straight numeric code from ip: number constants, locals the run's cache already knows, number
+   /// loads and stores, arithmetic, comparisons, conversions between numbers and jumps. Its whole state is
+   /// held in locals, which the compiler keeps in registers; the big loop keeps most of its own in memory.
+   /// Each instruction does exactly what the big loop's handler does. At any other instruction (a breakpoint
+   /// included), at a local the cache does not know yet and at an instruction that would run past a stack, it
+   /// stops without running it and returns its ip: the big loop runs it and reports what it reports. The
+   /// stack tops and current (the current variable) are written back as the big loop keeps them.
+   /// The caller holds no object, field or documentation register: selecting a variable would clear them.
+   /// (Without merging common code, each handler keeps its own indirect jump to the next, which predicts well;
+   /// the helpers it calls are inlined, so that a store does not spill the loop's registers.)
+   [[gnu::noinline, gnu::flatten, gnu::optimize("no-gcse", "no-crossjumping")]] U32
+   runNumeric(const U32* code, U32 ip, const F64* floats, const LocalCache& locals, Dictionary::Entry*& current)
+   {
+      S64* const ints = sIntStack;
+      F64* const fls = sFloatStack;
+      U32 intTop = sIntTop;
+      U32 floatTop = sFloatTop;
+      Dictionary::Entry* variable = current;
+      // One entry per opcode, in opcode order: "leave" for each one this loop does not run.
+      static void* const sNumericHandlers[Opcode::Invalid + 1] = {
+      &&leave, &&leave, &&leave, &&leave, &&leave, &&n_JumpIfFloatFalse, &&n_JumpIfFalse, &&n_JumpIfFloatTrue,
+      &&n_JumpIfTrue, &&n_JumpIfFalseKeep, &&n_JumpIfTrueKeep, &&n_Jump, &&leave, &&leave, &&n_FloatEqual,
+      &&n_FloatGreater, &&n_FloatGreaterEqual, &&n_FloatLess, &&n_FloatLessEqual, &&n_FloatNotEqual, &&n_IntXor,
+      &&n_IntMod, &&n_IntAnd, &&n_IntOr, &&n_IntNot, &&n_FloatNot, &&n_IntComplement, &&n_IntShiftRight,
+      &&n_IntShiftLeft, &&n_LogicalAnd, &&n_LogicalOr, &&n_FloatAdd, &&n_FloatSub, &&n_FloatMul, &&n_FloatDiv,
+      &&n_FloatNeg, &&n_SetVar, &&n_SetVarCreate, &&leave, &&leave, &&n_LoadVarInt, &&n_LoadVarFloat, &&leave,
+      &&n_SaveVarInt, &&n_SaveVarFloat, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave,
+      &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&n_StringToNone, &&n_FloatToInt, &&leave,
+      &&n_FloatToNone, &&n_IntToFloat, &&leave, &&n_IntToNone, &&n_LoadImmInt, &&n_LoadImmFloat, &&leave, &&leave,
+      &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave, &&leave,
+      &&leave, &&leave, &&leave, &&leave
+      };
+#define NUMERIC_NEXT                                                                                             \
+   do                                                                                                            \
+   {                                                                                                             \
+      const U32 op = code[ip++];                                                                                 \
+      if (op >= Opcode::Invalid)                                                                                 \
+         goto leave;                                                                                             \
+      goto* sNumericHandlers[op];                                                                                \
+   } while (0)
+   // A computed float is often stored at once into the variable it was computed from ("%x++", "%x += ..."),
+   // and dropped when that ends the statement.
+#define NUMERIC_FLOAT_COMPUTED                                                                                   \
+   do                                                                                                            \
+   {                                                                                                             \
+      if (code[ip] == Opcode::SaveVarFloat)                                                                      \
+      {                                                                                                          \
+         ++ip;                                                                                                   \
+         if (variable)                                                                                           \
+            storeVariableFloat(variable, fls[floatTop]);                                                         \
+         if (code[ip] == Opcode::FloatToNone)                                                                    \
+         {                                                                                                       \
+            ++ip;                                                                                                \
+            --floatTop;                                                                                          \
+         }                                                                                                       \
+      }                                                                                                          \
+      NUMERIC_NEXT;                                                                                              \
+   } while (0)
+   // Every handler tests before it reads an operand, so that a stop finds ip just past the opcode.
+#define NUMERIC_NEED(condition)                                                                                  \
+   if (!(condition))                                                                                             \
+      goto leave;
+      NUMERIC_NEXT;
+
+   n_JumpIfFloatFalse:
+      NUMERIC_NEED(floatTop >= 1);
+      ip = fls[floatTop--] == 0.0 ? code[ip] : ip + 1;
+      NUMERIC_NEXT;
+   n_JumpIfFalse:
+      NUMERIC_NEED(intTop >= 1);
+      ip = ints[intTop--] == 0 ? code[ip] : ip + 1;
+      NUMERIC_NEXT;
+   n_JumpIfFloatTrue:
+      NUMERIC_NEED(floatTop >= 1);
+      ip = fls[floatTop--] != 0.0 ? code[ip] : ip + 1;
+      NUMERIC_NEXT;
+   n_JumpIfTrue:
+      NUMERIC_NEED(intTop >= 1);
+      ip = ints[intTop--] != 0 ? code[ip] : ip + 1;
+      NUMERIC_NEXT;
+   n_JumpIfFalseKeep:
+      NUMERIC_NEED(intTop >= 1);
+      KEEP_JUMP(ints, intTop, == 0);
+      NUMERIC_NEXT;
+   n_JumpIfTrueKeep:
+      NUMERIC_NEED(intTop >= 1);
+      KEEP_JUMP(ints, intTop, != 0);
+      NUMERIC_NEXT;
+   n_Jump:
+      ip = code[ip];
+      NUMERIC_NEXT;
+
+      // A comparison's result goes to the conditional jump that nearly always follows, as in the big loop
+      // (with the room on I that pushing it needs all the same).
+#define NUMERIC_COMPARED(expression)                                                                             \
+   do                                                                                                            \
+   {                                                                                                             \
+      const bool result_ = (expression);                                                                         \
+      if (code[ip] == Opcode::JumpIfTrue)                                                                        \
+         ip = result_ ? code[ip + 1] : ip + 2;                                                                   \
+      else if (code[ip] == Opcode::JumpIfFalse)                                                                  \
+         ip = result_ ? ip + 2 : code[ip + 1];                                                                   \
+      else                                                                                                       \
+         ints[++intTop] = result_ ? 1 : 0;                                                                       \
+      NUMERIC_NEXT;                                                                                              \
+   } while (0)
+#define NUMERIC_COMPARE(name, op)                                                                                \
+   n_##name:                                                                                                     \
+   {                                                                                                             \
+      NUMERIC_NEED(floatTop >= 2 && intTop < StackSize - 1);                                                     \
+      const bool result = fls[floatTop] op fls[floatTop - 1];                                                    \
+      floatTop -= 2;                                                                                             \
+      NUMERIC_COMPARED(result);                                                                                  \
+   }
+      FLOAT_COMPARISONS(NUMERIC_COMPARE)
+#undef NUMERIC_COMPARE
+
+#define NUMERIC_INT_BINARY(name, expression)                                                                     \
+   n_##name:                                                                                                     \
+   {                                                                                                             \
+      NUMERIC_NEED(intTop >= 2);                                                                                 \
+      const S64 left = ints[intTop];                                                                             \
+      const S64 right = ints[intTop - 1];                                                                        \
+      ints[--intTop] = (expression);                                                                             \
+      NUMERIC_NEXT;                                                                                              \
+   }
+      INT_BINARY_OPERATIONS(NUMERIC_INT_BINARY)
+#undef NUMERIC_INT_BINARY
+
+   n_IntNot:
+      NUMERIC_NEED(intTop >= 1);
+      ints[intTop] = ints[intTop] == 0 ? 1 : 0;
+      NUMERIC_NEXT;
+   n_FloatNot:
+      NUMERIC_NEED(floatTop >= 1 && intTop < StackSize - 1);
+      ints[++intTop] = fls[floatTop--] == 0.0 ? 1 : 0;
+      NUMERIC_NEXT;
+   n_IntComplement:
+      NUMERIC_NEED(intTop >= 1);
+      ints[intTop] = ~ints[intTop];
+      NUMERIC_NEXT;
+
+#define NUMERIC_FLOAT_BINARY(name, op)                                                                           \
+   n_##name:                                                                                                     \
+      NUMERIC_NEED(floatTop >= 2);                                                                               \
+      fls[floatTop - 1] = fls[floatTop] op fls[floatTop - 1];                                                    \
+      --floatTop;                                                                                                \
+      NUMERIC_FLOAT_COMPUTED;
+      FLOAT_BINARY_OPERATIONS(NUMERIC_FLOAT_BINARY)
+#undef NUMERIC_FLOAT_BINARY
+   n_FloatNeg:
+      NUMERIC_NEED(floatTop >= 1);
+      fls[floatTop] = -fls[floatTop];
+      NUMERIC_NEXT;
+
+      // A selected variable is nearly always loaded as the left operand of an operation whose right one is on
+      // F, or stored and dropped at the end of a statement: those run here, when neither would stop.
+   n_SetVar:
+   n_SetVarCreate:
+   {
+      const U32 word = code[ip];
+      const U32 slot = LocalCache::slot(word);
+      NUMERIC_NEED(locals.words[slot] == word);
+      variable = locals.entries[slot];
+      ++ip;
+      const U32 next = code[ip];
+      if (next == Opcode::LoadVarFloat && floatTop >= 1 && floatTop < StackSize - 1)
+      {
+         switch (code[ip + 1])
+         {
+#define NUMERIC_FUSED_FLOAT(name, op)                                                                            \
+   case Opcode::name: ip += 2; fls[floatTop] = variableFloat(variable) op fls[floatTop]; NUMERIC_FLOAT_COMPUTED;
+            FLOAT_BINARY_OPERATIONS(NUMERIC_FUSED_FLOAT)
+#undef NUMERIC_FUSED_FLOAT
+            default: break;
+         }
+      }
+      else if (next == Opcode::SaveVarInt && code[ip + 1] == Opcode::IntToNone && intTop >= 1)
+      {
+         ip += 2;
+         if (variable)
+            storeVariableInt(variable, S32(U32(U64(ints[intTop]))));
+         --intTop;
+      }
+      else if (next == Opcode::SaveVarFloat && code[ip + 1] == Opcode::FloatToNone && floatTop >= 1)
+      {
+         ip += 2;
+         if (variable)
+            storeVariableFloat(variable, fls[floatTop]);
+         --floatTop;
+      }
+      NUMERIC_NEXT;
+   }
+   n_LoadVarInt:
+      NUMERIC_NEED(intTop < StackSize - 1);
+      ints[++intTop] = variableInt(variable);
+      NUMERIC_NEXT;
+   n_LoadVarFloat:
+      NUMERIC_NEED(floatTop < StackSize - 1);
+      fls[++floatTop] = variableFloat(variable);
+      NUMERIC_NEXT;
+   n_SaveVarInt:
+      NUMERIC_NEED(intTop >= 1);
+      if (variable)
+         storeVariableInt(variable, S32(U32(U64(ints[intTop]))));
+      NUMERIC_NEXT;
+   n_SaveVarFloat:
+      NUMERIC_NEED(floatTop >= 1);
+      if (variable)
+         storeVariableFloat(variable, fls[floatTop]);
+      NUMERIC_NEXT;
+
+   n_StringToNone:
+      NUMERIC_NEXT;
+   n_FloatToInt:
+      NUMERIC_NEED(floatTop >= 1 && intTop < StackSize - 1);
+      ints[++intTop] = ScriptNumbers::floatToS64(fls[floatTop--]);
+      if (code[ip] == Opcode::IntMod && intTop >= 2)
+      {
+         ++ip;
+         ints[intTop - 1] = intRemainder(ints[intTop], ints[intTop - 1]);
+         --intTop;
+      }
+      NUMERIC_NEXT;
+   n_FloatToNone:
+      NUMERIC_NEED(floatTop >= 1);
+      --floatTop;
+      NUMERIC_NEXT;
+   n_IntToFloat:
+      NUMERIC_NEED(intTop >= 1 && floatTop < StackSize - 1);
+      fls[++floatTop] = F64(ints[intTop--]);
+      NUMERIC_NEXT;
+   n_IntToNone:
+      NUMERIC_NEED(intTop >= 1);
+      --intTop;
+      NUMERIC_NEXT;
+
+   n_LoadImmInt:
+      NUMERIC_NEED(intTop < StackSize - 1);
+      ints[++intTop] = S64(U64(code[ip++]));
+      NUMERIC_NEXT;
+      // "constant, SetVar(Create) of a known local, LoadVarFloat, operation" (the constant the right operand)
+      // runs at once, when the unfused sequence would have had the room it needs.
+   n_LoadImmFloat:
+   {
+      NUMERIC_NEED(floatTop < StackSize - 1);
+      const F64 constant = floats ? floats[code[ip]] : 0.0;
+      ++ip;
+      if ((code[ip] == Opcode::SetVar || code[ip] == Opcode::SetVarCreate) && code[ip + 2] == Opcode::LoadVarFloat &&
+          floatTop < StackSize - 2)
+      {
+         const U32 word = code[ip + 1];
+         const U32 slot = LocalCache::slot(word);
+         if (locals.words[slot] == word)
+         {
+            const U32 operation = code[ip + 3];
+            Dictionary::Entry* const entry = locals.entries[slot];
+            switch (operation)
+            {
+#define NUMERIC_FUSED_FLOAT(name, op)                                                                            \
+   case Opcode::name:                                                                                            \
+      variable = entry;                                                                                          \
+      ip += 4;                                                                                                   \
+      fls[++floatTop] = variableFloat(variable) op constant;                                                     \
+      NUMERIC_FLOAT_COMPUTED;
+               FLOAT_BINARY_OPERATIONS(NUMERIC_FUSED_FLOAT)
+#undef NUMERIC_FUSED_FLOAT
+#define NUMERIC_FUSED_COMPARE(name, op)                                                                          \
+   case Opcode::name:                                                                                            \
+      if (intTop < StackSize - 1)                                                                                \
+      {                                                                                                          \
+         variable = entry;                                                                                       \
+         ip += 4;                                                                                                \
+         NUMERIC_COMPARED(variableFloat(variable) op constant);                                                  \
+      }                                                                                                          \
+      break;
+               FLOAT_COMPARISONS(NUMERIC_FUSED_COMPARE)
+#undef NUMERIC_FUSED_COMPARE
+               default: break;
+            }
+         }
+      }
+      fls[++floatTop] = constant;
+      NUMERIC_NEXT;
+   }
+
+   leave:
+#undef NUMERIC_NEXT
+#undef NUMERIC_NEED
+#undef NUMERIC_FLOAT_COMPUTED
+#undef NUMERIC_COMPARED
+      sIntTop = intTop;
+      sFloatTop = floatTop;
+      current = variable;
+      return ip - 1;
+   }
+
+   /// The length of each instruction the numeric loop runs, 0 for the others.
+   constexpr std::array<U8, Opcode::Invalid + 1> NumericLengths = [] {
+      std::array<U8, Opcode::Invalid + 1> lengths{};
+      for (U32 op : {Opcode::JumpIfFloatFalse, Opcode::JumpIfFalse, Opcode::JumpIfFloatTrue, Opcode::JumpIfTrue,
+                     Opcode::JumpIfFalseKeep, Opcode::JumpIfTrueKeep, Opcode::Jump, Opcode::SetVar,
+                     Opcode::SetVarCreate, Opcode::LoadImmInt, Opcode::LoadImmFloat})
+         lengths[op] = 2;
+      for (U32 op = Opcode::FloatEqual; op <= Opcode::FloatNeg; ++op)
+         lengths[op] = 1;
+      for (U32 op : {Opcode::LoadVarInt, Opcode::LoadVarFloat, Opcode::SaveVarInt, Opcode::SaveVarFloat,
+                     Opcode::StringToNone, Opcode::FloatToInt, Opcode::FloatToNone, Opcode::IntToFloat,
+                     Opcode::IntToNone})
+         lengths[op] = 1;
+      return lengths;
+   }();
+
+   /// Whether the code at ip starts with two instructions the numeric loop runs: entering it for less costs
+   /// more than it spares (a loop whose body starts with a call, say).
+   inline bool startsNumeric(const U32* code, U32 ip)
+   {
+      const U32 first = NumericLengths[code[ip] < Opcode::Invalid ? code[ip] : U32(Opcode::Invalid)];
+      if (!first)
+         return false;
+      const U32 second = code[ip + first];
+      return NumericLengths[second < Opcode::Invalid ? second : U32(Opcode::Invalid)] != 0;
    }
 
    // --- components ----------------------------------------------------------------------------------------
@@ -703,6 +1054,17 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       selectorsHeld = false;                                                                                     \
    }
 
+   // A jump back (a loop's next round) runs on in the numeric loop while no object, field or documentation
+   // register is held; that loop hands back at the first instruction it does not run.
+#define JUMP_TO(target)                                                                                          \
+   do                                                                                                            \
+   {                                                                                                             \
+      ip = (target);                                                                                             \
+      if (ip < currentIp && !selectorsHeld && startsNumeric(code, ip))                                           \
+         ip = runNumeric(code, ip, curFloatTable, locals, state.currentVariable);                                \
+      NEXT;                                                                                                      \
+   } while (0)
+
    // Each instruction jumps straight to the next one's handler (one indirect jump per handler predicts
    // better than one shared switch); opcodes of 86 and above share the Invalid handler.
    static void* const sHandlers[Opcode::Invalid + 1] = {
@@ -921,35 +1283,20 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             NEXT;
          OPCODE(JumpIfFloatTrue)
             NEED_FLOAT(1);
-            ip = sFloatStack[sFloatTop--] != 0.0 ? code[ip] : ip + 1;
-            NEXT;
+            JUMP_TO(sFloatStack[sFloatTop--] != 0.0 ? code[ip] : ip + 1);
          OPCODE(JumpIfTrue)
             NEED_INT(1);
-            ip = sIntStack[sIntTop--] != 0 ? code[ip] : ip + 1;
-            NEXT;
+            JUMP_TO(sIntStack[sIntTop--] != 0 ? code[ip] : ip + 1);
          OPCODE(JumpIfFalseKeep)
             NEED_INT(1);
-            if (sIntStack[sIntTop] == 0)
-               ip = code[ip];
-            else
-            {
-               --sIntTop;
-               ++ip;
-            }
+            KEEP_JUMP(sIntStack, sIntTop, == 0);
             NEXT;
          OPCODE(JumpIfTrueKeep)
             NEED_INT(1);
-            if (sIntStack[sIntTop] != 0)
-               ip = code[ip];
-            else
-            {
-               --sIntTop;
-               ++ip;
-            }
+            KEEP_JUMP(sIntStack, sIntTop, != 0);
             NEXT;
          OPCODE(Jump)
-            ip = code[ip];
-            NEXT;
+            JUMP_TO(code[ip]);
 
          OPCODE(Return)
             goto execFinished;
@@ -968,17 +1315,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
          // A comparison is nearly always followed by the conditional jump that consumes it: the jump is
          // taken here without the result passing through the integer stack (which must have room for it
          // all the same, as it would without the shortcut).
-#define FLOAT_COMPARE(op)                                                                                        \
+#define FLOAT_COMPARE(name, op)                                                                                  \
+   OPCODE(name)                                                                                                  \
    NEED_FLOAT(2);                                                                                                \
    compareResult = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                         \
    sFloatTop -= 2;                                                                                               \
    goto compared;
-         OPCODE(FloatEqual) FLOAT_COMPARE(==)
-         OPCODE(FloatGreater) FLOAT_COMPARE(>)
-         OPCODE(FloatGreaterEqual) FLOAT_COMPARE(>=)
-         OPCODE(FloatLess) FLOAT_COMPARE(<)
-         OPCODE(FloatLessEqual) FLOAT_COMPARE(<=)
-         OPCODE(FloatNotEqual) FLOAT_COMPARE(!=)
+         FLOAT_COMPARISONS(FLOAT_COMPARE)
 #undef FLOAT_COMPARE
          compared:
             if (sIntTop >= StackSize - 1)
@@ -992,14 +1335,12 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                NEXT;
             }
             if (code[ip] == Opcode::JumpIfTrue)
-            {
-               ip = compareResult ? code[ip + 1] : ip + 2;
-               NEXT;
-            }
+               JUMP_TO(compareResult ? code[ip + 1] : ip + 2);
             sIntStack[++sIntTop] = compareResult ? 1 : 0;
             NEXT;
 
-#define INT_BINARY(expression)                                                                                   \
+#define INT_BINARY(name, expression)                                                                             \
+   OPCODE(name)                                                                                                  \
    {                                                                                                             \
       NEED_INT(2);                                                                                               \
       const S64 left = sIntStack[sIntTop];                                                                       \
@@ -1007,14 +1348,7 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       sIntStack[--sIntTop] = (expression);                                                                       \
       NEXT;                                                                                                      \
    }
-         OPCODE(IntXor) INT_BINARY(left ^ right)
-         OPCODE(IntMod) INT_BINARY(intRemainder(left, right))
-         OPCODE(IntAnd) INT_BINARY(left & right)
-         OPCODE(IntOr) INT_BINARY(left | right)
-         OPCODE(IntShiftRight) INT_BINARY(shiftRight(left, right))
-         OPCODE(IntShiftLeft) INT_BINARY(shiftLeft(left, right))
-         OPCODE(LogicalAnd) INT_BINARY((left && right) ? 1 : 0)
-         OPCODE(LogicalOr) INT_BINARY((left || right) ? 1 : 0)
+         INT_BINARY_OPERATIONS(INT_BINARY)
 #undef INT_BINARY
 
          OPCODE(IntNot)
@@ -1033,15 +1367,13 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
             sIntStack[sIntTop] = ~sIntStack[sIntTop];
             NEXT;
 
-#define FLOAT_BINARY(op)                                                                                         \
+#define FLOAT_BINARY(name, op)                                                                                   \
+   OPCODE(name)                                                                                                  \
    NEED_FLOAT(2);                                                                                                \
    floatResult = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                           \
    --sFloatTop;                                                                                                  \
    goto floatComputed;
-         OPCODE(FloatAdd) FLOAT_BINARY(+)
-         OPCODE(FloatSub) FLOAT_BINARY(-)
-         OPCODE(FloatMul) FLOAT_BINARY(*)
-         OPCODE(FloatDiv) FLOAT_BINARY(/)
+         FLOAT_BINARY_OPERATIONS(FLOAT_BINARY)
 #undef FLOAT_BINARY
          // The result replaces the top of F. "%x++" and "%x += ..." store it into the variable they loaded
          // at once, a call argument or a return value turns it into text, an integer operation converts it:
@@ -1805,6 +2137,7 @@ execFinished:
 #undef STRING_POP_OP
 #undef STOP_IF_UNWINDING
 #undef CLEAR_SELECTORS
+#undef JUMP_TO
 
    if (sUnwinding)
    {
