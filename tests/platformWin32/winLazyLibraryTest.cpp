@@ -133,7 +133,8 @@ TEST(LazyLibrary, ImportersImageCodecsFontsAndTheShaderTranslatorLoadWithTheirFi
 
 // The launcher on a script that opens no window, makes no device and plays no sound: the loader's own
 // record of the files it loads names the engine's linked libraries, and none of the window, GL and Vorbis
-// libraries, which the first window, device or Ogg stream loads.
+// libraries, which the first window, device or Ogg stream loads, nor the image codecs, zlib, PCRE2 and
+// libogg, which the first image, compressed block, pattern or Ogg page loads.
 TEST(LazyLibrary, AStartUpThatUsesNoWindowLoadsNeitherTheX11NorTheGLLibraries)
 {
    fstest::TempDir dir;
@@ -145,8 +146,9 @@ TEST(LazyLibrary, AStartUpThatUsesNoWindowLoadsNeitherTheX11NorTheGLLibraries)
       runTool({"/usr/bin/env", "LD_DEBUG=files", launchertest::launcherPath(), script}, std::string(), options);
    ASSERT_EQ(run.exitCode, 0) << run.errors;
    EXPECT_NE(run.errors.find("file=libSkelmore.so"), std::string::npos) << "no loader record";
-   EXPECT_NE(run.errors.find("file=libpng16.so.16"), std::string::npos) << "no loader record";
+   EXPECT_NE(run.errors.find("file=libtinyxml.so"), std::string::npos) << "no loader record";
    for (const char* library : {"libX11.so", "libXrandr.so", "libXcursor.so", "libXfixes.so", "libxkbcommon.so",
-                               "libEGL.so", "libGLX.so", "libOpenGL.so", "libvorbisfile.so"})
+                               "libEGL.so", "libGLX.so", "libOpenGL.so", "libvorbisfile.so", "libpng16.so",
+                               "libjpeg.so", "libgif.so", "libpcre2-8.so", "libogg.so", "libz.so"})
       EXPECT_EQ(run.errors.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
 }

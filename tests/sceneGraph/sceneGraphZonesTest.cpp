@@ -238,6 +238,35 @@ TEST_F(SceneZones, AnObjectOverMoreThan128ZonesKeeps128)
    EXPECT_EQ(zonesOf(object), expected);
 }
 
+// References come from blocks of SceneGraph::ZoneRefBlockSize: 40 objects in 128 zones each take 5,120,
+// past the first block; those freed by removals are handed out again.
+TEST_F(SceneZones, ReferencesPastTheFirstBlockAreValidAndReused)
+{
+   TestZoneManager* holder = manager(std::vector<Box3F>(128, cube(0, 0, 0, 10)), false);
+   std::vector<TestSceneObject*> filed;
+   for (int i = 0; i < 40; ++i)
+      filed.push_back(box(cube(4, 4, 4, 1)));
+   ASSERT_GT(filed.size() * 128, size_t(SceneGraph::ZoneRefBlockSize));
+
+   auto expectEveryObjectInEveryZone = [&](const char* when) {
+      std::vector<U32> zones;
+      for (S32 i = 127; i >= 0; --i)
+         zones.push_back(holder->zoneId(U32(i)));
+      const std::set<const SceneObject*> all(filed.begin(), filed.end());
+      for (TestSceneObject* object : filed)
+         EXPECT_EQ(zonesOf(object), zones) << when;
+      for (U32 zone : zones)
+         EXPECT_EQ(objectsIn(graph, zone), all) << when;
+   };
+   expectEveryObjectInEveryZone("filed");
+
+   for (size_t i = 0; i < filed.size(); i += 2)
+      filed[i]->removeFromScene();
+   for (size_t i = 0; i < filed.size(); i += 2)
+      filed[i]->addToScene();
+   expectEveryObjectInEveryZone("refiled");
+}
+
 TEST_F(SceneZones, FindZoneGivesTheInnermostZone)
 {
    // Registered in either order, the inner manager ends up filed in the outer one's zone.

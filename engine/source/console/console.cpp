@@ -433,7 +433,7 @@ void Con::setBoolVariable(const char* name, bool value)
 void Con::setIntVariable(const char* name, S32 value)
 {
    char text[32];
-   dSprintf(text, sizeof(text), "%d", value);
+   ScriptNumbers::formatS32(text, value);
    setVariable(name, text);
 }
 

@@ -2,6 +2,8 @@
 // entry, the call-stack trace and tab completion of function names.
 #include "console/consoleInternal.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "console/consoleObject.h"
@@ -420,15 +422,6 @@ void Namespace::trashCache()
 
 // --- lookup ----------------------------------------------------------------------------------------------
 
-Namespace::Entry* Namespace::lookupRecursive(StringTableEntry name)
-{
-   for (Namespace* ns = this; ns; ns = ns->mParent)
-      for (Entry* walk = ns->mEntryList; walk; walk = walk->mNext)
-         if (walk->mFunctionName == name)
-            return walk;
-   return nullptr;
-}
-
 void Namespace::buildHashTable()
 {
    if (hashTableValid())
@@ -444,11 +437,14 @@ void Namespace::buildHashTable()
       return;
    }
 
-   U32 entryCount = 0;
+   // One slot for each name this namespace and its parents define: names are interned, so equal names
+   // are equal pointers.
+   Vector<StringTableEntry> names;
    for (Namespace* ns = this; ns; ns = ns->mParent)
       for (Entry* walk = ns->mEntryList; walk; walk = walk->mNext)
-         if (lookupRecursive(walk->mFunctionName) == walk)
-            entryCount++;
+         names.push_back(walk->mFunctionName);
+   std::sort(names.begin(), names.end(), std::less<StringTableEntry>());
+   const U32 entryCount = U32(std::unique(names.begin(), names.end()) - names.begin());
 
    mHashSize = entryCount + entryCount / 2 + 1;
    if (!(mHashSize & 1))

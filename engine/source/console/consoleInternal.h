@@ -135,7 +135,6 @@ public:
    void clearEntries();
 
    // --- lookup
-   Entry* lookupRecursive(StringTableEntry name);
    Entry* lookup(StringTableEntry name);
    /// Every visible entry (nearest definition of each name), sorted by name ignoring case.
    void getEntryList(Vector<Entry*>* outList);

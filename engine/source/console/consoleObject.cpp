@@ -12,6 +12,7 @@
 #include "util/dumpLog.h"
 
 #include <cxxabi.h>
+#include <initializer_list>
 #include <typeinfo>
 #include <vector>
 
@@ -135,8 +136,13 @@ AbstractClassRep* AbstractClassRep::getNetClass(U32 group, U32 type, U32 id)
 
 void AbstractClassRep::init()
 {
+   // "$<class>::isRenderable", cut at 255 bytes.
    char varName[256];
-   dSprintf(varName, sizeof(varName), "$%s::isRenderable", mClassName);
+   dsize_t length = 0;
+   for (const char* part : {"$", mClassName ? mClassName : "(null)", "::isRenderable"})
+      for (; *part && length + 1 < sizeof(varName); ++part)
+         varName[length++] = *part;
+   varName[length] = 0;
    Con::addVariable(varName, TypeBool, &mIsRenderEnabled);
 }
 

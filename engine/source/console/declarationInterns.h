@@ -5,18 +5,23 @@
 #include "core/strings/stringFunctions.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // Registration repeats the same literal texts many times: every class's field declarations run its
 // parents' declarations again, and every console function of a class names that class. Results are
 // remembered by the address of the text (and the marker suffix) they came from; a remembered result is
 // used only while the text at that address still reads exactly as the entry, so a reused buffer is
-// interned anew. The table never drops or reorders entries, so each remembered answer is the one insert
+// interned anew. Text in the engine library's read-only segments (its literals) cannot change, so it is
+// not read again. The table never drops or reorders entries, so each remembered answer is the one insert
 // would give.
 class DeclarationInterns
 {
 public:
-   explicit DeclarationInterns(U32 slotBits = 13) : mSlotBits(slotBits), mSlots(size_t(1) << slotBits) {}
+   explicit DeclarationInterns(U32 slotBits = 13) : mSlotBits(slotBits), mSlots(size_t(1) << slotBits)
+   {
+      findConstantText();
+   }
 
    StringTableEntry intern(const char* text, bool caseSensitive)
    {
@@ -24,7 +29,7 @@ public:
          return StringTable::insert(text, caseSensitive);
       Slot& slot = slotFor(text, caseSensitive ? CaseSensitive : CaseInsensitive);
       if (slot.text == text && slot.suffix == (caseSensitive ? CaseSensitive : CaseInsensitive) &&
-          dStrcmp(slot.entry, text) == 0)
+          (isConstant(text) || dStrcmp(slot.entry, text) == 0))
          return slot.entry;
       StringTableEntry entry = StringTable::insert(text, caseSensitive);
       if (dStrcmp(entry, text) == 0)
@@ -37,7 +42,8 @@ public:
       if (!name)
          return buildMarker(name, suffix);
       Slot& slot = slotFor(name, suffix);
-      if (slot.text == name && slot.suffix == suffix && isMarkerOf(slot.entry, name, suffix))
+      if (slot.text == name && slot.suffix == suffix &&
+          ((isConstant(name) && isConstant(suffix)) || isMarkerOf(slot.entry, name, suffix)))
          return slot.entry;
       StringTableEntry entry = buildMarker(name, suffix);
       if (isMarkerOf(entry, name, suffix))
@@ -46,13 +52,15 @@ public:
    }
 
    // Interns name + suffix with every space of name made '_' (marker names of groups and arrays).
+   // Past 1,023 bytes the text is cut.
    static StringTableEntry buildMarker(const char* name, const char* suffix)
    {
       char buffer[1024];
-      dSprintf(buffer, sizeof(buffer), "%s%s", name, suffix);
-      for (char* p = buffer; *p; ++p)
-         if (*p == ' ')
-            *p = '_';
+      dsize_t length = 0;
+      for (const char* part : {name ? name : "(null)", suffix})
+         for (; *part && length + 1 < sizeof(buffer); ++part)
+            buffer[length++] = *part == ' ' ? '_' : *part;
+      buffer[length] = 0;
       return StringTable::insert(buffer);
    }
 
@@ -81,6 +89,28 @@ private:
       return mSlots[U32((key * 0x9E3779B97F4A7C15ull) >> (64 - mSlotBits))];
    }
 
+   /// True for text in one of the engine library's read-only segments.
+   bool isConstant(const char* text) const
+   {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+      for (U32 i = 0; i < mConstantCount; ++i)
+         if (at >= mConstant[i].begin && at < mConstant[i].end)
+            return true;
+      return false;
+   }
+
+   /// Finds the read-only segments of the library this code is part of.
+   void findConstantText();
+
+   struct Range
+   {
+      uintptr_t begin;
+      uintptr_t end;
+   };
+   static constexpr U32 MaxConstantRanges = 4;
+
    U32 mSlotBits;
    std::vector<Slot> mSlots;
+   Range mConstant[MaxConstantRanges] = {};
+   U32 mConstantCount = 0;
 };

@@ -53,10 +53,10 @@ namespace
 
    // The directory the engine library itself was loaded from, full, with a trailing '/'. The loader may
    // report the name it was given ("./skelmore"), which a later change of directory would misread.
-   String engineDirectory()
+   String findEngineDirectory()
    {
       Dl_info info;
-      if (!dladdr(reinterpret_cast<void*>(&engineDirectory), &info) || !info.dli_fname)
+      if (!dladdr(reinterpret_cast<void*>(&findEngineDirectory), &info) || !info.dli_fname)
          return String();
       char* full = realpath(info.dli_fname, nullptr);
       if (!full)
@@ -65,6 +65,14 @@ namespace
       if (const char* slash = dStrrchr(full, '/'))
          directory = String(full, String::SizeType(slash - full + 1));
       free(full);
+      return directory;
+   }
+
+   // Found once: the library stays where it was loaded from, and resolving the path asks the system
+   // about each of its directories.
+   const String& engineDirectory()
+   {
+      static const String directory = findEngineDirectory();
       return directory;
    }
 

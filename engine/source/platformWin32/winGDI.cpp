@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 
+#include <cstdlib>
+
 WinGDI::MemoryContext* WinGDI::createMemoryContext()
 {
    return new MemoryContext;
@@ -15,7 +17,9 @@ WinGDI::Bitmap* WinGDI::createBitmap(U32 width, U32 height)
    Bitmap* bitmap = new Bitmap;
    bitmap->width = width;
    bitmap->height = height;
-   bitmap->pixels = new U32[size_t(width) * height]();
+   // Cleared by the allocator: fresh pages come cleared from the system, so a bitmap nothing draws into
+   // costs no page of memory.
+   bitmap->pixels = static_cast<U32*>(std::calloc(size_t(width) * height, sizeof(U32)));
    return bitmap;
 }
 
@@ -30,7 +34,7 @@ void WinGDI::deleteBitmap(MemoryContext* context, Bitmap* bitmap)
    if (context && context->selected == bitmap)
       context->selected = nullptr;
    if (bitmap)
-      delete[] bitmap->pixels;
+      std::free(bitmap->pixels);
    delete bitmap;
 }
 

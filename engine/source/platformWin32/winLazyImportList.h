@@ -1,7 +1,9 @@
-// The entry points the window manager and the OpenGL device call in the X11 and OpenGL libraries, listed by
-// library. Each is reached through a stub of the same name (winLazyImports.cpp) that loads its library at
-// the first call, so a run that opens no window and makes no device never loads the X11 and GL stack. A
-// call to an entry point that is not listed here fails to link: add it to its library's list.
+// The entry points the engine calls in libraries that a run may never need (the X11 and OpenGL stack for
+// a window or a device; the image codecs, compression, regular expressions and Ogg framing for the files
+// and texts that use them), listed by library. Each is reached through a stub of the same name
+// (winLazyImports.cpp) that loads its library at the first call, so a run that never calls into a library
+// never loads it. A call to an entry point that is not listed here fails to link: add it to its library's
+// list.
 #pragma once
 
 #define SKELMORE_LAZY_IMPORTS_X11(X) \
@@ -65,6 +67,38 @@
    X(glUnmapNamedBuffer) X(glUseProgram) X(glVertexArrayAttribBinding) X(glVertexArrayAttribFormat) \
    X(glVertexArrayElementBuffer) X(glVertexArrayVertexBuffer) X(glViewportIndexedf)
 
+#define SKELMORE_LAZY_IMPORTS_PNG(X) \
+   X(png_create_info_struct) X(png_create_read_struct_2) X(png_create_write_struct_2) X(png_destroy_read_struct) \
+   X(png_destroy_write_struct) X(png_error) X(png_get_bit_depth) X(png_get_color_type) X(png_get_image_height) \
+   X(png_get_image_width) X(png_get_io_ptr) X(png_get_rowbytes) X(png_get_valid) X(png_longjmp) X(png_read_end) \
+   X(png_read_image) X(png_read_info) X(png_read_update_info) X(png_set_IHDR) X(png_set_compression_level) \
+   X(png_set_compression_strategy) X(png_set_compression_window_bits) X(png_set_expand) X(png_set_filter) \
+   X(png_set_gray_to_rgb) X(png_set_interlace_handling) X(png_set_longjmp_fn) X(png_set_read_fn) X(png_set_sBIT) \
+   X(png_set_sig_bytes) X(png_set_strip_16) X(png_set_write_fn) X(png_sig_cmp) X(png_write_end) X(png_write_info) \
+   X(png_write_row)
+
+#define SKELMORE_LAZY_IMPORTS_JPEG(X) \
+   X(jpeg_CreateCompress) X(jpeg_CreateDecompress) X(jpeg_destroy_compress) X(jpeg_destroy_decompress) \
+   X(jpeg_finish_compress) X(jpeg_finish_decompress) X(jpeg_read_header) X(jpeg_read_scanlines) \
+   X(jpeg_resync_to_restart) X(jpeg_set_defaults) X(jpeg_start_compress) X(jpeg_start_decompress) \
+   X(jpeg_std_error) X(jpeg_write_scanlines)
+
+#define SKELMORE_LAZY_IMPORTS_GIF(X) \
+   X(DGifCloseFile) X(DGifGetExtension) X(DGifGetExtensionNext) X(DGifGetImageDesc) X(DGifGetLine) \
+   X(DGifGetRecordType) X(DGifOpen)
+
+#define SKELMORE_LAZY_IMPORTS_PCRE2(X) \
+   X(pcre2_code_free_8) X(pcre2_compile_8) X(pcre2_get_error_message_8) X(pcre2_match_context_create_8) \
+   X(pcre2_match_context_free_8) X(pcre2_match_data_create_from_pattern_8) X(pcre2_match_data_free_8) \
+   X(pcre2_set_depth_limit_8) X(pcre2_set_match_limit_8) X(pcre2_substitute_8)
+
+#define SKELMORE_LAZY_IMPORTS_OGG(X) \
+   X(ogg_page_bos) X(ogg_page_serialno) X(ogg_stream_clear) X(ogg_stream_init) X(ogg_stream_packetout) \
+   X(ogg_stream_pagein) X(ogg_sync_buffer) X(ogg_sync_clear) X(ogg_sync_init) X(ogg_sync_pageout) X(ogg_sync_wrote)
+
+#define SKELMORE_LAZY_IMPORTS_ZLIB(X) \
+   X(compress2) X(deflate) X(deflateEnd) X(deflateInit2_) X(inflate) X(inflateEnd) X(inflateInit2_) X(uncompress)
+
 // Library tag, file name, entry list.
 #define SKELMORE_LAZY_IMPORT_LIBRARIES(X)                                 \
    X(X11, "libX11.so.6", SKELMORE_LAZY_IMPORTS_X11)                       \
@@ -74,4 +108,10 @@
    X(xkbcommon, "libxkbcommon.so.0", SKELMORE_LAZY_IMPORTS_XKBCOMMON)     \
    X(EGL, "libEGL.so.1", SKELMORE_LAZY_IMPORTS_EGL)                       \
    X(GLX, "libGLX.so.0", SKELMORE_LAZY_IMPORTS_GLX)                       \
-   X(OpenGL, "libOpenGL.so.0", SKELMORE_LAZY_IMPORTS_OPENGL)
+   X(OpenGL, "libOpenGL.so.0", SKELMORE_LAZY_IMPORTS_OPENGL)             \
+   X(Png, "libpng16.so.16", SKELMORE_LAZY_IMPORTS_PNG)                    \
+   X(Jpeg, "libjpeg.so.62", SKELMORE_LAZY_IMPORTS_JPEG)                   \
+   X(Gif, "libgif.so.7", SKELMORE_LAZY_IMPORTS_GIF)                       \
+   X(Pcre2, "libpcre2-8.so.0", SKELMORE_LAZY_IMPORTS_PCRE2)               \
+   X(Ogg, "libogg.so.0", SKELMORE_LAZY_IMPORTS_OGG)                       \
+   X(Zlib, "libz.so.1", SKELMORE_LAZY_IMPORTS_ZLIB)

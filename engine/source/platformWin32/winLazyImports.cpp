@@ -1,7 +1,7 @@
-// Stubs for the X11 and OpenGL entry points of winLazyImportList.h, which load their library at the first
-// call. Each stub jumps through its own slot; the slot first holds a resolver that loads the library
-// (once), looks the entry up, puts it in the slot and continues into it with the caller's arguments
-// untouched, so every later call costs one indirect jump. A library or entry that cannot be found ends the
+// Stubs for the entry points of winLazyImportList.h, which load their library at the first call. Each stub
+// jumps through its own slot; the slot first holds a resolver that loads the library (once), looks the
+// entry up, puts it in the slot and continues into it with the caller's arguments untouched, so every
+// later call costs one indirect jump. A library or entry that cannot be found ends the
 // process with the loader's own words and status, as it did when these libraries were linked.
 #include "platformWin32/winLazyImportList.h"
 

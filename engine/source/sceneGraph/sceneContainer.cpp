@@ -141,8 +141,6 @@ Container::~Container()
    mStart.next = nullptr;
 
    cleanupSearchVectors();
-   for (U32 i = 0; i < mRefPoolBlocks.size(); ++i)
-      delete[] mRefPoolBlocks[i];
    for (U32 i = 0; i <= csmTotalNumBins; ++i)
       mBinPool.releaseBin(mBins[i]);
    delete[] mBins;
@@ -152,26 +150,14 @@ Container::~Container()
 
 SceneObjectBinRef* Container::allocateRef()
 {
-   if (!mFreeRefPool)
-   {
-      SceneObjectBinRef* block = new SceneObjectBinRef[csmRefPoolBlockSize];
-      for (U32 i = 0; i + 1 < csmRefPoolBlockSize; ++i)
-         block[i].nextInObj = &block[i + 1];
-      mFreeRefPool = block;
-      mRefPoolBlocks.push_back(block);
-   }
-   SceneObjectBinRef* ref = mFreeRefPool;
-   mFreeRefPool = ref->nextInObj;
-   ref->nextInObj = nullptr;
-   return ref;
+   return new (mRefPool.alloc()) SceneObjectBinRef;
 }
 
 void Container::freeRef(SceneObjectBinRef* ref)
 {
-   ref->object = nullptr;
+   ref->nextInObj = nullptr;
    ref->bin = ref->slot = 0;
-   ref->nextInObj = mFreeRefPool;
-   mFreeRefPool = ref;
+   mRefPool.free(ref);
 }
 
 void Container::linkIntoBin(U32 bin, SceneObject* object, SceneObjectBinRef*** objectTail)

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "console/objects/simObject.h"
+#include "core/dataChunker.h"
 #include "core/util/tVector.h"
 #include "math/mBox.h"
 #include "sceneGraph/containerBinPool.h"
@@ -28,7 +29,7 @@ class Frustum;
 struct SceneObjectBinRef
 {
    SceneObject* object = nullptr;
-   SceneObjectBinRef* nextInObj = nullptr; ///< the object's next record; also the free list's link
+   SceneObjectBinRef* nextInObj = nullptr; ///< the object's next record
    U32 bin = 0;  ///< 0..255, or Container::csmOverflowBin
    U32 slot = 0; ///< the index of its entry in that bin
 };
@@ -149,8 +150,8 @@ private:
 
    Link mStart;
    Link mEnd;
-   SceneObjectBinRef* mFreeRefPool = nullptr;
-   Vector<SceneObjectBinRef*> mRefPoolBlocks;
+   /// Bin records, cut from blocks of csmRefPoolBlockSize one by one as they are first handed out.
+   FreeListChunker<SceneObjectBinRef> mRefPool{S32(csmRefPoolBlockSize * sizeof(SceneObjectBinRef))};
    SceneObjectBin* mBins = nullptr; ///< the grid's bins, then the overflow bin
    ContainerBinPool mBinPool;
    Vector<SceneObject*> mWaterAndZones;

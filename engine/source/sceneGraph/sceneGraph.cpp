@@ -38,7 +38,8 @@ namespace
 
 SceneGraph::SceneGraph(bool isClient) : mIsClient(isClient)
 {
-   // One block of references up front, so that the first objects allocate nothing.
+   // One block of references up front, so that the first objects allocate nothing. Its references are
+   // made as they are handed out, so a graph without objects touches none of its pages.
    freeZoneRef(allocateZoneRef());
 }
 
@@ -75,8 +76,6 @@ SceneGraph::~SceneGraph()
          object->mNumCurrZones = 0;
       }
    }
-   for (SceneObjectZoneRef* block : mZoneRefBlocks)
-      delete[] block;
 }
 
 void SceneGraph::createGameSceneGraphs()
@@ -138,28 +137,14 @@ void SceneGraph::removeObjectFromScene(SceneObject* object)
 
 SceneObjectZoneRef* SceneGraph::allocateZoneRef()
 {
-   if (!mFreeZoneRefs)
-   {
-      SceneObjectZoneRef* block = new SceneObjectZoneRef[ZoneRefBlockSize];
-      for (U32 i = 0; i + 1 < ZoneRefBlockSize; ++i)
-         block[i].nextInObj = &block[i + 1];
-      mFreeZoneRefs = block;
-      mZoneRefBlocks.push_back(block);
-   }
-   SceneObjectZoneRef* ref = mFreeZoneRefs;
-   mFreeZoneRefs = ref->nextInObj;
-   ref->nextInObj = nullptr;
-   return ref;
+   return new (mZoneRefPool.alloc()) SceneObjectZoneRef;
 }
 
 void SceneGraph::freeZoneRef(SceneObjectZoneRef* ref)
 {
-   ref->object = nullptr;
    ref->zone = -1;
-   ref->nextInZone = nullptr;
-   ref->prevInZone = nullptr;
-   ref->nextInObj = mFreeZoneRefs;
-   mFreeZoneRefs = ref;
+   ref->nextInZone = ref->prevInZone = ref->nextInObj = nullptr;
+   mZoneRefPool.free(ref);
 }
 
 void SceneGraph::releaseZoneRefs(SceneObject* object)

@@ -10,6 +10,7 @@
 
 #include "console/objects/simObject.h"
 #include "core/color.h"
+#include "core/dataChunker.h"
 #include "core/util/tSignal.h"
 #include "core/util/tVector.h"
 #include "math/mMatrix.h"
@@ -32,7 +33,7 @@ struct SceneObjectZoneRef
    SceneObject* object = nullptr;
    SceneObjectZoneRef* nextInZone = nullptr;
    SceneObjectZoneRef* prevInZone = nullptr; ///< the previous reference, or the zone's head
-   SceneObjectZoneRef* nextInObj = nullptr;  ///< the object's next reference; also the free list's link
+   SceneObjectZoneRef* nextInObj = nullptr;  ///< the object's next reference
    S32 zone = -1;                            ///< -1 while on the free list
 };
 
@@ -213,8 +214,8 @@ private:
    F32 mVisibleDistance = 500.0f;
    F32 mNearClip = 0.1f;
    SceneObject* mTerrain = nullptr;
-   SceneObjectZoneRef* mFreeZoneRefs = nullptr;
-   Vector<SceneObjectZoneRef*> mZoneRefBlocks;
+   /// Zone references, cut from blocks of ZoneRefBlockSize one by one as they are first handed out.
+   FreeListChunker<SceneObjectZoneRef> mZoneRefPool{S32(ZoneRefBlockSize * sizeof(SceneObjectZoneRef))};
    S32 mDisplayTargetWidth = 0;
    S32 mDisplayTargetHeight = 0;
    Vector<ZoneManager> mZoneManagers;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 
@@ -326,14 +328,17 @@ TEST(Parser, GeneratedTablesAreTheGrammarsOwn)
    Lalr::Tables built;
    ASSERT_TRUE(Lalr::build(Grammar::grammar(), &built));
    EXPECT_EQ(ParseTables::grammarFingerprint, Lalr::fingerprint(Grammar::grammar()));
-   const Lalr::Tables& used = Parser::tables();
+   const Parser::TableView& used = Parser::tables();
    EXPECT_EQ(used.stateCount, built.stateCount);
    EXPECT_EQ(used.terminalCount, built.terminalCount);
    EXPECT_EQ(used.nonterminalCount, built.nonterminalCount);
-   EXPECT_TRUE(used.actions == built.actions);
-   EXPECT_TRUE(used.gotos == built.gotos);
-   EXPECT_TRUE(used.defaultRule == built.defaultRule);
-   EXPECT_TRUE(used.consistent == built.consistent);
+   auto same = [](const auto* used, const auto& built) {
+      return std::equal(built.begin(), built.end(), used);
+   };
+   EXPECT_TRUE(same(used.actions, built.actions));
+   EXPECT_TRUE(same(used.gotos, built.gotos));
+   EXPECT_TRUE(same(used.defaultRule, built.defaultRule));
+   EXPECT_TRUE(same(used.consistent, built.consistent));
 
    Lalr::Grammar changed = Grammar::grammar();
    const U64 original = Lalr::fingerprint(changed);

@@ -47,23 +47,31 @@ namespace Parser
          return depth;
       }
 
-      template <class T>
-      void copyArray(Vector<T>* to, const T* from, U32 count)
+      // The tables the build generated; only taken for the grammar they were generated from.
+      TableView generatedTables()
       {
-         to->setSize(count);
-         dMemcpy(to->address(), from, sizeof(T) * count);
+         TableView view;
+         view.stateCount = ParseTables::stateCount;
+         view.terminalCount = ParseTables::terminalCount;
+         view.nonterminalCount = ParseTables::nonterminalCount;
+         view.actions = ParseTables::actions;
+         view.gotos = ParseTables::gotos;
+         view.defaultRule = ParseTables::defaultRule;
+         view.consistent = ParseTables::consistent;
+         return view;
       }
 
-      // The tables the build generated; only taken for the grammar they were generated from.
-      void copyGeneratedTables(Lalr::Tables* tables)
+      TableView viewOf(const Lalr::Tables& tables)
       {
-         tables->stateCount = ParseTables::stateCount;
-         tables->terminalCount = ParseTables::terminalCount;
-         tables->nonterminalCount = ParseTables::nonterminalCount;
-         copyArray(&tables->actions, ParseTables::actions, ParseTables::stateCount * ParseTables::terminalCount);
-         copyArray(&tables->gotos, ParseTables::gotos, ParseTables::stateCount * ParseTables::nonterminalCount);
-         copyArray(&tables->defaultRule, ParseTables::defaultRule, ParseTables::stateCount);
-         copyArray(&tables->consistent, ParseTables::consistent, ParseTables::stateCount);
+         TableView view;
+         view.stateCount = tables.stateCount;
+         view.terminalCount = tables.terminalCount;
+         view.nonterminalCount = tables.nonterminalCount;
+         view.actions = tables.actions.address();
+         view.gotos = tables.gotos.address();
+         view.defaultRule = tables.defaultRule.address();
+         view.consistent = tables.consistent.address();
+         return view;
       }
 
       Grammar::Value tokenValue(const Scanner::TokenValue& token)
@@ -76,30 +84,32 @@ namespace Parser
       }
    }
 
-   const Lalr::Tables& tables()
+   const TableView& tables()
    {
-      static Lalr::Tables sTables;
+      static TableView sView;
       static bool sBuilt = false;
       if (!sBuilt)
       {
          if (ParseTables::grammarFingerprint == Lalr::fingerprint(Grammar::grammar()))
          {
-            copyGeneratedTables(&sTables);
+            sView = generatedTables();
             sBuilt = true;
          }
          else
          {
+            static Lalr::Tables sTables;
             const bool ok = Lalr::build(Grammar::grammar(), &sTables);
             AssertFatal(ok, "Parser::tables - the script grammar is malformed");
+            sView = viewOf(sTables);
             sBuilt = ok;
          }
       }
-      return sTables;
+      return sView;
    }
 
    S32 parse()
    {
-      const Lalr::Tables& t = tables();
+      const TableView& t = tables();
       const Lalr::Grammar& g = Grammar::grammar();
 
       U32 capacity = InitialStackSize;

@@ -18,7 +18,25 @@ namespace Parser
    void clearStatementList();
    void appendDeclaration(StmtNode* declaration);
 
-   /// The parse tables: those the build generated, or, should they not be the grammar's, built on first use.
-   /// Only the state rows are filled in for generated tables, not the conflict statistics.
-   const Lalr::Tables& tables();
+   /// The state rows of parse tables, read where they lie (laid out as in Lalr::Tables).
+   struct TableView
+   {
+      U32 stateCount = 0;
+      U32 terminalCount = 0;
+      U32 nonterminalCount = 0;
+      const S32* actions = nullptr;
+      const S32* gotos = nullptr;
+      const S32* defaultRule = nullptr;
+      const U8* consistent = nullptr;
+
+      S32 action(U32 state, U32 terminal) const { return actions[state * terminalCount + terminal]; }
+      S32 gotoState(U32 state, U32 nonterminal) const
+      {
+         return gotos[state * nonterminalCount + (nonterminal - terminalCount)];
+      }
+   };
+
+   /// The parse tables: those the build generated, used in place, or, should they not be the grammar's,
+   /// built on first use.
+   const TableView& tables();
 }
