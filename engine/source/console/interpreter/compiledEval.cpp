@@ -103,21 +103,19 @@ namespace
 
    struct CallSiteTable
    {
-      Vector<CallSite> sites; // index 0 is never handed out
+      Vector<CallSite> sites; // index 0 is never handed out (the first site added puts a blank there)
       std::unordered_map<CallSiteKey, U32, CallSiteKeyHash> index;
    };
 
-   CallSiteTable& callSites()
-   {
-      static CallSiteTable sTable;
-      if (sTable.sites.empty())
-         sTable.sites.push_back({nullptr, nullptr, nullptr, 0});
-      return sTable;
-   }
+   // A plain static rather than one made on first use: every call reads it, and it starts empty (its
+   // constructors allocate nothing), so that no code can see it unmade.
+   CallSiteTable sCallSites;
 
    U32 callSiteFor(StringTableEntry nsName, StringTableEntry fnName, Namespace::Entry* entry)
    {
-      CallSiteTable& table = callSites();
+      CallSiteTable& table = sCallSites;
+      if (table.sites.empty())
+         table.sites.push_back({nullptr, nullptr, nullptr, 0});
       const CallSiteKey key = {nsName, fnName};
       auto found = table.index.find(key);
       if (found != table.index.end())
@@ -134,9 +132,9 @@ namespace
    }
 
    /// The entry a resolved function call stands for now; null when it no longer resolves.
-   Namespace::Entry* callSiteEntry(U32 word)
+   inline Namespace::Entry* callSiteEntry(U32 word)
    {
-      CallSiteTable& table = callSites();
+      CallSiteTable& table = sCallSites;
       if (word == 0 || word >= table.sites.size())
          return nullptr;
       CallSite& site = table.sites[word];
