@@ -247,6 +247,56 @@ TEST(Interpreter, AMethodCallOnAnIdNumberReachesTheObjectAndItsComponents)
    run("EvalTestCounter.delete(); EvalTestOwner.delete(); EvalTestPart.delete();");
 }
 
+TEST(Interpreter, ScriptCallsBindTheirArgumentsFromTheCallersFrame)
+{
+   // A script callee takes its arguments where the caller pushed them: numbers without their texts, texts
+   // as they are, however many arguments come; a native callee and the trace line read them all as texts.
+   run("function evalTestThree(%a, %b, %c) { return %a @ \"|\" @ %b @ \"|\" @ %c; }");
+   run("function evalTestToGlobal($evalTestParam, %b) { return %b; }");
+   const struct
+   {
+      const char* call;
+      const char* expected;
+   } cases[] = {
+      {"evalTestThree(6 * 7)", "42||"},
+      {"evalTestThree(\"x\", 2 * 3, \"007\")", "x|6|007"},
+      {"evalTestThree(1, 2, 3, 4, 5)", "1|2|3"},
+      {"evalTestThree(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22)", "1|2|3"},
+      {"evalTestThree(evalTestThree(1, 2, 3), 5 - 1, 1 / 4)", "1|2|3|4|0.25"},
+      {"evalTestWrap(evalTestThree(5 * 5, \"y\", -3))", "<25|y|-3>"},
+      {"evalTestToGlobal(6 * 7, 9 - 1) @ \"|\" @ $evalTestParam", "8|42"},
+      {"evalTestToGlobal(\"t\") @ \"|\" @ $evalTestParam", "|t"},
+   };
+   for (const auto& c : cases)
+      EXPECT_EQ(run(("return " + std::string(c.call) + ";").c_str()), c.expected) << c.call;
+
+   {
+      ConsoleCapture capture;
+      gEvalState.traceOn = true;
+      run("evalTestThree(2 * 3, \"x\", 7 - 7, 8);");
+      run("%o = new ScriptObject() { class = EvalTestTraced; };"
+          "function EvalTestTraced::twice(%this, %v) { return %v * 2; }"
+          "%r = %o.twice(10 + 1); %o.delete(); return %r;");
+      gEvalState.traceOn = false;
+      EXPECT_TRUE(capture.mentions("Entering evalTestThree(6, x, 0)")) << capture.text();
+      EXPECT_TRUE(capture.mentions("Leaving evalTestThree() - return 6|x|0")) << capture.text();
+      EXPECT_TRUE(capture.mentions("Entering EvalTestTraced::twice(")) << capture.text();
+      EXPECT_TRUE(capture.mentions(", 11)")) << capture.text();
+      EXPECT_TRUE(capture.mentions("Leaving EvalTestTraced::twice() - return 22")) << capture.text();
+   }
+
+   // A method on an object deleted since its id was taken: the warning names the id as text.
+   {
+      ConsoleCapture capture;
+      const std::string id = run("%o = new ScriptObject() { class = EvalTestGone; }; %id = %o.getId() + 0;"
+                                 "%o.delete(); $evalTestGoneId = %id; return %id;");
+      EXPECT_EQ(run("function EvalTestGone::m(%this, %a) { return %a; } return $evalTestGoneId.m(2 * 2);"), "");
+      EXPECT_TRUE(capture.mentions("Unable to find object: '" + id + "' attempting to call function 'm'"))
+         << capture.text();
+   }
+   expectCleanMachine();
+}
+
 TEST(Interpreter, ReturnBuffersAndNestedScriptsKeepTheirTexts)
 {
    EXPECT_EQ(run("return evalTestWrap(\"a\") @ evalTestWrap(\"b\") @ evalTestWrap(evalTestWrap(\"c\"));"),

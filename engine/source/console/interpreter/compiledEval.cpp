@@ -59,8 +59,9 @@ namespace
    U32 sExecDepth = 0;
    bool sUnwinding = false;
    /// Set by a script call just before it runs a script function: its arguments are the newest argument
-   /// frame's, bound from their numbers, and the run may leave a number it returns on the string stack
-   /// with its text unwritten, since the caller takes it as a number.
+   /// frame's, bound from there (numbers as numbers; argv may not hold their texts yet, and is filled in
+   /// only for the trace line), and the run may leave a number it returns on the string stack with its text
+   /// unwritten, since the caller takes it as a number.
    bool sCallerTakesNumber = false;
 
    const char* const WordSeparators = " \t\n";
@@ -104,21 +105,19 @@ namespace
 
    struct CallSiteTable
    {
-      Vector<CallSite> sites; // index 0 is never handed out
+      Vector<CallSite> sites; // index 0 is never handed out (the first site added puts a blank there)
       std::unordered_map<CallSiteKey, U32, CallSiteKeyHash> index;
    };
 
-   CallSiteTable& callSites()
-   {
-      static CallSiteTable sTable;
-      if (sTable.sites.empty())
-         sTable.sites.push_back({nullptr, nullptr, nullptr, 0});
-      return sTable;
-   }
+   // A plain static rather than one made on first use: every call reads it, and it starts empty (its
+   // constructors allocate nothing), so that no code can see it unmade.
+   CallSiteTable sCallSites;
 
    U32 callSiteFor(StringTableEntry nsName, StringTableEntry fnName, Namespace::Entry* entry)
    {
-      CallSiteTable& table = callSites();
+      CallSiteTable& table = sCallSites;
+      if (table.sites.empty())
+         table.sites.push_back({nullptr, nullptr, nullptr, 0});
       const CallSiteKey key = {nsName, fnName};
       auto found = table.index.find(key);
       if (found != table.index.end())
@@ -135,9 +134,9 @@ namespace
    }
 
    /// The entry a resolved function call stands for now; null when it no longer resolves.
-   Namespace::Entry* callSiteEntry(U32 word)
+   inline Namespace::Entry* callSiteEntry(U32 word)
    {
-      CallSiteTable& table = callSites();
+      CallSiteTable& table = sCallSites;
       if (word == 0 || word >= table.sites.size())
          return nullptr;
       CallSite& site = table.sites[word];
@@ -189,14 +188,21 @@ namespace
 
    /// Stores argument index of the call into a parameter's variable. An argument the calling script pushed as
    /// a number is neither written as text nor parsed back: most parameters are only read as numbers.
-   /// fromFrame: the argument texts are the newest frame's own (a call by the running script).
-   inline void storeArgument(StringStack& STR, U32 index, const char* text, Dictionary::Entry* entry, bool fromFrame)
+   /// fromFrame: the arguments are the newest frame's own (a call by the running script), read from there.
+   inline void storeArgument(StringStack& STR, U32 index, const char** argv, Dictionary::Entry* entry, bool fromFrame)
    {
       S32 number;
-      if (fromFrame ? STR.getFrameArgumentNumber(index, &number) : STR.getArgumentNumber(index, text, &number))
+      if (fromFrame)
+      {
+         if (STR.getFrameArgumentNumber(index, &number))
+            entry->setNumberTextLater(number);
+         else
+            entry->setStringValue(STR.getFrameArgumentText(index));
+      }
+      else if (STR.getArgumentNumber(index, argv[index + 1], &number))
          entry->setNumberTextLater(number);
       else
-         entry->setStringValue(text);
+         entry->setStringValue(argv[index + 1]);
    }
 
    /// Binds a called function's parameters (their name words at names) to the call's arguments argv[1 ...
@@ -223,7 +229,7 @@ namespace
          for (U32 i = 0; i < bound; ++i)
          {
             Dictionary::Entry* entry = frame.kept[i];
-            storeArgument(STR, i, argv[i + 1], entry, fromFrame);
+            storeArgument(STR, i, argv, entry, fromFrame);
             locals.keep(names[i], entry);
          }
          return;
@@ -238,13 +244,18 @@ namespace
          StringTableEntry var = nameOrEmpty(names[i]);
          if (var[0] == '$')
          {
-            STR.writeArgumentNumbers();
-            state.globalVars.add(var)->setStringValue(argv[i + 1]);
+            if (fromFrame)
+               state.globalVars.add(var)->setStringValue(STR.getFrameArgumentText(i));
+            else
+            {
+               STR.writeArgumentNumbers();
+               state.globalVars.add(var)->setStringValue(argv[i + 1]);
+            }
             keepable = false;
             continue;
          }
          Dictionary::Entry* entry = frame.add(var);
-         storeArgument(STR, i, argv[i + 1], entry, fromFrame);
+         storeArgument(STR, i, argv, entry, fromFrame);
          locals.keep(names[i], entry);
          if (keepable)
             bindings[i] = entry;
@@ -932,7 +943,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
       const U32 bound = argc > 0 && argc - 1 < paramCount ? argc - 1 : paramCount;
       if (state.traceOn)
       {
-         STR.writeArgumentNumbers();
+         if (callerTakesNumber)
+            STR.getArgcArgv(thisFunctionName, &argc, argv, false);
+         else
+            STR.writeArgumentNumbers();
          CompiledEvalCalls::traceEntering(packageName, thisNamespace, thisFunctionName, bound, argv);
       }
       state.pushFrame(thisFunctionName, thisNamespace, true);
@@ -1893,8 +1907,18 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
 
             U32 callArgc;
             const char* callArgv[StringStack::MaxArgs + 1];
-            // The texts of pushed numbers are written only for a callee that reads them as texts.
-            STRING_POP_OP(STR.getArgcArgv(fnName, &callArgc, callArgv, false, false));
+            // The texts of pushed numbers are written only for a callee that reads them as texts. A script
+            // callee binds its arguments from the frame: argv is gathered first only for a method call,
+            // which names its object there, and otherwise just before a native callee runs.
+            const bool argvGathered = callType == CallType::MethodCall;
+            if (argvGathered)
+            {
+               STRING_POP_OP(STR.getArgcArgv(fnName, &callArgc, callArgv, false, false));
+            }
+            else
+            {
+               STRING_POP_OP(STR.getArgc(&callArgc));
+            }
 
             Namespace* ns = nullptr;
             Namespace::Entry* entry = nullptr;
@@ -1978,7 +2002,10 @@ const char* CodeBlock::exec(U32 ip, const char* functionName, Namespace* thisNam
                NEXT;
             }
 
-            STR.writeArgumentNumbers();
+            if (argvGathered)
+               STR.writeArgumentNumbers();
+            else
+               STR.getArgcArgv(fnName, &callArgc, callArgv, false);
             if (!CompiledEvalCalls::nativeCallAllowed(this, currentIp, entry, ns, fnName, callArgc))
                goto callEnds;
 

@@ -144,6 +144,26 @@ public:
       *value = S32(number);
       return number != NoArgumentNumber;
    }
+   /// The argument count of a call whose arguments are the newest frame's (at most MaxArgs, and argument 0,
+   /// the name, counted): what getArgcArgv gives as argc, without gathering the texts. False without an
+   /// open frame.
+   bool getArgc(U32* argc) const
+   {
+      if (!mFrameCount)
+         return false;
+      const U32 first = mFrameOffsets[mFrameCount - 1] + 1;
+      const U32 count = mStartCount > first ? mStartCount - first : 0;
+      *argc = (count > MaxArgs ? MaxArgs : count) + 1;
+      return true;
+   }
+   /// The text of argument index (0 for argv[1]) of the newest frame, known to be below its count; the text
+   /// of a pushed number is written now.
+   const char* getFrameArgumentText(U32 index)
+   {
+      const U32 slot = mFrameOffsets[mFrameCount - 1] + 1 + index;
+      writeSlotNumber(slot);
+      return mBuffer + mStartOffsets[slot];
+   }
    /// The texts pushed since the newest frame opened (at most MaxArgs of them) as argv[1...], name as
    /// argv[0]; argv must hold MaxArgs + 1 pointers. False without an open frame. Without writeNumbers the
    /// texts of pushed numbers stay unwritten (for a script function, which binds them by getArgumentNumber):

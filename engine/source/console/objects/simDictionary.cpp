@@ -19,7 +19,7 @@ SimIdDictionary::~SimIdDictionary()
 
 void SimIdDictionary::insert(SimObject* object)
 {
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    SimObject*& head = mTable[object->getId() & mTableMask];
    object->nextIdObject = head;
    head = object;
@@ -53,7 +53,7 @@ void SimIdDictionary::grow()
 
 SimObject* SimIdDictionary::find(SimObjectId id)
 {
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    for (SimObject* walk = mTable[id & mTableMask]; walk; walk = walk->nextIdObject)
       if (walk->getId() == id)
          return walk;
@@ -62,7 +62,7 @@ SimObject* SimIdDictionary::find(SimObjectId id)
 
 void SimIdDictionary::remove(SimObject* object)
 {
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    for (SimObject** link = &mTable[object->getId() & mTableMask]; *link; link = &(*link)->nextIdObject)
    {
       if (*link == object)
@@ -77,7 +77,7 @@ void SimIdDictionary::remove(SimObject* object)
 
 SimObject* SimIdDictionary::first()
 {
-   std::lock_guard<std::recursive_mutex> lock(mMutex);
+   std::lock_guard<std::mutex> lock(mMutex);
    for (U32 i = 0; i <= mTableMask; ++i)
       if (mTable[i])
          return mTable[i];

@@ -1,8 +1,10 @@
 // The object dictionaries: id to object for the whole simulation, and name to object for the whole
 // simulation and for the named children of each group. Chains run through links inside the objects, so
 // entering an object allocates nothing; each dictionary guards its chains with its own mutex. That is a plain
-// recursive mutex: every method call looks its object up here, and the engine's robust Mutex costs
-// several times as much to take (a thread never ends inside these short functions).
+// standard mutex: every method call looks its object up here, and the engine's robust Mutex costs
+// several times as much to take (a thread never ends inside these short functions). The id dictionary's
+// functions never call one another under the lock, so its mutex need not be recursive, which halves the
+// cost of taking it; the name dictionaries' insert looks up duplicates under the lock and keep a recursive one.
 #pragma once
 
 #include "console/objects/simObject.h"
@@ -38,7 +40,7 @@ private:
    SimObject** mTable;
    U32 mTableMask = InitialTableSize - 1;
    U32 mCount = 0;
-   std::recursive_mutex mMutex;
+   std::mutex mMutex;
 };
 
 /// Name to object, keyed by the interned name pointer. Starts at 29 buckets and grows to 2n + 1 when the
