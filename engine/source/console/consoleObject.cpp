@@ -12,7 +12,6 @@
 #include "util/dumpLog.h"
 
 #include <cxxabi.h>
-#include <initializer_list>
 #include <typeinfo>
 #include <vector>
 
@@ -138,11 +137,7 @@ void AbstractClassRep::init()
 {
    // "$<class>::isRenderable", cut at 255 bytes.
    char varName[256];
-   dsize_t length = 0;
-   for (const char* part : {"$", mClassName ? mClassName : "(null)", "::isRenderable"})
-      for (; *part && length + 1 < sizeof(varName); ++part)
-         varName[length++] = *part;
-   varName[length] = 0;
+   dStrcpyl(varName, sizeof(varName), "$", mClassName ? mClassName : "(null)", "::isRenderable", nullptr);
    Con::addVariable(varName, TypeBool, &mIsRenderEnabled);
 }
 

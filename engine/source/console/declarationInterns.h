@@ -5,7 +5,6 @@
 #include "core/strings/stringFunctions.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 // Registration repeats the same literal texts many times: every class's field declarations run its
@@ -56,11 +55,10 @@ public:
    static StringTableEntry buildMarker(const char* name, const char* suffix)
    {
       char buffer[1024];
-      dsize_t length = 0;
-      for (const char* part : {name ? name : "(null)", suffix})
-         for (; *part && length + 1 < sizeof(buffer); ++part)
-            buffer[length++] = *part == ' ' ? '_' : *part;
-      buffer[length] = 0;
+      dStrcpyl(buffer, sizeof(buffer), name ? name : "(null)", suffix, nullptr);
+      for (char* p = buffer; *p; ++p)
+         if (*p == ' ')
+            *p = '_';
       return StringTable::insert(buffer);
    }
 

@@ -155,8 +155,6 @@ SceneObjectBinRef* Container::allocateRef()
 
 void Container::freeRef(SceneObjectBinRef* ref)
 {
-   ref->nextInObj = nullptr;
-   ref->bin = ref->slot = 0;
    mRefPool.free(ref);
 }
 

@@ -143,7 +143,6 @@ SceneObjectZoneRef* SceneGraph::allocateZoneRef()
 void SceneGraph::freeZoneRef(SceneObjectZoneRef* ref)
 {
    ref->zone = -1;
-   ref->nextInZone = ref->prevInZone = ref->nextInObj = nullptr;
    mZoneRefPool.free(ref);
 }
 
